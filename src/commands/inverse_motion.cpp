@@ -70,7 +70,7 @@ bool argumentsAccepted(double time_step, double tolerance, int maximum_iteration
     return false;
 }
 
-// The DRM and target nodes must be nodes of the model; the DRM file must not
+// The DRM nodes must be nodes of the model; the DRM file must not
 // hold the datasets the command writes. False after a message naming the
 // first offender.
 bool inputsAccepted(const InverseMotion& inverse, const std::string& hdf5_file)
@@ -89,11 +89,6 @@ bool inputsAccepted(const InverseMotion& inverse, const std::string& hdf5_file)
         std::cerr << head << "\"DRM Nodes\" of " << hdf5_file << " is empty: there is no node to load\n";
         return false;
     }
-    for (const int tag : inverse.getTargetNodes())
-        if (theDomain.getNode(tag) == nullptr) {
-            std::cerr << head << "target node # " << tag << " is not a node of the model\n";
-            return false;
-        }
     for (const int tag : inverse.getDRMNodes())
         if (theDomain.getNode(tag) == nullptr) {
             std::cerr << head << "DRM node # " << tag << " of " << hdf5_file << " is not a node of the model\n";
@@ -146,7 +141,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
                           target_motions_filename, time_step, objective_functional_tolerance, maximum_iterations);
     if (inverse.setTargetNodesMotions() < 0 || inverse.getDRMNodesfromHDF5(hdf5_file) < 0)
         return refuse();
-    if (!inputsAccepted(inverse, hdf5_file))
+    if (inverse.checkTargetDOFs() < 0 || !inputsAccepted(inverse, hdf5_file))
         return refuse();
     // The search's forward runs take the stage's pieces of the analysis,
     // and move the model: a later stage starts from the state the last one

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <utility>
 
 #include "analysis/AnalysisModel.h"
@@ -17,6 +20,9 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
+#include "domain/patterns/ImposedMotionSP.h"
 #include "domain/HDF5Digest.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
@@ -399,6 +405,7 @@ int InverseMotion::iterativeOptimization() {
         return !std::isfinite(objectiveFunctional) ? fail("the objective functional is not a finite number") : 0;
     };
 
+    if (checkTargetDOFs() < 0) return -1;
     std::cout << "\nInverse Motion - Optimization Iteration Starts" << "\n " << "\nOptimization Iteration: "
               << std::setw(4) << 1 << " of " << maximum_iterations << "\n";
     objectiveFunctional = getObjectiveFunctional();
@@ -427,14 +434,15 @@ int InverseMotion::iterativeOptimization() {
         objectiveFunctional = getObjectiveFunctional();
         printLines();
         if (notANumber() < 0) return -1;
-        if (!(objectiveFunctional > objective_functional_tolerance)) break;
+        if (objective_functional_tolerance > objectiveFunctional) break;
         if (solveAdjointProblem(numTimeSteps, time_step) < 0) return fail("the adjoint analysis failed");
         getSearchDirection(i);
         normalise(searchDirection, normalizedSearchDirection);
         if (findBestSearchLength() < 0) return fail("a forward analysis of the line search failed");
     }
     // The tolerance is told first: a search that meets it on its last
-    // allowed iteration has succeeded.
+    // allowed iteration has succeeded (an objective equal to the tolerance
+    // meets it).
     if (!(objectiveFunctional > objective_functional_tolerance))
         std::cout << "\nTolerance of the Objective Functional is reached. SUCCESS!";
     else if (vanished)
@@ -467,9 +475,20 @@ int InverseMotion::setTargetNodesMotions() {
                   << ": give target_nodes_filename a file that exists; nothing is computed.\n";
         return -1;
     }
+    // The line of each entry, for the messages that name a target.
+    const std::string content((std::istreambuf_iterator<char>(nodesFile)), std::istreambuf_iterator<char>());
+    std::istringstream entries(content);
+    std::size_t counted = 0;
+    int line = 1;
     int tag;
     std::string name;
-    while (nodesFile >> tag >> name) {
+    while (entries >> tag) {
+        // A tag that ends the file leaves the stream at its end.
+        const std::streamoff where = entries.eof() ? -1 : static_cast<std::streamoff>(entries.tellg());
+        const std::size_t at = where < 0 ? content.size() : static_cast<std::size_t>(where);
+        line += static_cast<int>(std::count(content.begin() + counted, content.begin() + at, '\n'));
+        counted = at;
+        if (!(entries >> name)) break;
         const int code = name == "ux" ? 0 : name == "uy" ? 1 : name == "uz" ? 2 : -1;
         if (code < 0) {
             std::cerr << "DOF of target node # " << tag << " unrecognized!!!" << "\n";
@@ -479,6 +498,7 @@ int InverseMotion::setTargetNodesMotions() {
         }
         target_nodes.push_back(tag);
         target_dofs.push_back(code);
+        target_lines.push_back(line);
     }
     numTargetDOFs = static_cast<int>(target_nodes.size());
 
@@ -554,6 +574,62 @@ int InverseMotion::setTargetNodesMotions() {
         for (int j = 0; j < numTimeSteps; ++j) targetDisp(i, j) = target_motions[i][j];
     trialDisp.assign(numTargetDOFs, numTimeSteps);
     Bd.assign(numTargetDOFs, numTimeSteps);
+    return 0;
+}
+
+int InverseMotion::checkTargetDOFs() {
+    Domain& domain = *getDomainPtr();
+    // What holds or moves each DOF: the imposed motions of the load
+    // patterns, single point constraints (which hold a total value) and
+    // supports (fix, which holds a DOF where it is).
+    std::map<TiedDofs::Dof, std::string> held;
+    SP_ConstraintIter& constraints = domain.getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = constraints()) {
+        const char* by = dynamic_cast<ImposedMotionSP*>(sp) != nullptr ? "an imposed motion prescribes"
+                         : sp->prescribesTotalValue()                   ? "a single point constraint holds"
+                                                                        : "a support (fix) holds";
+        held.emplace(TiedDofs::Dof{sp->getNodeTag(), sp->getDOF_Number()}, by);
+    }
+    const TiedDofs ties(domain);
+    const char* const names[] = {"ux", "uy", "uz"};
+    for (int k = 0; k < numTargetDOFs; ++k) {
+        const int tag = target_nodes[k], dof = target_dofs[k];
+        std::ostringstream why;
+        const char* after = ": ";
+        const Node* node = domain.getNode(tag);
+        if (node == nullptr) {
+            why << "node " << tag << " is not a node of the model";
+        } else if (dof >= node->getNumberDOF()) {
+            why << "node " << tag << " has " << node->getNumberDOF() << " DOFs, none of them " << names[dof];
+        } else {
+            const TiedDofs::Dof target{tag, dof};
+            auto holder = held.find(target);
+            TiedDofs::Dof through = target;
+            if (const int set = ties.setOf(target); holder == held.end() && set >= 0)
+                for (const TiedDofs::Dof& d : ties.sets()[set])
+                    if (holder = held.find(d); holder != held.end()) {
+                        through = d;
+                        break;
+                    }
+            if (holder == held.end()) continue;
+            after = ", a held DOF: ";
+            if (through == target) {
+                why << holder->second << " it";
+            } else {
+                why << "it is tied (add constraint equal_dof) to ";
+                if (through.dof < 3)
+                    why << names[through.dof];
+                else
+                    why << "DOF " << through.dof + 1;
+                why << " of node " << through.node << ", which " << holder->second;
+            }
+            why << ", so that no DRM force moves it and the search cannot bring it to its target motion. Target a "
+                   "free DOF";
+        }
+        std::cerr << targetHead << " line " << target_lines[k] << " of the target nodes file " << target_nodes_filename
+                  << " targets " << names[dof] << " of node " << tag << after << why.str() << "; nothing is computed.\n";
+        return -1;
+    }
     return 0;
 }
 

@@ -72,6 +72,13 @@ public:
     // file (one file name per target entry) and the target motion files (Nt
     // numbers each). 0, or -1 after a message.
     int setTargetNodesMotions();
+    // Refuses a target the search cannot move: a node that is not the
+    // model's, a DOF the node does not have, and a DOF held or prescribed
+    // (a support, a single point constraint, an imposed motion), or tied by
+    // equal-DOF ties to one that is, whose motion no DRM force changes. 0,
+    // or -1 after a message naming the target nodes file, the line, the node
+    // and the DOF. The optimisation checks it before its first run.
+    int checkTargetDOFs();
     // Reads "DRM Nodes" and sizes the force, gradient and direction tables
     // (3 nDRM x Nt) and the time axis. 0, or -1 after the HDF5 library's
     // error stack, with nothing changed.
@@ -106,7 +113,8 @@ public:
     // The Newton line search for the step length along the normalised
     // direction: 0, or the code of a failed forward run.
     int findBestSearchLength();
-    // 0 when the tolerance or the iteration limit was reached or the
+    // -1 after checkTargetDOFs' message, before any run, for a target it
+    // refuses. 0 when the tolerance or the iteration limit was reached or the
     // gradient vanished, the model then standing where a forward run of
     // DRMForces brings it (one more run when the last was not theirs); -1
     // after a message when a forward run or an adjoint sweep failed or the
@@ -149,6 +157,7 @@ private:
 
     std::vector<int> target_nodes;
     std::vector<int> target_dofs;
+    std::vector<int> target_lines;  // the line of each in the target nodes file
     std::vector<std::string> target_motion_files;
     std::vector<std::vector<double>> target_motions;
     int numTimeSteps = 0;

@@ -33,8 +33,15 @@
 #include "analysis/TransientIntegrators.h"
 #include "numerics/UmfpackGenLinSOE.h"
 #include "numerics/ID.h"
+#include "numerics/Matrix.h"
 #include "numerics/UmfpackGenLinSolver.h"
+#include "domain/MP_Constraint.h"
 #include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/GroundMotion.h"
+#include "domain/patterns/ImposedMotionSP.h"
+#include "domain/patterns/PathSeries.h"
 #include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
 #include "seismic/InverseMotion.h"
 
@@ -388,6 +395,106 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"NoNodesFile", nullptr, {four}, -1, {}, {}, 0, "could not open the target nodes file"}),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
+// ---- targets the search cannot move ------------------------------------------------
+
+struct HeldCase {
+    const char* name;
+    const char* targets;                  // the target nodes file
+    std::function<void(Domain&)> change;  // made to the chain before the check
+    std::vector<std::string> says;        // in the refusal, in order; none: accepted
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class InverseMotionHeldTargets : public ScratchFolder, public ::testing::WithParamInterface<HeldCase> {};
+
+// An equal-DOF tie of ux, as add constraint equal_dof makes it.
+void tie(Domain& domain, int retained, int constrained) {
+    ID dof(1);
+    dof(0) = 0;
+    Matrix identity(1, 1);
+    identity(0, 0) = 1.0;
+    ASSERT_TRUE(domain.addMP_Constraint(
+        new MP_Constraint(domain.getNumMPs() + 1, retained, constrained, identity, dof, dof)));
+}
+
+// On the chain of three springs (node 1 fixed, every node held in y and z),
+// every way the model has to hold or prescribe a DOF refuses a target on
+// it, as do a node the model lacks and a DOF the node lacks, naming the
+// file, the line, the node and the DOF, before anything runs; a DOF tied to
+// a free one is a free DOF.
+TEST_P(InverseMotionHeldTargets, RefusesTargetsNoForceMoves) {
+    const HeldCase& c = GetParam();
+    MassChain chain(MassChainSpec{3, 400.0, 2.0, 0.0, true});
+    if (c.change) c.change(chain.domain);
+    const std::string targets = c.targets;
+    const auto entries = static_cast<std::size_t>(std::count(targets.begin(), targets.end(), 'u'));
+    Inverse inv(chain.domain, dir.string(), targets, std::vector<std::string>(entries, "0.001 0.002 0.001"), {2, 3});
+    ASSERT_TRUE(inv.read());
+    ASSERT_EQ(inv.analysis->getNumTargetDOFs(), static_cast<int>(entries));
+    ConsoleCapture console;
+    const int result = inv.analysis->checkTargetDOFs();
+    console.finish();
+    EXPECT_EQ(console.out, "");
+    if (c.says.empty()) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(console.err, "");
+        return;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(console.err.find(" of the target nodes file " + path("nodes.txt") + " targets "), std::string::npos)
+        << console.err;
+    std::size_t at = 0;
+    for (const std::string& text : c.says) {
+        at = console.err.find(text, at == std::string::npos ? 0 : at);
+        EXPECT_NE(at, std::string::npos) << text << "\n" << console.err;
+    }
+    // One message, for the first offender.
+    EXPECT_EQ(std::count(console.err.begin(), console.err.end(), '\n'), 1) << console.err;
+}
+
+const std::string heldTail = "so that no DRM force moves it and the search cannot bring it to its target motion";
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, InverseMotionHeldTargets,
+    ::testing::Values(
+        HeldCase{"FreeDOFs", "4 ux\n3 ux\n2 ux\n", nullptr, {}},
+        HeldCase{"FixedNode", "4 ux\n1 ux\n", nullptr,
+                 {" line 2 of", "targets ux of node 1, a held DOF: a support (fix) holds it", heldTail}},
+        HeldCase{"HeldDirectionAfterABlankLine", "4 ux\n\n3 ux  3 uz\n", nullptr,
+                 {" line 3 of", "targets uz of node 3, a held DOF: a support (fix) holds it"}},
+        HeldCase{"SinglePointConstraint", "3 ux\n4 ux\n",
+                 [](Domain& d) { ASSERT_TRUE(d.addSP_Constraint(new SP_Constraint(0, 4, 0, 0.002, true, true))); },
+                 {" line 2 of", "targets ux of node 4, a held DOF: a single point constraint holds it", heldTail}},
+        HeldCase{"ImposedMotion", "4 ux\n",
+                 [](Domain& d) {
+                     auto* pattern = new MultiSupportPattern(6);
+                     auto series = [] {
+                         Vector values(2);
+                         values(1) = 0.01;
+                         return new PathSeries(values, 0.05, 1.0);
+                     };
+                     auto* motion = new GroundMotion(series(), series(), series());
+                     ASSERT_EQ(pattern->addMotion(*motion, 6), 0);
+                     ASSERT_TRUE(pattern->addSP_Constraint(new ImposedMotionSP(0, 4, 0, *motion, 6, false)));
+                     ASSERT_TRUE(d.addLoadPattern(pattern));
+                 },
+                 {" line 1 of", "targets ux of node 4, a held DOF: an imposed motion prescribes it", heldTail}},
+        HeldCase{"TiedToTheFixedNode", "4 ux\n", [](Domain& d) { tie(d, 1, 4); },
+                 {"targets ux of node 4, a held DOF: it is tied (add constraint equal_dof) to ux of node 1, which a "
+                  "support (fix) holds",
+                  heldTail}},
+        // The target is the master of a tie whose slave is tied to node 1.
+        HeldCase{"TiedThroughAChain", "4 ux\n", [](Domain& d) { tie(d, 4, 3); tie(d, 1, 3); },
+                 {"targets ux of node 4, a held DOF: it is tied (add constraint equal_dof) to ux of node 1"}},
+        HeldCase{"TiedToAFreeDOF", "4 ux\n", [](Domain& d) { tie(d, 3, 4); }, {}},
+        HeldCase{"NotANode", "4 ux 9 ux\n", nullptr,
+                 {" line 1 of", "targets ux of node 9: node 9 is not a node of the model"}},
+        HeldCase{"DOFTheNodeLacks", "4 ux\n9 uz\n",
+                 [](Domain& d) { ASSERT_TRUE(d.addNode(new Node(9, 2, 5.0, 0.0, 0.0))); },
+                 {" line 2 of", "targets uz of node 9: node 9 has 2 DOFs, none of them uz"}}),
+    [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
 // ---- the DRM file ---------------------------------------------------------------
 
 TEST_F(InverseMotionFiles, ForceFileHoldsRowsPerNodeAndDirectionWithTheTimesTheColumnsActAt) {
@@ -505,8 +612,9 @@ struct SearchEnd {
     const char* targets;  // the target nodes file
     double tolerance;
     int iterations;       // 0: the iteration at which a search of 30 meets the tolerance
-    const char* end;      // the line that names the end
+    const char* end;      // the line that names the end, or the refusal
     bool moves;           // the search updates the forces
+    bool refused = false; // refused before any run
 };
 
 void PrintTo(const SearchEnd& c, std::ostream* os) { *os << c.name; }
@@ -563,6 +671,19 @@ TEST_P(InverseMotionEnd, LeavesTheModelWhereTheForcesWrittenBringIt) {
     const int result = im.iterativeOptimization();
     const int written = result == 0 ? im.writeOutputtoHDF5(inv.h5) : -1;
     console.finish();
+    if (c.refused) {
+        // Nothing ran: no force found, the chain at rest, no iteration told.
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(console.err.find(c.end), std::string::npos) << console.err;
+        EXPECT_EQ(console.out.find("Optimization Iteration"), std::string::npos) << console.out;
+        EXPECT_EQ(im.getDRMForces().largestMagnitude(), 0.0);
+        for (int n = 1; n <= 4; ++n)
+            for (int d = 0; d < 3; ++d) {
+                EXPECT_EQ(searched.domain.getNode(n)->getTrialDisp()(d), 0.0) << n << " " << d;
+                EXPECT_EQ(searched.domain.getNode(n)->getDisp()(d), 0.0) << n << " " << d;
+            }
+        return;
+    }
     ASSERT_EQ(result, 0) << console.err;
     ASSERT_EQ(written, 0) << console.err;
     EXPECT_NE(console.out.find(c.end), std::string::npos) << console.out;
@@ -622,9 +743,9 @@ TEST_P(InverseMotionEnd, LeavesTheModelWhereTheForcesWrittenBringIt) {
 // A search stopped on its iteration count has tried forces of a line search
 // after its last update; one stopped on its tolerance ends on the run of the
 // forces it updated last, also when that is its last allowed iteration. The three others never update the forces (the
-// first objective is that of a chain at rest): one iteration, a tolerance of
-// 1 (met by the first objective), and a target on a held DOF, whose motion
-// no force changes.
+// first objective is that of a chain at rest): one iteration and a tolerance
+// of 1 (met by the first objective). A target on a held DOF, whose motion no
+// force changes, is refused before any run.
 INSTANTIATE_TEST_SUITE_P(
     Ends, InverseMotionEnd,
     ::testing::Values(SearchEnd{"IterationCount", "4 ux", 1e-12, 7, "Maximum number of iterations is reached.", true},
@@ -634,8 +755,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchEnd{"OneIteration", "4 ux", 1e-12, 1, "Maximum number of iterations is reached.", false},
                       SearchEnd{"ToleranceOfOne", "4 ux", 1.0, 5, "Tolerance of the Objective Functional is reached.",
                                 false},
-                      SearchEnd{"GradientVanishes", "4 uy", 1e-12, 5, "The gradient of the objective functional vanishes",
-                                false}),
+                      SearchEnd{"TargetOnAHeldDOF", "4 uy", 1e-12, 5,
+                                "targets uy of node 4, a held DOF: a support (fix) holds it", false, true}),
     [](const ::testing::TestParamInfo<SearchEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
