@@ -158,7 +158,27 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
              std::ofstream("nodes.txt") << "4 ux\n77 uz\n";
              std::ofstream("motions.txt") << "motion.txt motion.txt\n";
          }),
-         "target node # 77"},
+         "line 2 of the target nodes file nodes.txt targets uz of node 77: node 77 is not a node of the model"},
+        {"target DOF the node lacks", withStage([] {
+             add_node(9, 2, 5, 5, 5);
+             std::ofstream("nodes.txt") << "9 uz\n";
+         }),
+         "line 1 of the target nodes file nodes.txt targets uz of node 9: node 9 has 2 DOFs, none of them uz"},
+        // Targets whose motion no DRM force changes, each way the language
+        // holds or prescribes a DOF: the search would end on a gradient of 0.
+        {"target on a fixed DOF", withStage([] {
+             std::ofstream("nodes.txt") << "4 ux\n3 uy\n";
+             std::ofstream("motions.txt") << "motion.txt motion.txt\n";
+         }),
+         "line 2 of the target nodes file nodes.txt targets uy of node 3, a held DOF: a support (fix) holds it"},
+        {"target on a single point constraint", withStage([] { add_single_point_constraint_to_node(4, 1, 0.001); }),
+         "targets ux of node 4, a held DOF: a single point constraint holds it"},
+        {"target on an imposed motion",
+         withStage([] { add_imposed_motion(5, 4, 1, dt, 1.0, "motion.txt", 1.0, "motion.txt", 1.0, "motion.txt"); }),
+         "targets ux of node 4, a held DOF: an imposed motion prescribes it"},
+        {"target tied to a fixed DOF", withStage([] { add_equaldof_to_two_nodes(1, 4, 1); }),
+         "targets ux of node 4, a held DOF: it is tied (add constraint equal_dof) to ux of node 1, which a support "
+         "(fix) holds"},
         {"forces already there", withStage([] { addDataset("DRM Forces"); }), "already holds \"DRM Forces\""},
         {"times already there", withStage([] { addDataset("Time"); }), "already holds \"Time\""},
         // Targets whose squares overflow: the objective is not a number to
