@@ -440,15 +440,14 @@ int InverseMotion::iterativeOptimization() {
         normalise(searchDirection, normalizedSearchDirection);
         if (findBestSearchLength() < 0) return fail("a forward analysis of the line search failed");
     }
-    // The tolerance is told first: a search that meets it on its last
-    // allowed iteration has succeeded (an objective equal to the tolerance
-    // meets it).
-    if (!(objectiveFunctional > objective_functional_tolerance))
-        std::cout << "\nTolerance of the Objective Functional is reached. SUCCESS!";
-    else if (vanished)
+    // A search that meets its tolerance on the iteration that also reaches
+    // maximum_iterations tells the iteration count.
+    if (vanished)
         std::cout << "\nThe gradient of the objective functional vanishes: the DRM forces cannot be improved further.";
-    else
+    else if (maximum_iterations <= i)
         std::cout << "\nMaximum number of iterations is reached.";
+    else
+        std::cout << "\nTolerance of the Objective Functional is reached. SUCCESS!";
     std::cout << "\n";
     // The model is left where a run of the forces written brings it, as a
     // replay of the file from rest would: a search stopped on its iteration

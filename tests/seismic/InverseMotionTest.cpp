@@ -742,7 +742,8 @@ TEST_P(InverseMotionEnd, LeavesTheModelWhereTheForcesWrittenBringIt) {
 
 // A search stopped on its iteration count has tried forces of a line search
 // after its last update; one stopped on its tolerance ends on the run of the
-// forces it updated last, also when that is its last allowed iteration. The three others never update the forces (the
+// forces it updated last, also when that is its last allowed iteration
+// (which tells the iteration count). The others never update the forces (the
 // first objective is that of a chain at rest): one iteration and a tolerance
 // of 1 (met by the first objective). A target on a held DOF, whose motion no
 // force changes, is refused before any run.
@@ -751,7 +752,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SearchEnd{"IterationCount", "4 ux", 1e-12, 7, "Maximum number of iterations is reached.", true},
                       SearchEnd{"Tolerance", "4 ux", 0.05, 30, "Tolerance of the Objective Functional is reached.", true},
                       SearchEnd{"ToleranceOnTheLastIteration", "4 ux", 0.05, 0,
-                                "Tolerance of the Objective Functional is reached.", true},
+                                "Maximum number of iterations is reached.", true},
                       SearchEnd{"OneIteration", "4 ux", 1e-12, 1, "Maximum number of iterations is reached.", false},
                       SearchEnd{"ToleranceOfOne", "4 ux", 1.0, 5, "Tolerance of the Objective Functional is reached.",
                                 false},
