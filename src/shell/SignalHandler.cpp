@@ -250,6 +250,10 @@ void report_floating_point_flags(bool async_safe)
 // (the report itself crashed) ends the process at once.
 volatile std::sig_atomic_t reporting = 0;
 
+// Set once the run ends for a stop request at a safe point or after its
+// last one: its result files are being completed and the model cleared.
+volatile std::sig_atomic_t ending_for_request = 0;
+
 // A signal that cannot wait for a safe point: the report with
 // async-signal-safe calls, then the process ends at once. The run's temporary
 // version-information file is removed as at any other end of the run.
@@ -277,6 +281,7 @@ volatile std::sig_atomic_t reporting = 0;
 // has no call stack worth showing: only a signal that cannot wait gets one.
 [[noreturn]] void end_run_for_signal(int signum)
 {
+    ending_for_request = 1;
     reporting = 1;
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
@@ -327,6 +332,7 @@ void end_for_late_request()
             return;
     }
     const int signum = stop_request::pending;
+    ending_for_request = 1;
     reporting = 1;
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
@@ -408,10 +414,11 @@ void handle(int signum, const siginfo_t* info)
         // Also while the run ends for the request, its files being completed.
         if (stop_request::pending != 0 && repeats_the_request(info))
             return;
-        // The run ends inside a call for a request already, its files being
-        // completed by the watchdog: one more request (however many senders
-        // signal at once) leaves it to finish them.
-        if (stop_request::pending != 0 && stop_request::ending_inside_call())
+        // The run ends for a request already, its files being completed (at
+        // a safe point, or by the watchdog inside a call): one more request
+        // (however many senders signal at once) leaves it to finish them,
+        // and the status stays the first request's.
+        if (stop_request::pending != 0 && (ending_for_request || stop_request::ending_inside_call()))
             return;
         // A call that cannot be interrupted holds the run: the watchdog ends
         // it at once, its files completed, as at the end of the bound.
