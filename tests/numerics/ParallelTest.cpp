@@ -351,6 +351,11 @@ TEST(Parallel, ThreadCountFromTheEnvironment) {
                                  "run on (such as 4), or unset it to run on every core";
     const std::string aboveMost =
         " not taken, as it is above 4096, the most threads a run takes: set it to 4096 or fewer";
+    const auto cut = [](const std::string& value, int to) {
+        return "OMP_NUM_THREADS=" + value + " by its first entry; the entries after it not taken, as they are not "
+               "all positive whole numbers of at most 4096 (the run opens no nested teams): set it to " +
+               std::to_string(to);
+    };
     struct Expect {
         const char* value;
         int count;         // 0: the cores the process may use
@@ -358,7 +363,14 @@ TEST(Parallel, ThreadCountFromTheEnvironment) {
     };
     for (const Expect& e : {Expect{"1", 1, "OMP_NUM_THREADS"}, Expect{"3", 3, "OMP_NUM_THREADS"},
                             Expect{" 2 ", 2, "OMP_NUM_THREADS"}, Expect{"5,2", 5, "OMP_NUM_THREADS"},
-                            Expect{"4096", 4096, "OMP_NUM_THREADS"}, Expect{"", 0, onCores}, Expect{"  ", 0, onCores},
+                            Expect{"4096", 4096, "OMP_NUM_THREADS"}, Expect{"+3", 3, "OMP_NUM_THREADS"},
+                            Expect{"03", 3, "OMP_NUM_THREADS"}, Expect{"4, 2", 4, "OMP_NUM_THREADS"},
+                            Expect{"4,abc", 4, cut("4,abc", 4)}, Expect{"4,", 4, cut("4,", 4)},
+                            Expect{"2,3,-1", 2, cut("2,3,-1", 2)}, Expect{"4,100000", 4, cut("4,100000", 4)},
+                            Expect{"-0", 0, onCores + "; OMP_NUM_THREADS=-0" + notWhole},
+                            Expect{"+0", 0, onCores + "; OMP_NUM_THREADS=+0" + notWhole},
+                            Expect{"++3", 0, onCores + "; OMP_NUM_THREADS=++3" + notWhole},
+                            Expect{"4 2", 0, onCores + "; OMP_NUM_THREADS=\"4 2\"" + notWhole}, Expect{"", 0, onCores}, Expect{"  ", 0, onCores},
                             Expect{"0", 0, onCores + "; OMP_NUM_THREADS=0" + notWhole},
                             Expect{"-2", 0, onCores + "; OMP_NUM_THREADS=-2" + notWhole},
                             Expect{"abc", 0, onCores + "; OMP_NUM_THREADS=abc" + notWhole},
