@@ -803,11 +803,18 @@ ThreadSetting configure() {
     const std::string limit = room.limitName == nullptr ? std::string()
                                                         : std::string("the ") + room.limitName + " limit of " +
                                                               mib(room.limit) + " (" + room.limitCommand + ")";
+    // Each setting that takes the count lower is said after the count it was
+    // taken from: the first as "16 from <source>", each further one after it.
+    bool lowered = false;
+    const auto lower = [&](int to, const std::string& why) {
+        if (!lowered) currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source;
+        lowered = true;
+        currentSetting.source += "; " + why;
+        currentSetting.count = to;
+    };
     if (room.limitName != nullptr && room.fit < currentSetting.count) {
-        const std::string asked = std::to_string(currentSetting.count) + " from " + currentSetting.source + "; ";
         if (room.fit == 0) {
-            currentSetting.count = 1;
-            currentSetting.source = asked + "not one fits " + limit;
+            lower(1, "not one fits " + limit);
             currentSetting.tooLittleRoom = limit + " leaves no room for one thread: the program takes " +
                                            mib(room.inUse) + " as it starts and its own thread " +
                                            mib(room.firstThread) + " more (the BLAS's work buffer, the rest of its start). Raise the limit (" +
@@ -815,11 +822,10 @@ ThreadSetting configure() {
                                            mib(room.inUse + room.firstThread + (std::uint64_t{1} << 20) - 1) +
                                            " and run again.";
         } else {
-            currentSetting.source = asked + std::to_string(room.fit) + (room.fit == 1 ? " fits " : " fit ") + limit +
-                                    ", at " + mib(room.firstThread) + " for the first thread and " +
-                                    mib(room.perThread) + " for each further one, and " + mib(room.besideFromTwo) +
-                                    " beside on two or more for the factorisation by subtrees";
-            currentSetting.count = room.fit;
+            lower(room.fit, std::to_string(room.fit) + (room.fit == 1 ? " fits " : " fit ") + limit + ", at " +
+                                mib(room.firstThread) + " for the first thread and " + mib(room.perThread) +
+                                " for each further one, and " + mib(room.besideFromTwo) +
+                                " beside on two or more for the factorisation by subtrees");
         }
     }
     // OpenBLAS's single-threaded build keeps its work buffers without a
@@ -828,11 +834,8 @@ ThreadSetting configure() {
     // factorisation is wrong (an error of half the solution, in one run of
     // three, on a cube of 3,000 equations). The run keeps to one thread.
     if (currentSetting.count > 1 && openBlas().build == 0) {
-        currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source +
-                                "; one, as the BLAS (OpenBLAS's single-threaded build, libopenblas0-serial) cannot "
-                                "be called from two threads at once: its builds on threads (libopenblas0-pthread, "
-                                "libopenblas0-openmp) can";
-        currentSetting.count = 1;
+        lower(1, "one, as the BLAS (OpenBLAS's single-threaded build, libopenblas0-serial) cannot be called from "
+                 "two threads at once: its builds on threads (libopenblas0-pthread, libopenblas0-openmp) can");
     }
     // LLVM's OpenMP runtime's cap on the threads of the process: the
     // program's threads and the BLAS's team within it.
@@ -847,9 +850,7 @@ ThreadSetting configure() {
             else if (teams)
                 why += " and the workers of the BLAS's teams beside them (" + std::to_string(most) + " + " +
                        std::to_string(most - 1) + ")";
-            currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source + "; " +
-                                    std::to_string(most) + " within " + named + why;
-            currentSetting.count = most;
+            lower(most, std::to_string(most) + " within " + named + why);
         } else {
             currentSetting.source += "; " + named + ", kept";
         }
