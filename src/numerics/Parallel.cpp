@@ -838,9 +838,10 @@ ThreadSetting configure() {
                  "two threads at once: its builds on threads (libopenblas0-pthread, libopenblas0-openmp) can");
     }
     // LLVM's OpenMP runtime's cap on the threads of the process: the
-    // program's threads and the BLAS's team within it.
+    // program's threads and the BLAS's team within it (none where
+    // OMP_MAX_ACTIVE_LEVELS=0 keeps the BLAS's calls on their own thread).
     if (const RuntimeCap& cap = llvmThreadCap(); cap.count > 0) {
-        const bool teams = openBlas().build == 2;
+        const bool teams = openBlas().build == 2 && wholeTeams(2) > 1;
         const int most = threadsWithinCap(cap.count, teams);
         const std::string named = cap.setting + ", LLVM's OpenMP runtime's cap on the threads of the process";
         if (currentSetting.count > most) {

@@ -137,6 +137,8 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             default:llvm:KMP_DEVICE_THREAD_LIMIT=1
             default:llvm:KMP_DEVICE_THREAD_LIMIT=2 default:llvm:KMP_ALL_THREADS=2 default:llvm:KMP_DEVICE_THREAD_LIMIT=3
             default:llvm:KMP_DEVICE_THREAD_LIMIT=5 default:llvm:KMP_DEVICE_THREAD_LIMIT=3:4194304
+            "default:llvm:KMP_DEVICE_THREAD_LIMIT=9&OMP_MAX_ACTIVE_LEVELS=0"
+            "default:llvm:KMP_DEVICE_THREAD_LIMIT=9&OMP_THREAD_LIMIT=1"
             default:llvm:KMP_TEAMS_THREAD_LIMIT=2 default:llvm:OMP_DYNAMIC=true
             default:llvm:OMP_THREAD_LIMIT=3 default:llvm:OMP_MAX_ACTIVE_LEVELS=0)
     elif [ "$name" = openblas-pthread ]; then
@@ -168,6 +170,9 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         fi
         runtime_path=$path
         [ "$runtime" = llvm ] && runtime_path=$llvm:$path
+        # Several variables are joined by "&", the first the one the run names.
+        variables=${setting//&/ }
+        leading=${setting%%&*}
         log=$work/$name-$threads-$runtime${setting:+-$setting}${vlimit:+-v$vlimit}.log
         # A run under a cap that the program does not keep to waits for ever
         # (a team made smaller): bounded more tightly, so that two such end
@@ -177,15 +182,23 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         if [ "$threads" = default ]; then
             # shellcheck disable=SC2086
             ( [ -z "$vlimit" ] || ulimit -v "$vlimit"
-              env -u OMP_NUM_THREADS $setting LD_LIBRARY_PATH="$runtime_path" timeout -k 5 $bound "$program" ) > "$log" 2>&1
+              env -u OMP_NUM_THREADS $variables LD_LIBRARY_PATH="$runtime_path" timeout -k 5 $bound "$program" ) > "$log" 2>&1
         else
             env OMP_NUM_THREADS=1 LD_LIBRARY_PATH="$runtime_path" timeout -k 5 $limit "$program" > "$log" 2>&1
         fi
         status=$?
-        label="$threads threads on the $runtime OpenMP runtime${setting:+ with $setting}${vlimit:+ under ulimit -v $vlimit}"
+        label="$threads threads on the $runtime OpenMP runtime${setting:+ with $variables}${vlimit:+ under ulimit -v $vlimit}"
         # LLVM's cap on the threads of the process, where this run sets it.
         cap=
-        [ "$runtime" = llvm ] && [[ $setting == KMP_DEVICE_THREAD_LIMIT=* || $setting == KMP_ALL_THREADS=* ]] && cap=$setting
+        [ "$runtime" = llvm ] && [[ $leading == KMP_DEVICE_THREAD_LIMIT=* || $leading == KMP_ALL_THREADS=* ]] && cap=$leading
+        # Where the BLAS's calls open no team (kept on their own thread, or
+        # teams of one), the cap counts the program's threads alone: the run
+        # takes as many as the cap, or the cores where they are fewer.
+        alone=
+        if [ -n "$cap" ] && [[ $setting == *"&OMP_MAX_ACTIVE_LEVELS=0"* || $setting == *"&OMP_THREAD_LIMIT=1"* ]]; then
+            alone=${cap#*=}
+            [ "$(nproc)" -lt "$alone" ] && alone=$(nproc)
+        fi
         # A count set for the run, that it takes (the count and the words
         # that say so) or does not (the cores, and the value named once).
         count_set=
@@ -217,10 +230,12 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         elif [ "$threads" = default ] && ! grep -q "equations on 1 threads" "$log" &&
             [ "$(grep -c ': ok$' "$log")" -lt 2 ]; then
             what="did not solve both ways"
-        elif [ -n "$cap" ] && [[ $said != *"$setting, LLVM's OpenMP runtime's cap"* ]]; then
-            what="did not name $setting"
-        elif [ -z "$cap" ] && [[ $setting == KMP_* ]] && [[ $said == *KMP_* ]]; then
-            what="named $setting, which caps no thread of this run"
+        elif [ -n "$cap" ] && [[ $said != *"$cap, LLVM's OpenMP runtime's cap"* ]]; then
+            what="did not name $cap"
+        elif [ -n "$alone" ] && [[ $said != *" equations on $alone threads"* ]]; then
+            what="did not run on the $alone threads the cap leaves room for: $said"
+        elif [ -z "$cap" ] && [[ $leading == KMP_* ]] && [[ $said == *KMP_* ]]; then
+            what="named $leading, which caps no thread of this run"
         elif [ -n "$count_set" ] && grep -a -q -E "^(OMP: |libgomp: )" "$log"; then
             what="let the OpenMP runtime complain of $count_set: $(grep -a -m1 -E "^(OMP: |libgomp: )" "$log")"
         elif [ -n "$count_set" ] &&
@@ -236,7 +251,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             rm -rf "$work/model" && mkdir -p "$work/model" && cp "$model" "$work/model/"
             # shellcheck disable=SC2086
             (cd "$work/model" && { [ -z "$vlimit" ] || ulimit -v "$vlimit"; } &&
-                env -u OMP_NUM_THREADS $setting LD_LIBRARY_PATH="$runtime_path" \
+                env -u OMP_NUM_THREADS $variables LD_LIBRARY_PATH="$runtime_path" \
                 timeout -k 5 $bound "$vesk" -n -f "$(basename "$model")" > out.log 2>&1)
             status=$?
             line=$(grep -a -m1 "^Threads" "$work/model/out.log")
@@ -244,8 +259,10 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             echo "  vesk: status $status | $line | node 225 moved $moved"
             if [ $status -ne 0 ]; then
                 what="ran the model with status $status"
-            elif [ -n "$cap" ] && [[ $line != *"$setting, LLVM's OpenMP runtime's cap"* ]]; then
-                what="ran the model without naming $setting"
+            elif [ -n "$cap" ] && [[ $line != *"$cap, LLVM's OpenMP runtime's cap"* ]]; then
+                what="ran the model without naming $cap"
+            elif [ -n "$alone" ] && ! [[ $line =~ ^Threads\ *:\ $alone\  ]]; then
+                what="ran the model on other than the $alone threads the cap leaves room for"
             elif [ -n "$count_set" ] && grep -a -q -E "^(OMP: |libgomp: )" "$work/model/out.log"; then
                 what="ran the model with the OpenMP runtime complaining of $count_set"
             elif [ -n "$count_set" ] &&
