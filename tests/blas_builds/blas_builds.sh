@@ -197,7 +197,9 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         alone=
         if [ -n "$cap" ] && [[ $setting == *"&OMP_MAX_ACTIVE_LEVELS=0"* || $setting == *"&OMP_THREAD_LIMIT=1"* ]]; then
             alone=${cap#*=}
-            [ "$(nproc)" -lt "$alone" ] && alone=$(nproc)
+            # The cores this process may use (nproc reads the OpenMP counts).
+            cores=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
+            [ "$cores" -lt "$alone" ] && alone=$cores
         fi
         # A count set for the run, that it takes (the count and the words
         # that say so) or does not (the cores, and the value named once).
