@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "numerics/Parallel.h"
+#include "numerics/ThreadRoom.h"
 
 extern "C" void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
                        const int*, const double*, const int*, const double*, double*, const int*);
@@ -341,11 +342,19 @@ TEST(Parallel, ThreadCountFromTheEnvironment) {
     const char* before = std::getenv("OMP_NUM_THREADS");
     const std::string kept = before != nullptr ? before : "";
     const int cores = [] {
-        unsetenv("OMP_NUM_THREADS");
+        setenv("OMP_NUM_THREADS", "", 1);
         return parallel::threadsFromEnvironment().count;
     }();
     EXPECT_GE(cores, 1);
     EXPECT_EQ(parallel::threadsFromEnvironment().source, "the cores this process may use");
+    // Unset, the count is the cores' too, unless this program was started
+    // with a count it took out of its environment as it loaded, which is
+    // still the user's.
+    unsetenv("OMP_NUM_THREADS");
+    if (parallel::threadCountEntryAsGiven() == nullptr)
+        EXPECT_EQ(parallel::threadsFromEnvironment().source, "the cores this process may use");
+    else
+        EXPECT_NE(parallel::threadsFromEnvironment().source.find("OMP_NUM_THREADS"), std::string::npos);
     const std::string onCores = "the cores this process may use";
     const std::string notWhole = " not taken, as it is not a positive whole number: set it to the count of threads to "
                                  "run on (such as 4), or unset it to run on every core";
