@@ -121,23 +121,6 @@ bool callMetis(Call call, idx_t vertices, idx_t* start, idx_t* adjacent, idx_t* 
     _exit(done ? 0 : 1);
 }
 
-// The environment of a worker: the user's (not the settings this process
-// made for itself as it started), with its own variable and the BLAS and
-// OpenMP libraries on one thread (it uses neither).
-std::vector<std::string> workerEnvironment() {
-    std::vector<std::string> variables;
-    const std::string set[] = {std::string(kWorkerVariable) + "=" + std::to_string(static_cast<long>(getpid())),
-                               "OMP_NUM_THREADS=1", "OPENBLAS_NUM_THREADS=1"};
-    for (const std::string& variable : user_environment::forChildren()) {
-        bool replaced = false;
-        for (const std::string& own : set)
-            replaced = replaced || variable.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;
-        if (!replaced) variables.push_back(variable);
-    }
-    variables.insert(variables.end(), std::begin(set), std::end(set));
-    return variables;
-}
-
 // One call in a worker: its shared memory and process.
 struct Job {
     int descriptor = -1;
@@ -359,6 +342,27 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string> workerEnvironment() {
+    std::vector<std::string> variables;
+    const std::string set[] = {std::string(kWorkerVariable) + "=" + std::to_string(static_cast<long>(getpid())),
+                               "OMP_NUM_THREADS=1", "OPENBLAS_NUM_THREADS=1"};
+    // The workers run no OpenMP: the OpenMP runtime's own settings stay with
+    // the main process, whose runtime alone says what it makes of them.
+    const auto openMP = [](const std::string& v) {
+        return v.rfind("OMP_", 0) == 0 || v.rfind("KMP_", 0) == 0 || v.rfind("GOMP_", 0) == 0;
+    };
+    for (const std::string& variable : user_environment::forChildren()) {
+        if (openMP(variable)) continue;
+        bool replaced = false;
+        for (const std::string& own : set)
+            replaced = replaced || variable.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;
+        if (!replaced) variables.push_back(variable);
+    }
+    variables.insert(variables.end(), std::begin(set), std::end(set));
+    return variables;
+}
+
 
 bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
     // METIS ends the process (it raises SIGABRT) when an allocation of its

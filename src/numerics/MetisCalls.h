@@ -80,6 +80,13 @@ private:
     std::vector<std::string> environment;
 };
 
+// The environment of a worker: the user's (not the settings this process
+// made for itself as it started) without the OpenMP runtime's settings
+// (OMP_*, KMP_*, GOMP_*), which the main process's runtime alone reads and
+// warns of, with the worker's own variable and the BLAS and OpenMP
+// libraries on one thread (it uses neither).
+std::vector<std::string> workerEnvironment();
+
 // Makes the call on each graph, up to `atOnce` at once in worker processes
 // when atOnce > 1, else one after another in this process (a call whose
 // worker cannot be started, or ends before it made the call, is made in this

@@ -126,25 +126,62 @@ void noteCoresAtStart(int, char**, char**) {
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*noteCoresAtLoad)(int, char**, char**) = &noteCoresAtStart;
 
-// An empty or blank OMP_NUM_THREADS is as none: it is taken out of the
-// environment before any library reads it (GNU's OpenMP runtime warns of it
-// as of a value it cannot read, and LLVM's ends the process on it, by an
-// assertion of its own, at its first call). Runs where noteCoresAtStart does,
-// before every shared library's initialiser, on the entries the C library
-// takes as its environment; plain C.
-void dropBlankThreadCount(int, char**, char** envp) {
+// OMP_NUM_THREADS is settled before any library reads it, on the entries
+// the C library takes as its environment (where noteCoresAtStart runs,
+// before every shared library's initialiser; plain C). An empty or blank
+// value is as none and is taken out. A value the run does not take (abc,
+// -2, 100000) is taken out too, and a list whose entries after the first
+// are not counts (4,abc; 4,) is cut to its first entry, which the run
+// takes: GNU's OpenMP runtime warns of such a value in words of its own,
+// before the run says what it takes, and LLVM's ends the process on it at
+// its first parallel region, or takes memory without end. A sign before a
+// count (+3), which the run takes as the count, is dropped: LLVM's runtime
+// warns of it and at times ends the process on it. A list of counts (4,2)
+// is left as it is. The user's entry is kept (the string stays where
+// the loader put it), for the Threads line and for the programs vesk starts.
+char* threadCountGiven = nullptr;
+char threadCountCut[128];
+
+void settleThreadCount(int, char**, char** envp) {
     if (envp == nullptr) return;
     char** to = envp;
     for (char** at = envp; *at != nullptr; ++at) {
-        int n = 0;
-        if (std::strncmp(*at, "OMP_NUM_THREADS=", 16) == 0 && readThreadCount(*at + 16, n) == CountReading::none)
-            continue;
+        if (std::strncmp(*at, "OMP_NUM_THREADS=", 16) == 0) {
+            int n = 0;
+            const CountReading reading = readThreadCount(*at + 16, n);
+            if (reading == CountReading::none) continue;
+            if (reading != CountReading::taken) {
+                threadCountGiven = *at;
+                continue;
+            }
+            const char* value = *at + 16;
+            const bool list = laterCountsRead(value);
+            const bool sign = std::strchr(value, '+') != nullptr;
+            if (!list || sign) {
+                threadCountGiven = *at;
+                std::memcpy(threadCountCut, "OMP_NUM_THREADS=", 16);
+                std::size_t end = 16;
+                if (list && std::strlen(value) < sizeof threadCountCut - end) {
+                    // The list without its signs.
+                    for (const char* c = value; *c != '\0'; ++c)
+                        if (*c != '+') threadCountCut[end++] = *c;
+                } else {
+                    char digits[12];
+                    int k = 0;
+                    for (; n > 0; n /= 10) digits[k++] = static_cast<char>('0' + n % 10);
+                    while (k > 0) threadCountCut[end++] = digits[--k];
+                }
+                threadCountCut[end] = '\0';
+                *to++ = threadCountCut;
+                continue;
+            }
+        }
         *to++ = *at;
     }
     *to = nullptr;
 }
-[[gnu::used, gnu::section(".preinit_array")]] void (*dropBlankThreadCountAtLoad)(int, char**, char**) =
-    &dropBlankThreadCount;
+[[gnu::used, gnu::section(".preinit_array")]] void (*settleThreadCountAtLoad)(int, char**, char**) =
+    &settleThreadCount;
 
 // Where a library's initialiser narrowed the program's thread to some of the
 // cores it started on, it runs on all of them again.
@@ -671,16 +708,32 @@ Team& team() {
 
 }  // namespace
 
+const char* threadCountEntryAsGiven() { return threadCountGiven; }
+
+const char* threadCountEntryUnchanged() {
+    if (threadCountGiven == nullptr) return nullptr;
+    const char* now = std::getenv("OMP_NUM_THREADS");
+    return now == nullptr || now == threadCountCut + 16 ? threadCountGiven : nullptr;
+}
+
 ThreadSetting threadsFromEnvironment() {
     const char* value = std::getenv("OMP_NUM_THREADS");
+    // The user's value where start-up took it out or cut it (a value set
+    // since is read as it is).
+    if (const char* given = threadCountEntryUnchanged()) value = given + 16;
     int n = 0;
     const CountReading reading = readThreadCount(value, n);
-    if (reading == CountReading::taken) return {n, "OMP_NUM_THREADS"};
+    std::string given = value != nullptr ? value : "";
+    if (given.find_first_of(" \t\n\r") != std::string::npos) given = "\"" + given + "\"";
+    if (reading == CountReading::taken) {
+        if (laterCountsRead(value)) return {n, "OMP_NUM_THREADS"};
+        return {n, "OMP_NUM_THREADS=" + given + " by its first entry; the entries after it not taken, as they are not "
+                   "all positive whole numbers of at most " + std::to_string(mostThreads) + " (the run opens no "
+                   "nested teams): set it to " + std::to_string(n)};
+    }
     ThreadSetting cores{coresAvailable(), "the cores this process may use"};
     if (reading == CountReading::none) return cores;
     // A count set that the run cannot take: said, with what it takes instead.
-    std::string given = value;
-    if (given.find_first_of(" \t\n\r") != std::string::npos) given = "\"" + given + "\"";
     cores.source += "; OMP_NUM_THREADS=" + given + " not taken, as it is ";
     if (reading == CountReading::aboveMost)
         cores.source += "above " + std::to_string(mostThreads) + ", the most threads a run takes: set it to " +
@@ -750,11 +803,18 @@ ThreadSetting configure() {
     const std::string limit = room.limitName == nullptr ? std::string()
                                                         : std::string("the ") + room.limitName + " limit of " +
                                                               mib(room.limit) + " (" + room.limitCommand + ")";
+    // Each setting that takes the count lower is said after the count it was
+    // taken from: the first as "16 from <source>", each further one after it.
+    bool lowered = false;
+    const auto lower = [&](int to, const std::string& why) {
+        if (!lowered) currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source;
+        lowered = true;
+        currentSetting.source += "; " + why;
+        currentSetting.count = to;
+    };
     if (room.limitName != nullptr && room.fit < currentSetting.count) {
-        const std::string asked = std::to_string(currentSetting.count) + " from " + currentSetting.source + "; ";
         if (room.fit == 0) {
-            currentSetting.count = 1;
-            currentSetting.source = asked + "not one fits " + limit;
+            lower(1, "not one fits " + limit);
             currentSetting.tooLittleRoom = limit + " leaves no room for one thread: the program takes " +
                                            mib(room.inUse) + " as it starts and its own thread " +
                                            mib(room.firstThread) + " more (the BLAS's work buffer, the rest of its start). Raise the limit (" +
@@ -762,11 +822,10 @@ ThreadSetting configure() {
                                            mib(room.inUse + room.firstThread + (std::uint64_t{1} << 20) - 1) +
                                            " and run again.";
         } else {
-            currentSetting.source = asked + std::to_string(room.fit) + (room.fit == 1 ? " fits " : " fit ") + limit +
-                                    ", at " + mib(room.firstThread) + " for the first thread and " +
-                                    mib(room.perThread) + " for each further one, and " + mib(room.besideFromTwo) +
-                                    " beside on two or more for the factorisation by subtrees";
-            currentSetting.count = room.fit;
+            lower(room.fit, std::to_string(room.fit) + (room.fit == 1 ? " fits " : " fit ") + limit + ", at " +
+                                mib(room.firstThread) + " for the first thread and " + mib(room.perThread) +
+                                " for each further one, and " + mib(room.besideFromTwo) +
+                                " beside on two or more for the factorisation by subtrees");
         }
     }
     // OpenBLAS's single-threaded build keeps its work buffers without a
@@ -775,16 +834,14 @@ ThreadSetting configure() {
     // factorisation is wrong (an error of half the solution, in one run of
     // three, on a cube of 3,000 equations). The run keeps to one thread.
     if (currentSetting.count > 1 && openBlas().build == 0) {
-        currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source +
-                                "; one, as the BLAS (OpenBLAS's single-threaded build, libopenblas0-serial) cannot "
-                                "be called from two threads at once: its builds on threads (libopenblas0-pthread, "
-                                "libopenblas0-openmp) can";
-        currentSetting.count = 1;
+        lower(1, "one, as the BLAS (OpenBLAS's single-threaded build, libopenblas0-serial) cannot be called from "
+                 "two threads at once: its builds on threads (libopenblas0-pthread, libopenblas0-openmp) can");
     }
     // LLVM's OpenMP runtime's cap on the threads of the process: the
-    // program's threads and the BLAS's team within it.
+    // program's threads and the BLAS's team within it (none where
+    // OMP_MAX_ACTIVE_LEVELS=0 keeps the BLAS's calls on their own thread).
     if (const RuntimeCap& cap = llvmThreadCap(); cap.count > 0) {
-        const bool teams = openBlas().build == 2;
+        const bool teams = openBlas().build == 2 && wholeTeams(2) > 1;
         const int most = threadsWithinCap(cap.count, teams);
         const std::string named = cap.setting + ", LLVM's OpenMP runtime's cap on the threads of the process";
         if (currentSetting.count > most) {
@@ -794,9 +851,7 @@ ThreadSetting configure() {
             else if (teams)
                 why += " and the workers of the BLAS's teams beside them (" + std::to_string(most) + " + " +
                        std::to_string(most - 1) + ")";
-            currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source + "; " +
-                                    std::to_string(most) + " within " + named + why;
-            currentSetting.count = most;
+            lower(most, std::to_string(most) + " within " + named + why);
         } else {
             currentSetting.source += "; " + named + ", kept";
         }

@@ -18,12 +18,20 @@ void stop(const char* name);
 void add(const char* name, double seconds);
 
 // Starts a timer and stops it when the scope ends normally; a phase that
-// fails calls abandon() so that its timer accumulates nothing.
+// fails calls abandon() so that its timer accumulates nothing. A timer that
+// cannot be stopped (the shell's timers take memory for a name, which a
+// memory limit may refuse, most likely while the phase is left by the
+// memory error itself) is left as it is: an exception out of the
+// destructor would end the program, its result files left open.
 class Scope {
 public:
     explicit Scope(const char* name) : name(name) { start(name); }
     ~Scope() {
-        if (name != nullptr) stop(name);
+        if (name == nullptr) return;
+        try {
+            stop(name);
+        } catch (...) {
+        }
     }
     void abandon() { name = nullptr; }
     Scope(const Scope&) = delete;

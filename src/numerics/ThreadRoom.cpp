@@ -134,6 +134,8 @@ CountReading readThreadCount(const char* value, int& count) {
     while (blank(*at)) ++at;
     if (*at == '\0') return CountReading::none;
     long long n = 0;
+    // A sign before a count, as the OpenMP runtimes read it (+3 is 3).
+    if (*at == '+') ++at;
     const char* digits = at;
     for (; *at >= '0' && *at <= '9'; ++at)
         if (n <= mostThreads) n = 10 * n + (*at - '0');
@@ -143,6 +145,24 @@ CountReading readThreadCount(const char* value, int& count) {
     if (n > mostThreads) return CountReading::aboveMost;
     count = static_cast<int>(n);
     return CountReading::taken;
+}
+
+bool laterCountsRead(const char* value) {
+    if (value == nullptr) return true;
+    for (const char* at = value; *at != '\0'; ++at) {
+        if (*at != ',') continue;
+        int n = 0;
+        // The entry up to the next comma.
+        char entry[32];
+        std::size_t length = 0;
+        const char* end = at + 1;
+        while (*end != '\0' && *end != ',') ++end;
+        if (static_cast<std::size_t>(end - at - 1) >= sizeof entry) return false;
+        for (const char* c = at + 1; c != end; ++c) entry[length++] = *c;
+        entry[length] = '\0';
+        if (readThreadCount(entry, n) != CountReading::taken) return false;
+    }
+    return true;
 }
 
 std::uint64_t besideThreads(std::uint64_t limit) { return limit / 6; }
@@ -159,6 +179,10 @@ void sizeBlasStartToLimits(char** argv, char** envp) {
         if (std::strncmp(envp[entries], "OPENBLAS_NUM_THREADS=", 21) == 0) blasCount = envp[entries] + 21;
         if (std::strncmp(envp[entries], "OMP_NUM_THREADS=", 16) == 0) ompCount = envp[entries] + 16;
     }
+    // The user's count where start-up took it out or cut it already: the
+    // start made again is given it back, and settles it as this one did.
+    const char* givenCount = threadCountEntryAsGiven();
+    if (givenCount != nullptr) ompCount = givenCount + 16;
     int wanted = countIn(blasCount);
     if (wanted == 0) wanted = countIn(ompCount);
     if (wanted == 0) wanted = cores();
@@ -169,11 +193,14 @@ void sizeBlasStartToLimits(char** argv, char** envp) {
     static char setting[48];
     std::snprintf(setting, sizeof setting, "OPENBLAS_NUM_THREADS=%d", fit);
     static char* environment[4096];
-    if (entries + 3 > sizeof environment / sizeof environment[0]) return;
+    if (entries + 4 > sizeof environment / sizeof environment[0]) return;
     std::size_t n = 0;
     for (std::size_t i = 0; i < entries; ++i)
-        if (std::strncmp(envp[i], "OPENBLAS_NUM_THREADS=", 21) != 0) environment[n++] = envp[i];
+        if (std::strncmp(envp[i], "OPENBLAS_NUM_THREADS=", 21) != 0 &&
+            (givenCount == nullptr || std::strncmp(envp[i], "OMP_NUM_THREADS=", 16) != 0))
+            environment[n++] = envp[i];
     environment[n++] = setting;
+    if (givenCount != nullptr) environment[n++] = const_cast<char*>(givenCount);
     // The user's own count (or none), for the run log and for the programs
     // vesk starts; the first start that changes it records it.
     static char record[4096];

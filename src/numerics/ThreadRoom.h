@@ -34,6 +34,21 @@ constexpr int mostThreads = 4096;
 enum class CountReading { none, taken, notPositiveWhole, aboveMost };
 CountReading readThreadCount(const char* value, int& count);
 
+// Whether every entry of a list of counts after its first reads as a count
+// the run takes (true where there is none after the first). Needs none of
+// the C++ run time.
+bool laterCountsRead(const char* value);
+
+// The user's OMP_NUM_THREADS entry ("OMP_NUM_THREADS=...") where start-up
+// took it out of the environment (a value the run does not take) or cut it
+// to its first entry (a list whose later entries are not counts), so that
+// no library reads it; null where it was left as it is. The programs vesk
+// starts, and a start made again, are given it back.
+const char* threadCountEntryAsGiven();
+// The same while the environment's OMP_NUM_THREADS is as start-up left it
+// (null where it was set or unset since).
+const char* threadCountEntryUnchanged();
+
 // Whether one piece of work (a factorisation) has room on `threads`
 // threads: on one thread it takes `one` bytes more than the process holds,
 // on more `more` bytes beside (what it holds of its own to work on them at

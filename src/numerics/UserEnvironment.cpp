@@ -1,5 +1,7 @@
 #include "numerics/UserEnvironment.h"
 
+#include "numerics/ThreadRoom.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -97,6 +99,11 @@ std::vector<std::string> forChildren() {
     for (const char* name : programSettings)
         if (changedByProgram(name))
             if (const std::optional<std::string> value = userValue(name)) variables.push_back(name + ("=" + *value));
+    // The thread count start-up took out or cut, as the user gave it.
+    if (const char* given = parallel::threadCountEntryUnchanged()) {
+        std::erase_if(variables, [](const std::string& v) { return v.rfind("OMP_NUM_THREADS=", 0) == 0; });
+        variables.emplace_back(given);
+    }
     return variables;
 }
 

@@ -52,7 +52,9 @@ std::optional<std::string> userValue(const char* name);
 
 // The environment of a program vesk starts: this process's, with each
 // variable the program changed given back the user's value (or removed
-// where the user had none) and without the records.
+// where the user had none), OMP_NUM_THREADS as the user gave it where
+// start-up took it out or cut it (parallel::threadCountEntryAsGiven), and
+// without the records.
 std::vector<std::string> forChildren();
 
 // The entries of `variables` as the null-ended list that exec takes; valid

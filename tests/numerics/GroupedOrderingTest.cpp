@@ -21,6 +21,7 @@
 #include <ctime>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -969,6 +970,55 @@ TEST(GroupedOrdering, AProgramWithTheWorkersVariableByHandRunsAsItself) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+}
+
+
+// The workers use no OpenMP: none of the OpenMP runtime's settings reaches
+// them (each worker's runtime would warn of what it cannot take, once per
+// worker), beside the one thread they are given; the user's other settings
+// do, with names that only begin alike.
+TEST(GroupedOrdering, WorkersGetNoneOfTheOpenMPRuntimesSettings) {
+    struct Setting {
+        const char* name;
+        const char* value;
+        const char* worker;  // what the worker gets, null: nothing
+    };
+    const Setting settings[] = {{"OMP_NUM_THREADS", "abc", "1"},
+                                {"OPENBLAS_NUM_THREADS", "8", "1"},
+                                {"OMP_PROC_BIND", "sideways", nullptr},
+                                {"OMP_THREAD_LIMIT", "abc", nullptr},
+                                {"OMP_DYNAMIC", "maybe", nullptr},
+                                {"KMP_ALL_THREADS", "2", nullptr},
+                                {"KMP_DEVICE_THREAD_LIMIT", "3", nullptr},
+                                {"GOMP_SPINCOUNT", "1", nullptr},
+                                {"OMPI_MCA_x", "1", "1"},
+                                {"XOMP_Y", "2", "2"},
+                                {"VESK_TEST_KMP_", "3", "3"}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> before;
+    for (const Setting& s : settings) {
+        const char* was = std::getenv(s.name);
+        before.emplace_back(s.name, was != nullptr ? std::optional<std::string>(was) : std::nullopt);
+        setenv(s.name, s.value, 1);
+    }
+    const std::vector<std::string> environment = metis_calls::workerEnvironment();
+    for (const Setting& s : settings) {
+        const std::string prefix = std::string(s.name) + "=";
+        std::vector<std::string> got;
+        for (const std::string& v : environment)
+            if (v.rfind(prefix, 0) == 0) got.push_back(v.substr(prefix.size()));
+        if (s.worker == nullptr)
+            EXPECT_TRUE(got.empty()) << s.name << " reached the worker";
+        else
+            EXPECT_EQ(got, std::vector<std::string>{s.worker}) << s.name;
+    }
+    for (const std::string& v : environment)
+        for (const char* runtime : {"OMP_", "KMP_", "GOMP_"})
+            if (v.rfind(runtime, 0) == 0) EXPECT_EQ(v, "OMP_NUM_THREADS=1");
+    for (const auto& [name, value] : before)
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
 }
 
 namespace {

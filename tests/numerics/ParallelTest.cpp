@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "numerics/Parallel.h"
+#include "numerics/ThreadRoom.h"
 
 extern "C" void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
                        const int*, const double*, const int*, const double*, double*, const int*);
@@ -341,16 +342,29 @@ TEST(Parallel, ThreadCountFromTheEnvironment) {
     const char* before = std::getenv("OMP_NUM_THREADS");
     const std::string kept = before != nullptr ? before : "";
     const int cores = [] {
-        unsetenv("OMP_NUM_THREADS");
+        setenv("OMP_NUM_THREADS", "", 1);
         return parallel::threadsFromEnvironment().count;
     }();
     EXPECT_GE(cores, 1);
     EXPECT_EQ(parallel::threadsFromEnvironment().source, "the cores this process may use");
+    // Unset, the count is the cores' too, unless this program was started
+    // with a count it took out of its environment as it loaded, which is
+    // still the user's.
+    unsetenv("OMP_NUM_THREADS");
+    if (parallel::threadCountEntryAsGiven() == nullptr)
+        EXPECT_EQ(parallel::threadsFromEnvironment().source, "the cores this process may use");
+    else
+        EXPECT_NE(parallel::threadsFromEnvironment().source.find("OMP_NUM_THREADS"), std::string::npos);
     const std::string onCores = "the cores this process may use";
     const std::string notWhole = " not taken, as it is not a positive whole number: set it to the count of threads to "
                                  "run on (such as 4), or unset it to run on every core";
     const std::string aboveMost =
         " not taken, as it is above 4096, the most threads a run takes: set it to 4096 or fewer";
+    const auto cut = [](const std::string& value, int to) {
+        return "OMP_NUM_THREADS=" + value + " by its first entry; the entries after it not taken, as they are not "
+               "all positive whole numbers of at most 4096 (the run opens no nested teams): set it to " +
+               std::to_string(to);
+    };
     struct Expect {
         const char* value;
         int count;         // 0: the cores the process may use
@@ -358,7 +372,14 @@ TEST(Parallel, ThreadCountFromTheEnvironment) {
     };
     for (const Expect& e : {Expect{"1", 1, "OMP_NUM_THREADS"}, Expect{"3", 3, "OMP_NUM_THREADS"},
                             Expect{" 2 ", 2, "OMP_NUM_THREADS"}, Expect{"5,2", 5, "OMP_NUM_THREADS"},
-                            Expect{"4096", 4096, "OMP_NUM_THREADS"}, Expect{"", 0, onCores}, Expect{"  ", 0, onCores},
+                            Expect{"4096", 4096, "OMP_NUM_THREADS"}, Expect{"+3", 3, "OMP_NUM_THREADS"},
+                            Expect{"03", 3, "OMP_NUM_THREADS"}, Expect{"4, 2", 4, "OMP_NUM_THREADS"},
+                            Expect{"4,abc", 4, cut("4,abc", 4)}, Expect{"4,", 4, cut("4,", 4)},
+                            Expect{"2,3,-1", 2, cut("2,3,-1", 2)}, Expect{"4,100000", 4, cut("4,100000", 4)},
+                            Expect{"-0", 0, onCores + "; OMP_NUM_THREADS=-0" + notWhole},
+                            Expect{"+0", 0, onCores + "; OMP_NUM_THREADS=+0" + notWhole},
+                            Expect{"++3", 0, onCores + "; OMP_NUM_THREADS=++3" + notWhole},
+                            Expect{"4 2", 0, onCores + "; OMP_NUM_THREADS=\"4 2\"" + notWhole}, Expect{"", 0, onCores}, Expect{"  ", 0, onCores},
                             Expect{"0", 0, onCores + "; OMP_NUM_THREADS=0" + notWhole},
                             Expect{"-2", 0, onCores + "; OMP_NUM_THREADS=-2" + notWhole},
                             Expect{"abc", 0, onCores + "; OMP_NUM_THREADS=abc" + notWhole},

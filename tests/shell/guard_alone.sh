@@ -39,7 +39,9 @@ LIMIT=4194304
 [ -z "${VESK_ADDRESS_SANITIZER:-}" ] || LIMIT=unlimited
 (
   ulimit -v "$LIMIT"
-  export OPENBLAS_NUM_THREADS=8 OMP_NUM_THREADS=1
+  # A list whose later entry is no count: vesk takes its first, and keeps
+  # the rest from the OpenMP runtime, not from the guard.
+  export OPENBLAS_NUM_THREADS=8 OMP_NUM_THREADS=1,x
   start_long run.zuv out.txt
   guard=$(guard_of "$FILE") || { echo "FAIL: no guard holds $FILE"; kill "$pid"; exit 1; }
   tr '\0' '\n' <"/proc/$guard/environ" >guard_environment.txt
@@ -50,6 +52,8 @@ LIMIT=4194304
 [ "$(cat status.txt 2>/dev/null)" = 0 ] || { tail -5 out.txt; echo "FAIL: the run whose guard was killed ended with status $(cat status.txt 2>/dev/null)"; FAILED=1; }
 grep -q "^OPENBLAS_NUM_THREADS=8$" guard_environment.txt ||
   { echo "FAIL: the guard got $(grep OPENBLAS_NUM_THREADS guard_environment.txt), not the user's 8"; FAILED=1; }
+grep -q "^OMP_NUM_THREADS=1,x$" guard_environment.txt ||
+  { echo "FAIL: the guard got $(grep OMP_NUM_THREADS guard_environment.txt), not the user's 1,x"; FAILED=1; }
 ! grep -q "^VESK_USER_" guard_environment.txt || { echo "FAIL: the guard got vesk's records of the user's values"; FAILED=1; }
 grep -q "Threads .*OPENBLAS_NUM_THREADS=8 from the environment" out.txt ||
   { echo "FAIL: the run did not start again with fewer BLAS threads here: $(grep '^Threads' out.txt)"; FAILED=1; }

@@ -94,6 +94,20 @@ case "$line" in
   *"8 from OMP_NUM_THREADS; "*" fit the address-space limit of 4096 MiB (ulimit -v)"*"; OPENBLAS_NUM_THREADS=8 from the environment: the BLAS started on "*" in its place"*) ;;
   *) echo "FAIL: the Threads line does not name the user's OPENBLAS_NUM_THREADS and the count taken: $line"; FAILED=1 ;;
 esac
+# The program started again under the limit settles OMP_NUM_THREADS as the
+# first start did, from the user's value: the Threads line names it once, as
+# a start without a limit does.
+for case in "abc|OMP_NUM_THREADS=abc not taken, as it is not a positive whole number" \
+            "8,abc|8 from OMP_NUM_THREADS=8,abc by its first entry; " "+8|8 from OMP_NUM_THREADS; "; do
+  value=${case%%|*} said=${case#*|}
+  ( ulimit -v 4194304; OPENBLAS_NUM_THREADS=8 OMP_NUM_THREADS=$value timeout 60 "$VESK" -n -f examples/static_brick.zuv \
+      >count.txt 2>&1 ) || { echo "FAIL: the run under 4 GiB with OMP_NUM_THREADS=$value failed"; FAILED=1; }
+  line=$(grep "^Threads" count.txt)
+  [ "$(printf '%s' "$line" | grep -o -F -- "$said" | wc -l)" = 1 ] &&
+    [ "$(printf '%s' "$line" | grep -o -F OMP_NUM_THREADS | wc -l)" = 1 ] &&
+    [[ $line == *"the BLAS started on "* ]] ||
+    { echo "FAIL: OMP_NUM_THREADS=$value started again under the limit: $line"; FAILED=1; }
+done
 # Without a limit the user's count is named too, with the one the BLAS runs on.
 OPENBLAS_NUM_THREADS=3 OMP_NUM_THREADS=2 "$VESK" -n -f examples/static_brick.zuv >blas2.txt 2>&1
 grep -q "^Threads .*: 2 (OMP_NUM_THREADS; OPENBLAS_NUM_THREADS=3 from the environment: the BLAS runs on 2" blas2.txt ||
