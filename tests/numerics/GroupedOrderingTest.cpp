@@ -1013,7 +1013,9 @@ TEST(GroupedOrdering, WorkersGetNoneOfTheOpenMPRuntimesSettings) {
     }
     for (const std::string& v : environment)
         for (const char* runtime : {"OMP_", "KMP_", "GOMP_"})
-            if (v.rfind(runtime, 0) == 0) EXPECT_EQ(v, "OMP_NUM_THREADS=1");
+            if (v.rfind(runtime, 0) == 0) {
+                EXPECT_EQ(v, "OMP_NUM_THREADS=1");
+            }
     for (const auto& [name, value] : before)
         if (value)
             setenv(name.c_str(), value->c_str(), 1);
@@ -1099,6 +1101,26 @@ int threadsOfProcess() {
     return count;
 }
 
+// In a copy of this process whose thread runs alone (a death test's child;
+// it ends with status 2 otherwise): METIS orders `graph` here with `during`
+// run inside the call and the program's handler of SIGTERM noting what
+// comes, also for `afterMicroseconds` past the call. Whether the call was
+// made, in the order `alone` holds.
+bool orderedHereAlone(void (*during)(), const metis_calls::Graph& graph, const std::vector<idx_t>& alone,
+                      useconds_t afterMicroseconds = 0) {
+    if (threadsOfProcess() != 1) {
+        std::fprintf(stderr, "the copy runs %d threads\n", threadsOfProcess());
+        std::_Exit(2);
+    }
+    NotingTerm noting;
+    metis_calls::duringCallHere = during;
+    std::vector<idx_t> result;
+    const bool made = metis_calls::runHere(metis_calls::Call::NestedDissection, graph, result);
+    metis_calls::duringCallHere = nullptr;
+    if (afterMicroseconds > 0) usleep(afterMicroseconds);
+    return made && result == alone;
+}
+
 }  // namespace
 
 // A SIGTERM that comes while METIS orders a graph in this process meets the
@@ -1112,20 +1134,11 @@ TEST(GroupedOrdering, ASigtermDuringAnOrderingHereReachesTheProgramNotTheLibrary
     std::vector<idx_t> alone;
     ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
     auto check = [&] {
-        if (threadsOfProcess() != 1) {
-            std::fprintf(stderr, "the copy runs %d threads\n", threadsOfProcess());
-            std::_Exit(2);
-        }
-        NotingTerm noting;
-        metis_calls::duringCallHere = signalUnderALibraryHandler;
-        std::vector<idx_t> result;
-        const bool made = metis_calls::runHere(metis_calls::Call::NestedDissection, graph, result);
-        metis_calls::duringCallHere = nullptr;
-        std::fprintf(stderr, "made %d, same order %d, caught by the library %d, noted %d, from the sender %d\n",
-                     made, result == alone, static_cast<int>(caughtByLibrary), static_cast<int>(termsNoted),
+        const bool ordered = orderedHereAlone(signalUnderALibraryHandler, graph, alone);
+        std::fprintf(stderr, "made in the same order %d, caught by the library %d, noted %d, from the sender %d\n",
+                     ordered, static_cast<int>(caughtByLibrary), static_cast<int>(termsNoted),
                      termSender == librarySender);
-        const bool sound = made && result == alone && caughtByLibrary == 0 && termsNoted == 1 &&
-                           termSender == librarySender;
+        const bool sound = ordered && caughtByLibrary == 0 && termsNoted == 1 && termSender == librarySender;
         std::_Exit(sound ? 0 : 1);
     };
     EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
@@ -1168,24 +1181,14 @@ TEST(GroupedOrdering, ASigtermsDuringAnOrderingReachTheProgramAsTheyCome) {
     std::vector<idx_t> alone;
     ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
     auto check = [&] {
-        if (threadsOfProcess() != 1) {
-            std::fprintf(stderr, "the copy runs %d threads\n", threadsOfProcess());
-            std::_Exit(2);
-        }
-        NotingTerm noting;
-        metis_calls::duringCallHere = twoRequestsInside;
-        std::vector<idx_t> result;
-        const bool made = metis_calls::runHere(metis_calls::Call::NestedDissection, graph, result);
-        metis_calls::duringCallHere = nullptr;
         // Nothing more comes after the call.
-        usleep(100000);
+        const bool ordered = orderedHereAlone(twoRequestsInside, graph, alone, 100000);
         std::fprintf(stderr,
-                     "made %d, same order %d, noted inside %d then %d, from the senders %d %d, noted in all %d, "
+                     "made in the same order %d, noted inside %d then %d, from the senders %d %d, noted in all %d, "
                      "threads after %d\n",
-                     made, result == alone, notedInsideAfterFirst, notedInsideAfterSecond,
-                     firstNotedFrom == firstSender, secondNotedFrom == secondSender, static_cast<int>(termsNoted),
-                     threadsOfProcess());
-        const bool sound = made && result == alone && notedInsideAfterFirst == 1 && notedInsideAfterSecond == 2 &&
+                     ordered, notedInsideAfterFirst, notedInsideAfterSecond, firstNotedFrom == firstSender,
+                     secondNotedFrom == secondSender, static_cast<int>(termsNoted), threadsOfProcess());
+        const bool sound = ordered && notedInsideAfterFirst == 1 && notedInsideAfterSecond == 2 &&
                            firstNotedFrom == firstSender && secondNotedFrom == secondSender && termsNoted == 2 &&
                            threadsOfProcess() == 1;
         std::_Exit(sound ? 0 : 1);
