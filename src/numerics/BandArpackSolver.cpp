@@ -34,6 +34,10 @@ namespace {
 
 constexpr int kBandArpackSolverClassTag = 1;
 
+// The name of the eigenvalue search's calls in the report of a run ended
+// inside one.
+const char* const searchCall = "the eigenvalue search";
+
 // Entries spread over [-1, 1) by a fixed linear congruential sequence: no
 // mode of a model is orthogonal to it but by accident, and it is the same in
 // every run.
@@ -682,8 +686,13 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         // A safe point: the eigenvalue search is the run's own loop, and a
         // request ends the run between its turns.
         stop_request::honour();
-        dsaupd_c(&ido, bmat, n, which, search, tol, resid.data(), ncv, v.data(), ldv, iparam, ipntr,
-                 workd.data(), workl.data(), static_cast<int>(lworkl), &info);
+        {
+            // A turn's own work (its orthogonalisations on the BLAS) is a
+            // call the run cannot interrupt.
+            const stop_request::LongCall call(searchCall);
+            dsaupd_c(&ido, bmat, n, which, search, tol, resid.data(), ncv, v.data(), ldv, iparam, ipntr,
+                     workd.data(), workl.data(), static_cast<int>(lworkl), &info);
+        }
         if (ido != -1 && ido != 1 && ido != 2) break;
         double* x = workd.data() + ipntr[0] - 1;
         double* y = workd.data() + ipntr[1] - 1;
@@ -720,8 +729,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " requested modes converged\n";
         return -3;
     }
-    dseupd_c(1, howmny, select.data(), d.data(), z.data(), n, sigma, bmat, n, which, search, tol, resid.data(), ncv,
-             v.data(), ldv, iparam, ipntr, workd.data(), workl.data(), static_cast<int>(lworkl), &info);
+    {
+        const stop_request::LongCall call(searchCall);
+        dseupd_c(1, howmny, select.data(), d.data(), z.data(), n, sigma, bmat, n, which, search, tol, resid.data(),
+                 ncv, v.data(), ldv, iparam, ipntr, workd.data(), workl.data(), static_cast<int>(lworkl), &info);
+    }
     if (info != 0) {
         printSeupdError(info);
         return info < 0 ? info : -info;

@@ -50,30 +50,52 @@ thread_local int capturingIndex = 0;
 // loop: a loop started there runs on that thread alone, under its number.
 thread_local bool inLoop = false;
 thread_local int loopThread = 0;
+// Whether the loops the calling thread starts run on it alone, leaving the
+// team to the thread that runs the loops (keepLoopsOnThisThread).
+thread_local bool loopsAlone = false;
 
-// Stands in for a console stream's buffer for the length of a loop: a
-// thread in a work call keeps what it writes, every other write goes on to
-// the buffer the stream had.
+// What the calling thread writes to the console while it holds it back
+// (holdConsole below), in the order written, and how deep its holds nest.
+thread_local Pieces held;
+thread_local int holdDepth = 0;
+
+// Stands in for a console stream's buffer: a thread in a work call keeps
+// what it writes, a thread that holds its console back keeps it too, and
+// every other write goes on to the buffer the stream had. Put in place over
+// a stream's buffer by the first loop (or long call) that finds the stream
+// without one, and left there: a loop that took it away again at its end
+// would change the stream under any other thread writing to the console at
+// that moment (the stop watchdog completing the result files while the
+// run's thread is inside a call that runs loops).
 class RoutingBuffer final : public std::streambuf {
 public:
-    RoutingBuffer(std::ostream& stream, int index) : stream(stream), original(stream.rdbuf()), index(index) {
-        stream.rdbuf(this);
-    }
-    ~RoutingBuffer() override { stream.rdbuf(original); }
+    RoutingBuffer(std::streambuf* target, int index) : original(target), index(index) {}
     RoutingBuffer(const RoutingBuffer&) = delete;
     RoutingBuffer& operator=(const RoutingBuffer&) = delete;
 
     std::streambuf* target() const { return original; }
+    int stream() const { return index; }
+
+    // Text for the stream's own buffer, held back where the calling thread
+    // holds its console.
+    void deliver(const char* s, std::streamsize n, bool sync) {
+        if (holdDepth > 0) {
+            keep(held, 0, s, n);
+            return;
+        }
+        if (original == nullptr) return;
+        original->sputn(s, n);
+        if (sync) original->pubsync();
+    }
 
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         if (Pieces* pieces = capturing) {
-            if (pieces->empty() || pieces->back().stream != index || pieces->back().index != capturingIndex)
-                pieces->push_back({capturingIndex, index, std::string()});
-            pieces->back().text.append(s, static_cast<std::size_t>(n));
+            keep(*pieces, capturingIndex, s, n);
             return n;
         }
-        return original != nullptr ? original->sputn(s, n) : n;
+        deliver(s, n, false);
+        return n;
     }
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
@@ -82,15 +104,64 @@ protected:
         return c;
     }
     int sync() override {
-        if (capturing != nullptr || original == nullptr) return 0;
+        if (capturing != nullptr || holdDepth > 0 || original == nullptr) return 0;
         return original->pubsync();
     }
 
 private:
-    std::ostream& stream;
+    void keep(Pieces& pieces, int at, const char* s, std::streamsize n) const {
+        if (pieces.empty() || pieces.back().stream != index || pieces.back().index != at)
+            pieces.push_back({at, index, std::string()});
+        pieces.back().text.append(s, static_cast<std::size_t>(n));
+    }
+
     std::streambuf* original;
     int index;
 };
+
+// The console streams, by the index their pieces carry.
+std::ostream* const consoleStreams[3] = {&std::cout, &std::cerr, &std::clog};
+
+// Every routing buffer made, never destroyed: a caller that gave a stream
+// another buffer for a while (to keep what it prints) gives it back the
+// routing buffer it found, which must still be there, and a thread may
+// still write through one as the process ends. A stream given another
+// buffer gets a routing buffer of its own over it at the next loop: one for
+// each buffer a stream was found with. Made and put in place by the thread
+// that runs the loops, one at a time (a loop on any other thread runs alone,
+// see runInOrder).
+std::vector<RoutingBuffer*>& routingBuffers() {
+    static auto* made = new std::vector<RoutingBuffer*>;
+    return *made;
+}
+
+// The routing buffer of each console stream now, put in place where the
+// stream has none.
+struct Routes {
+    RoutingBuffer* of[3];
+};
+Routes routeConsole() {
+    Routes routes{};
+    std::vector<RoutingBuffer*>& made = routingBuffers();
+    for (int k = 0; k < 3; ++k) {
+        std::ostream& stream = *consoleStreams[k];
+        std::streambuf* now = stream.rdbuf();
+        RoutingBuffer* route = nullptr;
+        for (RoutingBuffer* r : made)
+            if (r == now) route = r;
+        if (route == nullptr) {
+            for (RoutingBuffer* r : made)
+                if (r->target() == now && r->stream() == k) route = r;
+            if (route == nullptr) {
+                made.push_back(new RoutingBuffer(now, k));
+                route = made.back();
+            }
+            stream.rdbuf(route);
+        }
+        routes.of[k] = route;
+    }
+    return routes;
+}
 
 // The exception of the lowest index a thread saw thrown.
 struct Thrown {
@@ -493,8 +564,8 @@ public:
         grow(size - 1);
         std::vector<Pieces> pieces(static_cast<std::size_t>(size));
         std::vector<Thrown> thrown(static_cast<std::size_t>(size));
-        RoutingBuffer out(std::cout, 0), err(std::cerr, 1), log(std::clog, 2);
-        Job job{&loop, n, chunk, {out.target(), err.target(), log.target()}, pieces.data(), thrown.data()};
+        const Routes routes = routeConsole();
+        Job job{&loop, n, chunk, {routes.of[0], routes.of[1], routes.of[2]}, pieces.data(), thrown.data()};
         job.start(size);
         wanted = size - 1;
         left.store(0, std::memory_order_relaxed);
@@ -524,14 +595,12 @@ private:
         Loop* loop;
         int n;
         int chunk;
-        std::streambuf* targets[3];
+        RoutingBuffer* routes[3];
         Pieces* pieces;
-        // What a work call wrote, to the stream it wrote to.
+        // What a work call wrote, to the stream it wrote to (held back where
+        // the calling thread holds its console).
         void show(const Piece& piece) const {
-            if (std::streambuf* target = targets[piece.stream]) {
-                target->sputn(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
-                target->pubsync();
-            }
+            routes[piece.stream]->deliver(piece.text.data(), static_cast<std::streamsize>(piece.text.size()), true);
         }
         Thrown* thrown;
         int chunks = (n + chunk - 1) / chunk;
@@ -699,6 +768,15 @@ private:
     std::atomic<int> left{0};
     std::atomic<int> leadAsleep{0};
     std::atomic<bool> stopping{false};
+
+public:
+    // The team runs one loop at a time: a loop asked for while it runs
+    // another (on another thread) runs on its calling thread alone.
+    bool take() { return !busy.exchange(true, std::memory_order_acquire); }
+    void release() { busy.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> busy{false};
 };
 
 Team& team() {
@@ -1041,7 +1119,7 @@ void runInOrder(int n, Loop& loop, int chunk, int minimumParallel, int maximumTh
     chunk = std::max(1, chunk);
     const int allowed = maximumThreads > 0 ? std::min(threadCount, maximumThreads) : threadCount;
     const int size = std::min(allowed, (n + chunk - 1) / chunk);
-    if (size <= 1 || n < minimumParallel || inLoop || teamEnded) {
+    if (size <= 1 || n < minimumParallel || inLoop || teamEnded || loopsAlone || !team().take()) {
         const int thread = loopThread;
         Thrown thrown;
         for (int i = 0; i < n; ++i) {
@@ -1059,7 +1137,28 @@ void runInOrder(int n, Loop& loop, int chunk, int minimumParallel, int maximumTh
         if (thrown.error) std::rethrow_exception(thrown.error);
         return;
     }
+    struct Taken {
+        ~Taken() { team().release(); }
+    } taken;
     team().run(n, chunk, loop, size);
+}
+
+void keepLoopsOnThisThread() { loopsAlone = true; }
+
+void holdConsole() {
+    if (holdDepth++ == 0) (void)routeConsole();
+}
+
+void releaseConsole() {
+    if (holdDepth <= 0 || --holdDepth > 0) return;
+    Pieces kept;
+    kept.swap(held);
+    for (const Piece& piece : kept) {
+        std::streambuf* buffer = consoleStreams[piece.stream]->rdbuf();
+        if (buffer == nullptr) continue;
+        buffer->sputn(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
+        buffer->pubsync();
+    }
 }
 
 void beside(const std::function<void()>& mine, const std::function<void()>& other) {

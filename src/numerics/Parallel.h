@@ -183,6 +183,26 @@ void forEach(int n, Work&& work, int chunk = defaultChunk, int minimumParallel =
 // first.
 void beside(const std::function<void()>& mine, const std::function<void()>& other);
 
+// From now on every loop started on the calling thread (runInOrder,
+// inOrder, forEach, beside) runs on it alone, sharing nothing with the team
+// of threads nor with a loop another thread runs: for a thread that must do
+// its work whatever the thread that runs the loops is doing (the stop
+// watchdog, which completes the result files while that thread is held
+// inside a call). A loop asked for while the team runs another runs alone
+// on its calling thread as well.
+void keepLoopsOnThisThread();
+
+// What the calling thread writes to the console (std::cout, std::cerr,
+// std::clog) from holdConsole() on is held back, and written, in the order
+// written, as the outermost of nested holds ends with releaseConsole(): the
+// run's thread holds it back inside a call that cannot be interrupted, so
+// that the stop watchdog may write to the console and complete the files
+// meanwhile without sharing the console's buffers with it. What a loop's
+// work calls write is shown as their then() calls run, as ever, and held
+// back with the rest where the calling thread holds its console.
+void holdConsole();
+void releaseConsole();
+
 }  // namespace parallel
 
 #endif

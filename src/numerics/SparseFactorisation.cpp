@@ -410,6 +410,8 @@ constexpr const char* factorisationCall = "the factorisation of the system of eq
 // UMFPACK's symbolic analysis and CHOLMOD's order the system and find the
 // structure of its factors.
 constexpr const char* orderingCall = "the ordering and symbolic analysis of the system of equations";
+// The forward and back substitutions with the factors (their BLAS calls).
+constexpr const char* substitutionCall = "the substitution of the system of equations";
 }  // namespace
 
 int SparseFactorisation::factor(PatternValues& values) {
@@ -807,7 +809,11 @@ int SparseFactorisation::solve(const double* b, double* x, const double* values)
     };
     if (method_ == Method::Cholesky && usingSubtrees) {
         permutedX.resize(static_cast<size_t>(n));
-        const int result = subtrees->solve(permutedB.data(), permutedX.data());
+        int result;
+        {
+            const stop_request::LongCall call(substitutionCall);
+            result = subtrees->solve(permutedB.data(), permutedX.data());
+        }
         if (result != 0) return result;
         if (unsolved(permutedX.data())) return -3;
         for (long k = 0; k < n; k++) x[equationOf[k]] = permutedX[k];
@@ -823,7 +829,12 @@ int SparseFactorisation::solve(const double* b, double* x, const double* values)
         c.B.z = nullptr;
         c.B.xtype = CHOLMOD_REAL;
         c.B.dtype = CHOLMOD_DOUBLE;
-        if (!c.calls([&](auto api) { return api.solve(c.L, &c.B, &c.X, &c.Y, &c.E, &c.common); })) {
+        bool solved;
+        {
+            const stop_request::LongCall call(substitutionCall);
+            solved = c.calls([&](auto api) { return api.solve(c.L, &c.B, &c.X, &c.Y, &c.E, &c.common); });
+        }
+        if (!solved) {
             std::cerr << "WARNING: the sparse solver could not solve the factorised system (CHOLMOD status "
                       << c.common.status << ")\n";
             return -1;
@@ -846,7 +857,11 @@ int SparseFactorisation::solveLU(const double* b, double* x) {
     const long* columns = luColumns.data();
     const double* values = luValues.data();
     // Solving the transposed system with the factors of A^T gives A x = b.
-    int status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
+    int status;
+    {
+        const stop_request::LongCall call(substitutionCall);
+        status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
+    }
     if (status != UMFPACK_OK) {
         std::cerr << "WARNING: the sparse solver could not solve the factorised system (UMFPACK status " << status << ")\n";
         u.reportBlock(status, false);
@@ -893,7 +908,10 @@ int SparseFactorisation::solveLU(const double* b, double* x) {
     numRefinements++;
     const double steps = u.Control[UMFPACK_IRSTEP];
     u.Control[UMFPACK_IRSTEP] = 2;
-    status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
+    {
+        const stop_request::LongCall call(substitutionCall);
+        status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
+    }
     u.Control[UMFPACK_IRSTEP] = steps;
     if (status != UMFPACK_OK) {
         std::cerr << "WARNING: the sparse solver could not solve the factorised system (UMFPACK status " << status << ")\n";

@@ -1,5 +1,7 @@
 #include "numerics/StopRequest.h"
 
+#include "numerics/Parallel.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -64,6 +66,10 @@ double seconds_since(const timespec& start) {
 // to reach a safe point, then ends it where the run's thread is inside a
 // long call (at once for a repeated request), looking again every 10 ms.
 void* watchdog(void*) {
+    // What it runs (the completion of the result files) runs its loops on
+    // this thread alone: the team of threads is the run's thread's, which
+    // may be held inside one of its loops.
+    parallel::keepLoopsOnThisThread();
     while (sem_wait(&wake) != 0 || pending == 0) {
     }
     timespec start{};
@@ -162,17 +168,22 @@ LongCall::LongCall(const char* what) : marks_(on_run_thread()) {
         watch->end = installed_end;
     }
     inside.store(watch->depth);
+    // What the run's thread writes to the console inside the call waits for
+    // its end: the watchdog may write to the console meanwhile.
+    parallel::holdConsole();
 }
 
 LongCall::~LongCall() {
-    if (!marks_ || watch == nullptr) return;
-    int depth;
-    {
+    if (!marks_) return;
+    int depth = 0;
+    if (watch != nullptr) {
         const std::lock_guard<std::mutex> held(watch->lock);
         // (A child forked inside a call has a watch of its own, on no call.)
         depth = watch->depth > 0 ? --watch->depth : 0;
         inside.store(depth);
     }
+    // The console as the call leaves it: what it held back is written.
+    parallel::releaseConsole();
     // Work inside gave up: its results are of no use, and the run ends here.
     if (depth == 0 && gave_up.load()) end_run_now();
 }

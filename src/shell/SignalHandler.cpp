@@ -166,26 +166,125 @@ void append_frame_line(ReportLine& line, const char* text, bool demangle)
     line.append(plus, static_cast<std::size_t>(close - plus));
 }
 
+// The loaded object (the program or a shared library) that holds an
+// address, and the dynamic symbol that covers it, read from the object's own
+// tables in memory: _dl_find_object takes no lock and allocates nothing, so
+// a signal that interrupted the loader (or the allocator) can still name
+// the frames, where dladdr would wait for the loader's lock.
+struct FrameSymbol
+{
+    const char* module = nullptr;  // the object's file
+    const char* name = nullptr;    // the symbol's name, null where none covers the address
+    std::uintptr_t start = 0;      // the symbol's address, or the object's load address
+};
+
+// Where a dynamic entry points: the loader has moved most of them to their
+// place in memory already; one still given from the object's start is moved
+// here.
+template <class T>
+const T* dynamic_pointer(const link_map* object, ElfW(Addr) value)
+{
+    if (value < object->l_addr)
+        value += object->l_addr;
+    return reinterpret_cast<const T*>(value);
+}
+
+// The count of entries of the dynamic symbol table, from its hash table.
+std::size_t dynamic_symbol_count(const ElfW(Word)* hash, const std::uint32_t* gnu_hash)
+{
+    if (hash)
+        return hash[1];  // the chain's length is the count
+    if (!gnu_hash)
+        return 0;
+    const std::uint32_t buckets = gnu_hash[0], first = gnu_hash[1], bloom_words = gnu_hash[2];
+    const auto* bucket = reinterpret_cast<const std::uint32_t*>(
+        reinterpret_cast<const unsigned char*>(gnu_hash + 4) + bloom_words * sizeof(ElfW(Addr)));
+    const std::uint32_t* chain = bucket + buckets;
+    std::uint32_t last = 0;
+    for (std::uint32_t b = 0; b < buckets; ++b)
+        if (bucket[b] > last)
+            last = bucket[b];
+    if (last < first)
+        return first;
+    // The last bucket's chain ends at the entry whose lowest bit is set.
+    while ((chain[last - first] & 1u) == 0)
+        ++last;
+    return last + 1;
+}
+
+bool find_frame_symbol(const void* address, FrameSymbol& found)
+{
+    dl_find_object object{};
+    if (_dl_find_object(const_cast<void*>(address), &object) != 0 || !object.dlfo_link_map)
+        return false;
+    const link_map* map = object.dlfo_link_map;
+    // The program's own entry has no file name: the name it was started by.
+    found.module = map->l_name && map->l_name[0] ? map->l_name : program_invocation_name;
+    if (!found.module || !found.module[0])
+        return false;
+    found.name = nullptr;
+    found.start = map->l_addr;
+    const ElfW(Sym)* symbols = nullptr;
+    const char* names = nullptr;
+    const ElfW(Word)* hash = nullptr;
+    const std::uint32_t* gnu_hash = nullptr;
+    for (const ElfW(Dyn)* entry = map->l_ld; entry && entry->d_tag != DT_NULL; ++entry) {
+        switch (entry->d_tag) {
+        case DT_SYMTAB: symbols = dynamic_pointer<ElfW(Sym)>(map, entry->d_un.d_ptr); break;
+        case DT_STRTAB: names = dynamic_pointer<char>(map, entry->d_un.d_ptr); break;
+        case DT_HASH: hash = dynamic_pointer<ElfW(Word)>(map, entry->d_un.d_ptr); break;
+        case DT_GNU_HASH: gnu_hash = dynamic_pointer<std::uint32_t>(map, entry->d_un.d_ptr); break;
+        default: break;
+        }
+    }
+    if (!symbols || !names)
+        return true;
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    const std::size_t count = dynamic_symbol_count(hash, gnu_hash);
+    const ElfW(Sym)* best = nullptr;
+    std::uintptr_t best_start = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const ElfW(Sym)& symbol = symbols[k];
+        // As the loader itself matches them: any symbol defined in the
+        // object but a thread-local one.
+        if ((symbol.st_shndx == SHN_UNDEF && symbol.st_value == 0) || symbol.st_shndx == SHN_ABS ||
+            ELF64_ST_TYPE(symbol.st_info) == STT_TLS)
+            continue;
+        const std::uintptr_t start = map->l_addr + symbol.st_value;
+        if (start > at || (symbol.st_size > 0 && at >= start + symbol.st_size))
+            continue;
+        if (symbol.st_size == 0 && start != at)
+            continue;
+        if (!best || start > best_start) {
+            best = &symbol;
+            best_start = start;
+        }
+    }
+    if (best && names[best->st_name]) {
+        found.name = names + best->st_name;
+        found.start = best_start;
+    }
+    return true;
+}
+
 // The text of one frame in the form backtrace_symbols gives, made without
-// allocation: module(name+offset) [address], or module(+offset) [address]
-// (the offset from the module's load address) when no symbol covers the
-// address, or [address] when no module does.
+// allocation and without a lock: module(name+offset) [address], or
+// module(+offset) [address] (the offset from the module's load address)
+// when no symbol covers the address, or [address] when no module does.
 void append_frame_text(ReportLine& text, void* address)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    Dl_info info{};
-    link_map* module = nullptr;
-    if (dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0 && info.dli_fname &&
-        info.dli_fname[0]) {
-        text << info.dli_fname << "(";
-        if (info.dli_sname && info.dli_saddr)
-            text << info.dli_sname << "+";
+    FrameSymbol symbol;
+    if (find_frame_symbol(address, symbol)) {
+        text << symbol.module << "(";
+        if (symbol.name && symbol.name[0])
+            text << symbol.name;
+        text << "+";
+        // An offset of 0 reads "0", as the C library writes it.
+        if (at == symbol.start)
+            text << "0) ";
         else
-            text << "+";
-        const std::uintptr_t base = info.dli_sname && info.dli_saddr ? reinterpret_cast<std::uintptr_t>(info.dli_saddr)
-                                    : module                          ? module->l_addr
-                                                                      : 0;
-        text.hex(at - base) << ") ";
+            text.hex(at - symbol.start) << ") ";
     }
     text << "[";
     text.hex(at) << "]";
@@ -203,6 +302,10 @@ void write_stack_report(bool async_safe)
     line << "![0]ProcessID 0:";
     line.end();
 
+    // The unwinder behind backtrace was loaded at start-up (its first call
+    // allocates); from then on it finds each frame's unwind table through
+    // _dl_find_object, which takes no lock, so the walk is safe wherever the
+    // signal came.
     void* addresses[64];
     const int count = backtrace(addresses, 64);
     if (count <= 0) {
@@ -440,6 +543,13 @@ std::string stack_frame_line(const char* frame_text)
     ReportLine line(false);
     append_frame_line(line, frame_text, true);
     return line.c_str();
+}
+
+std::string stack_frame_text(void* address)
+{
+    ReportLine text(false);
+    append_frame_text(text, address);
+    return text.c_str();
 }
 
 void signalHandler(int signum)

@@ -31,3 +31,8 @@ void install_signal_handlers(const std::string& run_log);
 // One frame line of the stack report for a frame text of the form
 // module(name+offset) [address], the name demangled; other texts are printed whole.
 std::string stack_frame_line(const char* frame_text);
+
+// The frame text of a return address as the fatal report makes it inside
+// the signal handler (without a lock or an allocation): in the form the
+// C library's backtrace_symbols gives.
+std::string stack_frame_text(void* address);

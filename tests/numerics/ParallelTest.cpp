@@ -335,6 +335,141 @@ TEST(ParallelDeathTest, AnExitFromWithinALoopEndsTheProcess) {
     }
 }
 
+// A loop asked for on another thread while the team runs a loop of this
+// thread's (the stop watchdog completing the result files while the run's
+// thread is held inside the factorisation by subtrees) runs whole on its
+// own thread, and the team's loop goes on: the team serves one loop at a
+// time, where the two shared it and waited for each other for ever.
+void loopOnAnotherThreadWhileTheTeamRunsOne() {
+    // A hang ends by the alarm's signal, not by the exit code.
+    alarm(30);
+    parallel::setThreads(4);
+    std::atomic<bool> held{false}, otherDone{false};
+    std::atomic<int> otherCalls{0}, otherElsewhere{0}, mainCalls{0};
+    std::thread other([&] {
+        while (!held.load()) std::this_thread::yield();
+        const std::thread::id here = std::this_thread::get_id();
+        std::vector<int> order;
+        parallel::inOrder(
+            2000,
+            [&](int, int thread) {
+                otherCalls++;
+                if (thread != 0 || std::this_thread::get_id() != here) otherElsewhere++;
+            },
+            [&](int i, int) { order.push_back(i); }, 8, 2);
+        bool inOrder = order.size() == 2000;
+        for (int i = 0; inOrder && i < 2000; i++) inOrder = order[static_cast<std::size_t>(i)] == i;
+        if (!inOrder) _exit(5);
+        otherDone = true;
+    });
+    parallel::forEach(
+        64,
+        [&](int i, int) {
+            mainCalls++;
+            if (i != 0) return;
+            // Held until the other thread's loop ended.
+            held = true;
+            while (!otherDone.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        1, 2);
+    other.join();
+    std::exit(otherCalls.load() == 2000 && otherElsewhere.load() == 0 && mainCalls.load() == 64 ? 0 : 4);
+}
+
+TEST(ParallelDeathTest, ALoopOnAnotherThreadWhileTheTeamRunsOneRunsThereAlone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(loopOnAnotherThreadWhileTheTeamRunsOne(), testing::ExitedWithCode(0), "");
+}
+
+// A thread kept to its own loops runs every loop it starts alone, under
+// thread number 0, whatever the thread count.
+TEST(Parallel, AThreadKeptToItsLoopsRunsThemAlone) {
+    Threads threads(4);
+    std::atomic<int> calls{0}, elsewhere{0};
+    std::thread([&] {
+        parallel::keepLoopsOnThisThread();
+        const std::thread::id here = std::this_thread::get_id();
+        parallel::forEach(
+            1000,
+            [&](int, int thread) {
+                calls++;
+                if (thread != 0 || std::this_thread::get_id() != here) elsewhere++;
+            },
+            4, 2);
+    }).join();
+    EXPECT_EQ(calls.load(), 1000);
+    EXPECT_EQ(elsewhere.load(), 0);
+    // The other threads' loops are the team's as before.
+    std::atomic<int> onHelpers{0};
+    parallel::forEach(
+        1000,
+        [&](int, int thread) {
+            if (thread != 0) onHelpers++;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        },
+        4, 2);
+    EXPECT_GT(onHelpers.load(), 0);
+}
+
+// Another thread writes to the console while this one runs loop after loop:
+// each line it writes reaches the console whole and in order, through no
+// buffer of a loop's (a loop that put its own in the stream's place for its
+// length, on its stack, changed the stream under the writer at its end).
+TEST(Parallel, AThreadWritingTheConsoleWhileLoopsRunSharesNoLoopsBuffer) {
+    Threads threads(4);
+    Console console;
+    // The console routed as the loops route it before the writer starts, as
+    // the run's first loop or long call does before any other thread writes.
+    parallel::forEach(64, [](int, int) {}, 1, 2);
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int k = 0; k < 2000; ++k) {
+            std::string line = "line " + std::to_string(k) + "\n";
+            std::cout.rdbuf()->sputn(line.data(), static_cast<std::streamsize>(line.size()));
+        }
+        writing = false;
+    });
+    int loops = 0;
+    while (writing.load() || loops < 10) {
+        parallel::forEach(256, [](int, int) {}, 4, 2);
+        ++loops;
+    }
+    writer.join();
+    std::string expected;
+    for (int k = 0; k < 2000; ++k) expected += "line " + std::to_string(k) + "\n";
+    EXPECT_EQ(console.text.str(), expected);
+}
+
+// What a thread writes while it holds its console back (the run's thread
+// inside a call the run cannot interrupt) is written once the outermost
+// hold ends, in the order written, with what a loop's work calls wrote
+// meanwhile in its place.
+TEST(Parallel, AHeldConsoleIsWrittenAsTheOutermostHoldEnds) {
+    for (int count : {1, 4}) {
+        Threads threads(count);
+        Console console;
+        parallel::holdConsole();
+        std::cout << "before the loop\n";
+        parallel::holdConsole();
+        parallel::inOrder(
+            200,
+            [](int i, int) {
+                if (i == 150) std::cerr << "work 150\n";
+            },
+            [](int i, int) {
+                if (i == 199) std::cout << "then 199\n";
+            },
+            4, 2);
+        parallel::releaseConsole();
+        std::cerr << "after the loop" << std::endl;
+        EXPECT_EQ(console.text.str(), "") << count << " threads";
+        parallel::releaseConsole();
+        EXPECT_EQ(console.text.str(), "before the loop\nwork 150\nthen 199\nafter the loop\n") << count << " threads";
+        std::cout << "written through\n";
+        EXPECT_EQ(console.text.str().substr(console.text.str().size() - 16), "written through\n");
+    }
+}
+
 // A count the run takes is named as its source alone; one it cannot take is
 // named once, with why and what to set, beside the cores the run takes
 // instead; an empty or blank value is as none.

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <vector>
 #include <csignal>
 #include <ctime>
 #include <functional>
+#include <thread>
 #include <string>
 
 #include <sys/syscall.h>
@@ -222,6 +227,59 @@ TEST(SignalHandler, FrameLinesNameModuleFunctionAndOffset)
     };
     for (const auto& c : cases)
         EXPECT_EQ(stack_frame_line(c.frame), c.line) << c.frame;
+}
+
+// The frames the report names inside the handler, where it may not ask the
+// loader (dladdr takes its lock), read the same as the C library names them
+// outside one: module, symbol and offset, or the offset in the module, for
+// frames in the test program, the C++ runtime, the C library and the
+// process's other libraries, and for the entry of a shared library's
+// exported function.
+TEST(SignalHandler, FrameTextsMadeWithoutTheLoaderReadAsTheCLibrarysNames)
+{
+    void* addresses[64];
+    const int count = backtrace(addresses, 64);
+    ASSERT_GT(count, 3);
+    std::vector<void*> frames(addresses, addresses + count);
+    // Entries of exported functions in libraries of their own, and an
+    // address inside one.
+    for (const char* name : {"malloc", "dgemm_", "H5Fopen", "cholmod_l_start", "_ZNSo5flushEv"})
+        if (void* entry = dlsym(RTLD_DEFAULT, name)) {
+            frames.push_back(entry);
+            frames.push_back(static_cast<char*>(entry) + 3);
+        }
+    char** names = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
+    ASSERT_NE(names, nullptr);
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        EXPECT_EQ(stack_frame_text(frames[k]), names[k]) << "frame " << k;
+    std::free(names);
+}
+
+// A fatal signal on one thread while another loads a shared library whose
+// initialiser takes long (the loader holds its lock all that while): the
+// report walks and names the frames without the loader and the process
+// ends with the signal's number, where asking the loader for the frames'
+// names would wait for the load to end.
+TEST(SignalHandler, FatalReportEndsWhileAnotherThreadHoldsTheLoader)
+{
+    auto [out, status] = run_in_child([] {
+        // Ended by the alarm's signal, not by the handler, if it waits.
+        alarm(20);
+        install_signal_handlers();
+        int inside[2];
+        if (pipe(inside) != 0)
+            _exit(101);
+        setenv("SLOW_LOAD_FD", std::to_string(inside[1]).c_str(), 1);
+        std::thread([] { dlopen(VESK_SLOW_LOAD, RTLD_NOW); }).detach();
+        char byte = 0;
+        if (read(inside[0], &byte, 1) != 1)
+            _exit(102);
+        raise(SIGSEGV);
+    });
+    EXPECT_EQ(status, SIGSEGV) << out;
+    EXPECT_NE(out.find("Caught SIGSEGV! Program ending.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("libc.so.6 : "), std::string::npos) << out;
+    EXPECT_NE(out.find("![0]==================================================:\n "), std::string::npos) << out;
 }
 
 namespace {

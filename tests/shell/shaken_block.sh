@@ -74,6 +74,58 @@ fail() {
   FAILED=1
 }
 
+# await_stop PID START LABEL STATUS waits for the run PID, asked to stop at
+# START (now's seconds), to end: one that does not end within 25 s is killed
+# and fails, so that the test fails within a minute. It says how long the
+# run took and fails where it did not end with STATUS or within the bound
+# (2 s, and what the end of a call on a busy machine may add to it).
+now() { date +%s.%N; }
+await_stop() {
+  local pid="$1" start="$2" label="$3" want="$4" deadline end status took
+  deadline=$((SECONDS + 25))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
+  end=$(now)
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$label: still running 25 s after the request"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  status=$?
+  took=$("$python" -c "print('%.2f' % ($end - $start))")
+  echo "$label: the run ended $took s after the request, status $status"
+  [ "$status" = "$want" ] || fail "$label: status $status, expected $want"
+  "$python" -c "import sys; sys.exit(0 if $took < 8 else 1)" || fail "$label: $took s, past the bound of 2 s"
+}
+
+# check_stopped_file FILE STATES LABEL: every dataset of the result file
+# FILE reads whole (the file opens as it is, without h5clear), it counts
+# STATES states (the start and the steps before the run was stopped), and
+# its histories hold them all.
+check_stopped_file() {
+  "$python" - "$1" "$2" <<'PY' || fail "$3: $1 is not complete"
+import sys
+import h5py
+problems = []
+states = int(sys.argv[2])
+with h5py.File(sys.argv[1], "r") as f:
+    def read(name, obj):
+        if isinstance(obj, h5py.Dataset):
+            try:
+                obj[()]
+            except Exception as e:
+                problems.append("%s does not read whole: %s" % (name, e))
+    f.visititems(read)
+    steps = int(f["Number_of_Time_Steps"][0])
+    if steps != states:
+        problems.append("%d states counted, %d expected" % (steps, states))
+    if f["time"].shape[0] < states or f["Model/Nodes/Generalized_Displacements"].shape[1] < states:
+        problems.append("the histories hold fewer than %d states" % states)
+for p in problems:
+    print(p)
+sys.exit(1 if problems else 0)
+PY
+}
+
 # find_python sets $python to a Python with h5py and numpy, or fails the test.
 find_python() {
   python=""

@@ -45,33 +45,8 @@ restart model using file "$RESTART";
 bye;
 ZUV
 
-now() { date +%s.%N; }
-
-# Every dataset of the file reads whole (the file opens as it is, without
-# h5clear) and it counts the 11 states of its stage: the start and 10 steps.
-check_file() {
-  "$python" - "$1" <<'PY' || fail "$2: $1 is not complete"
-import sys
-import h5py
-problems = []
-with h5py.File(sys.argv[1], "r") as f:
-    def read(name, obj):
-        if isinstance(obj, h5py.Dataset):
-            try:
-                obj[()]
-            except Exception as e:
-                problems.append("%s does not read whole: %s" % (name, e))
-    f.visititems(read)
-    steps = int(f["Number_of_Time_Steps"][0])
-    if steps != 11:
-        problems.append("%d steps counted, 11 expected" % steps)
-    if f["time"].shape[0] < 11 or f["Model/Nodes/Generalized_Displacements"].shape[1] < 11:
-        problems.append("the histories hold fewer than 11 steps")
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
-PY
-}
+# The result file as the stop left it, with the states of its stage before the call.
+check_file() { check_stopped_file "$1" 11 "$2"; }
 
 # case SIGNAL SECOND: SIGNAL while the call holds the run; with SECOND
 # "again", the same signal again from another process 1.2 s later; with
@@ -95,7 +70,7 @@ run_case() {
     wait "$pid"
     return
   fi
-  local start end
+  local start
   start=$(now)
   kill -s "$signal" "$pid"
   # Another process, a second or more after the first request.
@@ -106,22 +81,7 @@ run_case() {
     for s in TERM INT HUP TERM INT HUP; do /bin/kill -s "$s" "$pid" & done
     wait $(jobs -p | grep -v "^$pid$") 2>/dev/null
   fi
-  # A run that does not end is stopped here: the test fails within a minute.
-  deadline=$((SECONDS + 25))
-  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
-  end=$(now)
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$label: still running 25 s after the request"
-    kill -KILL "$pid"
-  fi
-  wait "$pid"
-  local status=$?
-  local took
-  took=$("$python" -c "print('%.2f' % ($end - $start))")
-  echo "$label: the run ended $took s after the request, status $status"
-  [ "$status" = "$want" ] || fail "$label: status $status, expected $want"
-  # The bound, and what the end of a call of a busy machine may add to it.
-  "$python" -c "import sys; sys.exit(0 if $took < 8 else 1)" || fail "$label: $took s, past the bound of 2 s"
+  await_stop "$pid" "$start" "$label" "$want"
   local why="2 s after the request"
   [ -n "$second" ] && why="at the second request"
   grep -q "Caught SIG$signal! Program ending." out.txt || fail "$label: no report"
