@@ -18,6 +18,7 @@
 #include "commands/session.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
+#include "numerics/TextFile.h"
 
 namespace {
 
@@ -379,8 +380,14 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
         const bool there = std::filesystem::exists(file, error);
         if (!opens_as_HDF5(file)) {
             // A file that is there but does not open is damaged, not missing:
-            // a run that ended early, a copy that did not finish.
-            if (there)
+            // a run that ended early, a copy that did not finish; unless it
+            // is no file (a folder) or one its user may not read.
+            if (const std::string why = there ? text_file::whyUnreadable(file) : std::string(); !why.empty())
+                std::cerr << combineError << "the result file " << file << " cannot be read: " << why
+                          << "; give in hdf5_filenames_list the result file of each load case "
+                             "(MODEL_STAGE.h5.zuvoutput, as its stage wrote it); nothing is combined."
+                          << std::endl;
+            else if (there)
                 std::cerr << combineError << file
                           << " is there but is not a readable HDF5 file: it is damaged or cut short (a run that "
                              "ended early, a copy that did not finish); nothing is combined."

@@ -683,8 +683,7 @@ int simulate_using_static_multistep(int nsteps)
 
 int check_model()
 {
-    theResults.CheckModel();
-    return 0;
+    return theResults.CheckModel();
 }
 
 int compute_reaction_forces()

@@ -1,12 +1,10 @@
 #include "domain/FolderCheck.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -19,17 +17,6 @@ std::string folderOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::string userName() {
-    const uid_t user = geteuid();
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_name != nullptr)
-        return found->pw_name;
-    return std::to_string(static_cast<unsigned long>(user));
-}
 
 std::string folderRefusal(const std::string& path, int error) {
     std::string folder = folderOf(path);

@@ -4,6 +4,8 @@
 // analysis starts, as a full disk is named when a write fails.
 #include <string>
 
+#include "numerics/TextFile.h"
+
 // Why a file at `path` cannot be made in its folder, `error` being the
 // system's error number of the attempt (0: found with unwritableFolder):
 // "the folder /abs is on a read-only file system (Read-only file system)",
@@ -15,6 +17,5 @@ std::string folderRefusal(const std::string& path, int error);
 // folderRefusal). Asks the system without making anything.
 std::string unwritableFolder(const std::string& path);
 
-// The effective user's name (its number where the system has no name for
-// it), as `whoami` prints it, asked of the system rather than of a shell.
-std::string userName();
+// The effective user's name, as the messages name it (numerics/TextFile.h).
+using text_file::userName;

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "numerics/TextFile.h"
 
 SSFI* theSSFI = new SSFI();
 
@@ -67,21 +67,26 @@ std::string SSFI::timeName(double t)
 bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
                              bool (SSFI::*line)(const std::vector<std::string>&, int))
 {
-    std::ifstream in(getFilePath() + "/" + name);
-    if (name.empty() || !in || std::filesystem::is_directory(getFilePath() + "/" + name)) {
+    // Its lines end with LF, CR LF or a lone CR; a folder or a device is not
+    // read.
+    text_file::TextFile in(getFilePath() + "/" + name);
+    if (name.empty() || !in.isOpen()) {
         std::cout << cannotOpen << name << std::endl;
+        if (!name.empty() && !in.refusal().empty()) std::cout << in.refusal() << std::endl;
         return false;
     }
     readingFile = name;
     numberLines.clear();
     std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
+    while (in.next(text)) {
         if ((!text.empty() && text[0] == '/') || (text.size() > 1 && text[1] == '/')) continue;
-        auto tokens = string_operator::string_separator(text, " ");
-        // A trailing carriage return is no token of its own.
-        if (!tokens.empty() && tokens.back() == "\r") tokens.pop_back();
+        const auto tokens = string_operator::string_separator(text, " ");
         if (tokens.empty()) continue;
-        (this->*line)(tokens, number);
+        (this->*line)(tokens, in.lineNumber());
+    }
+    if (const std::string failed = in.readError(); !failed.empty()) {
+        std::cout << cannotOpen << name << std::endl << failed << std::endl;
+        return false;
     }
     return true;
 }

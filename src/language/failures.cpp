@@ -1,8 +1,9 @@
 #include "language/failures.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
+
+#include "numerics/TextFile.h"
 
 namespace {
 
@@ -161,22 +162,12 @@ std::string source_line(const std::string& file, int line)
 {
     if (file.empty() || file.rfind("STDIN", 0) == 0 || line < 1)
         return {};
-    std::ifstream source(file);
+    text_file::TextFile source(file);
     std::string text;
     for (int n = 1; n <= line; ++n)
-        if (!std::getline(source, text))
+        if (!source.next(text))
             return {};
-    if (line == 1)
-        drop_byte_order_mark(text);
     return text;
-}
-
-bool drop_byte_order_mark(std::string& first_line)
-{
-    if (first_line.rfind("\xEF\xBB\xBF", 0) != 0)
-        return false;
-    first_line.erase(0, 3);
-    return true;
 }
 
 namespace {
@@ -188,14 +179,11 @@ std::vector<std::string> source_lines(const std::string& file, int first, int la
     std::vector<std::string> lines;
     if (file.empty() || file.rfind("STDIN", 0) == 0 || first < 1)
         return lines;
-    std::ifstream source(file);
+    text_file::TextFile source(file);
     std::string text;
-    for (int n = 1; n <= last && std::getline(source, text); ++n) {
-        if (n == 1)
-            drop_byte_order_mark(text);
+    for (int n = 1; n <= last && source.next(text); ++n)
         if (n >= first)
             lines.push_back(text);
-    }
     return lines;
 }
 

@@ -69,8 +69,9 @@ std::string first_failed_statement();
 void reset_statement_failures();
 
 // Line `line` of a script file, or "" when it cannot be read again (the
-// terminal, a file gone). A byte-order mark that opens the file is not part
-// of its first line.
+// terminal, a pipe, a file gone). Its lines end as the scanner ends them
+// (LF, CR LF or a lone CR), and a byte-order mark that opens the file is not
+// part of its first line.
 std::string source_line(const std::string& file, int line);
 // The text of the statement at `span` of a script file as one line: from its
 // first word to its end, its comments left out, its lines joined by a blank;
@@ -78,6 +79,3 @@ std::string source_line(const std::string& file, int line);
 // quoted by its head, "while (i < (3)) { ... }". Empty when the file cannot
 // be read again.
 std::string statement_text(const std::string& file, const StatementSpan& span);
-// Takes the UTF-8 byte-order mark (EF BB BF) off the start of a file's first
-// line, where a script saved by some editors carries one; true when it did.
-bool drop_byte_order_mark(std::string& first_line);

@@ -938,13 +938,16 @@ int ResultOutput::CheckModel() {
               << "Verified " << ndCount << " NDMaterials.\n";
 
     std::cout << " Outputting mesh for visualization. \n";
-    output_step();
+    // A result file that could not be made (its name too long, a folder
+    // that refuses it) was said so where it failed: the check is not what
+    // the statement asked, and the statement fails.
+    const bool written = output_step() >= 0 && writer().isFileOpen();
     std::cout << "Done checking model \n"
               << "=======================================================\n";
 
     setOutputWriter(modelName + "_" + stageName + ".h5.zuvoutput", modelName, stageName, 1);
     model_check_in_progress = false;
-    return 0;
+    return written ? 0 : -1;
 }
 
 // ------------------------------------------------------------------ other operations kept with the output

@@ -133,6 +133,8 @@ public:
     int output_iteration(int iteration);
     int set_Number_of_Eigen_Modes(int modes);
     int Output_Eigen_Analysis();
+    // Checks the model and writes its mesh into a file of its own; -1 where
+    // that file could not be made or written.
     int CheckModel();
     void add_plot_node(int, int, const std::string&);
     int sendOutputOptionsToSubdomains();

@@ -27,6 +27,7 @@
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 #include "domain/patterns/NumberFile.h"
+#include "numerics/TextFile.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -468,14 +469,18 @@ int InverseMotion::iterativeOptimization() {
 // ---- targets -------------------------------------------------------------------
 
 int InverseMotion::setTargetNodesMotions() {
-    std::ifstream nodesFile(target_nodes_filename);
-    if (!nodesFile) {
-        std::cerr << targetHead << " could not open the target nodes file " << target_nodes_filename
-                  << ": give target_nodes_filename a file that exists; nothing is computed.\n";
+    // Read with its lines ended by LF (whatever ends them in the file), so
+    // that the line of each entry is counted for the messages that name a
+    // target; a folder or a device is named, not read.
+    std::string content, problem;
+    if (!text_file::TextFile::readAll(target_nodes_filename, content, problem)) {
+        if (problem.empty())
+            std::cerr << targetHead << " could not open the target nodes file " << target_nodes_filename
+                      << ": give target_nodes_filename a file that exists; nothing is computed.\n";
+        else
+            std::cerr << targetHead << " the target nodes file: " << problem << "; nothing is computed.\n";
         return -1;
     }
-    // The line of each entry, for the messages that name a target.
-    const std::string content((std::istreambuf_iterator<char>(nodesFile)), std::istreambuf_iterator<char>());
     std::istringstream entries(content);
     std::size_t counted = 0;
     int line = 1;
@@ -509,12 +514,16 @@ int InverseMotion::setTargetNodesMotions() {
     getAnalysisModelPtr()->setTargetNodeDOFDomain(tags, codes);
     theAdjointIntegrator->setTargetDOFs(target_nodes, target_dofs);
 
-    std::ifstream motionsFile(target_motions_filename);
-    if (!motionsFile) {
-        std::cerr << targetHead << " could not open the target motions file " << target_motions_filename
-                  << ": give target_motions_filename a file that exists; nothing is computed.\n";
+    std::string names;
+    if (!text_file::TextFile::readAll(target_motions_filename, names, problem)) {
+        if (problem.empty())
+            std::cerr << targetHead << " could not open the target motions file " << target_motions_filename
+                      << ": give target_motions_filename a file that exists; nothing is computed.\n";
+        else
+            std::cerr << targetHead << " the target motions file: " << problem << "; nothing is computed.\n";
         return -1;
     }
+    std::istringstream motionsFile(names);
     std::string file;
     while (motionsFile >> file) target_motion_files.push_back(file);
     if (numTargetDOFs != static_cast<int>(target_motion_files.size())) {

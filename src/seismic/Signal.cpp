@@ -2,6 +2,7 @@
 
 #include "domain/Gravity.h"
 #include "domain/patterns/NumberFile.h"
+#include "numerics/TextFile.h"
 
 #include <fftw3.h>
 
@@ -169,8 +170,10 @@ std::string removeComments(std::string text) {
     std::size_t i = 0;
     while (i < n) {
         const char c = text[i];
+        // A line ends with LF, CR LF or a lone CR: each is kept.
+        const bool lineEnd = c == '\n' || c == '\r';
         if (inLine) {
-            if (c == '\n') {
+            if (lineEnd) {
                 inLine = false;
                 out.push_back(c);
             }
@@ -180,7 +183,7 @@ std::string removeComments(std::string text) {
                 inBlock = false;
                 i += 2;
             } else {
-                if (c == '\n') out.push_back(c);
+                if (lineEnd) out.push_back(c);
                 ++i;
             }
         } else if (c == '/' && at(i + 1) == '/') {
@@ -202,9 +205,13 @@ bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std:
     numbers.clear();
     if (lines != nullptr) lines->clear();
     if (problem != nullptr) problem->clear();
-    std::ifstream file(fileName);
-    if (!file.is_open()) return false;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A folder or a device is named, not read; the text comes with every
+    // line end as LF and without a byte-order mark.
+    std::string text, refused;
+    if (!text_file::TextFile::readAll(fileName, text, refused)) {
+        if (problem != nullptr) *problem = refused;
+        return false;
+    }
     std::istringstream clean(removeComments(text));
     number_file::Result result = number_file::read(clean);
     if (result.status != number_file::Status::ok && result.status != number_file::Status::empty) {
@@ -255,6 +262,15 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
     return columns;
 }
 
+namespace {
+
+// The line of a soil profile of which a column is empty.
+void tellEmptyProfile(const char* owner) {
+    std::cerr << " ERROR!! in " << owner << "::set_soil_profile: at least one soil properties is empty" << std::endl;
+}
+
+}  // namespace
+
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
                      const char* /*operation*/, std::vector<std::vector<double>>& columns) {
     std::vector<double> numbers;
@@ -266,12 +282,27 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                       << "Error: (" << statementOf(owner) << ") could not open the soil profile file "
                       << fileName << std::endl;
         else
-            std::cerr << "Error: (" << statementOf(owner) << ") " << problem << std::endl;
+            std::cerr << "Error: (" << statementOf(owner) << ") soil profile file: " << problem << std::endl;
         return false;
     }
     // The rows: the count of numbers on each line that holds any.
     const std::size_t width = factors.size();
     const std::vector<number_file::LineCount> rows = number_file::lineCounts(lines);
+    // A profile of no layer above the half-space (or of nothing at all)
+    // leaves a column empty: the file is named with what it holds.
+    if (rows.empty() || (rows.size() == 1 && static_cast<std::size_t>(rows.front().count) + 1 == width)) {
+        tellEmptyProfile(owner);
+        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file \"" << fileName << "\" ";
+        if (rows.empty())
+            std::cerr << "holds no numbers";
+        else
+            std::cerr << "holds one row (line " << rows.front().line << "), the half-space's, without a thickness, "
+                      << "and no soil layer above it";
+        std::cerr << ": give a row for each soil layer, from the top layer down, each ending with its thickness, "
+                     "and the half-space's row last; the wave field has no soil profile."
+                  << std::endl;
+        return false;
+    }
     if (rows.size() >= 2 && static_cast<std::size_t>(rows.front().count) + 1 == width &&
         static_cast<std::size_t>(rows.back().count) == width) {
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << fileName
@@ -340,6 +371,11 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
         return -1;
     }
     const char* expected = " (time, value) pairs are expected, a time and its value on each line.";
+    if (numbers.empty()) {
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName
+                  << " holds no numbers:" << expected << std::endl;
+        return -1;
+    }
     // A file of one number a line: the values without their times.
     bool oneALine = numbers.size() >= 2;
     for (std::size_t n = 1; oneALine && n < lines.size(); ++n) oneALine = lines[n] != lines[n - 1];
@@ -518,7 +554,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     bool empty = rho.empty() || damp.empty() || thick.empty();
     for (const std::vector<double>* V : velocities) empty = empty || V->empty();
     if (empty) {
-        std::cerr << " at least one soil properties is empty" << std::endl;
+        tellEmptyProfile(owner);
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile is empty: give a soil profile file of "
                      "one layer a row, the half-space's last; the wave field has no soil profile."
                   << std::endl;

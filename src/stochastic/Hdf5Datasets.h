@@ -26,6 +26,7 @@
 
 #include "domain/HDF5Digest.h"
 #include "domain/HDF5Handle.h"
+#include "numerics/TextFile.h"
 #include "stochastic/PolynomialChaosProducts.h"
 
 namespace stochastic_hdf5 {
@@ -176,6 +177,9 @@ public:
             else if (!std::filesystem::exists(path, error))
                 refuse("no such file: give the name of a file that exists (a name without a folder is looked for "
                        "in the folder vesk runs in)");
+            else if (const std::string why = text_file::whyUnreadable(path); !why.empty())
+                // No file (a folder), or one its user may not read.
+                refuse(why);
             else if (libraryReason().find("unable to lock file") != std::string::npos)
                 // The library locks a file while a program writes it.
                 refuse("the file is open for writing in another program or run, which holds it locked; read it "

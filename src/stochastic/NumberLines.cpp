@@ -1,11 +1,10 @@
 #include "stochastic/NumberLines.h"
 
 #include "domain/patterns/NumberFile.h"
+#include "numerics/TextFile.h"
 
 #include <charconv>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,26 +13,6 @@ namespace {
 // A line whose first or second character is '/' is a comment.
 bool isComment(const std::string& line) {
     return (!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/');
-}
-
-// A folder opens as a stream and reads as no lines, and a read that fails
-// part way reads as a file that ends there: either would pass for a file of
-// no lines, or of fewer. Empty for a file that opened and was read to its end.
-std::string beforeReading(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return "\"" + path + "\" is a folder, not a file";
-    // A FIFO, a device or a socket is opened only when something writes to
-    // it, and read while it goes on: the open would wait, deaf to a stop.
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "\"" + path + "\" is not a regular file (a FIFO, a device or a socket), which is read only while "
-               "something writes to it";
-    return {};
-}
-std::string afterReading(const std::string& path, const std::ifstream& in, int lines) {
-    if (!in.bad()) return {};
-    return "\"" + path + "\" could not be read " +
-           (lines > 0 ? "to its end (a read error after line " + std::to_string(lines) + ")" : "(a read error)");
 }
 
 }  // namespace
@@ -46,13 +25,13 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         *problem = what;
         return false;
     };
-    if (const std::string what = beforeReading(path); !what.empty()) return refuse(what);
-    std::ifstream in(path);
-    if (!in) return false;
+    text_file::TextFile in(path);
+    if (!in.refusal().empty()) return refuse(in.refusal());
+    if (!in.isOpen()) return false;
     std::vector<std::vector<double>> read;
     std::string line;
-    int at = 1;
-    for (; std::getline(in, line); ++at) {
+    while (in.next(line)) {
+        const int at = in.lineNumber();
         if (isComment(line)) continue;
         std::istringstream tokens(line);
         std::vector<double> numbers;
@@ -70,7 +49,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         }
         if (keepEmptyLines || !numbers.empty()) read.push_back(std::move(numbers));
     }
-    if (const std::string what = afterReading(path, in, at - 1); !what.empty()) return refuse(what);
+    if (const std::string what = in.readError(); !what.empty()) return refuse(what);
     // A file of comments or blank lines alone gives no input at all: a test
     // of no steps or a path of no values would run on nothing, with status 0.
     bool holdsNumbers = false;
@@ -92,15 +71,16 @@ std::string WholeNumberLine::where(const std::string& path) const {
 bool readWholeNumberLines(const std::string& path, std::size_t perLine, const std::string& holds,
                           std::vector<WholeNumberLine>& lines, std::string& problem, bool refuseNumberMore) {
     problem.clear();
-    if (problem = beforeReading(path); !problem.empty()) {
+    text_file::TextFile in(path);
+    if (problem = in.refusal(); !problem.empty()) {
         problem += ", where a file of lines of " + holds + " is read";
         return false;
     }
-    std::ifstream in(path);
-    if (!in) return false;
+    if (!in.isOpen()) return false;
     std::vector<WholeNumberLine> read;
     WholeNumberLine line;
-    for (line.line = 1; std::getline(in, line.text); ++line.line) {
+    while (in.next(line.text)) {
+        line.line = in.lineNumber();
         if (isComment(line.text)) continue;
         std::istringstream tokens(line.text);
         line.numbers.clear();
@@ -138,7 +118,7 @@ bool readWholeNumberLines(const std::string& path, std::size_t perLine, const st
         }
         read.push_back(line);
     }
-    if (problem = afterReading(path, in, line.line - 1); !problem.empty()) return false;
+    if (problem = in.readError(); !problem.empty()) return false;
     lines = std::move(read);
     return true;
 }

@@ -4,7 +4,8 @@
 # not finish) refuses it as damaged, under its own name, and combines
 # nothing; a file that is not there is still reported as missing, and the
 # result file of another model (the same cube made 5 m wide) is refused,
-# naming it and where its mesh differs.
+# naming it and where its mesh differs; a folder in a file's place and a file
+# its user may not read are named as such, not as damaged.
 set -u
 VESK="$1"
 WORK="$2"
@@ -58,6 +59,41 @@ grep -q "Error: (combine elastic load cases) cut.h5.zuvoutput is there but is no
 grep -q "does not exist\|add_load_DRM_from_wave_field\|HDF5-DIAG" out.txt && fail "a cut file is called missing, or named under another command"
 [ -e combined.h5.zuvoutput ] && fail "a cut file: a combined file was written"
 
+# A folder in a file's place is named as a folder, and a file its user may
+# not read as such, not as damaged. (Where the tests run as root, who reads
+# any file, another user runs the combination, in a folder it may write in.)
+mkdir folder.h5.zuvoutput
+combine folder.h5.zuvoutput
+[ "$status" = 1 ] || fail "a folder: status $status, expected 1"
+grep -q 'Error: (combine elastic load cases) the result file folder.h5.zuvoutput cannot be read: "folder.h5.zuvoutput" is a folder, not a file' out.txt ||
+  { fail "a folder is not called a folder"; tail -4 out.txt; }
+grep -q "damaged or cut short" out.txt && fail "a folder is called damaged"
+cp cube_press.h5.zuvoutput locked.h5.zuvoutput
+chmod 000 locked.h5.zuvoutput
+as_other=()
+if [ "$(id -u)" = 0 ]; then
+  if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 777 .
+    chmod 644 cube_press.h5.zuvoutput
+  else
+    as_other=(skip)
+  fi
+fi
+if [ "${as_other[0]:-}" = skip ]; then
+  echo "skipped: a file its user may not read: the tests run as root, who reads a file of mode 000, and no other user could run vesk"
+else
+  printf 'combine elastic load cases hdf5_filenames_list = "cube_press.h5.zuvoutput, locked.h5.zuvoutput" load_factors_list = "1, 2" output_filename = "combined.h5.zuvoutput";\nbye;\n' > combine.zuv
+  "${as_other[@]}" "$VESK" -n -f combine.zuv < /dev/null > out.txt 2>&1
+  status=$?
+  [ "$status" = 1 ] || fail "a file its user may not read: status $status, expected 1"
+  grep -q "Error: (combine elastic load cases) the result file locked.h5.zuvoutput cannot be read: the user [^ ]* may not read \"locked.h5.zuvoutput\" (Permission denied)" out.txt ||
+    { fail "a file its user may not read is not said to be so"; tail -4 out.txt; }
+  grep -q "damaged or cut short" out.txt && fail "a file its user may not read is called damaged"
+fi
+chmod 755 .
+[ -e combined.h5.zuvoutput ] && fail "a folder or a file that cannot be read: a combined file was written"
+
 combine gone.h5.zuvoutput
 [ "$status" = 1 ] || fail "a missing file: status $status, expected 1"
 grep -q "Error: (combine elastic load cases) the result file gone.h5.zuvoutput does not exist: give in hdf5_filenames_list the result file of each load case" out.txt || fail "a missing file is not called missing"
@@ -74,5 +110,5 @@ grep -q "Error: (combine elastic load cases) wide_press.h5.zuvoutput is not a re
   { fail "another model's file is not refused by name"; tail -4 out.txt; }
 [ -e combined.h5.zuvoutput ] && fail "another model's file: a combined file was written"
 
-[ $FAILED = 0 ] && echo "a cut result file is refused as damaged, a missing one as missing, another model's by name"
+[ $FAILED = 0 ] && echo "a cut result file is refused as damaged, a folder as a folder, one its user may not read as such, a missing one as missing, another model's by name"
 exit $FAILED

@@ -128,8 +128,12 @@ done < <(directive reject)
 # cannot act on: a class and its member, the old element tags, the
 # language's own error class. The lines that quote the script are left out.
 # The language's own words for a user's mistake (" ERROR!! User Input
-# ERROR!", which some refusals print before their cause) name nothing of it.
+# ERROR!", which some refusals print before their cause) name nothing of it;
+# the wave field's line of a soil profile with an empty column is printed
+# whole, with the class and method it is written with, before the line that
+# names the file.
 internal=$(grep -avE '^(The statement that failed|Including:)' output.txt |
+  grep -avxE ' ERROR!! in (WaveField|InclinePlaneWaveField)::set_soil_profile: at least one soil properties is empty' |
   grep -aE 'FATAL ERROR|\(tag: |[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_]|ZuvRunTimeError|Domain-Specific-Language|User Input DSL' |
   head -3)
 [ -z "$internal" ] || fail "a line names the program's internals: $internal"

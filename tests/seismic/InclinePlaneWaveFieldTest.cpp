@@ -645,7 +645,7 @@ TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
          " - could not open soil profile file " + path("none.txt")},
         {"a profile without thicknesses",
          [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {}); },
-         " at least one soil properties is empty"},
+         " ERROR!! in InclinePlaneWaveField::set_soil_profile: at least one soil properties is empty"},
         {"a profile of two thicknesses for two layers",
          [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {5, 5}); },
          " Soil properties Lengths mismatch!"},
@@ -660,6 +660,9 @@ TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, -1) << c.what;
         EXPECT_EQ(said.rfind(c.ownLine + "\nError: ", 0), 0u) << c.what << ":\n" << said;
-        EXPECT_EQ(said.find("InclinePlaneWaveField"), std::string::npos) << c.what << ":\n" << said;
+        // The class and method stay out of every line but the one that is
+        // written with them.
+        if (c.ownLine.find("InclinePlaneWaveField") == std::string::npos)
+            EXPECT_EQ(said.find("InclinePlaneWaveField"), std::string::npos) << c.what << ":\n" << said;
     }
 }

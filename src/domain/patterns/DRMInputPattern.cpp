@@ -17,6 +17,7 @@
 #include "domain/HDF5Handle.h"
 #include "domain/patterns/DRMLayerCheck.h"
 #include "numerics/RoundOff.h"
+#include "numerics/TextFile.h"
 
 namespace {
 
@@ -91,6 +92,17 @@ bool DRMInputPattern::written(hid_t dataset, const char* name) const
     return false;
 }
 
+bool DRMInputPattern::holdsNumbers(hid_t dataset, const char* name) const
+{
+    HDF5Handle type(H5Dget_type(dataset), H5Tclose);
+    const H5T_class_t kind = type.valid() ? H5Tget_class(type) : H5T_NO_CLASS;
+    if (kind == H5T_INTEGER || kind == H5T_FLOAT)
+        return true;
+    error("\"" + std::string(name) + "\" of \"" + HDF5filename + "\" holds " +
+          (kind == H5T_STRING ? "text (strings)" : "values of another kind") + ", not numbers");
+    return false;
+}
+
 int DRMInputPattern::intitialize()
 {
     return openAndRead(false);
@@ -106,12 +118,15 @@ int DRMInputPattern::openAndRead(bool writable)
 
     HDF5Handle access(writable ? guardedFileAccess() : H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
-    {
-        QuietHDF5 quiet;
-        id_file = openHdf5File(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
-    }
+    // The library's own report of a failed call is not printed: each
+    // failure below is told once, in words that name the dataset.
+    QuietHDF5 quiet;
+    id_file = openHdf5File(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
     if (id_file < 0) {
-        error("\"" + HDF5filename + "\" cannot be opened: not found, not readable or not an HDF5 file");
+        // A folder, or a file its user may not read, is named as such.
+        const std::string why = text_file::whyUnreadable(HDF5filename);
+        error(why.empty() ? "\"" + HDF5filename + "\" cannot be opened: not found, not readable or not an HDF5 file"
+                          : why);
         return -1;
     }
 
@@ -151,7 +166,7 @@ bool DRMInputPattern::readElements()
         error(" \"Elements\" array should be scalar or at most 1-D");
         return false;
     }
-    if (!written(dataset, "Elements"))
+    if (!holdsNumbers(dataset, "Elements") || !written(dataset, "Elements"))
         return false;
     std::vector<int> tags(rank == 0 ? 1 : dims[0]);
     if (!tags.empty() &&
@@ -215,7 +230,8 @@ bool DRMInputPattern::readNodes()
         error("\"Is Boundary Node\" should be a 1-D array as long as \"DRM Nodes\".");
         return false;
     }
-    if (!written(nodes, "DRM Nodes") || !written(flags, "Is Boundary Node"))
+    if (!holdsNumbers(nodes, "DRM Nodes") || !holdsNumbers(flags, "Is Boundary Node") || !written(nodes, "DRM Nodes") ||
+        !written(flags, "Is Boundary Node"))
         return false;
     NDRM_points = static_cast<int>(dims[0]);
     std::vector<int> tags(NDRM_points), boundary(NDRM_points);
@@ -292,7 +308,7 @@ bool DRMInputPattern::readTimes()
         error("\"Time\" array should be a 1-D array.");
         return false;
     }
-    if (!written(dataset, "Time"))
+    if (!holdsNumbers(dataset, "Time") || !written(dataset, "Time"))
         return false;
     if (dims[0] > static_cast<hsize_t>(std::numeric_limits<int>::max())) {
         error("\"Time\" holds " + std::to_string(dims[0]) + " entries, more than a run can step through");
@@ -360,7 +376,7 @@ bool DRMInputPattern::openLoadDatasets()
             error(s.str());
             return false;
         }
-        if (!written(data.dataset, data.name.c_str()))
+        if (!holdsNumbers(data.dataset, data.name.c_str()) || !written(data.dataset, data.name.c_str()))
             return false;
         // Read through once against its digest, where the file keeps one: the
         // run reads it piece by piece, and a piece that moved would be taken.

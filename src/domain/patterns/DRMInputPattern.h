@@ -128,6 +128,9 @@ protected:
     // False, after an error naming the dataset and the file, when the file
     // does not hold the data the dataset declares (see datasetWritten).
     bool written(hid_t dataset, const char* name) const;
+    // False, after an error naming the dataset and the file, when it holds
+    // text or other values than numbers, which are not read as numbers.
+    bool holdsNumbers(hid_t dataset, const char* name) const;
     // False, after an error naming the dataset and the file, when its
     // content does not match the digest it keeps (see HDF5Digest.h) or could
     // not be read through (`reason`: the library's words).

@@ -1,5 +1,7 @@
 #include "domain/patterns/NumberFile.h"
 
+#include "numerics/TextFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -44,7 +46,8 @@ enum class ScanEnd { end, stopped, notText, longWord };
 // each line end (after the line's words) and at the end of the text; stops
 // when either answers false, at a byte that no text holds, or at a word
 // longer than maximumTokenLength (which is left in `token`). `line` counts
-// the lines from 1.
+// the lines from 1; a line ends with LF, CR LF or a lone CR, and a
+// byte-order mark at the text's start is passed over.
 template <class Word, class LineEnd>
 ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd)
 {
@@ -55,21 +58,32 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
         token.clear();
         return goOn;
     };
+    text_file::LineEnds lineEnds;
+    bool start = true;
     char buffer[1 << 16];
     while (in) {
         in.read(buffer, sizeof buffer);
         const std::streamsize n = in.gcount();
-        for (std::streamsize i = 0; i < n; ++i) {
+        std::streamsize i = 0;
+        if (start && n > 0) {
+            start = false;
+            const std::string_view mark = text_file::byteOrderMark;
+            if (std::string_view(buffer, static_cast<std::size_t>(n)).substr(0, mark.size()) == mark)
+                i = static_cast<std::streamsize>(mark.size());
+        }
+        for (; i < n; ++i) {
             const char c = buffer[i];
             if (isBinary(c))
                 return ScanEnd::notText;
             if (isBlank(c)) {
-                if (!endWord() || (c == '\n' && !lineEnd()))
+                const bool endsLine = lineEnds.ends(c);
+                if (!endWord() || (endsLine && !lineEnd()))
                     return ScanEnd::stopped;
-                if (c == '\n')
+                if (endsLine)
                     ++line;
                 continue;
             }
+            lineEnds.ends(c);
             if (token.size() == maximumTokenLength)
                 return ScanEnd::longWord;
             token.push_back(c);
@@ -140,8 +154,7 @@ Result read(const std::string& fileName)
         result.status = Status::cannotOpen;
         return result;
     }
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName, error)) {
+    if (text_file::isFolder(fileName)) {
         result.status = Status::folder;
         return result;
     }

@@ -3,12 +3,13 @@
 // from the file, with a caret under the end of the range. Also the source
 // text that other messages quote.
 #include <algorithm>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 
 #include "language/grammar/actions.h"
 #include "language/grammar/InputStack.h"
+#include "numerics/TextFile.h"
 
 namespace {
 
@@ -34,9 +35,12 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
     std::cerr << " <!!!>  Error at ---> " << location << ": " << message << std::endl << std::endl;
     const std::ios::fmtflags adjustment = std::cerr.flags() & std::ios::adjustfield;
 
-    std::ifstream source;
+    // The script read again as the scanner read it: its lines ended by LF,
+    // CR LF or a lone CR, a byte-order mark at its start dropped.
+    std::optional<text_file::TextFile> source;
     if (location.begin.filename && !standard_input)
-        source.open(*location.begin.filename);
+        source.emplace(*location.begin.filename);
+    const bool readAgain = source && source->isOpen();
 
     const int begin_line = location.begin.line;
     const int end_line = location.end.line;
@@ -44,13 +48,11 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
     std::string text;
     for (int n = 1; n <= end_line; ++n) {
         text.clear();
-        if (source.is_open() && !std::getline(source, text))
+        if (readAgain && !source->next(text))
             text.clear();
-        if (n == 1)
-            drop_byte_order_mark(text);
         // A line that cannot be read again (typed, or piped in) is listed as
         // the scanner still holds it, for the line of the token blamed.
-        if (!source.is_open() && n == end_line)
+        if (!readAgain && n == end_line)
             text = token_line;
         if (n < begin_line)
             continue;

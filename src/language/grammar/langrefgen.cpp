@@ -1299,9 +1299,12 @@ std::string render(const Reference& r, const Vocabulary& v)
                    "with what follows the statement on its line. The file's name is a path without blanks, taken "
                    "from the folder vesk runs in (not from the folder of the including file); an included file may "
                    "include others, 64 files deep at most. Its end is told with the count of its lines and the "
-                   "place where the including file goes on. A file that cannot be read (missing, a folder, not "
-                   "text) ends a run without the terminal (`-n`) with status 1; at the terminal, the terminal "
-                   "takes over.  \n"
+                   "place where the including file goes on. Its lines may end as any editor saves them (LF, CR "
+                   "LF or CR alone), and a byte-order mark at its start is passed over. A file that cannot be "
+                   "opened (missing, a folder, one its user may not read) or is not text ends a run without the "
+                   "terminal (`-n`) with status 1; at the terminal, the terminal takes over. A file that opens but "
+                   "whose reading fails part way (a read error of its disk) ends the run at once, in either mode, "
+                   "with a line that names it, the scanner's \"input in flex scanner failed\" and status 2.  \n"
                    "  Example: `include \"model.zuv\";`\n\n";
         for (const Form& f : r.forms)
             if (f.section == key)

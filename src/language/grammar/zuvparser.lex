@@ -30,6 +30,7 @@
 #include "language/VESKunits.h"
 #include "language/failures.h"
 #include "numerics/StopRequest.h"
+#include "numerics/TextFile.h"
 #include "language/grammar/InputStack.h"
 #include "language/grammar/actions.h"
 #include "zuvparser.hh"
@@ -97,15 +98,18 @@ struct input_position
     // Whether the input's first bytes have been read (and a byte-order mark
     // at its start dropped).
     bool started = false;
+    // Line ends of every kind, across the reads' blocks.
+    text_file::LineEnds line_ends;
     void advance(const char* from, const char* to)
     {
-        const auto lines = std::count(from, to, '\n');
-        if (lines == 0) {
-            column += to - from;
-            return;
+        for (const char* c = from; c < to; ++c) {
+            if (line_ends.ends(*c)) {
+                ++line;
+                column = 1;
+            } else if (*c != '\n') {
+                ++column;
+            }
         }
-        line += lines;
-        column = to - static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(to - from)));
     }
 };
 input_position& position_of_current_input();
@@ -168,7 +172,7 @@ std::string byte_name(char c)
                               // the square of its length.
                               BEGIN(INCLUDE_NAME); }
 
-<INCLUDE_NAME>[^ \t\n\"]+\"?[ \t\r]*;?([ \t\r]*"//"[^\n]*)?[ \t\r]*\n? {
+<INCLUDE_NAME>[^ \t\r\n\"]+\"?[ \t]*;?([ \t]*"//"[^\r\n]*)?[ \t]*(\r\n?|\n)? {
                               // The name, its closing quote and the ";" are the
                               // include statement; what follows on the line is
                               // scanned after the included file, as if it stood on
@@ -176,7 +180,7 @@ std::string byte_name(char c)
                               // resumes on the next one.
                               const std::string name(yytext, std::strcspn(yytext, " \t\r\n\""));
                               BEGIN(INITIAL);
-                              if (yytext[yyleng - 1] == '\n')
+                              if (yytext[yyleng - 1] == '\n' || yytext[yyleng - 1] == '\r')
                                   yycolumn = 1;
                               if (newfile(name.c_str())) {
                                   point_location_at_current_file(yylloc);
@@ -185,7 +189,7 @@ std::string byte_name(char c)
                                   include_failed(name);
                               }
                             }
-<INCLUDE_NAME>[ \t\n\"]     {
+<INCLUDE_NAME>[ \t\r\n\"]   {
                               std::cerr << curfilename << ":" << yylineno << ": bad include line." << std::endl;
                               BEGIN(INITIAL);
                               include_failed("");
@@ -200,14 +204,18 @@ std::string byte_name(char c)
                               return TOKEN(NUMBER);
                             }
 
-"//"[^\n]*                  { }
-"#!"[^\n]*                  { }
-[ \t\r]                     {
+"//"[^\r\n]*                { }
+"#!"[^\r\n]*                { }
+[ \t]                       {
                               // The text between tokens may be long: a request to
                               // end the run is honoured there, as while input is
                               // awaited, not only once the next token is read.
                               stop_request::honour(); }
-\n                          { yycolumn = 1; stop_request::honour(); }
+\r\n?|\n                    {
+                              // A line ends with LF, CR LF or a lone CR, as
+                              // editors save it.
+                              yycolumn = 1;
+                              stop_request::honour(); }
 
 L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOKEN(STRING); }
 
@@ -277,6 +285,24 @@ namespace {
 
 int read_block(char* buffer, int max_size);
 
+// The input being read, as its messages name it: "\"model.zuv\"", or
+// "standard input".
+std::string current_input_name()
+{
+    const bool piped = curfilename.empty() || curfilename.rfind("STDIN", 0) == 0;
+    return piped ? std::string("standard input") : "\"" + curfilename + "\"";
+}
+
+// A read of the input that fails (a disk's read error) ends the run, as the
+// scanner's own line says; the line before it names the input.
+[[noreturn]] void read_failed(int error)
+{
+    std::cerr << "Error: " << current_input_name() << " could not be read (" << std::strerror(error)
+              << "): the run cannot go on without the rest of it." << std::endl;
+    YY_FATAL_ERROR("input in flex scanner failed");
+    std::exit(2);
+}
+
 // Reads the next block of the current input and refuses an input that is not
 // text: a NUL byte (a binary or HDF5 file given to include, or to -f) ends
 // the reading of that input before any of the block is scanned, with the
@@ -319,8 +345,7 @@ int read_input(char* buffer, int max_size)
     // A line typed at the terminal is dropped alone; any other input, whole.
     const bool terminal = YY_CURRENT_BUFFER_LVALUE->yy_is_interactive;
     auto refuse = [&](const std::string& why) {
-        const bool piped = curfilename.empty() || curfilename.rfind("STDIN", 0) == 0;
-        std::cerr << "Error: " << (piped ? std::string("standard input") : "\"" + curfilename + "\"") << " " << why
+        std::cerr << "Error: " << current_input_name() << " " << why
                   << (terminal ? "; the line is not read." : "; it is not read.") << std::endl;
         if (FLAG_interactive_mode != 1) {
             std::cerr << "The run ends here." << std::endl;
@@ -387,7 +412,7 @@ int read_block(char* buffer, int max_size)
         if (c == '\n')
             buffer[n++] = static_cast<char>(c);
         if (c == EOF && std::ferror(yyin))
-            YY_FATAL_ERROR("input in flex scanner failed");
+            read_failed(errno);
         return n;
     }
     // What is available at once is taken, up to the room given: a pipe hands
@@ -402,7 +427,7 @@ int read_block(char* buffer, int max_size)
                 continue;
             if (total > 0)
                 break;
-            YY_FATAL_ERROR("input in flex scanner failed");
+            read_failed(errno);
         }
         if (n == 0)
             break;
@@ -468,8 +493,10 @@ void update_location(yy::location* loc)
     loc->first.filename = loc->end.filename;
     loc->first.line = yylineno;
     loc->first.column = yycolumn;
+    // A line end is LF, CR LF (one) or a lone CR; a CR is the last byte of a
+    // match only where no LF follows it (the line-end rule takes CR LF whole).
     for (int i = 0; i < yyleng; ++i)
-        if (yytext[i] == '\n')
+        if (yytext[i] == '\n' || (yytext[i] == '\r' && (i + 1 == yyleng || yytext[i + 1] != '\n')))
             ++yylineno;
     loc->end.line = yylineno;
     loc->end.column = yycolumn + yyleng;
@@ -740,19 +767,19 @@ std::string line_of_last_token()
     const char* const last = first + YY_CURRENT_BUFFER_LVALUE->yy_n_chars;
     if (yytext < first || yytext + yyleng > last)
         return {};
+    // A line ends with LF, CR LF or a lone CR.
+    auto line_end = [](char c) { return c == '\n' || c == '\r'; };
     const char* start = yytext;
-    while (start > first && start[-1] != '\n')
+    while (start > first && !line_end(start[-1]))
         --start;
     std::string line(start, static_cast<const char*>(yytext + yyleng));
-    if (line.find('\n') != std::string::npos)
+    if (std::any_of(line.begin(), line.end(), line_end))
         return {};
-    if (yytext + yyleng < last && yy_hold_char != '\n') {
+    if (yytext + yyleng < last && !line_end(yy_hold_char)) {
         line += yy_hold_char;
-        for (const char* p = yytext + yyleng + 1; p < last && *p != '\n'; ++p)
+        for (const char* p = yytext + yyleng + 1; p < last && !line_end(*p); ++p)
             line += *p;
     }
-    while (!line.empty() && line.back() == '\r')
-        line.pop_back();
     return line;
 }
 

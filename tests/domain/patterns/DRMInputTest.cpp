@@ -1,6 +1,7 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -48,6 +49,8 @@ struct DRMFile {
     // never written.
     std::string unwritten;
     hsize_t unwrittenExtent = 0;
+    // "Time" written as text, a string of three letters for each time.
+    bool timesAsText = false;
 
     void write(const std::string& path) const
     {
@@ -62,7 +65,15 @@ struct DRMFile {
         writeDataset(file, "Is Boundary Node", H5T_NATIVE_INT, {boundary.size()}, boundary.data());
         if (unwritten == "Time")
             writeDataset(file, "Time", H5T_NATIVE_DOUBLE, {unwrittenExtent}, nullptr);
-        else
+        else if (timesAsText) {
+            const hid_t text = H5Tcopy(H5T_C_S1);
+            H5Tset_size(text, 3);
+            std::string letters;
+            for (std::size_t i = 0; i < times.size(); ++i)
+                letters += "abc";
+            writeDataset(file, "Time", text, {times.size()}, letters.data());
+            H5Tclose(text);
+        } else
             writeDataset(file, "Time", H5T_NATIVE_DOUBLE, {times.size()}, times.data());
         const hsize_t rows = this->rows < 0 ? 3 * nodes.size() : this->rows;
         const hsize_t cols = columns < 0 ? times.size() : columns;
@@ -753,6 +764,8 @@ TEST_F(DRM, BadFilesFailWithAMessage)
         EXPECT_THROW(domain.applyLoad(1.0), DRMInputError);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        // The refusal alone: not the library's own report before it.
+        EXPECT_EQ(err.find("HDF5-DIAG"), std::string::npos) << err;
         // The failure stays: a later step fails again instead of applying part of the loads.
         testing::internal::CaptureStderr();
         EXPECT_THROW(domain.applyLoad(1.0), DRMInputError);
@@ -769,6 +782,32 @@ TEST_F(DRM, UnreadableFileFailsTheCommandCheck)
     EXPECT_EQ(pattern.intitialize(), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.h5\" cannot be opened: not found, not readable or not an HDF5 file"),
               std::string::npos);
+    // A folder in the file's place is named as a folder.
+    const std::string folder = path("folder.h5");
+    std::filesystem::create_directory(folder);
+    Domain_Reduction_Method_HDF5_input inFolder(2, folder);
+    inFolder.setDomain(&domain);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(inFolder.intitialize(), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"" + folder + "\" is a folder, not a file"), std::string::npos) << said;
+}
+
+// A "Time" of text is refused as text, with nothing of the library's own
+// report of the failed conversion.
+TEST_F(DRM, TimesWrittenAsTextAreRefusedAsText)
+{
+    file.timesAsText = true;
+    const std::string path = this->path("text_times.h5");
+    file.write(path);
+    Domain_Reduction_Method_HDF5_input pattern(4, path);
+    pattern.setDomain(&domain);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pattern.intitialize(), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"Time\" of \"" + path + "\" holds text (strings), not numbers"), std::string::npos) << err;
+    EXPECT_EQ(err.find("HDF5-DIAG"), std::string::npos) << err;
+    EXPECT_EQ(err.find("no appropriate function for conversion path"), std::string::npos) << err;
 }
 
 TEST_F(DRM, FileWithoutElementsIsRefused)

@@ -1,0 +1,274 @@
+// Every reader of a text file that a user names, walked over the ways such a
+// file comes: its lines ended by LF, CR LF or a lone CR, a UTF-8 byte-order
+// mark at its start, a folder in its place, a device (/dev/zero, which never
+// ends) and a file its user may not read. A text reads as the same values
+// whatever its line ends and mark, and a fault is named at the line an
+// editor shows it on; the others are refused naming the file, at once. (The
+// script and the files it includes are walked through the program itself:
+// tests/language/grammar/line_ends.sh.)
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../numerics/ChildProcess.h"
+#include "CommandFixture.h"
+#include "domain/patterns/NumberFile.h"
+#include "fluid/SSFI.h"
+#include "language/failures.h"
+#include "seismic/Signal.h"
+#include "stochastic/NumberLines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a reader made of a file: whether it read it, what it read (written
+// out as the case's `want` writes it) and what it said.
+struct Read {
+    bool ok = false;
+    std::string values;
+    std::string said;
+};
+
+std::string numbers(const std::vector<double>& v)
+{
+    std::ostringstream s;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        s << (i ? " " : "") << v[i];
+    return s.str();
+}
+
+struct Reader {
+    const char* name;
+    // A clean text with LF line ends, and what it holds, written out by
+    // hand from the text.
+    std::string clean, want;
+    // A text with a fault on its third line, and (a part of) what the
+    // reader says of it; empty where the reader tells no fault.
+    std::string faulty, faultSaid;
+    // Whether the reader says why it did not read a file (the script read
+    // again for a message says nothing: the message goes without the line).
+    bool tells = true;
+    std::function<Read(const std::string& file)> read;
+};
+
+// The values of a number file by line: "line: values|...".
+std::string byLine(const std::vector<double>& values, const std::vector<int>& lines)
+{
+    std::ostringstream s;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i == 0 || lines[i] != lines[i - 1])
+            s << (i ? "|" : "") << lines[i] << ":";
+        s << " " << values[i];
+    }
+    return s.str();
+}
+
+std::vector<Reader> readers()
+{
+    return {
+        {"series, motion and force records (number_file::read)", "0.5 1\n2 3.25\n\n4 5\n",
+         "1: 0.5 1|2: 2 3.25|4: 4 5", "1 2\n3 4\n5 x\n", "line 3: \"x\" is not a number", true,
+         [](const std::string& file) {
+             const number_file::Result r = number_file::read(file);
+             const bool ok = r.status == number_file::Status::ok;
+             return Read{ok, ok ? byLine(r.values, r.lines) : "",
+                         r.status == number_file::Status::cannotOpen ? "could not open " + file
+                                                                     : number_file::describe(r, file)};
+         }},
+        // A file of one number a line is values without their times: read
+        // as one line, it would pass for pairs.
+        {"(time, value) pairs (number_file::readPairs)", "0 1\n0.1 2\n0.2 3\n", "0 0.1 0.2|1 2 3", "0\n1\n2\n3\n",
+         "holds one number a line (4 lines)", true,
+         [](const std::string& file) {
+             std::vector<double> t, v;
+             bool ok = false;
+             const std::string said =
+                 quiet([&] { ok = number_file::readPairs(file, t, v, "WARNING - pairs", "Error: (pairs)"); });
+             return Read{ok, numbers(t) + "|" + numbers(v), said};
+         }},
+        {"stochastic inputs (readNumberLines)", "// a comment\n1 2\n\n3 4\n", "1 2|3 4", "1 2\n// c\nx 3\n",
+         "line 3: \"x\" is not a number", true,
+         [](const std::string& file) {
+             std::vector<std::vector<double>> lines;
+             std::string problem;
+             const bool ok = readNumberLines(file, lines, false, &problem);
+             std::string values;
+             for (const auto& line : lines)
+                 values += (values.empty() ? "" : "|") + numbers(line);
+             return Read{ok, values, ok || !problem.empty() ? problem : "could not open " + file};
+         }},
+        {"dimension files (readWholeNumberLines)", "// local global\n1 4\n2 7\n", "2: 1 4|3: 2 7", "1 4\n2 7\n3 x\n",
+         "line 3 of", true,
+         [](const std::string& file) {
+             std::vector<WholeNumberLine> lines;
+             std::string problem;
+             const bool ok = readWholeNumberLines(file, 2, "a local and a global dimension", lines, problem, true);
+             std::string values;
+             for (const WholeNumberLine& line : lines)
+                 values += (values.empty() ? "" : "|") + std::to_string(line.line) + ": " +
+                           std::to_string(line.numbers[0]) + " " + std::to_string(line.numbers[1]);
+             return Read{ok, values, ok || !problem.empty() ? problem : "could not open " + file};
+         }},
+        {"soil profiles (seismic::readSoilProfile)", "// Vs rho damping thickness\n100 2000 0.05 10\n300 2200 0.02\n",
+         "100 300|2000 2200|0.05 0.02|10", "100 2000 0.05 10\n200 2100 0.05 10\n300 2200 0.02 5\n",
+         "line 3 holds 4 numbers", true,
+         [](const std::string& file) {
+             std::vector<std::vector<double>> columns;
+             bool ok = false;
+             const std::string said = quiet(
+                 [&] { ok = seismic::readSoilProfile(file, {1, 1, 1, 1}, "WaveField", "set_soil_profile", columns); });
+             std::string values;
+             for (const auto& column : columns)
+                 values += (values.empty() ? "" : "|") + numbers(column);
+             return Read{ok, values, said};
+         }},
+        // The same file as acceleration and displacement record.
+        {"wave-field motions (seismic::read_motion_files)", "// t a\n0 0\n0.01 1\n0.02 0\n0.03 -1\n",
+         "0 0.01 0.02 0.03|0 1 0 -1|0 1 0 -1", "0 0\n0.01 1\n0.02 0 0.01 5\n", "do not grow at line 3", true,
+         [](const std::string& file) {
+             std::vector<double> t, a, d;
+             int read = -1;
+             const std::string said =
+                 quiet([&] { read = seismic::read_motion_files(file, file, 1, 1, "WaveField", t, a, d); });
+             return Read{read > 0, numbers(t) + "|" + numbers(a) + "|" + numbers(d), said};
+         }},
+        {"a script read again for its messages (source_line, statement_text)", "a = 1;\nb = 2;\nc = a +\n  b;\n",
+         "c = a +|c = a + b;", "", "", false,
+         [](const std::string& file) {
+             const std::string line = source_line(file, 3);
+             const std::string statement = statement_text(file, StatementSpan{3, 1, 4, 5});
+             return Read{!line.empty(), line + "|" + statement, ""};
+         }},
+        // Read from the folder the run is in, as the coupler reads them.
+        {"the fluid coupler's interface files (SSFI)", "// tag x y z\n7 1.5 -2 0.25\n8 0 1 2\n",
+         "7: 1.5 -2 0.25|8: 0 1 2", "7 1 2 3\n8 0 1 2\n9 1 2\n", "line 3: 3 values", true,
+         [](const std::string& file) {
+             SSFI ssfi;
+             ssfi.setVESKNodesFile(file);
+             std::string values;
+             const std::string said = quiet([&] {
+                 ssfi.setVESKNodes();
+                 for (const auto& [tag, node] : ssfi.getVESKNodes())
+                     values += (values.empty() ? "" : "|") + std::to_string(tag) + ": " + numbers(node->getNodeCoord());
+             });
+             return Read{ssfi.veskNodesRead() && ssfi.refusedLines().empty() && !values.empty(), values, said};
+         }},
+    };
+}
+
+// A text as an editor may save it.
+struct Saving {
+    const char* name;
+    const char* lineEnd;
+    bool mark;
+};
+const Saving savings[] = {
+    {"LF", "\n", false},   {"CR LF", "\r\n", false},           {"lone CR", "\r", false},
+    {"LF, byte-order mark", "\n", true}, {"lone CR, byte-order mark", "\r", true}, {"CR LF, byte-order mark", "\r\n", true},
+};
+
+std::string saved(const std::string& text, const Saving& how)
+{
+    std::string out = how.mark ? "\xEF\xBB\xBF" : "";
+    for (char c : text)
+        out += c == '\n' ? std::string(how.lineEnd) : std::string(1, c);
+    return out;
+}
+
+void write(const std::string& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A Read through the pipe of a child process, and back.
+std::string packed(const Read& r) { return std::string(r.ok ? "1" : "0") + '\x1f' + r.values + '\x1f' + r.said; }
+Read unpacked(const std::string& s)
+{
+    Read r;
+    const auto first = s.find('\x1f'), second = s.find('\x1f', first == std::string::npos ? 0 : first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return Read{false, "", s};
+    r.ok = s[0] == '1';
+    r.values = s.substr(first + 1, second - first - 1);
+    r.said = s.substr(second + 1);
+    return r;
+}
+
+using TextReaders = CommandTest;
+
+TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIsNoTextFile)
+{
+    for (const Reader& reader : readers()) {
+        SCOPED_TRACE(reader.name);
+        for (const Saving& how : savings) {
+            SCOPED_TRACE(how.name);
+            write("clean.txt", saved(reader.clean, how));
+            const Read clean = reader.read("clean.txt");
+            EXPECT_TRUE(clean.ok) << clean.said;
+            EXPECT_EQ(clean.values, reader.want) << clean.said;
+            if (reader.faulty.empty())
+                continue;
+            write("faulty.txt", saved(reader.faulty, how));
+            const Read faulty = reader.read("faulty.txt");
+            EXPECT_FALSE(faulty.ok);
+            EXPECT_NE(faulty.said.find("faulty.txt"), std::string::npos) << faulty.said;
+            EXPECT_NE(faulty.said.find(reader.faultSaid), std::string::npos) << faulty.said;
+        }
+
+        // A folder in the file's place.
+        fs::create_directory("folder.txt");
+        const Read folder = reader.read("folder.txt");
+        EXPECT_FALSE(folder.ok) << folder.values;
+        if (reader.tells) {
+            EXPECT_NE(folder.said.find("folder.txt\" is a folder"), std::string::npos) << folder.said;
+        }
+
+        // A device that never ends: refused at once, naming it. A reader
+        // that read it would run out of the child's bounded memory (or
+        // time) instead, without the name.
+        fs::create_symlink("/dev/zero", "device.txt");
+        const std::optional<std::string> device =
+            child_process::run([&] { return packed(reader.read("device.txt")); });
+        ASSERT_TRUE(device.has_value());
+        const Read zero = unpacked(*device);
+        EXPECT_FALSE(zero.ok) << *device;
+        if (reader.tells) {
+            EXPECT_NE(zero.said.find("device.txt\""), std::string::npos) << *device;
+        }
+
+        // A file its user may not read (where the tests run as root, who
+        // reads any file, a child process of another user reads it).
+        write("locked.txt", saved(reader.clean, savings[0]));
+        fs::permissions("locked.txt", fs::perms::none);
+        child_process::Bounds asAnother;
+        asAnother.asAnotherUser = true;
+        const std::optional<std::string> locked =
+            child_process::run([&] { return packed(reader.read("locked.txt")); }, asAnother);
+        if (locked) {
+            const Read l = unpacked(*locked);
+            EXPECT_FALSE(l.ok) << *locked;
+            EXPECT_EQ(l.values.find_first_of("0123456789"), std::string::npos) << *locked;
+            if (reader.tells) {
+                EXPECT_NE(l.said.find("locked.txt"), std::string::npos) << *locked;
+            }
+        } else {
+            std::cout << "[ skipped ] the row of a file its user may not read: run as root, and no child process "
+                         "could take another user\n";
+        }
+        fs::permissions("locked.txt", fs::perms::owner_all);
+        fs::remove_all("folder.txt");
+        fs::remove("device.txt");
+        fs::remove("locked.txt");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "numerics/TextFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("vesk_textfile_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::vector<std::string> linesOf(text_file::TextFile& file)
+    {
+        std::vector<std::string> lines;
+        for (std::string line; file.next(line);) {
+            lines.push_back(line);
+            EXPECT_EQ(file.lineNumber(), static_cast<int>(lines.size()));
+        }
+        return lines;
+    }
+    fs::path folder;
+};
+
+using Lines = std::vector<std::string>;
+
+// Each text as an editor may save it reads as the lines an editor shows.
+TEST_F(TextFileTest, EveryLineEndAndAByteOrderMarkReadAsTheEditorShows)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"LF", "a 1\n\nb 2\n", {"a 1", "", "b 2"}},
+        {"CR LF", "a 1\r\n\r\nb 2\r\n", {"a 1", "", "b 2"}},
+        {"lone CR", "a 1\r\rb 2\r", {"a 1", "", "b 2"}},
+        {"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+        {"no line end after the last line", "a\nb", {"a", "b"}},
+        {"a byte-order mark", bom + "a\rb\r", {"a", "b"}},
+        {"a byte-order mark alone", bom, {}},
+        {"a mark begun but not whole stays text", "\xEF\xBB" "x\n", {"\xEF\xBB" "x"}},
+        {"a mark after the start stays text", "a\n" + bom + "b\n", {"a", bom + "b"}},
+        {"empty", "", {}},
+        {"a CR LF split by nothing else", "\r\n\r\n", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text_file::TextFile file(write("case.txt", c.text));
+        ASSERT_TRUE(file.isOpen());
+        EXPECT_EQ(file.refusal(), "");
+        EXPECT_EQ(linesOf(file), c.lines);
+        EXPECT_EQ(file.readError(), "");
+        std::string all, problem;
+        ASSERT_TRUE(text_file::TextFile::readAll((folder / "case.txt").string(), all, problem));
+        std::string joined;
+        for (const std::string& line : c.lines)
+            joined += line + "\n";
+        EXPECT_EQ(all, joined);
+    }
+}
+
+// Line ends met byte by byte, across the pieces a text is read in.
+TEST(TextLineEnds, CrLfIsOneLineEndAndALoneCrIsOne)
+{
+    const std::string text = "a\r\nb\rc\n\r\r\n";
+    text_file::LineEnds ends;
+    int count = 0;
+    for (char c : text)
+        count += ends.ends(c);
+    EXPECT_EQ(count, 5);
+}
+
+// A folder, a device and a FIFO are named and never opened.
+TEST_F(TextFileTest, AFolderADeviceAndAFifoAreRefusedNamingThem)
+{
+    const std::string sub = (folder / "sub").string();
+    fs::create_directory(sub);
+    text_file::TextFile inFolder(sub);
+    EXPECT_FALSE(inFolder.isOpen());
+    EXPECT_EQ(inFolder.refusal(), "\"" + sub + "\" is a folder, not a file");
+
+    // Read, /dev/zero would never end.
+    text_file::TextFile device("/dev/zero");
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_NE(device.refusal().find("\"/dev/zero\" is not a regular file but a device"), std::string::npos)
+        << device.refusal();
+    std::string text, problem;
+    EXPECT_FALSE(text_file::TextFile::readAll("/dev/zero", text, problem));
+    EXPECT_EQ(problem, device.refusal());
+
+    // Opened, a FIFO would wait for a writer.
+    const std::string fifo = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    text_file::TextFile pipe(fifo);
+    EXPECT_FALSE(pipe.isOpen());
+    EXPECT_NE(pipe.refusal().find("is not a regular file (a FIFO, a device or a socket)"), std::string::npos);
+
+    text_file::TextFile absent((folder / "none.txt").string());
+    EXPECT_FALSE(absent.isOpen());
+    EXPECT_EQ(absent.refusal(), "");
+    EXPECT_EQ(text_file::whyUnreadable((folder / "none.txt").string()), "");
+
+}
+
+// A file the user may not read opens as nothing, with no refusal of its own
+// (its reader keeps its own words for a file that does not open), and
+// whyUnreadable names it with the user. Where the tests run as root, who
+// reads any file, the reading is done by another user in a child process.
+TEST_F(TextFileTest, AFileTheUserMayNotReadIsNamedWithTheUser)
+{
+    const std::string locked = write("locked.txt", "1\n");
+    fs::permissions(locked, fs::perms::none);
+    child_process::Bounds asAnother;
+    asAnother.asAnotherUser = true;
+    const std::optional<std::string> read = child_process::run(
+        [&] {
+            text_file::TextFile file(locked);
+            return std::string(file.isOpen() ? "opened" : "not opened") + "|" + file.refusal() + "|" +
+                   text_file::whyUnreadable(locked) + "|" + text_file::userName();
+        },
+        asAnother);
+    fs::permissions(locked, fs::perms::owner_all);
+    if (!read)
+        GTEST_SKIP() << "run as root, and no child process could take another user to be refused the file";
+    const std::string user = read->substr(read->rfind('|') + 1);
+    EXPECT_EQ(*read, "not opened||the user " + user + " may not read \"" + locked + "\" (Permission denied)|" + user);
+}
+
+// A read that fails part way (the process's memory from address 0, which
+// opens and fails at its first read) is told, not taken for the file's end.
+TEST_F(TextFileTest, AReadErrorIsToldNotTakenForTheEnd)
+{
+    if (!std::ifstream("/proc/self/mem"))
+        GTEST_SKIP() << "/proc/self/mem does not open here";
+    text_file::TextFile file("/proc/self/mem");
+    ASSERT_TRUE(file.isOpen());
+    std::string line;
+    EXPECT_FALSE(file.next(line));
+    EXPECT_EQ(file.readError(), "\"/proc/self/mem\" could not be read (a read error)");
+    std::string text, problem;
+    EXPECT_FALSE(text_file::TextFile::readAll("/proc/self/mem", text, problem));
+    EXPECT_EQ(problem, file.readError());
+}
+
+}  // namespace
