@@ -192,9 +192,9 @@ void settleThreadCount(int, char**, char** envp) {
 // sleep: every core spins, against the program's own threads and any other
 // work on the machine (an eigen run of 8,820 equations took 61 s on 16 cores
 // beside other work, against 1.2 s with the threads asleep between calls).
-// The runtime reads its wait from the environment as it loads, before any
-// code of the program's own but this can run, and the C library takes the
-// environment as the loader laid it out, which cannot be grown here: where
+// The runtime reads its wait from the environment as it loads, before the
+// program's own initialisers run, and the C library takes the environment
+// as the loader laid it out, whose list cannot be grown here: where
 // the user set no wait (OMP_WAIT_POLICY, or GNU's GOMP_SPINCOUNT, LLVM's
 // KMP_BLOCKTIME) and the run may take more than one thread, the program
 // starts itself again at once with OMP_WAIT_POLICY=passive, the user's
@@ -216,22 +216,29 @@ void chooseOpenMPWait(int, char** argv, char** envp) {
             return;
         if (std::strncmp(entry, "OMP_NUM_THREADS=", 16) == 0) count = entry + 16;
     }
+    // The user's count where start-up took it out or cut it already: the
+    // start made again is given it back, and settles it as this one did.
+    if (threadCountGiven != nullptr) count = threadCountGiven + 16;
     using Build = int (*)();
     const auto build = reinterpret_cast<Build>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
     if (build == nullptr || build() != 2) return;
     // On one thread the BLAS opens no team.
-    int n = 0;
-    if (readThreadCount(count, n) == CountReading::taken ? n == 1 : coresAvailable() == 1) return;
+    int threads = 0;
+    if (readThreadCount(count, threads) == CountReading::taken ? threads == 1 : coresAvailable() == 1) return;
     static char* environment[4096];
     static char record[64];
-    if (entries + 3 > sizeof environment / sizeof environment[0] ||
+    if (entries + 4 > sizeof environment / sizeof environment[0] ||
         !user_environment::recordEntry(record, sizeof record, "OMP_WAIT_POLICY", nullptr,
                                        static_cast<long>(getpid())))
         return;
-    for (std::size_t i = 0; i < entries; ++i) environment[i] = envp[i];
-    environment[entries] = passiveWait;
-    environment[entries + 1] = record;
-    environment[entries + 2] = nullptr;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < entries; ++i)
+        if (threadCountGiven == nullptr || std::strncmp(envp[i], "OMP_NUM_THREADS=", 16) != 0)
+            environment[n++] = envp[i];
+    if (threadCountGiven != nullptr) environment[n++] = threadCountGiven;
+    environment[n++] = passiveWait;
+    environment[n++] = record;
+    environment[n] = nullptr;
     execve("/proc/self/exe", argv, environment);
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*chooseOpenMPWaitAtLoad)(int, char**, char**) =
