@@ -97,22 +97,43 @@ tree_of() {
 
 clock_ticks=$(getconf CLK_TCK)
 
-# Waits for process $1 (a child of this shell) and sets $status to its
-# exit status; where the tree under it hangs (see above) it is killed, its
-# status set to 124 and $hang to what was seen.
+# Sets $ended to the processor time, in hundredths of a second, of the
+# children of this shell that have ended (read by the shell itself: a
+# subshell would count its own).
+children_time() {
+    local own user system
+    times > "$work/times.txt"
+    { read -r own; read -r user system; } < "$work/times.txt"
+    ended=0
+    for own in "$user" "$system"; do
+        # As 0m1.234s.
+        local minutes=${own%%m*} seconds=${own#*m}
+        seconds=${seconds%s}
+        local whole=${seconds%.*} fraction=${seconds#*.}000
+        ended=$((ended + (10#$minutes * 60 + 10#$whole) * 100 + 10#${fraction:0:2}))
+    done
+}
+
+# Waits for process $1 (a child of this shell, started since children_time
+# last ran) and sets $status to its exit status and $used to the processor
+# time it took (s); where the tree under it hangs (see above) it is killed,
+# its status set to 124 and $hang to what was seen.
 watch_run() {
     local pid=$1 start=${EPOCHREALTIME/./} now last=0 p line rest task tree ticks active k
-    local -a at=() used=() fields
+    local -a at=() spent=() fields
+    local before=$ended
     hang=
     # The state is the field after the command's name, which ends with the
-    # line's last ')'.
-    while read -r line 2> /dev/null < /proc/"$pid"/stat && rest=${line##*) } && [ "${rest%% *}" != Z ]; do
+    # line's last ')'. An ended process's line holds its whole time.
+    while read -r line 2> /dev/null < /proc/"$pid"/stat; do
+        rest=${line##*) }
+        [ "${rest%% *}" = Z ] && break
         sleep 0.1
         now=${EPOCHREALTIME/./}
         (( now - last < 1000000 )) && continue
         # A gap in the samples (this shell stopped, or starved on a busy
         # machine) starts the window again.
-        (( last > 0 && now - last > 5000000 )) && { at=(); used=(); start=$now; }
+        (( last > 0 && now - last > 5000000 )) && { at=(); spent=(); start=$now; }
         last=$now
         ticks=0 active=0
         tree=$(tree_of "$pid")
@@ -125,7 +146,7 @@ watch_run() {
                 read -r line 2> /dev/null < "$task/stat" && rest=${line##*) } && [[ ${rest%% *} == [RD] ]] && active=1
             done
         done
-        at+=("$now"); used+=("$ticks")
+        at+=("$now"); spent+=("$ticks")
         if (( ticks >= cpu_bound * clock_ticks )); then
             hang="took more than $cpu_bound s of processor time: a wait that spins"
         else
@@ -133,7 +154,7 @@ watch_run() {
             while (( now - at[k] > idle_window * 1000000 )); do k=$((k + 1)); done
             (( k > 0 )) && k=$((k - 1))
             if (( now - start >= started_for * 1000000 && now - at[k] >= idle_window * 1000000 &&
-                  (ticks - used[k]) * 10 < idle_window * clock_ticks && active == 0 )); then
+                  (ticks - spent[k]) * 10 < idle_window * clock_ticks && active == 0 )); then
                 hang="used less than a tenth of a core over $idle_window s, every thread asleep: a wait that never ends"
             fi
         fi
@@ -147,6 +168,8 @@ watch_run() {
     done
     wait "$pid"
     status=$?
+    children_time
+    printf -v used '%d.%02d' $(( (ended - before) / 100 )) $(( (ended - before) % 100 ))
 }
 
 # name, then the library path that holds its libblas.so.3 and liblapack.so.3
@@ -233,7 +256,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
     # sign before a count is dropped (LLVM's warns of it).
     llvm_runs=()
     if [ "$name" = openblas-openmp ]; then
-        runs+=(default:gnu:OMP_WAIT_POLICY=active default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
+        runs+=(default:gnu:OMP_WAIT_POLICY=passive default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
             default:gnu:KMP_DEVICE_THREAD_LIMIT=1 default:gnu:OMP_NUM_THREADS=abc default:gnu:OMP_NUM_THREADS=4,abc
             default:gnu:OMP_NUM_THREADS=+3 default:gnu:OMP_NUM_THREADS=4,2)
         llvm_runs=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:OMP_NUM_THREADS=abc
@@ -279,6 +302,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         variables=${setting//&/ }
         leading=${setting%%&*}
         log=$work/$name-$threads-$runtime${setting:+-$setting}${vlimit:+-v$vlimit}.log
+        children_time
         if [ "$threads" = default ]; then
             # shellcheck disable=SC2086
             ( [ -z "$vlimit" ] || ulimit -v "$vlimit"
@@ -287,6 +311,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             env OMP_NUM_THREADS=1 LD_LIBRARY_PATH="$runtime_path" "$program" > "$log" 2>&1 &
         fi
         watch_run $!
+        times="$used s of processor time"
         label="$threads threads on the $runtime OpenMP runtime${setting:+ with $variables}${vlimit:+ under ulimit -v $vlimit}"
         # LLVM's cap on the threads of the process, where this run sets it.
         cap=
@@ -382,11 +407,13 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         # 0.0024 m (MODEL's head), to round-off.
         if [ -z "$what" ] && [ -n "$vesk" ] && { [ -n "$cap" ] || [ -n "$count_set" ] || [ -n "$wait_said" ]; }; then
             rm -rf "$work/model" && mkdir -p "$work/model" && cp "$model" "$work/model/"
+            children_time
             # shellcheck disable=SC2086
             (cd "$work/model" && { [ -z "$vlimit" ] || ulimit -v "$vlimit"; } &&
                 exec env -u OMP_NUM_THREADS $variables LD_LIBRARY_PATH="$runtime_path" \
                 "$vesk" -n -f "$(basename "$model")" > out.log 2>&1) &
             watch_run $!
+            times+=", vesk $used s"
             line=$(grep -a -m1 "^Threads" "$work/model/out.log")
             moved=$(grep -a -A2 "Node: 225" "$work/model/out.log" | awk '/^Displacements/ {print $3, $4, $5}')
             echo "  vesk: status $status | $line | node 225 moved $moved"
@@ -424,7 +451,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
                 exit 1
             fi
         else
-            echo "$name at $label: ok"
+            echo "$name at $label: ok ($times)"
         fi
     done
 done
