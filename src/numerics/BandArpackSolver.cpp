@@ -9,11 +9,13 @@
 #include <iostream>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "numerics/BandArpackSOE.h"
 #include "numerics/EigenvectorSign.h"
+#include "numerics/Parallel.h"
 #include "numerics/StopRequest.h"
 
 extern "C" {
@@ -682,6 +684,14 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     }
     std::vector<double> rhs(static_cast<std::size_t>(n));
 
+    // The BLAS's threads for the search's own calls as for any other work
+    // (parallel::BlasForWork): its largest, a product of the basis with a
+    // vector, some 2 n ncv operations, thousands of them, each between two
+    // substitutions. On smaller work the threads cost more in handing out and
+    // waiting than they give: on OpenBLAS's OpenMP build the runtime's
+    // threads spun between the calls, and a search of 8,820 equations on 16
+    // threads took longer than on one on each build.
+    std::optional<parallel::BlasForWork> searchBlas(std::in_place, 2.0 * n * ncv);
     while (true) {
         // A safe point: the eigenvalue search is the run's own loop, and a
         // request ends the run between its turns.
@@ -729,11 +739,15 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " requested modes converged\n";
         return -3;
     }
+    // The modes from the basis: products of some 2 n ncv (modes) operations.
+    searchBlas.reset();
+    searchBlas.emplace(2.0 * n * ncv * search);
     {
         const stop_request::LongCall call(searchCall);
         dseupd_c(1, howmny, select.data(), d.data(), z.data(), n, sigma, bmat, n, which, search, tol, resid.data(),
                  ncv, v.data(), ldv, iparam, ipntr, workd.data(), workl.data(), static_cast<int>(lworkl), &info);
     }
+    searchBlas.reset();
     if (info != 0) {
         printSeupdError(info);
         return info < 0 ? info : -info;

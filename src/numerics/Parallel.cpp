@@ -254,6 +254,67 @@ void settleThreadCount(int, char**, char** envp) {
 [[gnu::used, gnu::section(".preinit_array")]] void (*settleThreadCountAtLoad)(int, char**, char**) =
     &settleThreadCount;
 
+// OpenBLAS's OpenMP build runs each call it splits on a team of the OpenMP
+// runtime's threads, which, once the call ends, spin waiting for the next
+// one (GNU's runtime some milliseconds, LLVM's 200 ms) before they sleep.
+// Where the program calls the BLAS many times on little work between other
+// work of its own (an eigen search: its solver's products of the basis with a
+// vector, a few thousand of them, each between two substitutions) they never
+// sleep: every core spins, against the program's own threads and any other
+// work on the machine (an eigen run of 8,820 equations took 61 s on 16 cores
+// beside other work, against 1.2 s with the threads asleep between calls).
+// The runtime reads its wait from the environment as it loads, before the
+// program's own initialisers run, and the C library takes the environment
+// as the loader laid it out, whose list cannot be grown here: where
+// the user set no wait (OMP_WAIT_POLICY, or GNU's GOMP_SPINCOUNT, LLVM's
+// KMP_BLOCKTIME) and the run may take more than one thread, the program
+// starts itself again at once with OMP_WAIT_POLICY=passive, the user's
+// having none recorded (user_environment), so that the programs vesk starts
+// get the environment as the user gave it. The BLAS's other builds keep no
+// OpenMP team, and CHOLMOD's regions run as a plain call (GOMP_parallel
+// below): nothing changes there.
+char passiveWait[] = "OMP_WAIT_POLICY=passive";
+int coresAvailable();
+
+void chooseOpenMPWait(int, char** argv, char** envp) {
+    if (argv == nullptr || envp == nullptr) return;
+    std::size_t entries = 0;
+    const char* count = nullptr;
+    for (; envp[entries] != nullptr; ++entries) {
+        const char* entry = envp[entries];
+        if (std::strncmp(entry, "OMP_WAIT_POLICY=", 16) == 0 || std::strncmp(entry, "GOMP_SPINCOUNT=", 15) == 0 ||
+            std::strncmp(entry, "KMP_BLOCKTIME=", 14) == 0)
+            return;
+        if (std::strncmp(entry, "OMP_NUM_THREADS=", 16) == 0) count = entry + 16;
+    }
+    // The user's count where start-up took it out or cut it already: the
+    // start made again is given it back, and settles it as this one did.
+    if (threadCountGiven != nullptr) count = threadCountGiven + 16;
+    using Build = int (*)();
+    const auto build = reinterpret_cast<Build>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
+    if (build == nullptr || build() != 2) return;
+    // On one thread the BLAS opens no team.
+    int threads = 0;
+    if (readThreadCount(count, threads) == CountReading::taken ? threads == 1 : coresAvailable() == 1) return;
+    static char* environment[4096];
+    static char record[64];
+    if (entries + 4 > sizeof environment / sizeof environment[0] ||
+        !user_environment::recordEntry(record, sizeof record, "OMP_WAIT_POLICY", nullptr,
+                                       static_cast<long>(getpid())))
+        return;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < entries; ++i)
+        if (threadCountGiven == nullptr || std::strncmp(envp[i], "OMP_NUM_THREADS=", 16) != 0)
+            environment[n++] = envp[i];
+    if (threadCountGiven != nullptr) environment[n++] = threadCountGiven;
+    environment[n++] = passiveWait;
+    environment[n++] = record;
+    environment[n] = nullptr;
+    execve("/proc/self/exe", argv, environment);
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*chooseOpenMPWaitAtLoad)(int, char**, char**) =
+    &chooseOpenMPWait;
+
 // Where a library's initialiser narrowed the program's thread to some of the
 // cores it started on, it runs on all of them again.
 [[gnu::constructor]] void keepCoresOfStart() {
@@ -945,6 +1006,17 @@ ThreadSetting configure() {
                                      ", the OMP_THREAD_LIMIT";
         if (omp.dynamic != nullptr && omp.dynamic() != 0)
             currentSetting.source += "; OMP_DYNAMIC=true not taken for the teams of " + build;
+        // The wait of the runtime's threads between the BLAS's calls (see
+        // chooseOpenMPWait): the program's choice, or the user's kept.
+        if (currentSetting.count > 1) {
+            if (user_environment::changedByProgram("OMP_WAIT_POLICY"))
+                currentSetting.source += "; OMP_WAIT_POLICY=passive set by the program, as none was set: the "
+                                         "OpenMP runtime's threads sleep between the BLAS's calls";
+            else
+                for (const char* name : {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "KMP_BLOCKTIME"})
+                    if (const char* value = std::getenv(name))
+                        currentSetting.source += "; " + std::string(name) + "=" + value + " from the environment, kept";
+        }
     }
     if (const std::string blas = userBlasThreads(currentSetting.count, limit); !blas.empty())
         currentSetting.source += "; " + blas;

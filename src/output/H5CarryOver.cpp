@@ -338,10 +338,19 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
     change("element", removedElements, "removed");
     std::string what;
     for (std::size_t i = 0; i < changes.size(); ++i) what += (i > 0 ? ", " : "") + changes[i];
+    // NaN stands in the columns kept only in rows the earlier file lacked: of
+    // a history it did not hold, or of nodes and elements added since (an
+    // output switched off and on again between two runs misses none).
+    bool rowsLacked = false;
+    for (const Carried& c : carried) {
+        hsize_t found = 0;
+        for (const Block& b : c.blocks) found += b.rows;
+        rowsLacked = rowsLacked || (std::isnan(c.absent) && found < c.rows);
+    }
     std::cout << "The result file " << earlierFile << " takes the mesh of the model as it is now"
               << (what.empty() ? std::string() : " (" + what + " since its mesh was written)") << "; its "
-              << columns << (columns == 1 ? " column" : " columns")
-              << " so far are kept, with NaN in the rows of what was not there yet." << std::endl;
+              << columns << (columns == 1 ? " column" : " columns") << " so far are kept"
+              << (rowsLacked && columns > 0 ? ", with NaN in the rows of what was not there yet." : ".") << std::endl;
     if (!removedNodes.empty() || !removedElements.empty() || !dropped.empty()) {
         std::string gone;
         if (!removedNodes.empty() || !removedElements.empty())

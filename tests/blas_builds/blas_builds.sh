@@ -9,12 +9,15 @@
 # thread and at the default count (the OpenMP build also under the OpenMP
 # settings that make the runtime's teams smaller, on GNU's OpenMP runtime and
 # on LLVM's, libomp, loaded in its place under the name the program links,
-# where it is installed), and must end within a minute with its solutions at
-# round-off of the known one. Under LLVM's caps on the threads of the process
-# (one of them under an address-space limit too) and under thread counts the
-# run takes in part or not at all, VESK runs MODEL too, whose top must sink
-# as far as by hand; both must name the cap, or the count once, with no word
-# of the OpenMP runtime's own on the count. A library or runtime that cannot be had is
+# where it is installed), and must end, never hang (see watch_run), with its
+# solutions at round-off of the known one. Under LLVM's caps on the threads
+# of the process (one of them under an address-space limit too) and under
+# thread counts the run takes in part or not at all, VESK runs MODEL too,
+# whose top must sink as far as by hand; both must name the cap and run on
+# the threads it leaves room for, or say the count once, with no word of the
+# OpenMP runtime's own on the count; and both must say the OpenMP runtime's
+# wait between the BLAS's calls on its OpenMP build (the program's choice,
+# or the user's kept), and nothing of it on another. A library or runtime that cannot be had is
 # named with the reason; where any could not, the test ends skipped (77)
 # once the others ran, and fails first where one of those failed.
 program=$1
@@ -24,7 +27,22 @@ model=${4:-}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 multiarch=/usr/lib/x86_64-linux-gnu
-limit=60
+# A run is ended where it hangs, as the test programs' watchdog takes a hang
+# (tests/TestWatchdog.cpp), never by the time it takes, which grows without
+# bound on a busy machine (the whole test took 22 s alone, a run over 60 s
+# beside eight other tests at load 65 on 16 cores): a run that went on for
+# 50 s in which it and every process it started used less than a tenth of a
+# core over the last 20 s, none of their threads running, waiting for the
+# processor or for the disk, waits for ever asleep. A wait that spins (the
+# jobs of a BLAS call on a team made smaller wait for each other yielding the
+# processor, for ever) is the one the watchdog leaves to ctest: it is bounded
+# here by the processor time the run takes, which waiting for the processor
+# on a busy machine does not add to. A run here takes less than a second of
+# it on 16 threads; a call that spins for ever on two threads reaches the
+# bound within half a minute alone.
+cpu_bound=60
+started_for=50
+idle_window=20
 # LLVM's OpenMP runtime, in place of GNU's (libgomp.so.1) through a link of
 # that name in a folder first on the library path.
 libomp=$multiarch/libomp.so.5
@@ -64,6 +82,96 @@ unpacked() {
     printf '%s' "$folder"
 }
 
+# The processes of the tree under $1, one a line (read by the shell alone:
+# nothing is started for it).
+tree_of() {
+    local task child children
+    echo "$1"
+    for task in /proc/"$1"/task/*; do
+        # The list has no line end: read takes it, and answers false.
+        children=()
+        read -r -a children 2> /dev/null < "$task/children"
+        for child in "${children[@]}"; do tree_of "$child"; done
+    done
+}
+
+clock_ticks=$(getconf CLK_TCK)
+
+# Sets $ended to the processor time, in hundredths of a second, of the
+# children of this shell that have ended (read by the shell itself: a
+# subshell would count its own).
+children_time() {
+    local own user system
+    times > "$work/times.txt"
+    { read -r own; read -r user system; } < "$work/times.txt"
+    ended=0
+    for own in "$user" "$system"; do
+        # As 0m1.234s.
+        local minutes=${own%%m*} seconds=${own#*m}
+        seconds=${seconds%s}
+        local whole=${seconds%.*} fraction=${seconds#*.}000
+        ended=$((ended + (10#$minutes * 60 + 10#$whole) * 100 + 10#${fraction:0:2}))
+    done
+}
+
+# Waits for process $1 (a child of this shell, started since children_time
+# last ran) and sets $status to its exit status and $used to the processor
+# time it took (s); where the tree under it hangs (see above) it is killed,
+# its status set to 124 and $hang to what was seen.
+watch_run() {
+    local pid=$1 start=${EPOCHREALTIME/./} now last=0 p line rest task tree ticks active k
+    local -a at=() spent=() fields
+    local before=$ended
+    hang=
+    # The state is the field after the command's name, which ends with the
+    # line's last ')'. An ended process's line holds its whole time.
+    while read -r line 2> /dev/null < /proc/"$pid"/stat; do
+        rest=${line##*) }
+        [ "${rest%% *}" = Z ] && break
+        sleep 0.1
+        now=${EPOCHREALTIME/./}
+        (( now - last < 1000000 )) && continue
+        # A gap in the samples (this shell stopped, or starved on a busy
+        # machine) starts the window again.
+        (( last > 0 && now - last > 5000000 )) && { at=(); spent=(); start=$now; }
+        last=$now
+        ticks=0 active=0
+        tree=$(tree_of "$pid")
+        for p in $tree; do
+            read -r line 2> /dev/null < /proc/"$p"/stat || continue
+            # Fields 14 to 17: user and system time, its own and its children's.
+            read -r -a fields <<< "${line##*) }"
+            ticks=$((ticks + fields[11] + fields[12] + fields[13] + fields[14]))
+            for task in /proc/"$p"/task/*; do
+                read -r line 2> /dev/null < "$task/stat" && rest=${line##*) } && [[ ${rest%% *} == [RD] ]] && active=1
+            done
+        done
+        at+=("$now"); spent+=("$ticks")
+        if (( ticks >= cpu_bound * clock_ticks )); then
+            hang="took more than $cpu_bound s of processor time: a wait that spins"
+        else
+            k=0
+            while (( now - at[k] > idle_window * 1000000 )); do k=$((k + 1)); done
+            (( k > 0 )) && k=$((k - 1))
+            if (( now - start >= started_for * 1000000 && now - at[k] >= idle_window * 1000000 &&
+                  (ticks - spent[k]) * 10 < idle_window * clock_ticks && active == 0 )); then
+                hang="used less than a tenth of a core over $idle_window s, every thread asleep: a wait that never ends"
+            fi
+        fi
+        if [ -n "$hang" ]; then
+            # shellcheck disable=SC2046
+            kill -KILL $(tree_of "$pid") 2> /dev/null
+            wait "$pid"
+            status=124
+            return
+        fi
+    done
+    wait "$pid"
+    status=$?
+    children_time
+    printf -v used '%d.%02d' $(( (ended - before) / 100 )) $(( (ended - before) % 100 ))
+}
+
 # name, then the library path that holds its libblas.so.3 and liblapack.so.3
 # (empty with the reason in $why where it cannot be had).
 library_path() {
@@ -92,8 +200,11 @@ library_path() {
 # OMP_NUM_THREADS once, as $want_named says, and at $2 threads where
 # $want_count is set.
 count_said() {
-    [ "$(printf '%s' "$1" | grep -o -F -- "$want_named" | wc -l)" = 1 ] || return 1
-    [ "$(printf '%s' "$1" | grep -o -F -- OMP_NUM_THREADS | wc -l)" = 1 ] || return 1
+    # The words of the count, without the OpenMP runtime's wait said after
+    # them ("(OMP_NUM_THREADS; OMP_WAIT_POLICY=... )").
+    local line=${1/; OMP_WAIT_POLICY=*/)}
+    [ "$(printf '%s' "$line" | grep -o -F -- "$want_named" | wc -l)" = 1 ] || return 1
+    [ "$(printf '%s' "$line" | grep -o -F -- OMP_NUM_THREADS | wc -l)" = 1 ] || return 1
     [ -z "$want_count" ] || [ "$2" = "$want_count" ]
 }
 
@@ -102,6 +213,23 @@ count_said() {
 # take it lower.
 from_once() {
     [ "$(printf '%s' "$1" | sed 's/=[0-9]* from / /g' | grep -o -E '[0-9]+ from ' | wc -l)" -le 1 ]
+}
+
+# Whether count $1 is the $within threads a cap leaves room for (at most as
+# many under an address-space limit).
+count_within() {
+    [ -n "$1" ] || return 1
+    if [ -n "$vlimit" ]; then [ "$1" -ge 1 ] && [ "$1" -le "$within" ]; else [ "$1" = "$within" ]; fi
+}
+
+# Whether line $1 says the OpenMP runtime's wait as $wait_said has it
+# (nothing of it for "none").
+wait_as_said() {
+    case $wait_said in
+    "") return 0 ;;
+    none) [[ $1 != *OMP_WAIT_POLICY* ]] ;;
+    *) [[ $1 == *"$wait_said"* ]] && [ "$(printf '%s' "$1" | grep -o OMP_WAIT_POLICY | wc -l)" = 1 ] ;;
+    esac
 }
 
 for name in openblas-pthread openblas-openmp openblas-serial reference; do
@@ -128,7 +256,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
     # sign before a count is dropped (LLVM's warns of it).
     llvm_runs=()
     if [ "$name" = openblas-openmp ]; then
-        runs+=(default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
+        runs+=(default:gnu:OMP_WAIT_POLICY=passive default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
             default:gnu:KMP_DEVICE_THREAD_LIMIT=1 default:gnu:OMP_NUM_THREADS=abc default:gnu:OMP_NUM_THREADS=4,abc
             default:gnu:OMP_NUM_THREADS=+3 default:gnu:OMP_NUM_THREADS=4,2)
         llvm_runs=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:OMP_NUM_THREADS=abc
@@ -174,19 +302,16 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         variables=${setting//&/ }
         leading=${setting%%&*}
         log=$work/$name-$threads-$runtime${setting:+-$setting}${vlimit:+-v$vlimit}.log
-        # A run under a cap that the program does not keep to waits for ever
-        # (a team made smaller): bounded more tightly, so that two such end
-        # the test within a minute.
-        bound=$limit
-        [ "$runtime" = llvm ] && [ -n "$setting" ] && bound=25
+        children_time
         if [ "$threads" = default ]; then
             # shellcheck disable=SC2086
             ( [ -z "$vlimit" ] || ulimit -v "$vlimit"
-              env -u OMP_NUM_THREADS $variables LD_LIBRARY_PATH="$runtime_path" timeout -k 5 $bound "$program" ) > "$log" 2>&1
+              exec env -u OMP_NUM_THREADS $variables LD_LIBRARY_PATH="$runtime_path" "$program" ) > "$log" 2>&1 &
         else
-            env OMP_NUM_THREADS=1 LD_LIBRARY_PATH="$runtime_path" timeout -k 5 $limit "$program" > "$log" 2>&1
+            env OMP_NUM_THREADS=1 LD_LIBRARY_PATH="$runtime_path" "$program" > "$log" 2>&1 &
         fi
-        status=$?
+        watch_run $!
+        times="$used s of processor time"
         label="$threads threads on the $runtime OpenMP runtime${setting:+ with $variables}${vlimit:+ under ulimit -v $vlimit}"
         # LLVM's cap on the threads of the process, where this run sets it.
         cap=
@@ -200,6 +325,33 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             # The cores this process may use (nproc reads the OpenMP counts).
             cores=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
             [ "$cores" -lt "$alone" ] && alone=$cores
+        fi
+        # The count the cap leaves room for otherwise: each of the program's
+        # threads counts, and on the OpenMP build the workers of the BLAS's
+        # team beside them, t + (t - 1) <= cap; one thread under a cap of 2
+        # or less; the cores where they are fewer. (Under an address-space
+        # limit, at most as many.)
+        within=
+        if [ -n "$cap" ] && [ -z "$alone" ]; then
+            within=${cap#*=}
+            if [ "$within" -le 2 ]; then
+                within=1
+            elif [ "$name" = openblas-openmp ]; then
+                within=$(( (within + 1) / 2 ))
+            fi
+            cores=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
+            [ "$cores" -lt "$within" ] && within=$cores
+        fi
+        # The OpenMP runtime's wait between the BLAS's calls on its OpenMP
+        # build: chosen by the program where the user set none, the user's
+        # kept; nothing of it on another build.
+        wait_said=
+        if [ "$threads" = default ] && { [ -z "$setting" ] || [[ $setting == OMP_WAIT_POLICY=* ]]; }; then
+            case $name:$setting in
+            openblas-openmp:) wait_said="OMP_WAIT_POLICY=passive set by the program" ;;
+            openblas-openmp:*) wait_said="$setting from the environment, kept" ;;
+            *) wait_said=none ;;
+            esac
         fi
         # A count set for the run, that it takes (the count and the words
         # that say so) or does not (the cores, and the value named once).
@@ -219,8 +371,8 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         sed "s/^/  /" "$log"
         what=
         said=$(grep -m1 " equations on " "$log")
-        if [ $status -eq 124 ] || [ $status -eq 137 ]; then
-            what="did not end within $bound s (stopped)"
+        if [ -n "$hang" ]; then
+            what="hung: it $hang (stopped)"
         elif [ $status -ne 0 ]; then
             what="ended with status $status"
         elif ! grep -q "^dgemm_ from $first/" "$log"; then
@@ -236,6 +388,10 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             what="did not name $cap"
         elif [ -n "$alone" ] && [[ $said != *" equations on $alone threads"* ]]; then
             what="did not run on the $alone threads the cap leaves room for: $said"
+        elif [ -n "$within" ] && ! count_within "$(printf '%s' "$said" | sed -n 's/.* equations on \([0-9]*\) threads.*/\1/p')"; then
+            what="did not run on the $within threads $cap leaves room for: $said"
+        elif ! wait_as_said "$said"; then
+            what="did not say the OpenMP runtime's wait as it is (${wait_said}): $said"
         elif [ -z "$cap" ] && [[ $leading == KMP_* ]] && [[ $said == *KMP_* ]]; then
             what="named $leading, which caps no thread of this run"
         elif [ -n "$count_set" ] && grep -a -q -E "^(OMP: |libgomp: )" "$log"; then
@@ -249,20 +405,28 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         # The model, under LLVM's caps, by vesk: its Threads line names the
         # cap, and the column's top sinks 0.016 m, its far corner moves out
         # 0.0024 m (MODEL's head), to round-off.
-        if [ -z "$what" ] && [ -n "$vesk" ] && { [ -n "$cap" ] || [ -n "$count_set" ]; }; then
+        if [ -z "$what" ] && [ -n "$vesk" ] && { [ -n "$cap" ] || [ -n "$count_set" ] || [ -n "$wait_said" ]; }; then
             rm -rf "$work/model" && mkdir -p "$work/model" && cp "$model" "$work/model/"
+            children_time
             # shellcheck disable=SC2086
             (cd "$work/model" && { [ -z "$vlimit" ] || ulimit -v "$vlimit"; } &&
-                env -u OMP_NUM_THREADS $variables LD_LIBRARY_PATH="$runtime_path" \
-                timeout -k 5 $bound "$vesk" -n -f "$(basename "$model")" > out.log 2>&1)
-            status=$?
+                exec env -u OMP_NUM_THREADS $variables LD_LIBRARY_PATH="$runtime_path" \
+                "$vesk" -n -f "$(basename "$model")" > out.log 2>&1) &
+            watch_run $!
+            times+=", vesk $used s"
             line=$(grep -a -m1 "^Threads" "$work/model/out.log")
             moved=$(grep -a -A2 "Node: 225" "$work/model/out.log" | awk '/^Displacements/ {print $3, $4, $5}')
             echo "  vesk: status $status | $line | node 225 moved $moved"
-            if [ $status -ne 0 ]; then
+            if [ -n "$hang" ]; then
+                what="hung on the model: it $hang (stopped)"
+            elif [ $status -ne 0 ]; then
                 what="ran the model with status $status"
             elif [ -n "$cap" ] && [[ $line != *"$cap, LLVM's OpenMP runtime's cap"* ]]; then
                 what="ran the model without naming $cap"
+            elif [ -n "$within" ] && ! count_within "$(printf '%s' "$line" | sed -n 's/^Threads *: \([0-9]*\) .*/\1/p')"; then
+                what="ran the model on other than the $within threads $cap leaves room for: $line"
+            elif ! wait_as_said "$line"; then
+                what="ran the model without saying the OpenMP runtime's wait as it is (${wait_said}): $line"
             elif [ -n "$alone" ] && ! [[ $line =~ ^Threads\ *:\ $alone\  ]]; then
                 what="ran the model on other than the $alone threads the cap leaves room for"
             elif [ -n "$count_set" ] && grep -a -q -E "^(OMP: |libgomp: )" "$work/model/out.log"; then
@@ -280,8 +444,14 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         if [ -n "$what" ]; then
             echo "FAILED: $name at $label $what"
             failed=1
+            # A hang is one fault: the runs after it are not made, so that
+            # the test fails at once.
+            if [ -n "$hang" ]; then
+                echo "the runs after it were not made"
+                exit 1
+            fi
         else
-            echo "$name at $label: ok"
+            echo "$name at $label: ok ($times)"
         fi
     done
 done

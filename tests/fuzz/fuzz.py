@@ -29,7 +29,7 @@ under a time limit and a file size limit. Each run is sorted into one class:
   hang               the time limit ran out, and again with four times the
                      limit (a run only slow on a busy machine ends then)
   hang-in-loop, long-run   the time limit ran out in a script with a while
-                     loop, or while an analysis was still stepping (a mutant
+                     loop (in the script or in a file it includes), or while an analysis was still stepping (a mutant
                      asking for 1e308 steps): the script's own unbounded work
 
 Every finding is kept once per signature under OUT/findings/<class>/<sig>/
@@ -367,7 +367,37 @@ def own_words(output):
     return SCRIPT_LISTING.sub("", output)
 
 
-def classify(status, output, timed_out, script, expected=()):
+# An include statement's file, named from the folder vesk runs in.
+INCLUDE = re.compile(rb'\binclude\s+"([^"\s]*)"')
+
+
+def holds_loop(script, folder, depth=0, seen=None):
+    """Whether a script, or a file it includes (recursively, as deep as vesk
+    reads includes, each named from the folder vesk runs in), holds a while
+    loop: a mutant may break the loop of a fixture it includes."""
+    if re.search(rb"\bwhile\b", script):
+        return True
+    if folder is None or depth >= 64:
+        return False
+    seen = set() if seen is None else seen
+    for name in INCLUDE.findall(script):
+        path = os.path.realpath(os.path.join(folder, name.decode(errors="replace")))
+        if path in seen or not os.path.isfile(path):
+            continue
+        seen.add(path)
+        try:
+            with open(path, "rb") as h:
+                text = h.read(1 << 24)
+        except OSError:
+            continue
+        if holds_loop(text, folder, depth + 1, seen):
+            return True
+    return False
+
+
+def classify(status, output, timed_out, script, expected=(), folder=None):
+    """The class of a run; `folder` is the one it ran in, from which the
+    files its script includes are named."""
     said = own_words(output)
     # An allocation larger than the run may take (a huge tag or count): the
     # sanitizer reports it where the release build would throw bad_alloc.
@@ -380,7 +410,7 @@ def classify(status, output, timed_out, script, expected=()):
     if any(m in said for m in CRASH_MARKS):
         return "crash"
     if timed_out:
-        if re.search(rb"\bwhile\b", script):
+        if holds_loop(script, folder):
             return "hang-in-loop"
         # A run still stepping when time ran out was asked for that many
         # steps (say 1e308): the script's own unbounded work. A material-point
@@ -459,7 +489,7 @@ def run_in_scratch_folder(args):
         except subprocess.TimeoutExpired as e:
             timed_out, status = True, None
             output = (e.stdout or b"").decode(errors="replace")
-        outcome = classify(status, output, timed_out, script, expected)
+        outcome = classify(status, output, timed_out, script, expected, work)
         if outcome != "hang":
             break
     # Whatever the end, every file the run left reads whole (once the guard

@@ -68,6 +68,36 @@ class Classify(unittest.TestCase):
             with self.subTest(output=output[:40], status=status):
                 self.assertEqual(fuzz.classify(status, output, timed_out, script), expected)
 
+    def test_loop_in_an_included_file(self):
+        # A time-out where a file the script includes, or one that file
+        # includes, holds the loop is the script's own endless loop; an
+        # include of a file without one (or of none that exists, or of
+        # itself) leaves it a hang.
+        folder = os.path.join(SCRATCH, "includes")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "fixtures"))
+        files = {
+            "fixtures/loop.zuv": b"i = 0;\nwhile i < 10 { i = i + 1; };\n",
+            "fixtures/middle.zuv": b'include "fixtures/loop.zuv";\n',
+            "fixtures/plain.zuv": b"x = 1;\n",
+            "fixtures/self.zuv": b'include "fixtures/self.zuv";\n',
+        }
+        for name, text in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(text)
+        cases = [
+            (b'include "fixtures/loop.zuv";\n', "hang-in-loop"),
+            (b'x = 2; include  "fixtures/middle.zuv"; bye;\n', "hang-in-loop"),
+            (b'include "fixtures/plain.zuv";\n', "hang"),
+            (b'include "fixtures/missing.zuv";\n', "hang"),
+            (b'include "fixtures/self.zuv";\n', "hang"),
+        ]
+        for script, expected in cases:
+            with self.subTest(script=script):
+                self.assertEqual(fuzz.classify(None, "Model name\n", True, script, (), folder), expected)
+        # Without the folder it ran in, only the script itself is read.
+        self.assertEqual(fuzz.classify(None, "", True, cases[0][0]), "hang")
+
     def test_failure_the_seed_expects_with_status_0(self):
         # The seed test holds this message for part of a successful run: with
         # other numbers in it, it still is; another failure line is not.

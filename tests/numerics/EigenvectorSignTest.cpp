@@ -29,6 +29,26 @@ TEST(EigenvectorSign, EntriesEqualButForRoundOffChooseTheFirstOnEveryComputation
     EXPECT_FALSE(fixEigenvectorSign(zero.data(), zero.size()));
 }
 
+// The magnitudes compared as a result file's 32-bit floats hold them: the
+// two entries -0.6017269870422179 and 0.6017276203380748 are apart by more
+// than a millionth of the larger in double (0.6017269870 against the bound
+// 0.6017270186), so the second decides there and the vector stays; as
+// floats they are 0.6017270088195801 and 0.6017276048660278, the first
+// within a millionth of the second (the bound 0.6017270031), so the first
+// decides, and the vector is negated.
+TEST(EigenvectorSign, AsWrittenTheMagnitudesAreTheFilesFloats) {
+    std::vector<double> v = {-0.6017269870422179, 0.6017276203380748};
+    EXPECT_EQ(static_cast<double>(static_cast<float>(-v[0])), 0.6017270088195801);
+    EXPECT_EQ(static_cast<double>(static_cast<float>(v[1])), 0.6017276048660278);
+    std::vector<double> plain = v;
+    EXPECT_FALSE(fixEigenvectorSign(plain.data(), plain.size()));
+    EXPECT_EQ(plain, v);
+    EXPECT_TRUE(fixEigenvectorSign(v.data(), v.size(), true));
+    EXPECT_EQ(v, (std::vector<double>{0.6017269870422179, -0.6017276203380748}));
+    // Once signed, it stays.
+    EXPECT_FALSE(fixEigenvectorSign(v.data(), v.size(), true));
+}
+
 // A repeated eigenvalue's eigenspace, given by the solver as any orthonormal
 // basis of it: here the span of a = (1, 0, 1, 0, 0) / sqrt(2) and b = (0, 1,
 // 0, 0, 1) / sqrt(3), orthonormal with the mass diag(1, 2, 1, 3, 1), turned

@@ -66,6 +66,7 @@ TEST(UserEnvironment, ChildrenGetTheUsersValuesNotTheProgramsOwn) {
         {threads, std::nullopt, "6"}, // set where the user had none
         {marker, std::nullopt, "SkylakeX,Prescott"},
         {threads, "", "2"},           // set, though empty: kept as the user's
+        {"OMP_WAIT_POLICY", std::nullopt, "passive"},  // set for the OpenMP build of the BLAS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.user.value_or("(unset)"));

@@ -78,6 +78,43 @@ TEST(ModeSignRule, AChainRunningAgainstTheRowsHasItsFirstLargestEntryPositive) {
     EXPECT_GT(modes.shapes[1][3 * 1], 0.0) << "node 3 is the first row of the second mode's largest entries";
 }
 
+// The rule holds on the file's 32-bit floats, not on the doubles the run
+// computed: a chain of 5 springs k = 1000 N/m and 4 masses between two held
+// ends (nodes 2 to 5 at x = 1 to 4 m), the first mass 1.99999535 kg, the
+// others 2 kg. Its second mode, by an independent solve of the 4 x 4
+// eigenproblem (Jacobi rotations, in double), lambda = 690.98358687514
+// 1/s^2, shape (-0.42532528745312181, -0.26286635608161546,
+// 0.26286525047803438, 0.4253257097573967) at unit modal mass: in double
+// the first entry is within a millionth of the last (by 7.1e-9 of it), as
+// 32-bit floats (-0.4253252745, 0.4253257215) it is not (short by 5.1e-8).
+// So the last entry, at x = 4 m, is the one the rule makes positive; a rule
+// taken on the doubles would make the first positive. Both margins are far
+// beyond the solver's round-off (about 1e-13 of an entry).
+TEST(ModeSignRule, TheLargestEntriesAreThoseOfTheFilesFloats) {
+    const std::string script =
+        "model name \"chain\";\nnew loading stage \"modes\";\n"
+        "add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;\n"
+        "i = 1;\nwhile i <= 6 { add node No i at ((i - 1)*m, 0*m, 0*m) with 3 dofs; i += 1; };\n"
+        "fix node No 1 dofs all;\nfix node No 6 dofs all;\n"
+        "i = 2;\nwhile i <= 5 { fix node No i dofs uy uz; i += 1; };\n"
+        "i = 1;\nwhile i <= 5 { add element No i type truss with nodes (i, i + 1) use material No 1 "
+        "cross_section = 1e-3*m^2 mass_density = 0*kg/m^3; i += 1; };\n"
+        "add mass to node No 2 mx = 1.99999535*kg my = 0*kg mz = 0*kg;\n"
+        "i = 3;\nwhile i <= 5 { add mass to node No i mx = 2*kg my = 0*kg mz = 0*kg; i += 1; };\n"
+        "simulate using eigen algorithm number_of_modes = 2;\nbye;\n";
+    const VeskRun run = runVesk("mode_sign_floats", script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Modes modes = readModes(run.resultFile("chain", "modes"));
+    ASSERT_EQ(modes.values.size(), 2u);
+    EXPECT_NEAR(modes.values[1], 690.98358687514, 1e-6 * 690.98358687514);
+    checkModeSignRule(modes);
+    // ux of the masses at x = 1 to 4 m: rows 3, 6, 9 and 12.
+    const double shape[4] = {-0.42532528745312181, -0.26286635608161546, 0.26286525047803438, 0.4253257097573967};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(modes.shapes[1][3 * (i + 1)], shape[i], 1e-7) << "x = " << i + 1 << " m";
+    EXPECT_GT(modes.shapes[1][12], 0.0) << "the entry at x = 4 m is the largest as the file holds it";
+}
+
 TEST(ModeSignRule, ACantileverOfSquareSectionHasItsPairsFixedAndSigned) {
     const double L = 3.0, E = 200e9, G = 80e9, A = 0.01, I = 0.1 * 0.1 * 0.1 * 0.1 / 12.0, J = 1.41e-5, m = 1000.0,
                  Im = 10.0;
