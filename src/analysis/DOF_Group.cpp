@@ -180,6 +180,15 @@ void DOF_Group::addPIncInertiaToUnbalance(double fact, AssemblyWork& work) {
         std::cerr << "DOF_Group::addPIncInertiaToUnbalance() - " << " invoking addVector() on the unbalance failed\n";
 }
 
+const Matrix* DOF_Group::penaltyStiffness() const {
+    return myNode != nullptr && myNode->hasPenaltyStiffness() ? &myNode->getStiffness() : nullptr;
+}
+
+void DOF_Group::addPenaltyForceToUnbalance(AssemblyWork& work) {
+    if (const Matrix* springs = penaltyStiffness())
+        unbalanceIn(work).addMatrixVector(1.0, *springs, myNode->getTrialDisp(), -1.0);
+}
+
 void DOF_Group::pickLocal(const Vector& global, Vector& local) const {
     for (int i = 0; i < numDOF; ++i) {
         const int loc = equationNumbers[i];

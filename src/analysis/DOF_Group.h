@@ -75,6 +75,11 @@ public:
     virtual void zeroUnbalance(AssemblyWork& work);
     virtual void addPtoUnbalance(double fact, AssemblyWork& work);
     virtual void addPIncInertiaToUnbalance(double fact, AssemblyWork& work);
+    // The node's penalty stiffness (its springs to an imposed random
+    // motion), null where it holds none; and the springs' forces on the
+    // node's trial displacement taken from the unbalance.
+    const Matrix* penaltyStiffness() const;
+    void addPenaltyForceToUnbalance(AssemblyWork& work);
     virtual void addM_Force(const Vector& accel, double fact, AssemblyWork& work);
     virtual const Vector& getTangForce(const Vector& x, double fact, AssemblyWork& work);
     virtual const Vector& getC_Force(const Vector& vel, double fact, AssemblyWork& work);

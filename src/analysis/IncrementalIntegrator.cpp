@@ -56,6 +56,14 @@ int IncrementalIntegrator::formTangent(int flag) {
             std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << fe.getID();
             result = -3;
         });
+    // The penalty springs at nodes (an imposed random motion's) hold the
+    // static system as they hold the transient one: in its stiffness here,
+    // and their forces in the unbalance (formNodUnbalance).
+    DOF_GrpIter& groups = theModel->getDOFs();
+    for (DOF_Group* dof = groups(); dof != nullptr; dof = groups())
+        if (const Matrix* springs = dof->penaltyStiffness();
+            springs != nullptr && theSOE->addA(*springs, dof->getID(), 1.0) < 0)
+            result = -3;
     if (result == 0) tangentFormed(flag);
     return result;
 }
@@ -191,6 +199,7 @@ int StaticIntegrator::formEleResidual(FE_Element* theEle, AssemblyWork& work) {
 int StaticIntegrator::formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) {
     theDof->zeroUnbalance(work);
     theDof->addPtoUnbalance(1.0, work);
+    theDof->addPenaltyForceToUnbalance(work);
     return 0;
 }
 

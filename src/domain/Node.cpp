@@ -533,6 +533,8 @@ const Matrix& Node::getStiffness() {
     return zero;
 }
 
+bool Node::hasPenaltyStiffness() const { return extra && extra->penaltyStiffness; }
+
 int Node::addNodalPenaltyStiffness(double value, int dof) {
     std::unique_ptr<Matrix>& penaltyStiffness = ext().penaltyStiffness;
     if (!penaltyStiffness) penaltyStiffness = std::make_unique<Matrix>(numberDOF, numberDOF);

@@ -120,6 +120,9 @@ public:
     virtual int setR(int row, int col, double value);
     virtual const Vector& getRV(const Vector& V);
     virtual const Matrix& getStiffness();
+    // Whether the node holds a penalty stiffness (an imposed random motion's
+    // spring): getStiffness() is zero otherwise.
+    bool hasPenaltyStiffness() const;
     virtual int addNodalPenaltyStiffness(double value, int dof);
     virtual int setDampingFactor(double factor);
     virtual const Matrix& getDamp();
