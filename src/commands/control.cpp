@@ -280,6 +280,11 @@ void note_output_switches_used(bool byRun)
     any_run_ended = byRun;
 }
 
+void note_settings_of_refused_run()
+{
+    given_switches().clear();
+}
+
 void note_analysis_pieces_used()
 {
     for (const char* piece : {"the algorithm", "the convergence test", "the solver", "the static integrator",
@@ -290,7 +295,10 @@ void note_analysis_pieces_used()
 
 void warn_of_settings_after_last_run(const std::string& ending)
 {
-    if (any_run_ended)
+    // While a failed run or material-point test stops the script, no
+    // setting after it holds for a run, wherever it stands: the refusals
+    // have said what stops them.
+    if (any_run_ended && VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         for (const auto& [name, given] : given_switches())
             std::cerr << "WARNING: (" << ending << ") \"" << given.statement
                       << "\", given after the script's last run, holds for no run: the script ends after it. Give it "

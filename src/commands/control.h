@@ -44,6 +44,10 @@ void note_output_switch(const char* name, bool atStageStart, const std::string& 
 std::string statement_as_written(const std::string& canonical);
 // byRun: by a run's end (the script has run), else a reset.
 void note_output_switches_used(bool byRun = false);
+// A run or a stage refused while a failed run or material-point test stops
+// the script: the settings given since the last run were given for it, in
+// their place; none of them is told afterwards.
+void note_settings_of_refused_run();
 // A run that takes the pieces of the analysis (algorithm, convergence test,
 // solver, integrators) and writes no output step of the stage's file.
 void note_analysis_pieces_used();
