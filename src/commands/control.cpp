@@ -280,6 +280,79 @@ void note_output_switches_used(bool byRun)
     any_run_ended = byRun;
 }
 
+std::string place_beside(const std::string& earlier, const std::string& place)
+{
+    std::string shown = earlier;
+    if (const auto of = place.find(" of "); of != std::string::npos && shown.size() > place.size() - of &&
+                                            shown.compare(shown.size() - (place.size() - of), std::string::npos,
+                                                          place, of) == 0)
+        shown.resize(shown.size() - (place.size() - of));
+    return shown;
+}
+
+namespace {
+
+// The choices of a piece since the last run that took it, in the order
+// given: the choice, and the statement that made it, as written and where.
+struct ChosenPiece {
+    std::string key;
+    std::string statement;
+    std::string place;
+};
+std::map<std::string, std::vector<ChosenPiece>>& chosen_pieces()
+{
+    static std::map<std::string, std::vector<ChosenPiece>> chosen;
+    return chosen;
+}
+
+} // namespace
+
+void note_piece_chosen(const char* piece, const std::string& key, const std::string& canonical)
+{
+    chosen_pieces()[piece].push_back({key, statement_as_written(canonical), running_statement_place()});
+}
+
+void note_pieces_taken_by_run(const char* command, std::initializer_list<const char*> pieces, bool warn)
+{
+    const std::string place = running_statement_place();
+    for (const char* piece : pieces) {
+        const auto found = chosen_pieces().find(piece);
+        if (found == chosen_pieces().end())
+            continue;
+        const std::vector<ChosenPiece> given = std::move(found->second);
+        chosen_pieces().erase(found);
+        if (!warn || given.empty())
+            continue;
+        // The run takes the last; each other choice, once, by the first
+        // statement that made it and the one that replaced it.
+        const ChosenPiece& taken = given.back();
+        std::set<std::string> told{taken.key};
+        for (std::size_t i = 0; i + 1 < given.size(); ++i) {
+            const ChosenPiece& first = given[i];
+            if (!told.insert(first.key).second)
+                continue;
+            std::size_t next = i + 1;
+            while (given[next].key == first.key)
+                ++next;
+            const ChosenPiece& replacing = given[next];
+            const std::string firstPlace = place_beside(first.place, place);
+            const std::string replacingPlace = place_beside(replacing.place, place);
+            std::cerr << "WARNING: (" << command << ") " << piece << " that \"" << first.statement << "\""
+                      << (firstPlace.empty() ? "" : " at " + firstPlace) << " chose holds for no run: \""
+                      << replacing.statement << "\"" << (replacingPlace.empty() ? "" : " at " + replacingPlace)
+                      << " replaced it before this run" << (place.empty() ? "" : " (" + place + ")") << ", which takes "
+                      << (&replacing == &taken ? std::string("the latter") : "\"" + taken.statement + "\"")
+                      << ". Keep the statement of the " << std::string(piece).substr(4)
+                      << " the run is meant for and delete the other." << std::endl;
+        }
+    }
+}
+
+void forget_pieces_chosen()
+{
+    chosen_pieces().clear();
+}
+
 void note_settings_of_refused_run()
 {
     given_switches().clear();

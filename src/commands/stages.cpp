@@ -624,6 +624,7 @@ void release_stage_pieces()
         (*it)();
     releases.clear();
     clear_slots();
+    forget_pieces_chosen();
 }
 
 AnalysisModel* stage_analysis_model()
