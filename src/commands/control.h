@@ -40,6 +40,10 @@ int output_of_element_to_screen(int number);
 // takes them as used; a stage start warns of each given since the last run,
 // once, naming the statement and the stage, and forgets them.
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart);
+// A setting that a stage start keeps (`name`), as given by a statement:
+// the script's end warns of it where no run came after it; `unchanged`: the
+// statement set the value in force, and nothing is noted.
+void note_setting_kept_by_stage(const char* name, bool unchanged, const std::string& statement);
 // The running statement as the script wrote it (its source text, on one
 // line), where it can be read again from a script file; else `canonical`.
 std::string statement_as_written(const std::string& canonical);

@@ -844,6 +844,53 @@ void walkOutputSwitches()
                                                        "output non_converged_iterations;\n" + stage("next", 1),
                                                    {"WARNING: (new loading stage) \"output non_converged_iterations;\""},
                                                    {}, {}});
+    // Every output statement of the reference after the script's last run:
+    // told at the end as holding for no run where it changes what the last
+    // run had (from the state a stage starts with, and from the other value
+    // given before the run); quiet where it sets what the run had already.
+    static const std::regex outputStatement("^(enable|disable|set|output) .*output|^output ");
+    static const std::regex stageStartValue("^(enable (displacement|acceleration|element|all) output|disable "
+                                            "asynchronous output|output every 1 steps|set output compression "
+                                            "level to 5);$");
+    std::set<std::string> afterLastRun;
+    for (const Variant& v : settingStatements()) {
+        if (!std::regex_search(v.statement, outputStatement) || !afterLastRun.insert(v.statement).second)
+            continue;
+        const std::string told = "WARNING: (bye) \"" + v.statement + "\", given after the script's last run, holds "
+                                                                     "for no run: the script ends after it.";
+        const bool changes = !std::regex_match(v.statement, stageStartValue);
+        walkOrder(v.statement, {"after the script's last run", stage("push", 1) + pieces + run(1) + v.statement + "\n",
+                                changes ? std::vector<std::string>{told} : std::vector<std::string>{},
+                                changes ? std::vector<std::string>{} : std::vector<std::string>{"holds for no run"},
+                                {}});
+        // The other value before the run.
+        std::string other;
+        if (v.statement.rfind("enable ", 0) == 0)
+            other = "disable " + v.statement.substr(7);
+        else if (v.statement.rfind("disable ", 0) == 0)
+            other = "enable " + v.statement.substr(8);
+        else if (v.statement.rfind("output every ", 0) == 0)
+            other = v.statement == "output every 1 steps;" ? "output every 3 steps;" : "output every 1 steps;";
+        else if (v.statement.rfind("set output compression level to ", 0) == 0)
+            other = v.statement == "set output compression level to 9;" ? "set output compression level to 5;"
+                                                                         : "set output compression level to 9;";
+        if (other.empty())
+            continue;
+        walkOrder(v.statement, {"after the script's last run, the run having had it otherwise",
+                                stage("push", 1) + pieces + other + "\n" + run(1) + v.statement + "\n", {told}, {}, {}});
+        // Given back after the last run: the value the run had.
+        walkOrder(v.statement, {"after the script's last run, given and taken back", stage("push", 1) + pieces +
+                                run(1) + v.statement + "\n" + other + "\n",
+                                {}, {"(bye) \"" + v.statement}, {}});
+    }
+    EXPECT_GT(afterLastRun.size(), 10u) << "the reference's output statements were not all read";
+    // The compression level after the script's last run, kept by a stage
+    // start: told at the end where no run follows, not at the stage start.
+    walkOrder("set output compression level to 9;", {"after the last run, then a stage without a run",
+                                                      stage("push", 1) + pieces + run(1) +
+                                                          "set output compression level to 9;\n" + stage("next", 1),
+                                                      {"WARNING: (bye) \"set output compression level to 9;\""},
+                                                      {"WARNING: (new loading stage)"}, {}});
     // Asynchronous output: written as without it, in any order.
     for (const char* statement : {"enable asynchronous output;", "disable asynchronous output;"})
         walkOrder(statement, {"between two runs", stage("push", 1) + pieces + run(1) + statement + "\n" + run(1), {},
