@@ -68,9 +68,10 @@ void forget_pieces_chosen();
 // `place` (the running statement's) names it: by its line alone where both
 // are of one file.
 std::string place_beside(const std::string& earlier, const std::string& place);
-// A run or a stage refused while a failed run or material-point test stops
-// the script: the settings given since the last run were given for it, in
-// their place; none of them is told afterwards.
+// A run asked for (whether it runs or is refused), or a stage refused while
+// a failed run or material-point test stops the script: the settings given
+// since the last run were given for it, in their place; none of them is
+// told afterwards.
 void note_settings_of_refused_run();
 // A run that takes the pieces of the analysis (algorithm, convergence test,
 // solver, integrators) and writes no output step of the stage's file.

@@ -53,9 +53,12 @@ double static_step()
 
 bool refused_when_asked(RunKind kind, const char* command)
 {
-    // The pieces chosen before were chosen for this run, whether it runs or
-    // is refused: a choice replaced before it is told here, unless a failed
-    // run or test refuses it (which its refusal says).
+    // The settings given before were given for this run, in their place,
+    // whether it runs or is refused: none of them is told afterwards as
+    // holding for no run. A piece whose choice was replaced before it is
+    // told here, unless a failed run or test refuses it (which its refusal
+    // says).
+    note_settings_of_refused_run();
     const bool stopped = VESKGLOBAL_SIMULATE_RETURN_FLAG < 0;
     if (kind == RunKind::staticRun)
         note_pieces_taken_by_run(command, {"the algorithm", "the convergence test", "the solver", "the static integrator"},

@@ -884,6 +884,20 @@ void walkOutputSwitches()
                                 {}, {"(bye) \"" + v.statement}, {}});
     }
     EXPECT_GT(afterLastRun.size(), 10u) << "the reference's output statements were not all read";
+    // Given before a run that is refused (no step asked, a failed run before
+    // it): given in its place, for that run, and not told at the end.
+    const std::pair<const char*, const char*> refusedRuns[] = {
+        {"simulate 0 steps using static algorithm;\n", "0 steps run nothing"},
+        {"simulate 1 steps using transient algorithm time_step = 0.01*s;\n", "this analysis needs a dynamic integrator"},
+    };
+    for (const auto& [refused, why] : refusedRuns)
+        walkOrder(refused, {"settings before a refused run", stage("push", 1) + pieces + run(1) +
+                            "output every 2 steps;\nset output compression level to 9;\n" + increment("0.5") +
+                            refused,
+                            {why}, {"holds for no run"}, {}});
+    walkOrder("a failed run", {"settings before a run refused after a failed one", stage("push", 30) + test2 + newton +
+                               solver + increment("1") + run(1) + "output every 2 steps;\n" + increment("0.5") + run(1),
+                               {"The last loading stage failed!"}, {"holds for no run"}, {}});
     // The compression level after the script's last run, kept by a stage
     // start: told at the end where no run follows, not at the stage start.
     walkOrder("set output compression level to 9;", {"after the last run, then a stage without a run",
