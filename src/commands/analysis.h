@@ -50,9 +50,6 @@ extern int VESKGLOBAL_SIMULATE_RETURN_FLAG;
 // later stages and runs, which refused_after_failed_stage refuses naming that
 // statement (its line, its file and its text); 0 or above lifts the stop.
 void set_simulate_result(int result, bool materialPointTest = false);
-// What stops the script, "the failed run at line 18 of "f.zuv"" or "the
-// failed material-point test at ...", or empty while nothing does.
-std::string script_stopped_by();
 // Set by the stochastic transient run for its steps alone (defined with the
 // nodes, which read it).
 extern bool STOCHASTOC_ANALYSIS_TAG;

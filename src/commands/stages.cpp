@@ -171,6 +171,7 @@ namespace {
 // (empty where no statement was running), and whether a refusal has told it
 // in full yet. The stage start it held back, where one was asked since.
 struct ScriptStop {
+    int result = 0;  // the result it stored (a result stored otherwise knows no statement)
     std::string place;
     std::string statement;
     bool materialPointTest = false;
@@ -202,18 +203,28 @@ void set_simulate_result(int result, bool materialPointTest)
         scriptStop = {};
         return;
     }
-    scriptStop = {running_statement_place(), statement_as_written(""), materialPointTest, false, ""};
+    scriptStop = {result, running_statement_place(), statement_as_written(""), materialPointTest, false, ""};
 }
 
-std::string script_stopped_by()
+namespace {
+
+// The stop as recorded, forgotten where the result in force was stored
+// otherwise (it knows no statement then).
+void keep_stop_in_force()
 {
-    return VESKGLOBAL_SIMULATE_RETURN_FLAG < 0 ? stop_cause() : std::string();
+    if (scriptStop.result != VESKGLOBAL_SIMULATE_RETURN_FLAG) {
+        scriptStop = ScriptStop{};
+        scriptStop.result = VESKGLOBAL_SIMULATE_RETURN_FLAG;
+    }
 }
+
+} // namespace
 
 bool refused_after_failed_stage(const char* command)
 {
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         return false;
+    keep_stop_in_force();
     // The settings given for what is refused were given in their place:
     // none of them is told at the script's end or a stage's start.
     note_settings_of_refused_run();
@@ -359,6 +370,7 @@ bool refused_before_first_loading_stage(const char* command, int load_number)
     if (loading_stage_open)
         return false;
     // The stage it follows was asked for, and held back by the stop.
+    keep_stop_in_force();
     if (!scriptStop.stageRefused.empty() && VESKGLOBAL_SIMULATE_RETURN_FLAG < 0) {
         std::cerr << "Error: (" << command << ") Load " << load_number << ": the loading stage it is meant for ("
                   << scriptStop.stageRefused << ") did not start, " << stop_cause()
