@@ -41,8 +41,15 @@ extern DirectIntegrationAnalysis* theTransientAnalysis;
 
 // Result of the last analysis run: negative when it failed (or was refused
 // for a missing piece), which blocks further stages and runs of the model; a
-// model cleared or restored from a restart file sets it back to 0.
+// model cleared or restored from a restart file sets it back to 0. A
+// material-point test that reads its path from a file stores its result
+// there too. Set through set_simulate_result.
 extern int VESKGLOBAL_SIMULATE_RETURN_FLAG;
+// Stores the result of the statement running now (a run, or a
+// material-point test where materialPointTest): a negative one stops the
+// later stages and runs, which refused_after_failed_stage refuses naming that
+// statement (its line, its file and its text); 0 or above lifts the stop.
+void set_simulate_result(int result, bool materialPointTest = false);
 // Set by the stochastic transient run for its steps alone (defined with the
 // nodes, which read it).
 extern bool STOCHASTOC_ANALYSIS_TAG;
@@ -55,6 +62,11 @@ void show_missing_piece_hint(const char* label);
 // That statement, for the check line `label` ("" for a label without one).
 const char* missing_piece_hint(const char* label);
 void check_line(const char* label);
+// True, after the language's lines ("ERROR!! The last loading stage
+// failed!") and one that names what stops the script (in full the first
+// time, by its line after), while a run or a material-point test has failed;
+// the settings given since the last run are taken as given for the statement
+// refused, in their place.
 bool refused_after_failed_stage(const char* command);
 // True, after a message naming the folder and why, when the stage's result
 // file cannot be made in its folder (a read-only file system, a folder the

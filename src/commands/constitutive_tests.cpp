@@ -59,7 +59,7 @@ bool refusedStart(const char* command, const NDMaterialLT& material, const DTens
 
 // Stores the result in the analysis result flag and returns it.
 int finish(int result) {
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    set_simulate_result(result, true);
     return result;
 }
 
@@ -568,8 +568,13 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                   << std::endl;
         return finish(-1);
     }
+    // A series file that cannot be read, holds no number or a word that is
+    // not one would end the path before its first step (or at the word)
+    // with no step failed: such a test stops nothing of the script. It is
+    // refused, the material untouched, and the script's result stays as it
+    // was.
     number_file::Result series;
-    if (!readSeries(bardetPath, series_file, series)) return finish(-1);
+    if (!readSeries(bardetPath, series_file, series)) return -1;
     // A column of steps or times beside the increments would be taken for
     // increments.
     if (number_file::TimeColumns found; number_file::holdsTimeColumn(series_file, &found)) {
@@ -626,8 +631,13 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
     // Six strains a line, each line a step: a line of another count (a step
     // number or a time beside the strains, a strain left out) would shift
     // every strain after it into another component.
+    // A file of no strain ends the path before its first step, with no step
+    // failed: refused, it stops nothing of the script. One that cannot be
+    // read, or holds a word that is no number (a group read short), stops
+    // the later stages and runs as a failed step does.
     number_file::Result series;
-    if (!readSeries(directPath, series_file, series)) return finish(-1);
+    if (!readSeries(directPath, series_file, series))
+        return series.status == number_file::Status::empty ? -1 : finish(-1);
     if (!number_file::linesHold(series, 6, series_file, ("Error: (" + std::string(directPath) + ")").c_str(),
                                 "the six strain increments of a step, (0,0) (1,1) (2,2) (0,1) (0,2) (1,2); the test "
                                 "is not run"))

@@ -161,6 +161,13 @@ namespace {
 struct GivenSwitch {
     std::string statement;
     const char* stageStart;
+    // Told only by the script's end: a switch set back to the value a stage
+    // starts with, which a stage start makes of no account (the next stage
+    // has that value anyway), or a setting a stage start keeps (the
+    // compression level, `keptByStage`), which holds for the next stage's
+    // runs.
+    bool atEndOnly = false;
+    bool keptByStage = false;
 };
 
 // By switch; a switch given its stage-start value is not held here.
@@ -274,10 +281,109 @@ void note_output_switch(const char* name, bool atStageStart, const std::string& 
         given_switches()[name] = {statement_as_written(statement), stageStart};
 }
 
+void note_setting_kept_by_stage(const char* name, bool unchanged, const std::string& statement)
+{
+    if (unchanged)
+        given_switches().erase(name);
+    else
+        given_switches()[name] = {statement_as_written(statement), "", true, true};
+}
+
+namespace {
+
+// A switch set back to the value a stage starts with: one given since the
+// last run is undone (the runs see no change); one the last run had
+// otherwise (`changes`) holds for no run where the script ends after it.
+void note_output_switch_set_back(const char* name, bool changes, const std::string& statement)
+{
+    if (given_switches().erase(name) == 0 && changes)
+        given_switches()[name] = {statement_as_written(statement), "", true};
+}
+
+} // namespace
+
 void note_output_switches_used(bool byRun)
 {
     given_switches().clear();
     any_run_ended = byRun;
+}
+
+std::string place_beside(const std::string& earlier, const std::string& place)
+{
+    std::string shown = earlier;
+    if (const auto of = place.find(" of "); of != std::string::npos && shown.size() > place.size() - of &&
+                                            shown.compare(shown.size() - (place.size() - of), std::string::npos,
+                                                          place, of) == 0)
+        shown.resize(shown.size() - (place.size() - of));
+    return shown;
+}
+
+namespace {
+
+// The choices of a piece since the last run that took it, in the order
+// given: the choice, and the statement that made it, as written and where.
+struct ChosenPiece {
+    std::string key;
+    std::string statement;
+    std::string place;
+};
+std::map<std::string, std::vector<ChosenPiece>>& chosen_pieces()
+{
+    static std::map<std::string, std::vector<ChosenPiece>> chosen;
+    return chosen;
+}
+
+} // namespace
+
+void note_piece_chosen(const char* piece, const std::string& key, const std::string& canonical)
+{
+    chosen_pieces()[piece].push_back({key, statement_as_written(canonical), running_statement_place()});
+}
+
+void note_pieces_taken_by_run(const char* command, std::initializer_list<const char*> pieces, bool warn)
+{
+    const std::string place = running_statement_place();
+    for (const char* piece : pieces) {
+        const auto found = chosen_pieces().find(piece);
+        if (found == chosen_pieces().end())
+            continue;
+        const std::vector<ChosenPiece> given = std::move(found->second);
+        chosen_pieces().erase(found);
+        if (!warn || given.empty())
+            continue;
+        // The run takes the last; each other choice, once, by the first
+        // statement that made it and the one that replaced it.
+        const ChosenPiece& taken = given.back();
+        std::set<std::string> told{taken.key};
+        for (std::size_t i = 0; i + 1 < given.size(); ++i) {
+            const ChosenPiece& first = given[i];
+            if (!told.insert(first.key).second)
+                continue;
+            std::size_t next = i + 1;
+            while (given[next].key == first.key)
+                ++next;
+            const ChosenPiece& replacing = given[next];
+            const std::string firstPlace = place_beside(first.place, place);
+            const std::string replacingPlace = place_beside(replacing.place, place);
+            std::cerr << "WARNING: (" << command << ") " << piece << " that \"" << first.statement << "\""
+                      << (firstPlace.empty() ? "" : " at " + firstPlace) << " chose holds for no run: \""
+                      << replacing.statement << "\"" << (replacingPlace.empty() ? "" : " at " + replacingPlace)
+                      << " replaced it before this run" << (place.empty() ? "" : " (" + place + ")") << ", which takes "
+                      << (&replacing == &taken ? std::string("the latter") : "\"" + taken.statement + "\"")
+                      << ". Keep the statement of the " << std::string(piece).substr(4)
+                      << " the run is meant for and delete the other." << std::endl;
+        }
+    }
+}
+
+void forget_pieces_chosen()
+{
+    chosen_pieces().clear();
+}
+
+void note_settings_of_refused_run()
+{
+    given_switches().clear();
 }
 
 void note_analysis_pieces_used()
@@ -290,7 +396,10 @@ void note_analysis_pieces_used()
 
 void warn_of_settings_after_last_run(const std::string& ending)
 {
-    if (any_run_ended)
+    // While a failed run or material-point test stops the script, no
+    // setting after it holds for a run, wherever it stands: the refusals
+    // have said what stops them.
+    if (any_run_ended && VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         for (const auto& [name, given] : given_switches())
             std::cerr << "WARNING: (" << ending << ") \"" << given.statement
                       << "\", given after the script's last run, holds for no run: the script ends after it. Give it "
@@ -306,18 +415,28 @@ void warn_of_output_switches_set_back(const char* command, const std::string& st
 {
     late_histories().clear();
     level_of_begun_file = -1;
-    for (const auto& [name, given] : given_switches())
+    for (auto it = given_switches().begin(); it != given_switches().end();) {
+        const auto& [name, given] = *it;
+        if (given.keptByStage) {
+            ++it;
+            continue;
+        }
+        if (given.atEndOnly) {
+            it = given_switches().erase(it);
+            continue;
+        }
         std::cerr << "WARNING: (" << command << ") \"" << given.statement
                   << "\", given before this stage began and after any run, holds for no run: the stage's start sets "
                   << name << " back (a stage starts with " << given.stageStart
                   << "). Give it after the statement that starts \"" << stage << "\" for it to hold there."
                   << std::endl;
-    given_switches().clear();
+        it = given_switches().erase(it);
+    }
 }
 
 int enable_output()
 {
-    note_output_switch("all output", true, "enable all output;", "");
+    note_output_switch_set_back("all output", !theResults.whether_Output_is_enabled(), "enable all output;");
     return theResults.enableOutput(true), 0;
 }
 int disable_output()
@@ -328,7 +447,8 @@ int disable_output()
 }
 int enable_displacement_output()
 {
-    note_output_switch("displacement output", true, "", "");
+    note_output_switch_set_back("displacement output", !theResults.whether_disp_output_is_enabled(),
+                                "enable displacement output;");
     note_history_switched_on({"enable displacement output", "Model/Nodes/Generalized_Displacements",
                               {"Model/Nodes/Generalized_Displacements"}, &ResultOutput::whether_disp_output_is_enabled},
                              theResults.whether_disp_output_is_enabled());
@@ -341,7 +461,8 @@ int disable_displacement_output()
 }
 int enable_acceleration_output()
 {
-    note_output_switch("acceleration output", true, "", "");
+    note_output_switch_set_back("acceleration output", !theResults.whether_acc_output_is_enabled(),
+                                "enable acceleration output;");
     note_history_switched_on({"enable acceleration output", "Model/Nodes/Generalized_Accelerations",
                               {"Model/Nodes/Generalized_Accelerations"}, &ResultOutput::whether_acc_output_is_enabled},
                              theResults.whether_acc_output_is_enabled());
@@ -366,12 +487,14 @@ int enable_asynchronous_output()
 }
 int disable_asynchronous_output()
 {
-    note_output_switch("asynchronous output", true, "", "");
+    note_output_switch_set_back("asynchronous output", theResults.getAsyncOutputSwitchStatus(),
+                                "disable asynchronous output;");
     return theResults.switchAsyncOutput(false), 0;
 }
 int enable_element_output()
 {
-    note_output_switch("element output", true, "", "");
+    note_output_switch_set_back("element output", !theResults.whether_ElementOutput_is_enabled(),
+                                "enable element output;");
     note_history_switched_on({"enable element output",
                               "the element outputs (Model/Elements/Element_Outputs, Gauss_Outputs and "
                               "Fibers/Fiber_Outputs, as the elements have them)",
@@ -397,8 +520,11 @@ int output_every_nsteps(int nsteps)
                   << theResults.get_output_every_nsteps() << " steps." << std::endl;
         return -1;
     }
-    note_output_switch("the output interval", nsteps <= 1, "output every " + std::to_string(nsteps) + " steps;",
-                "every step written");
+    const std::string statement = "output every " + std::to_string(nsteps) + " steps;";
+    if (nsteps == 1)
+        note_output_switch_set_back("the output interval", theResults.get_output_every_nsteps() != 1, statement);
+    else
+        note_output_switch("the output interval", false, statement, "every step written");
     return theResults.setOutputEveryNsteps(nsteps), 0;
 }
 // The result file's datasets are compressed at a zlib level of 0 (none) to 9.
@@ -418,6 +544,10 @@ int set_output_compression_level(int level)
     if (level_of_begun_file < 0 && theResults.stepsInStageFile() > 0 &&
         theResults.whether_have_written_static_mesh_data())
         level_of_begun_file = theResults.getOutputCompressionLevel();
+    // Kept by a stage start: only a script that ends after it leaves it
+    // unused.
+    note_setting_kept_by_stage("the compression level", level == theResults.getOutputCompressionLevel(),
+                               "set output compression level to " + std::to_string(level) + ";");
     return theResults.setOutputCompressionLevel(level), 0;
 }
 int output_non_converged_iterations()

@@ -2,6 +2,7 @@
 // Commands that act on the model as a whole: its name, restart files, result
 // output switches, queries, named groups, and the commands of features this
 // build does not have.
+#include <initializer_list>
 #include <string>
 
 int define_model_name(std::string name);
@@ -39,11 +40,39 @@ int output_of_element_to_screen(int number);
 // takes them as used; a stage start warns of each given since the last run,
 // once, naming the statement and the stage, and forgets them.
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart);
+// A setting that a stage start keeps (`name`), as given by a statement:
+// the script's end warns of it where no run came after it; `unchanged`: the
+// statement set the value in force, and nothing is noted.
+void note_setting_kept_by_stage(const char* name, bool unchanged, const std::string& statement);
 // The running statement as the script wrote it (its source text, on one
 // line), where it can be read again from a script file; else `canonical`.
 std::string statement_as_written(const std::string& canonical);
 // byRun: by a run's end (the script has run), else a reset.
 void note_output_switches_used(bool byRun = false);
+// A piece of the analysis (`piece`: "the static integrator", "the
+// algorithm", ...) chosen by the running statement (`canonical`, its text
+// where the script cannot be read again), with `key` the choice it makes
+// (its kind and values, exactly).
+void note_piece_chosen(const char* piece, const std::string& key, const std::string& canonical);
+// As a run is asked for (`command`, its statement's head), the pieces it
+// takes: each choice of one of them that another statement replaced with a
+// different one since the last run that took it holds for no run, and is
+// warned of where `warn`, naming both statements and the order that keeps
+// the one meant (the same choice given again is none); then the run has
+// taken them. The eigen run takes none of them.
+void note_pieces_taken_by_run(const char* command, std::initializer_list<const char*> pieces, bool warn);
+// The stage's pieces go (a stage start, a load case, the model cleared):
+// what was chosen before is forgotten.
+void forget_pieces_chosen();
+// An earlier statement's place ("line 15 of "x.zuv"") as a message beside
+// `place` (the running statement's) names it: by its line alone where both
+// are of one file.
+std::string place_beside(const std::string& earlier, const std::string& place);
+// A run asked for (whether it runs or is refused), or a stage refused while
+// a failed run or material-point test stops the script: the settings given
+// since the last run were given for it, in their place; none of them is
+// told afterwards.
+void note_settings_of_refused_run();
 // A run that takes the pieces of the analysis (algorithm, convergence test,
 // solver, integrators) and writes no output step of the stage's file.
 void note_analysis_pieces_used();

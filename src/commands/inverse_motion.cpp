@@ -44,7 +44,7 @@ bool check(bool passes, const char* label, const std::string& failure)
 
 int refuse()
 {
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+    set_simulate_result(-1);
     return -1;
 }
 
@@ -154,6 +154,6 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
 
     std::cout << "Done with generation of DRM motion!! Its forces are written to " << hdf5_file
               << "\n";
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+    set_simulate_result(0);
     return 0;
 }

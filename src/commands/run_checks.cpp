@@ -12,6 +12,7 @@
 #include "commands/analysis.h"
 #include "commands/constraint_checks.h"
 #include "commands/contact_checks.h"
+#include "commands/control.h"
 #include "commands/continuation.h"
 #include "commands/load_checks.h"
 #include "commands/loads.h"
@@ -52,6 +53,20 @@ double static_step()
 
 bool refused_when_asked(RunKind kind, const char* command)
 {
+    // The settings given before were given for this run, in their place,
+    // whether it runs or is refused: none of them is told afterwards as
+    // holding for no run. A piece whose choice was replaced before it is
+    // told here, unless a failed run or test refuses it (which its refusal
+    // says).
+    note_settings_of_refused_run();
+    const bool stopped = VESKGLOBAL_SIMULATE_RETURN_FLAG < 0;
+    if (kind == RunKind::staticRun)
+        note_pieces_taken_by_run(command, {"the algorithm", "the convergence test", "the solver", "the static integrator"},
+                                 !stopped);
+    else if (kind != RunKind::eigen)
+        note_pieces_taken_by_run(command,
+                                 {"the algorithm", "the convergence test", "the solver", "the dynamic integrator"},
+                                 !stopped);
     if (refused_after_failed_stage(command))
         return true;
     // The eigen analysis makes its default pieces next: a model without

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -30,10 +31,23 @@ namespace {
 
 // A piece of the analysis given after the stage's last run holds for no run
 // where a new stage comes next (a stage starts without the pieces of the
-// stage before): its start warns, naming the statement.
-void note_piece_given(const char* piece, const std::string& statement)
+// stage before): its start warns, naming the statement. One that another
+// replaces before a run is warned of as the run starts. `key`: the choice
+// (the kind and its values, exactly).
+void note_piece_given(const char* piece, const std::string& key, const std::string& statement)
 {
     note_output_switch(piece, false, statement, "none");
+    note_piece_chosen(piece, key, statement);
+}
+
+// Values as a key of a choice holds them: every digit of the double.
+std::string exact(std::initializer_list<double> values)
+{
+    std::ostringstream text;
+    text.precision(17);
+    for (const double v : values)
+        text << ' ' << v;
+    return text.str();
 }
 
 // A test named by the statement that makes it, for its reports; verbose:
@@ -71,8 +85,11 @@ int set_test(double tolerance, int maximum_iterations, HistoryConvergenceTest* m
                   << std::endl;
         return -1;
     }
+    const std::string key = test->statementName() + exact({tolerance, static_cast<double>(maximum_iterations),
+                                                           minimum_absolute_tolerance}) +
+                            " " + std::to_string(test->getPrintFlag());
     theConvergenceTest = stage_owned(test.release());
-    note_piece_given("the convergence test", command + " ...;");
+    note_piece_given("the convergence test", key, command + " ...;");
     return 0;
 }
 
@@ -128,11 +145,7 @@ void warn_of_subincrements_switched_off(const char* canonical)
         given.statement.empty() ? std::string("enable subincrement using minimum_time_step = ...;") : given.statement;
     const std::string place = running_statement_place();
     // The place of the earlier statement, by its line alone in the same file.
-    std::string earlier = given.place;
-    if (const auto of = place.find(" of "); of != std::string::npos && earlier.size() > place.size() - of &&
-                                            earlier.compare(earlier.size() - (place.size() - of), std::string::npos,
-                                                            place, of) == 0)
-        earlier.resize(earlier.size() - (place.size() - of));
+    const std::string earlier = place_beside(given.place, place);
     std::cerr << "WARNING: (define algorithm " << algorithm << ") " << algorithm
               << " is defined with the sub-increments off, as every algorithm that iterates is, so this statement"
               << (place.empty() ? std::string() : " at " + place) << " switches off those that \"" << statement
@@ -155,7 +168,7 @@ int define_algorithm_on_test(const char* algorithm, Make make)
     theResults.enable_SubStepping(false, -1.0);
     note_output_switch("the sub-increments", true, "", "");
     theAlgorithm = stage_owned(make(*test));
-    note_piece_given("the algorithm", std::string("define algorithm ") + algorithm + ";");
+    note_piece_given("the algorithm", algorithm, std::string("define algorithm ") + algorithm + ";");
     return 0;
 }
 
@@ -176,10 +189,10 @@ int define_line_search_algorithm(const char* algorithm)
     });
 }
 
-int set_static_integrator(StaticIntegrator* integrator, const std::string& statement)
+int set_static_integrator(StaticIntegrator* integrator, const std::string& key, const std::string& statement)
 {
     theStaticIntegrator = stage_owned(integrator);
-    note_piece_given("the static integrator", statement);
+    note_piece_given("the static integrator", key, statement);
     return 0;
 }
 
@@ -376,7 +389,7 @@ int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance
 int define_algorithm_with_no_convergence_check_for_analysis()
 {
     theAlgorithm = stage_owned(new Linear());
-    note_piece_given("the algorithm", "define algorithm With_no_convergence_check;");
+    note_piece_given("the algorithm", "With_no_convergence_check", "define algorithm With_no_convergence_check;");
     return 0;
 }
 
@@ -446,6 +459,7 @@ int enable_newton_with_subincrement(double minimum_time_step)
     theAlgorithm = stage_owned(algorithm);
     const std::string statement =
         "define algorithm Newton_With_Subincrement using minimum_time_step = " + plain(minimum_time_step) + ";";
+    note_piece_given("the algorithm", "Newton_With_Subincrement" + exact({minimum_time_step}), statement);
     note_output_switch("the sub-increments", false, statement, "no sub-increments");
     note_subincrement_given(statement);
     return theResults.enable_SubStepping(true, minimum_time_step);
@@ -470,7 +484,8 @@ int define_static_solution_advancement_integrator_load_control(double factor)
         return -1;
     std::ostringstream statement;
     statement << "define load factor increment " << factor << ";";
-    return set_static_integrator(new LoadControl(factor, 1, factor, factor), statement.str());
+    return set_static_integrator(new LoadControl(factor, 1, factor, factor), "load control" + exact({factor}),
+                                 statement.str());
 }
 
 void define_integrator_loadcontrol_for_static_analysis(double factor)
@@ -501,6 +516,8 @@ int define_static_solution_advancement_integrator_displacement_control(int node,
         return -1;
     controlDofNamed = dof;
     return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment),
+                                 "displacement control" + exact({static_cast<double>(node),
+                                                                 static_cast<double>(dof), increment}),
                                  "define static integrator displacement_control using node No " +
                                      std::to_string(node) + " ...;");
 }
@@ -552,20 +569,21 @@ int define_static_solution_advancement_integrator_arc_length(double length, doub
         std::cerr << "; the static integrator is not defined." << std::endl;
         return -1;
     }
-    return set_static_integrator(new ArcLength(length, alpha), "define static integrator arclength_control ...;");
+    return set_static_integrator(new ArcLength(length, alpha), "arc length" + exact({length, alpha}),
+                                 "define static integrator arclength_control ...;");
 }
 
 int define_solver_umfpack_for_analysis()
 {
     theSOE = stage_owned(new UmfpackGenLinSOE(*new UmfpackGenLinSolver()));
-    note_piece_given("the solver", "define solver UMFPack;");
+    note_piece_given("the solver", "UMFPack", "define solver UMFPack;");
     return 0;
 }
 
 int define_solver_profilespd_for_analysis()
 {
     theSOE = stage_owned(new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)));
-    note_piece_given("the solver", "define solver ProfileSPD;");
+    note_piece_given("the solver", "ProfileSPD", "define solver ProfileSPD;");
     return 0;
 }
 

@@ -1365,7 +1365,7 @@ void note_model_set_back()
     // A model at its start owes nothing to the runs before: a run that
     // failed or was refused (of the load case before, of the model cleared)
     // holds no run of this one back.
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+    set_simulate_result(0);
 }
 
 void note_model_cleared()
@@ -1394,7 +1394,7 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
     // The file's model takes the place of the one in use, with the state a
     // run of it left: a run of the model before that failed holds none of
     // its stages back.
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+    set_simulate_result(0);
     const bool whole = history != nullptr && history->kind >= 0 && history->disp.size() == history->tags.size() &&
                        history->vel.size() == history->tags.size();
     if (whole && history->scheme == ArcLength::classTag) {

@@ -44,6 +44,7 @@
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "language/VESKTimer.h"
+#include "language/failures.h"
 #include "numerics/ProfileSPDLinSOE.h"
 
 AnalysisModel* theAnalysisModel = nullptr;
@@ -163,20 +164,99 @@ bool check_present(const void* piece, const char* label, const char* failure_tex
     return false;
 }
 
+namespace {
+
+// What stops the script's later stages and runs: the statement whose run or
+// material-point test failed, where it stands and as the script wrote it
+// (empty where no statement was running), and whether a refusal has told it
+// in full yet. The stage start it held back, where one was asked since.
+struct ScriptStop {
+    int result = 0;  // the result it stored (a result stored otherwise knows no statement)
+    std::string place;
+    std::string statement;
+    bool materialPointTest = false;
+    bool told = false;
+    std::string stageRefused;
+};
+ScriptStop scriptStop;
+
+// "the failed material-point test at line 13 of "f.zuv"", "the failed run
+// at line 18 of "f.zuv"".
+std::string stop_cause()
+{
+    return std::string(scriptStop.materialPointTest ? "the failed material-point test" : "the failed run") +
+           (scriptStop.place.empty() ? std::string() : " at " + scriptStop.place);
+}
+
+// How the stop is lifted, as a refusal names it.
+constexpr const char* stopLifted =
+    "A model that starts afresh is not held back by it: a new elastic loading case (new elastic loading case "
+    "\"NAME\";), the statement restart; (which clears the model) or a model read from a restart file (restart "
+    "model using file \"FILE\";) clears it.";
+
+} // namespace
+
+void set_simulate_result(int result, bool materialPointTest)
+{
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    if (result >= 0) {
+        scriptStop = {};
+        return;
+    }
+    scriptStop = {result, running_statement_place(), statement_as_written(""), materialPointTest, false, ""};
+}
+
+namespace {
+
+// The stop as recorded, forgotten where the result in force was stored
+// otherwise (it knows no statement then).
+void keep_stop_in_force()
+{
+    if (scriptStop.result != VESKGLOBAL_SIMULATE_RETURN_FLAG) {
+        scriptStop = ScriptStop{};
+        scriptStop.result = VESKGLOBAL_SIMULATE_RETURN_FLAG;
+    }
+}
+
+} // namespace
+
 bool refused_after_failed_stage(const char* command)
 {
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         return false;
+    keep_stop_in_force();
+    // The settings given for what is refused were given in their place:
+    // none of them is told at the script's end or a stage's start.
+    note_settings_of_refused_run();
     // The language's own lines (without the command function's name), then
-    // the statement's.
+    // the statement's: what stops the script, in full the first time.
     std::cerr << "   ERROR!! The last loading stage failed! \n"
               << "   Please debug and finish the last loading stage! \n";
-    std::cerr << "Error: (" << command
-              << ") the last loading stage failed, and what comes after it would go on from a model that did not "
-                 "reach the stage's end: nothing is done. Mend what made the stage fail (the lines above it say "
-                 "why) and run the script again. A model that starts afresh is not held back by it: a new elastic "
-                 "loading case (new elastic loading case \"NAME\";), the statement restart; (which clears the model) "
-                 "or a model read from a restart file (restart model using file \"FILE\";) clears it.\n";
+    std::cerr << "Error: (" << command << ") ";
+    if (scriptStop.told) {
+        std::cerr << (scriptStop.materialPointTest ? "" : "the last loading stage failed: ") << stop_cause()
+                  << " (told above) stops the script, and nothing is done.\n";
+    } else if (scriptStop.materialPointTest) {
+        std::cerr << "the material-point test"
+                  << (scriptStop.place.empty() ? std::string() : " at " + scriptStop.place) << " failed"
+                  << (scriptStop.statement.empty() ? std::string() : " (" + scriptStop.statement + ")")
+                  << ", and a material-point test that fails stops every later stage and run of the script, as a "
+                     "failed stage does: nothing is done. No loading stage has failed: mend the test (the lines "
+                     "above it say why) and run the script again; a material-point test that completes clears the "
+                     "stop. "
+                  << stopLifted << "\n";
+    } else {
+        std::cerr << "the last loading stage failed";
+        if (!scriptStop.place.empty())
+            std::cerr << " (" << stop_cause()
+                      << (scriptStop.statement.empty() ? std::string() : ": " + scriptStop.statement) << ")";
+        std::cerr << ", and what comes after it would go on from a model that did not reach the stage's end: "
+                     "nothing is done. Mend what made the stage fail (the lines above it say why) and run the script "
+                     "again. "
+                  << stopLifted << "\n";
+    }
+    // Told in full once where the statement is known.
+    scriptStop.told = !scriptStop.place.empty();
     return true;
 }
 
@@ -289,6 +369,14 @@ bool refused_before_first_loading_stage(const char* command, int load_number)
 {
     if (loading_stage_open)
         return false;
+    // The stage it follows was asked for, and held back by the stop.
+    keep_stop_in_force();
+    if (!scriptStop.stageRefused.empty() && VESKGLOBAL_SIMULATE_RETURN_FLAG < 0) {
+        std::cerr << "Error: (" << command << ") Load " << load_number << ": the loading stage it is meant for ("
+                  << scriptStop.stageRefused << ") did not start, " << stop_cause()
+                  << " stopping the script; the load is not added." << std::endl;
+        return true;
+    }
     std::cerr << "Error: (" << command << ") Load " << load_number
               << ": it comes before the first loading stage, whose start would hold it at zero for good: start the "
                  "stage with \"new loading stage\" and add its loads after it; the load is not added."
@@ -548,6 +636,7 @@ void release_stage_pieces()
         (*it)();
     releases.clear();
     clear_slots();
+    forget_pieces_chosen();
 }
 
 AnalysisModel* stage_analysis_model()
@@ -562,7 +651,12 @@ AnalysisModel* stage_analysis_model()
 int start_new_stage(std::string name)
 {
     std::cout << "\n\nStarting new stage: " << name << "\n\n";
-    if (refused_after_failed_stage("new loading stage") || refused_for_written_result_file("new loading stage", name))
+    if (refused_after_failed_stage("new loading stage")) {
+        const std::string place = running_statement_place();
+        scriptStop.stageRefused = "new loading stage \"" + name + "\"" + (place.empty() ? "" : " at " + place);
+        return -1;
+    }
+    if (refused_for_written_result_file("new loading stage", name))
         return -1;
     warn_of_loads_no_run_applied(StageName, name, LoadsHeldBy::nextStage);
     StageName = name;
@@ -656,7 +750,7 @@ int simulate_using_static_multistep(int nsteps)
         check_present(theSOE, "Checking system of equation handler") &&
         check_present(theStaticIntegrator, "Checking static integration handler");
     if (!complete) {
-        VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+        set_simulate_result(-1);
         return -1;
     }
     if (refused_before_first_step(RunKind::staticRun, command, 0.0, nsteps))
@@ -677,7 +771,7 @@ int simulate_using_static_multistep(int nsteps)
         result = -1;
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
     globalVESKTimer.report();
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    set_simulate_result(result);
     return result;
 }
 

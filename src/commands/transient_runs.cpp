@@ -67,7 +67,7 @@ bool transient_pieces_present(bool print)
                 std::cout << "Fail!\n" << p.failure;
                 show_missing_piece_hint(p.label);
             }
-            VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+            set_simulate_result(-1);
             return false;
         }
     }
@@ -95,7 +95,7 @@ int finish_run(DirectIntegrationAnalysis& driver, int result)
     note_transient_run_ended(driver);
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    set_simulate_result(result);
     globalVESKTimer.report();
     return result;
 }
@@ -328,7 +328,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         if (p.piece == nullptr) {
             std::cerr << "Error: (" << command << ") the stage has no " << p.what << "; "
                       << missing_piece_hint(p.label) << " Nothing is run." << std::endl;
-            VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+            set_simulate_result(-1);
             return -1;
         }
     }
@@ -347,7 +347,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     warn_of_contacts_opened_through();
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    set_simulate_result(result);
     return result;
 }
 
@@ -454,21 +454,19 @@ int simulate_using_eigen_analysis(int number_of_modes)
     // run takes those its loads declare as a step would.
     registerImplicitInterfaces(theDomain);
     set_up_timing_report();
-    const int flagBefore = VESKGLOBAL_SIMULATE_RETURN_FLAG;
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);
+    const int eigenResult = theTransientAnalysis->eigen(number_of_modes);
     globalVESKTimer.report();
     // A refused or failed eigen analysis has no modes to write: the run stops
     // at its message, before the result file is sized for the modes asked.
     // It leaves the model's state as it was, so it fails its own statement
     // and holds back no later run or stage: the result of the runs before
     // it stands.
-    if (VESKGLOBAL_SIMULATE_RETURN_FLAG < 0) {
-        const int failed = VESKGLOBAL_SIMULATE_RETURN_FLAG;
-        VESKGLOBAL_SIMULATE_RETURN_FLAG = flagBefore;
+    if (eigenResult < 0) {
         // The analysis said why: the statement says what follows, once.
         std::cerr << "Error: simulate using eigen algorithm: no modes are written.\n";
-        return failed;
+        return eigenResult;
     }
+    set_simulate_result(eigenResult);
     note_drained_modes_of_up_bricks();
     theResults.set_Number_of_Eigen_Modes(number_of_modes);
     theResults.switchAsyncOutput(false);
@@ -508,6 +506,6 @@ int simulate_using_eigen_analysis(int number_of_modes)
         return -1;
     }
     if (end_of_analysis_run() < 0)
-        VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+        set_simulate_result(-1);
     return VESKGLOBAL_SIMULATE_RETURN_FLAG;
 }

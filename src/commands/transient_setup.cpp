@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -13,11 +14,20 @@
 namespace {
 
 // A stage start drops it: given after the stage's last run, it holds for
-// no run, which the next stage's start warns of.
-int set_transient_integrator(TransientIntegrator* integrator, const char* statement)
+// no run, which the next stage's start warns of. One that replaces another's
+// choice before a run is warned of where it is given; `key`: the scheme and
+// its parameters, exactly.
+int set_transient_integrator(TransientIntegrator* integrator, const char* command, std::initializer_list<double> values,
+                             const char* statement)
 {
     theTransientIntegrator = stage_owned(integrator);
     note_output_switch("the dynamic integrator", false, statement, "none");
+    std::ostringstream key;
+    key.precision(17);
+    key << command;
+    for (const double v : values)
+        key << ' ' << v;
+    note_piece_chosen("the dynamic integrator", key.str(), statement);
     return 0;
 }
 
@@ -203,7 +213,8 @@ int define_dynamic_solution_advancement_integrator_newmark(double gamma, double 
     if (refused_newmark_parameters(command, gamma, beta))
         return -1;
     warn_unless_unconditionally_stable(command, gamma, beta);
-    return set_transient_integrator(new Newmark(gamma, beta, true), "define dynamic integrator Newmark ...;");
+    return set_transient_integrator(new Newmark(gamma, beta, true), command, {gamma, beta},
+                                    "define dynamic integrator Newmark ...;");
 }
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha)
@@ -215,7 +226,9 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
         refused_newmark_parameters(command, 0.5 - alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, &alpha))
         return -1;
     warn_unless_hht_alpha_in_range(command, alpha, true);
-    return set_transient_integrator(new HHT_alpha_method(alpha),
+    // The choice as the form with the Newmark parameters gives it.
+    return set_transient_integrator(new HHT_alpha_method(alpha), command,
+                                    {alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, 0.5 - alpha},
                                     "define dynamic integrator Hilber_Hughes_Taylor ...;");
 }
 
@@ -226,11 +239,12 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
         return -1;
     warn_unless_hht_alpha_in_range(command, alpha, false);
     warn_unless_unconditionally_stable(command, gamma, beta);
-    return set_transient_integrator(new HHT_alpha_method(alpha, beta, gamma),
+    return set_transient_integrator(new HHT_alpha_method(alpha, beta, gamma), command, {alpha, beta, gamma},
                                     "define dynamic integrator Hilber_Hughes_Taylor ...;");
 }
 
 int define_dynamic_solution_advancement_integrator_trbdf2()
 {
-    return set_transient_integrator(new TRBDF2(), "define dynamic integrator TRBDF2;");
+    return set_transient_integrator(new TRBDF2(), "define dynamic integrator TRBDF2", {},
+                                    "define dynamic integrator TRBDF2;");
 }

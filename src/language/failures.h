@@ -39,7 +39,7 @@ void note_statement_failure();
 void note_failure_shown();
 // Whether the running statement failed without its failure being shown so
 // (a command refused with a message of its own, a refused condition, a
-// locked name); gives the place of its first failure.
+// lone add); gives the place of its first failure.
 bool failure_not_shown(std::string& file, StatementSpan& span);
 // Whether a statement of a block runs now, or was left by the error that
 // ends the running statement (so that the top-level if or while around it

@@ -4,6 +4,8 @@
 
 #include <iomanip>
 #include <iostream>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "language/VESKunits.h"
@@ -91,12 +93,17 @@ Expression* Assign::clone() const { return new Assign(name_, cloneOf(expression_
 Quantity Assign::value()
 {
     if (locked_.count(name_)) {
-        // The variable keeps its value and the statement goes on, but what
-        // the script asked for was not done: the statement fails.
-        std::cout << " Cannot assign to " << name_ << " variable is locked." << std::endl
-                  << name_ << " is a unit of the language, which keeps its value; give the variable another name "
-                  << "(such as " << name_ << "_1)." << std::endl;
-        note_statement_failure();
+        // Not an error: the name keeps its value, the right-hand side is not
+        // read and the script goes on. Where the assignment stands is said
+        // once (a loop passes it again), with the name to give instead.
+        std::cout << " Cannot assign to " << name_ << " variable is locked." << std::endl;
+        static std::set<std::string> told;
+        const std::string place = running_statement_place();
+        if (place.empty() || told.insert(place + '\n' + name_).second)
+            std::cout << name_ << " is a unit of the language and keeps its value: the assignment"
+                      << (place.empty() ? std::string() : " at " + place)
+                      << " is not made, and the script goes on. Give the variable another name (such as " << name_
+                      << "_1)." << std::endl;
         auto const it = variables_->find(name_);
         return it == variables_->end() ? Quantity() : it->second;
     }

@@ -66,8 +66,9 @@ private:
     int line_;
 };
 
-// name = expression. A locked name is refused with a message and its right
-// side is not evaluated.
+// name = expression. A locked name keeps its value: the assignment is not
+// made, its right side is not evaluated, a message says so and the statement
+// does not fail.
 class Assign : public Expression
 {
 public:

@@ -538,7 +538,9 @@ TEST_F(MaterialPointTest, BardetPathStopsAtAFailingStep) {
 
 // Six strains a line are applied step by step; a file that does not hold six
 // strains on every line runs no step (a line of another count would shift
-// every strain after it) and writes no file.
+// every strain after it) and writes no file. Such a file stops the later
+// stages and runs as a failed step does, but for one of no strain at all,
+// whose path would end before its first step, with none failed.
 TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
     struct Case {
         const char* name;
@@ -569,8 +571,9 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
                                                                      0, 0, 0, 0);
         });
         const int expected = t.lines > 0 ? 0 : -1;
+        const bool noStrain = std::string(t.message).find("holds no numbers") != std::string::npos;
         EXPECT_EQ(result, expected) << t.name;
-        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, expected) << t.name;
+        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, noStrain ? 0 : expected) << t.name;
         if (t.lines == 0) {
             EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name;
             EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
@@ -584,13 +587,17 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
     }
 }
 
-// Refusals of the path-following commands: -1 in the result and the flag, the
-// material without its initial stress, and no result file.
+// Refusals of the path-following commands: -1 in the result, the material
+// without its initial stress, and no result file; -1 in the flag (the later
+// stages and runs stopped) but for a series file whose path would end before
+// its first step or at a word that is no number, with no step failed, and a
+// strain history of no strain: the flag stays as it was.
 TEST_F(MaterialPointTest, PathRefusals) {
     struct Case {
         const char* name;
         std::function<int()> run;
         const char* message;
+        bool stops = true;
     };
     const std::vector<Case> cases = {
         // each test names itself
@@ -612,7 +619,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
          "unknown test type -1"},
         {"missing series file",
          [] { return simulate_constitutive_testing_BardetLT_path(1, 0, 1, "none.txt", -1, -1, -1, 0, 0, 0, 0); },
-         "cannot read the series file \"none.txt\""},
+         "cannot read the series file \"none.txt\"", false},
         {"missing strain history",
          [] { return simulate_constitutive_testing_DirectStrain_path(1, 1, "none.txt", -1, -1, -1, 0, 0, 0, 0); },
          "cannot read the series file \"none.txt\""},
@@ -621,25 +628,25 @@ TEST_F(MaterialPointTest, PathRefusals) {
              writeFile("garbage.txt", "abc\nnan\n");
              return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "garbage.txt", -1, -1, -1, 0, 0, 0, 0);
          },
-         "file \"garbage.txt\", line 1: \"abc\" is not a number"},
+         "file \"garbage.txt\", line 1: \"abc\" is not a number", false},
         {"series with a word after its numbers",
          [] {
              writeFile("trailing.txt", "1\n1\n1,5\n");
              return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "trailing.txt", -1, -1, -1, 0, 0, 0, 0);
          },
-         "file \"trailing.txt\", line 3: \"1,5\" is not a number (write decimals with a point, not a comma"},
+         "file \"trailing.txt\", line 3: \"1,5\" is not a number (write decimals with a point, not a comma", false},
         {"empty series",
          [] {
              writeFile("empty.txt", "\n");
              return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "empty.txt", -1, -1, -1, 0, 0, 0, 0);
          },
-         "file \"empty.txt\" holds no numbers; the test is not run."},
+         "file \"empty.txt\" holds no numbers; the test is not run.", false},
         {"empty strain history",
          [] {
              writeFile("empty.txt", "");
              return simulate_constitutive_testing_DirectStrain_path(1, 1, "empty.txt", -1, -1, -1, 0, 0, 0, 0);
          },
-         "file \"empty.txt\" holds no numbers; the test is not run."},
+         "file \"empty.txt\" holds no numbers; the test is not run.", false},
         {"result file",
          [] {
              std::filesystem::create_directory("Stress.zuvoutput");
@@ -657,7 +664,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
         int result = 0;
         const std::string out = quiet([&] { result = t.run(); });
         EXPECT_EQ(result, -1) << t.name;
-        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, -1) << t.name;
+        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, t.stops ? -1 : 0) << t.name;
         EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
         EXPECT_EQ(m->getStressTensor()(0, 0), 0.0) << t.name;
         EXPECT_FALSE(std::filesystem::is_regular_file("Stress.zuvoutput")) << t.name;

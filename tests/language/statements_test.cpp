@@ -8,6 +8,7 @@
 #include "language/VESKunits.h"
 #include "language/argcheck.h"
 #include "language/conditions.h"
+#include "language/failures.h"
 #include "language/statements.h"
 #include "language/zuvexceptions.h"
 #include "probe.h"
@@ -124,14 +125,19 @@ TEST(Statements, AssignStoresValueAndUnit)
     EXPECT_EQ(str(vars["x"]), "3 [s]");
 }
 
-TEST(Statements, AssignToALockedNameIsRefused)
+TEST(Statements, AssignToALockedNameIsNotMadeAndIsNoFailure)
 {
     VariableTable vars{{"m", Quantity(1.0, meters)}};
     std::string log;
+    reset_statement_failures();
+    begin_statement("", {});
     CoutCapture out;
     Quantity const q = eval(new Assign("m", new Probe(log, 'r', Quantity(7.0)), vars, {"m"}));
-    EXPECT_EQ(out.text(), " Cannot assign to m variable is locked.\nm is a unit of the language, which keeps its "
-                          "value; give the variable another name (such as m_1).\n");
+    end_statement();
+    EXPECT_EQ(failed_statement_count(), 0);
+    EXPECT_EQ(out.text(), " Cannot assign to m variable is locked.\nm is a unit of the language and keeps its value: "
+                          "the assignment is not made, and the script goes on. Give the variable another name (such "
+                          "as m_1).\n");
     EXPECT_EQ(log, ""); // the right-hand side is not evaluated
     EXPECT_EQ(str(q), "1 [m]");
     EXPECT_EQ(str(vars["m"]), "1 [m]");

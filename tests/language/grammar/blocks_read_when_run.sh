@@ -5,8 +5,9 @@
 # and an operand that does something when read (n += 1) does it once. Every
 # case runs at the level of the script, in an if block, in a while block and
 # nested (while in if, with an if inside), and prints the same, as written
-# below by hand. A statement that fails fails the run in every form as it
-# does at the level of the script: status 1, one failed statement, its
+# below by hand (an assignment to a unit is not made, and is no failure). A
+# statement that fails fails the run in every form as it does at the level
+# of the script: status 1, one failed statement, its
 # message, and the statements after it still run (the closing mark); the
 # failure is counted at the line of the statement that failed, in the file
 # that holds it, not at the end of the block around it (the forms over
@@ -36,6 +37,7 @@ nn = 2; add node No nn at (nn*m, 0*m, 0*m) with 3 dofs; print NUMBER_OF_NODES;	1
 nn = 0; add node No (nn += 1) at (0*m, 0*m, 0*m) with 3 dofs; print nn; print NUMBER_OF_NODES;	nn = 1 []|1 []
 add node No 1 at (0*m, 0*m, 0*m) with 3 dofs; nn = 1; fix node No nn dofs ux uy; print NUMBER_OF_SP_CONSTRAINTS;	2 []
 add node No 1 at (0*m, 0*m, 0*m) with 3 dofs; nn = 0; fix node No (nn += 1) dofs ux uy uz; print nn; print NUMBER_OF_SP_CONSTRAINTS;	nn = 1 []|3 []
+m = 3; print m;	 Cannot assign to m variable is locked.|m = 1 [m]
 TABLE
 )
 
@@ -55,7 +57,6 @@ add node No (3e9) at (0*m, 0*m, 0*m) with 3 dofs;	cannot be taken as a whole num
 add node No (1/0) at (0*m, 0*m, 0*m) with 3 dofs;	a division by 0 has no value
 vv = 1*m in kPa;	cannot be expressed in kPa
 vv = sqrt(1*m);	not supported for non-adimensional units
-m = 3;	Cannot assign to m variable is locked.
 if 3 { print 1; };	If statement requires a comparison
 TABLE
 )
@@ -99,9 +100,10 @@ failed=0; count=0
 while IFS=$'\t' read -r statements expected; do
   for form in $forms; do
     run_case "$form" "$statements"
-    # (without the notes of the included form's include)
+    # (without the notes of the included form's include, nor the line
+    # that names where an assignment to a unit stands)
     got=$(sed -n '/^<<$/,/^>>$/p' <<<"$output" | sed '1d;$d' | grep -v '^$' |
-      grep -vE '^(Including: "part.zuv"|Done including: "part.zuv"|Continuing with "case.zuv")' | paste -sd '|')
+      grep -vE '^(Including: "part.zuv"|Done including: "part.zuv"|Continuing with "case.zuv"|m is a unit of the language)' | paste -sd '|')
     if [ "$status" -ne 0 ] || [ "$got" != "$expected" ]; then
       echo "($form) $statements"
       echo "  expected: $expected"

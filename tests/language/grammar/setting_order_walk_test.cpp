@@ -844,12 +844,229 @@ void walkOutputSwitches()
                                                        "output non_converged_iterations;\n" + stage("next", 1),
                                                    {"WARNING: (new loading stage) \"output non_converged_iterations;\""},
                                                    {}, {}});
+    // Every output statement of the reference after the script's last run:
+    // told at the end as holding for no run where it changes what the last
+    // run had (from the state a stage starts with, and from the other value
+    // given before the run); quiet where it sets what the run had already.
+    static const std::regex outputStatement("^(enable|disable|set|output) .*output|^output ");
+    static const std::regex stageStartValue("^(enable (displacement|acceleration|element|all) output|disable "
+                                            "asynchronous output|output every 1 steps|set output compression "
+                                            "level to 5);$");
+    std::set<std::string> afterLastRun;
+    for (const Variant& v : settingStatements()) {
+        if (!std::regex_search(v.statement, outputStatement) || !afterLastRun.insert(v.statement).second)
+            continue;
+        const std::string told = "WARNING: (bye) \"" + v.statement + "\", given after the script's last run, holds "
+                                                                     "for no run: the script ends after it.";
+        const bool changes = !std::regex_match(v.statement, stageStartValue);
+        walkOrder(v.statement, {"after the script's last run", stage("push", 1) + pieces + run(1) + v.statement + "\n",
+                                changes ? std::vector<std::string>{told} : std::vector<std::string>{},
+                                changes ? std::vector<std::string>{} : std::vector<std::string>{"holds for no run"},
+                                {}});
+        // The other value before the run.
+        std::string other;
+        if (v.statement.rfind("enable ", 0) == 0)
+            other = "disable " + v.statement.substr(7);
+        else if (v.statement.rfind("disable ", 0) == 0)
+            other = "enable " + v.statement.substr(8);
+        else if (v.statement.rfind("output every ", 0) == 0)
+            other = v.statement == "output every 1 steps;" ? "output every 3 steps;" : "output every 1 steps;";
+        else if (v.statement.rfind("set output compression level to ", 0) == 0)
+            other = v.statement == "set output compression level to 9;" ? "set output compression level to 5;"
+                                                                         : "set output compression level to 9;";
+        if (other.empty())
+            continue;
+        walkOrder(v.statement, {"after the script's last run, the run having had it otherwise",
+                                stage("push", 1) + pieces + other + "\n" + run(1) + v.statement + "\n", {told}, {}, {}});
+        // Given back after the last run: the value the run had.
+        walkOrder(v.statement, {"after the script's last run, given and taken back", stage("push", 1) + pieces +
+                                run(1) + v.statement + "\n" + other + "\n",
+                                {}, {"(bye) \"" + v.statement}, {}});
+    }
+    EXPECT_GT(afterLastRun.size(), 10u) << "the reference's output statements were not all read";
+    // Given before a run that is refused (no step asked, a failed run before
+    // it): given in its place, for that run, and not told at the end.
+    const std::pair<const char*, const char*> refusedRuns[] = {
+        {"simulate 0 steps using static algorithm;\n", "0 steps run nothing"},
+        {"simulate 1 steps using transient algorithm time_step = 0.01*s;\n", "this analysis needs a dynamic integrator"},
+    };
+    for (const auto& [refused, why] : refusedRuns)
+        walkOrder(refused, {"settings before a refused run", stage("push", 1) + pieces + run(1) +
+                            "output every 2 steps;\nset output compression level to 9;\n" + increment("0.5") +
+                            refused,
+                            {why}, {"holds for no run"}, {}});
+    walkOrder("a failed run", {"settings before a run refused after a failed one", stage("push", 30) + test2 + newton +
+                               solver + increment("1") + run(1) + "output every 2 steps;\n" + increment("0.5") + run(1),
+                               {"The last loading stage failed!"}, {"holds for no run"}, {}});
+    // The compression level after the script's last run, kept by a stage
+    // start: told at the end where no run follows, not at the stage start.
+    walkOrder("set output compression level to 9;", {"after the last run, then a stage without a run",
+                                                      stage("push", 1) + pieces + run(1) +
+                                                          "set output compression level to 9;\n" + stage("next", 1),
+                                                      {"WARNING: (bye) \"set output compression level to 9;\""},
+                                                      {"WARNING: (new loading stage)"}, {}});
     // Asynchronous output: written as without it, in any order.
     for (const char* statement : {"enable asynchronous output;", "disable asynchronous output;"})
         walkOrder(statement, {"between two runs", stage("push", 1) + pieces + run(1) + statement + "\n" + run(1), {},
                               {"Error"}, [](const Ran& ran) {
                                   EXPECT_EQ(readFloats(fileOf(ran, "push"), "time").values.size(), 3u);
                               }});
+}
+
+// A piece of the analysis chosen twice before a run, within one stage: the
+// run takes the last (a new piece replaces what its slot held) and says, as
+// it starts, that the first holds for no run, naming both statements. Every
+// statement of the reference that fills a slot, with every spelling, replaced
+// by another choice of its slot and replacing one; quiet where the same
+// choice is given twice, where a run comes between, where a new stage comes
+// between (it starts without the pieces), and where the other run kind
+// (transient after static) is the one between.
+struct Slot {
+    const char* piece;      // as the warning names it
+    std::string other;      // another choice of the slot
+    std::string otherStill; // a third, where `other` is the statement walked
+};
+
+void walkReplacedBeforeARun()
+{
+    const std::map<std::string, std::string> slotOf = {
+        {"define_algorithm_with_no_convergence_check_for_analysis", "the algorithm"},
+        {"define_algorithm_newton_for_analysis", "the algorithm"},
+        {"define_algorithm_modifiednewton_for_analysis", "the algorithm"},
+        {"define_algorithm_newtonlinesearch_for_analysis", "the algorithm"},
+        {"define_algorithm_newtonBisectionlinesearch_for_analysis", "the algorithm"},
+        {"define_algorithm_BFGS_for_analysis", "the algorithm"},
+        {"enable_newton_with_subincrement", "the algorithm"},
+        {"define_convergence_test_energyincrement_for_analysis", "the convergence test"},
+        {"define_convergence_test_normdisplacementincrement_for_analysis", "the convergence test"},
+        {"define_convergence_test_Absolute_Norm_Displacement_Increment", "the convergence test"},
+        {"define_convergence_test_normunbalance_for_analysis", "the convergence test"},
+        {"define_convergence_test_Absolute_Norm_Unbalanced_Force", "the convergence test"},
+        {"define_convergence_test_RelativeEnergyincrement_for_analysis", "the convergence test"},
+        {"define_convergence_test_RelativeNormdisplacementincrement_for_analysis", "the convergence test"},
+        {"define_convergence_test_Relative_Norm_Displacement_Increment", "the convergence test"},
+        {"define_convergence_test_RelativeNormunbalance_for_analysis", "the convergence test"},
+        {"define_convergence_test_Relative_Norm_Unbalanced_Force", "the convergence test"},
+        {"define_convergence_test_Average_Norm_Unbalanced_Force", "the convergence test"},
+        {"define_convergence_test_Average_Norm_Displacement_Increment", "the convergence test"},
+        {"define_static_solution_advancement_integrator_load_control", "the static integrator"},
+        {"define_static_solution_advancement_integrator_displacement_control", "the static integrator"},
+        {"define_static_solution_advancement_integrator_arc_length", "the static integrator"},
+        {"define_dynamic_solution_advancement_integrator_newmark", "the dynamic integrator"},
+        {"define_dynamic_solution_advancement_integrator_hilber_hughes_taylor", "the dynamic integrator"},
+        {"define_dynamic_solution_advancement_integrator_trbdf2", "the dynamic integrator"},
+        {"define_solver_umfpack_for_analysis", "the solver"},
+        {"define_solver_profilespd_for_analysis", "the solver"},
+    };
+    const std::string newmark = "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    const std::map<std::string, Slot> slots = {
+        {"the algorithm", {"the algorithm", "define algorithm Modified_Newton;\n", "define algorithm BFGS;\n"}},
+        {"the convergence test",
+         {"the convergence test",
+          "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 49;\n",
+          "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 48;\n"}},
+        {"the solver", {"the solver", "define solver ProfileSPD;\n", "define solver UMFPack;\n"}},
+        {"the static integrator", {"the static integrator", increment("0.125"), increment("0.375")}},
+        {"the dynamic integrator",
+         {"the dynamic integrator", "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n",
+          "define dynamic integrator TRBDF2;\n"}},
+    };
+    const std::string transientRun = "simulate 2 steps using transient algorithm time_step = 0.01*s;\n";
+    // The pieces of a run in the order they are given, `statements` in the
+    // place of its piece `piece`.
+    auto piecesWith = [&](const std::string& piece, const std::string& statements) {
+        const bool transient = piece == "the dynamic integrator";
+        const std::pair<const char*, std::string> order[] = {
+            {"the convergence test", test50},
+            {"the algorithm", newton},
+            {"the solver", solver},
+            {transient ? "the dynamic integrator" : "the static integrator", transient ? newmark : increment("0.25")},
+        };
+        std::string text;
+        for (const auto& [name, statement] : order)
+            text += name == piece ? statements : statement;
+        return text + (transient ? transientRun : run(1));
+    };
+    std::set<std::string> walkedSlots;
+    for (const Variant& v : settingStatements()) {
+        if (v.commands.size() != 1 || slotOf.count(v.commands.front()) == 0)
+            continue;
+        const Slot& slot = slots.at(slotOf.at(v.commands.front()));
+        walkedSlots.insert(slot.piece);
+        // The node the brick's top corner: a displacement-controlled DOF
+        // that no support holds.
+        const std::string statement =
+            std::regex_replace(v.statement, std::regex("node No [0-9]+"), "node No 5") + "\n";
+        const std::string written = statement.substr(0, statement.size() - 1);
+        // Another choice: another statement, or the same with other values.
+        const std::string other = commandsOf(slot.other) == v.commands &&
+                                          (std::string(slot.piece) == "the algorithm" ||
+                                           std::string(slot.piece) == "the solver" ||
+                                           std::string(slot.piece) == "the dynamic integrator")
+                                      ? slot.otherStill
+                                      : slot.other;
+        const std::string otherWritten = other.substr(0, other.size() - 1);
+        const bool transient = std::string(slot.piece) == "the dynamic integrator";
+        const std::string head = transient ? "WARNING: (simulate steps using transient algorithm) "
+                                           : "WARNING: (simulate steps using static algorithm) ";
+        const std::string replaced = "replaced it before this run";
+        walkOrder(written, {"replaced before a run", stage("push", 1) + piecesWith(slot.piece, statement + other),
+                            {head + slot.piece + " that \"" + written + "\" at line ",
+                             "chose holds for no run: \"" + otherWritten + "\" at line", replaced + " (line ",
+                             "which takes the latter. Keep the statement of the " +
+                                 std::string(slot.piece).substr(4) + " the run is meant for and delete the other."},
+                            {}, {}});
+        walkOrder(written, {"replacing another before a run", stage("push", 1) + piecesWith(slot.piece, other + statement),
+                            {head + slot.piece + " that \"" + otherWritten + "\" at line ",
+                             "chose holds for no run: \"" + written + "\" at line"},
+                            {}, {}});
+        // Given again after the other: the run takes this choice, and only the
+        // other holds for none.
+        walkOrder(written, {"replaced and given again before a run",
+                            stage("push", 1) + piecesWith(slot.piece, statement + other + statement),
+                            {head + slot.piece + " that \"" + otherWritten + "\" at line "},
+                            {slot.piece + std::string(" that \"") + written}, {}});
+        walkOrder(written, {"given twice before a run", stage("push", 1) + piecesWith(slot.piece, statement + statement),
+                            {}, {replaced, "holds for no run"}, {}});
+        walkOrder(written, {"replaced between two runs", stage("push", 1) + piecesWith(slot.piece, statement) +
+                            piecesWith(slot.piece, other),
+                            {}, {replaced, "holds for no run"}, {}});
+        walkOrder(written, {"replaced in the next stage", stage("push", 1) + piecesWith(slot.piece, statement) +
+                            stage("next", 1) + piecesWith(slot.piece, other),
+                            {}, {replaced, "holds for no run"}, {}});
+        // A run of the other kind between takes the algorithm, the test and
+        // the solver, but not the integrator of the kind walked: that one
+        // still holds for no run when replaced after it.
+        const bool integrator = std::string(slot.piece).find("integrator") != std::string::npos;
+        std::string across;
+        if (transient)
+            across = test50 + newton + solver + statement + increment("0.25") + run(1) + other + transientRun;
+        else
+            across = piecesWith(slot.piece, statement);
+        if (!transient) {
+            across.resize(across.size() - run(1).size());
+            across += newmark + transientRun + other + (integrator ? "" : increment("0.25")) + run(1);
+        }
+        walkOrder(written, {"replaced across a run of the other kind", stage("push", 1) + across,
+                            integrator ? std::vector<std::string>{head + slot.piece + " that \"" + written}
+                                       : std::vector<std::string>{},
+                            integrator ? std::vector<std::string>{} : std::vector<std::string>{replaced}, {}});
+    }
+    EXPECT_EQ(walkedSlots.size(), slots.size()) << "a slot whose statements the reference does not give";
+    // The eigen run takes none of them: told at the run after it.
+    walkOrder("define load factor increment", {"replaced across an eigen run",
+                                               stage("push", 1) + test50 + newton + solver + increment("0.5") +
+                                                   "simulate using eigen algorithm number_of_modes = 2;\n" +
+                                                   increment("0.25") + run(1),
+                                               {"WARNING: (simulate steps using static algorithm) the static "
+                                                "integrator that \"define load factor increment 0.5;\""},
+                                               {}, {}});
+    // A run refused for a failed one before it says what stops it, not this.
+    walkOrder("define load factor increment", {"replaced before a run refused after a failed one",
+                                               stage("push", 30) + test2 + newton + solver + increment("1") + run(1) +
+                                                   increment("0.5") + increment("0.25") + run(1),
+                                               {"did not meet the convergence test", "The last loading stage failed!"},
+                                               {"replaced it before this run"}, {}});
 }
 
 std::vector<Walked> walks()
@@ -887,6 +1104,28 @@ std::vector<Walked> walks()
           "define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search"},
          walkMaterialIntegration},
         {{"add_damping_to_element", "add_damping_to_node"}, walkDamping},
+        {{"define_algorithm_with_no_convergence_check_for_analysis", "define_algorithm_newton_for_analysis",
+          "define_algorithm_modifiednewton_for_analysis", "define_algorithm_newtonlinesearch_for_analysis",
+          "define_algorithm_newtonBisectionlinesearch_for_analysis", "define_algorithm_BFGS_for_analysis",
+          "enable_newton_with_subincrement", "define_convergence_test_energyincrement_for_analysis",
+          "define_convergence_test_normdisplacementincrement_for_analysis",
+          "define_convergence_test_Absolute_Norm_Displacement_Increment",
+          "define_convergence_test_normunbalance_for_analysis", "define_convergence_test_Absolute_Norm_Unbalanced_Force",
+          "define_convergence_test_RelativeEnergyincrement_for_analysis",
+          "define_convergence_test_RelativeNormdisplacementincrement_for_analysis",
+          "define_convergence_test_Relative_Norm_Displacement_Increment",
+          "define_convergence_test_RelativeNormunbalance_for_analysis",
+          "define_convergence_test_Relative_Norm_Unbalanced_Force",
+          "define_convergence_test_Average_Norm_Unbalanced_Force",
+          "define_convergence_test_Average_Norm_Displacement_Increment",
+          "define_static_solution_advancement_integrator_load_control",
+          "define_static_solution_advancement_integrator_displacement_control",
+          "define_static_solution_advancement_integrator_arc_length",
+          "define_dynamic_solution_advancement_integrator_newmark",
+          "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor",
+          "define_dynamic_solution_advancement_integrator_trbdf2", "define_solver_umfpack_for_analysis",
+          "define_solver_profilespd_for_analysis"},
+         walkReplacedBeforeARun},
         {{"output_support_reactions", "enable_displacement_output", "disable_displacement_output",
           "enable_acceleration_output", "disable_acceleration_output", "enable_element_output",
           "disable_element_output", "enable_output", "disable_output", "output_every_nsteps",
