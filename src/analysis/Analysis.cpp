@@ -1005,9 +1005,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         std::cerr << "To take the step, "
                   << (failed.algorithmFix != nullptr ? failed.algorithmFix : "")
                   << (failed.algorithmFix != nullptr ? ", or " : "")
-                  << "take a much smaller load factor increment (define load factor increment ...), whose first "
-                     "increment overshoots less, or give enable subincrement using minimum_time_step = ...; after "
-                     "define algorithm (which switches it off) to take a failing step again in halves";
+                  << "take a smaller load factor increment (define load factor increment ...) or give enable "
+                     "subincrement using minimum_time_step = ...; after define algorithm (which switches it off) to "
+                     "take a failing step again in halves: a smaller step's first increment overshoots less where "
+                     "the tangent of its start carries some of its load (a slack string's carries almost none)";
     } else if (failed.nearCollapse && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The load asked may be past the most the model carries, its collapse load, which then lies "
@@ -1296,12 +1297,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // apart by the stiffness left, the tangent's along its increment over
     // the initial stiffness's along the same unbalance B: (B . K0^-1 B) /
     // (B . K^-1 B).
-    if (failed.pastPeak && !failed.limit && !failed.byFall && !failed.startedPast) {
-        const Vector* unbalance = done.lostOnPath ? &done.lostUnbalance : trialPastReference ? &trialUnbalance : nullptr;
-        const double work = done.lostOnPath ? done.lostWork : trialWork;
+    // The tangent of the last state, where that is one of the path, is read
+    // so whatever its definiteness: a zero stiffness but for round-off may
+    // come out positive (the algorithms that keep the step's first tangent
+    // meet it there, on the plateau they cannot leave).
+    if (watched && !failed.limit && !failed.byFall && !failed.startedPast &&
+        (failed.pastPeak || (trialChecked && !failed.liftOff && failed.kind != StepFailure::singular))) {
+        const bool atLost = failed.pastPeak && done.lostOnPath;
+        const Vector* unbalance = atLost ? &done.lostUnbalance : trialChecked ? &trialUnbalance : nullptr;
+        const double work = atLost ? done.lostWork : trialWork;
         const double initial = unbalance != nullptr ? initialFlexibility(integrator, *unbalance) : 0.0;
         if (initial > 0.0 && std::isfinite(work) && std::fabs(initial) <= plateauShare * std::fabs(work)) {
-            failed.plateau = true;
+            failed.plateau = failed.pastPeak = true;
             failed.stiffnessLeft = work != 0.0 ? initial / work : 0.0;
         }
     }
