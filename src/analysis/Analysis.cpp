@@ -944,8 +944,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         std::cerr << ", and its first increment overshot (named above): along it the model's resisting forces pass "
                      "the load asked";
     else if (failed.nearCollapse)
-        std::cerr << ", and its iterations came no nearer to balance than its start, where the model is near its "
-                     "collapse (named above)";
+        std::cerr << ", and its iterations came no nearer to balance than its start, where the model keeps "
+                  << std::setprecision(3) << failed.stiffnessLeft << std::setprecision(10)
+                  << " of its initial stiffness along its load (named above)";
     else if (failed.byFall)
         std::cerr << ", and the model's forces fell along an increment of its iterations (named above): its load may "
                      "be past the most the model carries on its path, or an increment overshot";
@@ -1356,7 +1357,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "unbalance they reached, "
                   << done.leastUnbalance << ", is above that of the step's own load increment, " << done.startUnbalance
                   << "), and where the step began the model keeps " << failed.stiffnessLeft
-                  << " of its initial stiffness along its load (its materials yielding towards a collapse)"
+                  << " of its initial stiffness along its load (its materials yielding towards a collapse, or "
+                     "softening)"
                   << (failed.kind == StepFailure::other || failed.farOff
                           ? ". Where a material point's update or the system failed above, the iterations had "
                             "gone far out, to states of no balance: that comes of the load or of the step's size, "

@@ -190,10 +190,12 @@ protected:
     // the initial stiffness along the way the iterations went has lost it
     // all but round-off (a plateau of the load).
     static constexpr double plateauShare = 1e-8;
-    // A step whose start keeps at most a quarter of the model's initial
-    // stiffness along its load (its flexibility there four times the
-    // initial's or more) began near a collapse.
-    static constexpr double collapseFlexibility = 4.0;
+    // A step whose start keeps at most a tenth of the model's initial
+    // stiffness along its load (its flexibility there ten times the
+    // initial's or more) began near a collapse: a perfectly plastic model
+    // loses its stiffness ever faster as it nears its collapse load (a
+    // footing keeps a sixth of it at 0.8 of that load, a twentieth at 0.98).
+    static constexpr double collapseFlexibility = 10.0;
     // After a static step met a singular tangent: whether the model's
     // initial stiffness, assembled and factorised in the same system, is
     // regular. A model that its initial stiffness holds lost the stiffness

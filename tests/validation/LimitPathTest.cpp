@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -425,11 +426,16 @@ namespace {
 // deep, a uniform 700 kPa on its half width of 1 m at a load factor of 1.
 // Von Mises of c = 100 kPa in plane strain (radius sqrt(3) c), `hardening`
 // its isotropic hardening rate. Prandtl's collapse pressure (2 + pi) c is the
-// load factor 0.7345.
-std::string footing(const char* hardening, const std::string& drive) {
-    const double xs[] = {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-    const double zs[] = {0, -0.25, -0.5, -0.75, -1.0, -1.5, -2.0, -3.0, -4.0};
-    const int nx = 12, nz = 8;
+// load factor 0.7345. Each interval of the mesh's lines split `fine` times.
+std::string footing(const char* hardening, const std::string& drive, int fine = 1) {
+    const double xLines[] = {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+    const double zLines[] = {0, -0.25, -0.5, -0.75, -1.0, -1.5, -2.0, -3.0, -4.0};
+    std::vector<double> xs, zs;
+    for (const auto& [lines, count, out] : {std::make_tuple(xLines, 12, &xs), std::make_tuple(zLines, 8, &zs)})
+        for (int i = 0; i <= count; ++i)
+            for (int k = 0; k < (i < count ? fine : 1); ++k)
+                out->push_back(lines[i] + (i < count ? (lines[i + 1] - lines[i]) * k / fine : 0.0));
+    const int nx = static_cast<int>(xs.size()) - 1, nz = static_cast<int>(zs.size()) - 1;
     const double t = 0.25, p = 700e3;
     std::map<std::tuple<long, long, long>, int> id;
     std::vector<std::tuple<double, double, double>> position;
@@ -512,7 +518,7 @@ TEST(LimitPath, AFootingPastPrandtlsCollapseLoadIsToldNearItsCollapseWithItsBrac
                                     footing("0*Pa", loadControl(algorithm, 40, 0.025,
                                                                 "Absolute_Norm_Unbalanced_Force tolerance = 1e-2")));
         EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_NE(run.output.find("where the model is near its collapse"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("its iterations came no nearer to balance than its start, where the model keeps"), std::string::npos) << run.output;
         double from = 0.0, to = 0.0;
         ASSERT_TRUE(bracket(run.output, from, to)) << run.output;
         EXPECT_NEAR(from, 0.725, 1e-9);
@@ -612,5 +618,49 @@ TEST(LimitPath, AStepThatSnapsThroughIsWarnedOfWhereTheIterationsShowedNoSignOfI
         const double snap = r.displacement(11, 2, 18) - r.displacement(11, 2, 17);
         EXPECT_GT(std::fabs(snap), 10 * std::fabs(before));
         EXPECT_LT(r.displacement(11, 2, 18), -0.5);
+    }
+}
+
+TEST(LimitPath, TheFootingsCollapseIsToldAlikeOnOneFourAndTheDefaultThreadCount) {
+    // A finer footing (four times as many elements), whose elements are
+    // formed on the threads, in steps of 0.025: the one from 0.725, where it
+    // keeps a twentieth of its initial stiffness along its load, passes its
+    // collapse. Its iterations, the tangents of the states they reach and
+    // the initial stiffness it is held to are formed and factorised on every
+    // thread count alike, and the same limit is told.
+    struct Threads {
+        std::string kept;
+        bool had = false;
+        Threads() {
+            if (const char* v = std::getenv("OMP_NUM_THREADS")) had = true, kept = v;
+        }
+        ~Threads() {
+            if (had)
+                setenv("OMP_NUM_THREADS", kept.c_str(), 1);
+            else
+                unsetenv("OMP_NUM_THREADS");
+        }
+    } restore;
+    const double prandtl = (2.0 + pi) * 100e3 / 700e3;
+    const std::string drive =
+        loadControl("Newton", 40, 0.025, "Absolute_Norm_Unbalanced_Force tolerance = 1e-2");
+    for (const char* threads : {"1", "4", ""}) {
+        SCOPED_TRACE(*threads != '\0' ? threads : "the default count");
+        if (*threads != '\0')
+            setenv("OMP_NUM_THREADS", threads, 1);
+        else
+            unsetenv("OMP_NUM_THREADS");
+        const VeskRun run = runVesk(std::string("footing_threads_") + (*threads != '\0' ? threads : "default"),
+                                    footing("0*Pa", drive, 2));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("Error: the static run's step 30 of 40, from load factor 0.725 to 0.75"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("its iterations came no nearer to balance than its start, where the model keeps"), std::string::npos) << run.output;
+        double from = 0.0, to = 0.0;
+        ASSERT_TRUE(bracket(run.output, from, to)) << run.output;
+        EXPECT_LT(from, prandtl);
+        EXPECT_GT(to, prandtl);
+        EXPECT_EQ(run.output.find("reached its equilibrium past a limit point"), std::string::npos) << run.output;
     }
 }
