@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/AnalysisModel.h"
+#include "analysis/BFGS.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/ConvergenceTest.h"
 #include "analysis/ConvergenceTests.h"
@@ -630,13 +631,23 @@ bool Analysis::initialStiffnessHolds(IncrementalIntegrator& integrator) {
     return holds;
 }
 
-int Analysis::equationLostAtTrialState(IncrementalIntegrator& integrator) {
+int Analysis::equationLostAtTrialState(IncrementalIntegrator& integrator, double* work) {
     LinearSOE* soe = integrator.getLinearSOEptr();
     if (dynamic_cast<StaticIntegrator*>(&integrator) == nullptr || soe == nullptr ||
-        integrator.getAnalysisModelPtr() == nullptr || integrator.formTangent(0) != 0)
+        integrator.getAnalysisModelPtr() == nullptr)
         return -1;
-    soe->zeroB();
-    soe->solve();
+    // Solved for the last unbalance, which the system holds (a right-hand
+    // side of no finite number is solved as none).
+    const Vector unbalance = soe->getB();
+    bool finite = true;
+    for (int i = 0; i < unbalance.size() && finite; ++i) finite = std::isfinite(unbalance(i));
+    if (integrator.formTangent(0) != 0) return -1;
+    if (finite)
+        soe->setB(unbalance);
+    else
+        soe->zeroB();
+    const bool solved = soe->solve() >= 0;
+    if (work != nullptr) *work = solved && finite ? soe->getX() ^ unbalance : 0.0;
     // A factorisation that meets a zero pivot names its equation.
     const int equation = soe->getSingularEquation();
     const int lost = equation >= 0 && initialStiffnessHolds(integrator) ? equation : -1;
@@ -648,7 +659,22 @@ int Analysis::equationLostAtTrialState(IncrementalIntegrator& integrator) {
 // permeabilities: the step's failure then points to them.
 static bool singularFromPermeability = false;
 
-void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system) {
+double Analysis::initialFlexibility(IncrementalIntegrator& integrator, const Vector& load) {
+    LinearSOE* soe = integrator.getLinearSOEptr();
+    if (dynamic_cast<StaticIntegrator*>(&integrator) == nullptr || soe == nullptr ||
+        integrator.getAnalysisModelPtr() == nullptr || load.size() != soe->getNumEqn() || load.size() == 0)
+        return 0.0;
+    const int singular = soe->getSingularEquation();
+    double flexibility = 0.0;
+    if (integrator.formTangent(1) == 0 && soe->setB(load) >= 0 && soe->solve() >= 0 &&
+        soe->getSingularEquation() < 0)
+        flexibility = load ^ soe->getX();
+    soe->setSingularEquation(singular);
+    return std::isfinite(flexibility) ? flexibility : 0.0;
+}
+
+void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system,
+                                      bool farOff) {
     singularFromPermeability = false;
     std::cerr << system << " is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
@@ -778,8 +804,12 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                     if (buckling != 0)
                         std::cerr << ", or it buckles (element " << buckling
                                   << " follows large displacements, and a compressive force takes its stiffness)";
-                    std::cerr << ": the load asked is past the most the model carries (a limit load), not a missing "
-                                 "support";
+                    if (farOff)
+                        std::cerr << ", at a state an iteration reached far off the model's path (its unbalance no "
+                                     "load of the model's pattern), not a missing support";
+                    else
+                        std::cerr << ": the load asked is past the most the model carries (a limit load), not a "
+                                     "missing support";
                 } else {
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
                     if (const ReducedRule solid = domain != nullptr ? reducedRuleAt(*domain, node, i, false) : ReducedRule{};
@@ -886,6 +916,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             else if (failed.limit)
                 std::cerr << ": its tangent is singular at the node and DOF named above, which the model's initial "
                              "stiffness holds: the model carries no more load there";
+            else if (failed.farOff)
+                std::cerr << ": the tangent of a state its iterations reached far off the model's path is singular "
+                             "at the node and DOF named above, which the model's initial stiffness holds";
             else
                 std::cerr << ": its system of equations is singular at the node and DOF named above";
             break;
@@ -904,6 +937,16 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     if (failed.limit && failed.kind != StepFailure::singular)
         std::cerr << ", and the tangent of the state its last iteration reached is singular at the node and DOF "
                      "named above, which the model's initial stiffness holds: the model carries no more load there";
+    else if (failed.plateau)
+        std::cerr << ", and its iterations reached a state of the model's path whose tangent has no stiffness left "
+                     "along the way they went (named above): the model carries no more load there";
+    else if (failed.overshoot > 0.0)
+        std::cerr << ", and its first increment overshot (named above): along it the model's resisting forces pass "
+                     "the load asked";
+    else if (failed.nearCollapse)
+        std::cerr << ", and its iterations came no nearer to balance than its start, where the model keeps "
+                  << std::setprecision(3) << failed.stiffnessLeft << std::setprecision(10)
+                  << " of its initial stiffness along its load (named above)";
     else if (failed.byFall)
         std::cerr << ", and the model's forces fell along an increment of its iterations (named above): its load may "
                      "be past the most the model carries on its path, or an increment overshot";
@@ -942,7 +985,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "the run by displacement control (define static integrator displacement_control using node ... "
                      "dof ... increment ...;) or by arc length (define static integrator arclength_control with "
                      "arc_length = ... and alpha = ...;)";
-    } else if (failed.byFall && !failed.limit && text.halves) {
+    } else if (failed.byFall && !failed.limit && !failed.plateau && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
                   << " if the model has a peak there; if it has none, the iterations overshot, and a smaller load "
@@ -951,7 +994,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "the run by displacement control (define static integrator displacement_control using node ... "
                      "dof ... increment ...;) or by arc length (define static integrator arclength_control with "
                      "arc_length = ... and alpha = ...;)";
-    } else if (failed.pastPeak && !failed.limit && text.halves) {
+    } else if (failed.pastPeak && !failed.limit && !failed.plateau && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
                   << ": smaller steps come closer to it. To follow the model past that peak, along the branch where "
@@ -959,7 +1002,28 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "displacement control (define static integrator displacement_control using node ... dof ... "
                      "increment ...;) or by arc length (define static integrator arclength_control with arc_length "
                      "= ... and alpha = ...;)";
-    } else if (failed.limit && text.halves) {
+    } else if (failed.overshoot > 0.0 && text.halves) {
+        std::cerr << "To take the step, "
+                  << (failed.algorithmFix != nullptr ? failed.algorithmFix : "")
+                  << (failed.algorithmFix != nullptr ? ", or " : "")
+                  << "take a smaller load factor increment (define load factor increment ...) or give enable "
+                     "subincrement using minimum_time_step = ...; after define algorithm (which switches it off) to "
+                     "take a failing step again in halves: a smaller step's first increment overshoots less where "
+                     "the tangent of its start carries some of its load (a slack string's carries almost none)";
+    } else if (failed.nearCollapse && text.halves) {
+        const double from = theDomain->getCurrentTime();
+        std::cerr << "The load asked may be past the most the model carries, its collapse load, which then lies "
+                     "between load factor "
+                  << from << " and " << from + text.size
+                  << "; or the step was too large for its iterations: a smaller load factor increment (define load "
+                     "factor increment ...) tells which (below the collapse its steps converge, and the step that "
+                     "fails brackets the collapse more closely). To follow the model to its collapse and past it, "
+                     "drive the run by displacement control (define static integrator displacement_control using "
+                     "node ... dof ... increment ...;) or by arc length (define static integrator arclength_control "
+                     "with arc_length = ... and alpha = ...;), which go on while the tangent keeps some stiffness; "
+                     "along a plateau that keeps none, "
+                  << imposedMotion;
+    } else if ((failed.limit || failed.plateau) && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
                   << ": smaller steps come closer to it. To follow the model to that limit and past it, drive it "
@@ -976,6 +1040,11 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << " solves with the tangent too, and does not go on along a plateau of the load (a perfectly "
                      "plastic model): "
                   << imposedMotion;
+    } else if (failed.farOff && text.halves) {
+        std::cerr << "That state tells nothing of a limit of the model: take a smaller load factor increment (define "
+                     "load factor increment ...), use a line search (define algorithm NewtonLineSearch;), or give "
+                     "enable subincrement using minimum_time_step = ...; after define algorithm (which switches it "
+                     "off) to take a failing step again in halves";
     } else if (failed.kind == StepFailure::singular && singularFromPermeability)
         std::cerr << "The cause is the permeabilities of the brick named above, not a missing support: mend them "
                      "as that line says";
@@ -1043,48 +1112,67 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     FailedStep failed;
     LinearSOE* soe = integrator.getLinearSOEptr();
     LinearSOESolver* solver = soe != nullptr ? soe->getSolver() : nullptr;
+    // Only a static step of load control is read for a limit of the
+    // model's path: its load factor is the one asked.
+    const bool watched = pastReferenceAtStepStart >= 0 && solver != nullptr;
+    const EquiSolnAlgo::StepIterations& done = algorithm.stepIterations();
+    // Whether the state the last iteration reached is one of the model's
+    // path (a state in balance with a load of its pattern): only what is
+    // seen at such states tells of the path; an iteration that went far
+    // out reached states that tell of themselves.
+    const bool lastOnPath = !watched || algorithm.lastStateOnPath();
     // The tangent of the state the last iteration reached, formed and
-    // factorised once (it takes the system's matrix and solution): the
-    // equation at which it is singular where the initial stiffness holds
-    // (-1: none), and whether it lost the definiteness of the run's first
-    // tangent.
+    // factorised once (it takes the system's matrix and solution) where
+    // that state is one of the path: the equation at which it is singular
+    // where the initial stiffness holds (-1: none), whether it lost the
+    // definiteness of the run's first tangent, and the work of the
+    // increment it gives for the last unbalance (dU . K dU).
     bool trialChecked = false, trialPastReference = false;
     int trialLost = -1;
+    Vector trialUnbalance;
+    double trialWork = 0.0;
     const auto checkTrialState = [&] {
-        if (trialChecked || integrator.getAnalysisModelPtr() == nullptr) return;
+        if (trialChecked || integrator.getAnalysisModelPtr() == nullptr || !lastOnPath) return;
         trialChecked = true;
+        if (soe != nullptr) trialUnbalance = soe->getB();
         const long before = solver != nullptr ? solver->factorisationsPastReference() : 0;
-        trialLost = equationLostAtTrialState(integrator);
+        trialLost = equationLostAtTrialState(integrator, &trialWork);
         trialPastReference = solver != nullptr && solver->factorisationsPastReference() > before;
     };
-    // A static step of load control whose iterations formed a tangent that
-    // is no longer positive definite (or whose last state has one), where
-    // the run's first was: its load is past a peak of the model's path.
-    // So does a tangent whose increment did work against its unbalance of
-    // the other sign than the step's first (a tangent that is not
-    // symmetric, whose factorisation tells nothing of its definiteness).
-    // An iteration along whose increment the model's forces fell tells the
-    // same where the iterations kept their first tangent.
+    // A static step of load control whose iterations formed, at a state of
+    // the model's path, a tangent that is no longer positive definite (or
+    // whose last state, one of the path, has one), where the run's first
+    // was: its load is past a peak of the model's path, or at a plateau of
+    // it (the stiffness it keeps, below, tells which). So does a tangent whose
+    // increment did work against its unbalance of the other sign than the
+    // step's first (a tangent that is not symmetric, whose factorisation
+    // tells nothing of its definiteness). An iteration along whose
+    // increment between states of the path the model's forces fell tells
+    // the same where the iterations kept their first tangent.
     bool forcesFell = false;
     // A run whose first tangent was not positive definite began past a
     // peak (an earlier stage took the model down a softening branch).
-    const bool startedPast = pastReferenceAtStepStart >= 0 && solver != nullptr && !indefiniteByMake &&
-                             solver->referenceNotPositiveDefinite();
+    const bool startedPast = watched && !indefiniteByMake && solver->referenceNotPositiveDefinite();
     const auto pastPeak = [&] {
-        if (pastReferenceAtStepStart < 0 || solver == nullptr) return false;
+        if (!watched) return false;
         if (startedPast) return true;
-        if (solver->factorisationsPastReference() > pastReferenceAtStepStart) return true;
-        if (indefiniteTangentsAtStepStart >= 0 &&
-            algorithm.getNumIndefiniteTangents() > indefiniteTangentsAtStepStart)
-            return true;
+        if (algorithm.getNumPathTangentsPast() > signsAtStepStart.pathTangents) return true;
+        if (algorithm.getNumPathIndefiniteTangents() > signsAtStepStart.pathIndefinite) return true;
         checkTrialState();
         if (trialPastReference) return true;
-        forcesFell = fallingSecantsAtStepStart >= 0 && algorithm.getNumFallingSecants() > fallingSecantsAtStepStart;
+        forcesFell = algorithm.getNumPathFallingSecants() > signsAtStepStart.pathFalls;
         return forcesFell;
     };
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
-        failed.limit = initialStiffnessHolds(integrator);
-        reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), failed.limit);
+        // The singular tangent was formed at the state the last iteration
+        // reached (the step's start, for the algorithms that keep its
+        // tangent): off the path, a state far out took the stiffness, and
+        // tells nothing of a limit of the model.
+        const bool held = initialStiffnessHolds(integrator);
+        failed.limit = held && lastOnPath;
+        failed.farOff = held && !lastOnPath;
+        reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), held,
+                               "The system of equations", failed.farOff);
         failed.kind = StepFailure::singular;
         int node = 0, dof = 0;
         failed.liftOff = equationOwner(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), node, dof) &&
@@ -1202,7 +1290,97 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     }
     failed.startedPast = failed.pastPeak && startedPast;
     failed.byFall = failed.pastPeak && !startedPast && forcesFell;
-    if (failed.pastPeak && !failed.limit && failed.byFall) {
+    // A tangent of a state of the path that lost the run's first's
+    // definiteness along the way the iterations went: a softening (its
+    // stiffness there negative), or a plateau of the load, where it has
+    // lost all of it (a perfectly plastic material yielded through, whose
+    // tangent comes out zero but for round-off, of either sign). Told
+    // apart by the stiffness left, the tangent's along its increment over
+    // the initial stiffness's along the same unbalance B: (B . K0^-1 B) /
+    // (B . K^-1 B).
+    // The tangent of the last state, where that is one of the path, is read
+    // so whatever its definiteness: a zero stiffness but for round-off may
+    // come out positive (the algorithms that keep the step's first tangent
+    // meet it there, on the plateau they cannot leave).
+    if (watched && !failed.limit && !failed.byFall && !failed.startedPast &&
+        (failed.pastPeak || (trialChecked && !failed.liftOff && failed.kind != StepFailure::singular))) {
+        const bool atLost = failed.pastPeak && done.lostOnPath;
+        const Vector* unbalance = atLost ? &done.lostUnbalance : trialChecked ? &trialUnbalance : nullptr;
+        const double work = atLost ? done.lostWork : trialWork;
+        const double initial = unbalance != nullptr ? initialFlexibility(integrator, *unbalance) : 0.0;
+        if (initial > 0.0 && std::isfinite(work) && std::fabs(initial) <= plateauShare * std::fabs(work)) {
+            failed.plateau = failed.pastPeak = true;
+            failed.stiffnessLeft = work != 0.0 ? initial / work : 0.0;
+        }
+    }
+    // Where the iterations saw no sign of a limit at a state of the path,
+    // what they did tells whether the step's load may be past the most the
+    // model carries: an increment that overshot (the first state reached
+    // carries more than the step asks for, by a load increment or more:
+    // the model stiffens, and the step's load is within its reach), or
+    // iterations that came no nearer to balance than the step's start,
+    // whose first increment fell short of the load (its state carries less
+    // than the step asks for: no overshoot, as a yielded model that
+    // unloads elastically makes), from a state whose stiffness along its
+    // load has fallen to a small share of the initial stiffness's (a model
+    // near its collapse).
+    if (watched && !failed.pastPeak && !failed.limit && !failed.liftOff && !failed.noFreeUnknowns &&
+        !failed.belowRoundOff && (failed.kind != StepFailure::singular || failed.farOff) && done.increments > 0) {
+        // The algorithms that keep the step's first tangent go on from an
+        // overshoot with it (Newton's forms the tangent where it went, and
+        // a stall of its iterations is told on its own).
+        const bool keepsTangent =
+            dynamic_cast<ModifiedNewton*>(&algorithm) != nullptr || dynamic_cast<BFGS*>(&algorithm) != nullptr;
+        if (keepsTangent && done.firstAlong <= -1.0) {
+            failed.overshoot = -done.firstAlong;
+            failed.algorithmFix = "define algorithm Newton; (which forms the tangent at each state its iterations "
+                                  "reach, and so follows the stiffening)";
+        } else if (done.firstAlong > 0.0 && done.leastUnbalance >= done.startUnbalance && done.firstWork > 0.0) {
+            const double initial = initialFlexibility(integrator, algorithm.stepLoad());
+            if (initial > 0.0 && done.firstWork >= collapseFlexibility * initial) {
+                failed.nearCollapse = true;
+                failed.stiffnessLeft = initial / done.firstWork;
+            }
+        }
+    }
+    if (failed.overshoot > 0.0) {
+        const KeptPrecision digits(std::cerr, 3);
+        std::cerr << "The step's first increment overshot: at the state it reached the model's resisting forces "
+                     "along the load exceed the load the step asks for by "
+                  << failed.overshoot
+                  << " times the step's load increment (the model stiffens as it moves: the tangent of the step's "
+                     "start gives far too large an increment). The model carries the load asked within that "
+                     "increment's reach; the iterations that followed did not come back to balance.\n";
+    } else if (failed.nearCollapse) {
+        const KeptPrecision digits(std::cerr, 3);
+        std::cerr << "No iteration of the step came nearer to balance than its start (the norm of the least "
+                     "unbalance they reached, "
+                  << done.leastUnbalance << ", is above that of the step's own load increment, " << done.startUnbalance
+                  << "), and where the step began the model keeps " << failed.stiffnessLeft
+                  << " of its initial stiffness along its load (its materials yielding towards a collapse, or "
+                     "softening)"
+                  << (failed.kind == StepFailure::other || failed.farOff
+                          ? ". Where a material point's update or the system failed above, the iterations had "
+                            "gone far out, to states of no balance: that comes of the load or of the step's size, "
+                            "not of the point.\n"
+                          : ".\n");
+    } else if (failed.plateau) {
+        const KeptPrecision digits(std::cerr, 3);
+        std::cerr << "The tangent stiffness at a state of the model's path the step's iterations reached (a state in "
+                     "balance with a load of its pattern) has lost all its stiffness along the way they went: what "
+                     "it keeps there, "
+                  << std::fabs(failed.stiffnessLeft)
+                  << " of the initial stiffness, is round-off. The model carries no more load as it "
+                     "moves on there (its materials yielded through with no hardening left, as a perfectly plastic "
+                     "one): load factor "
+                  << std::setprecision(10) << theDomain->getCurrentTime()
+                  << ", which the step asks for, is past the most it carries (its limit load, a collapse)"
+                  << (failed.kind == StepFailure::other
+                          ? ". Where a material point's update failed above, an increment of those iterations "
+                            "took it far out along that plateau, which no stiffness bounds: that comes of the load, "
+                            "not of the point.\n"
+                          : ".\n");
+    } else if (failed.pastPeak && !failed.limit && failed.byFall) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "The model's resisting forces fell along an increment of the step's iterations (a negative "
                      "stiffness along it): either the model carries less load as it moves on there (its material "

@@ -26,6 +26,7 @@ int BFGS::solveCurrentStep() {
         return -2;
     }
     rPrev = soe->getB();
+    watchPathStart();
     theTest->setEquiSolnAlgo(*this);
     if (theTest->start() < 0) {
         reportFailure(std::cerr, kTestNotStarted);
@@ -36,9 +37,11 @@ int BFGS::solveCurrentStep() {
         return -1;
     }
     if (solveTimed() < 0) {
+        watchPathTangent();
         reportSolveFailure(std::cerr);
         return -3;
     }
+    watchPathTangent();
     dx = soe->getX();
 
     // The first test counts as an iteration: a step that has used them all
@@ -54,13 +57,16 @@ int BFGS::solveCurrentStep() {
     do {
         if (updateTimed(dx) < 0) {
             reportFailure(std::cerr, kUpdateFailed);
+            leavePath();
             return -4;
         }
         s = dx;
         if (formUnbalanceTimed() < 0) {
             reportFailure(std::cerr, kUnbalanceFailed);
+            leavePath();
             return -2;
         }
+        watchPathState();
         rNew = soe->getB();
         y.addVector(0.0, rPrev, 1.0);
         y.addVector(1.0, rNew, -1.0);
@@ -69,6 +75,7 @@ int BFGS::solveCurrentStep() {
         // inverse: a modified-Newton iteration.
         const double d = s ^ rPrev;
         const double sy = s ^ y;
+        noteIncrement(d);
         noteSecantWork(d, s ^ rNew);
         const bool corrected = std::fabs(d) > eps && sy != 0.0;
         z = rNew;

@@ -1,6 +1,7 @@
 #include "analysis/EquiSolnAlgo.h"
 
 #include <iostream>
+#include <limits>
 
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
@@ -10,6 +11,7 @@
 #include "domain/StepRefusal.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/LinearSOESolver.h"
 #include "numerics/MemoryGuard.h"
 
 VESK_REGISTER(EquiSolnAlgo, Linear, 1);
@@ -31,7 +33,63 @@ bool timedPhase(const char* timer, Call call) {
     return true;
 }
 
+// A state whose unbalance leaves, beside a multiple of the step's load
+// increment, at most this many load increments is one of the path. A
+// yielding material's iterate leaves a few (the plastic flow's change of
+// volume unbalances the directions across the load); an iteration that went
+// far out leaves hundreds and more.
+constexpr double offPathIncrements = 10.0;
+
 }  // namespace
+
+void EquiSolnAlgo::watchPathStart() {
+    const Vector& b = theSOE->getB();
+    if (pathLoad.size() != b.size()) pathLoad = Vector(b.size());
+    pathLoad = b;
+    pathLoadNorm = b.Norm();
+    stateOnPath = previousOnPath = true;
+    if (LinearSOESolver* solver = theSOE->getSolver()) factorisationsWatched = solver->getNumFactorisations();
+    iterations.increments = 0;
+    iterations.firstAlong = iterations.firstWork = 0.0;
+    iterations.lostOnPath = false;
+    iterations.startUnbalance = pathLoadNorm;
+    iterations.leastUnbalance = std::numeric_limits<double>::infinity();
+}
+
+void EquiSolnAlgo::watchPathState(bool again) {
+    const Vector& b = theSOE->getB();
+    if (!again) previousOnPath = stateOnPath;
+    if (b.size() != pathLoad.size() || !(pathLoadNorm > 0.0)) {
+        stateOnPath = false;
+        return;
+    }
+    const double along = (b ^ pathLoad) / pathLoadNorm, whole = b ^ b;
+    const double across = std::sqrt(std::max(0.0, whole - along * along));
+    stateOnPath = std::isfinite(whole) && across <= offPathIncrements * pathLoadNorm &&
+                  along >= -pathLoadNorm && (pathSpan <= 0.0 || along <= pathSpan * pathLoadNorm);
+    if (!again && iterations.increments == 0) iterations.firstAlong = along / pathLoadNorm;
+    if (std::isfinite(whole)) iterations.leastUnbalance = std::min(iterations.leastUnbalance, std::sqrt(whole));
+}
+
+void EquiSolnAlgo::watchPathTangent() {
+    LinearSOESolver* solver = theSOE->getSolver();
+    if (solver == nullptr) return;
+    const long made = solver->getNumFactorisations();
+    const bool fresh = made != factorisationsWatched;
+    factorisationsWatched = made;
+    if (fresh && stateOnPath && solver->lastPastReference()) {
+        ++pathTangentsPast;
+        if (!iterations.lostOnPath) {
+            iterations.lostOnPath = true;
+            iterations.lostUnbalance = theSOE->getB();
+            iterations.lostWork = theSOE->getX() ^ theSOE->getB();
+        }
+    }
+}
+
+void EquiSolnAlgo::noteIncrement(double work) {
+    if (iterations.increments++ == 0) iterations.firstWork = work;
+}
 
 int EquiSolnAlgo::formTangentTimed(int flag) {
     int result = 0;
@@ -200,6 +258,7 @@ int NewtonRaphson::solveCurrentStep() {
         reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
     }
+    watchPathStart();
     theTest->setEquiSolnAlgo(*this);
     if (theTest->start() < 0) {
         reportFailure(std::cerr, kTestNotStarted);
@@ -213,20 +272,26 @@ int NewtonRaphson::solveCurrentStep() {
             return -1;
         }
         if (solveTimed() < 0) {
+            watchPathTangent();
             reportSolveFailure(std::cerr);
             return -3;
         }
+        watchPathTangent();
         const double before = soe->getX() ^ soe->getB();
         if (updateTimed(soe->getX()) < 0) {
             reportFailure(std::cerr, kUpdateFailed);
+            leavePath();
             return -4;
         }
         if (formUnbalanceTimed() < 0) {
             reportFailure(std::cerr, kUnbalanceFailed);
+            leavePath();
             theTest->test();
             outputIteration();
             return -3;
         }
+        watchPathState();
+        noteIncrement(before);
         noteSecantWork(before, soe->getX() ^ soe->getB());
         noteTangentWork(before);
         result = theTest->test();
@@ -248,6 +313,7 @@ int ModifiedNewton::solveCurrentStep() {
         reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
     }
+    watchPathStart();
     if (formTangentTimed(tangentFlag) < 0) {
         reportFailure(std::cerr, kTangentFailed);
         return -1;
@@ -260,18 +326,24 @@ int ModifiedNewton::solveCurrentStep() {
     int result = -1;
     do {
         if (solveTimed() < 0) {
+            watchPathTangent();
             reportSolveFailure(std::cerr);
             return -3;
         }
+        watchPathTangent();
         const double before = soe->getX() ^ soe->getB();
         if (updateTimed(soe->getX()) < 0) {
             reportFailure(std::cerr, kUpdateFailed);
+            leavePath();
             return -4;
         }
         if (formUnbalanceTimed() < 0) {
             reportFailure(std::cerr, kUnbalanceFailed);
+            leavePath();
             return -2;
         }
+        watchPathState();
+        noteIncrement(before);
         noteSecantWork(before, soe->getX() ^ soe->getB());
         result = theTest->test();
         outputIteration();

@@ -9,10 +9,10 @@
 
 #include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
+#include "numerics/Vector.h"
 
 class AnalysisModel;
 class IncrementalIntegrator;
-class Vector;
 class LinearSOE;
 class ConvergenceTest;
 
@@ -84,12 +84,92 @@ public:
     // definite along dU, where it was at the step's first iteration.
     long getNumIndefiniteTangents() const { return indefiniteTangents; }
 
+    // The same signs, counted only where they were seen at states of the
+    // model's path (watchPathState, below): a tangent formed at such a state that
+    // lost the definiteness of the run's first (its factorisation's signs,
+    // LinearSOESolver::lastPastReference), an increment between two such
+    // states along which the forces fell, and an increment that did work
+    // against its unbalance from such a state. Seen at states off the path
+    // (an iteration far out, where an increment overshot), they tell of
+    // those states alone.
+    long getNumPathTangentsPast() const { return pathTangentsPast; }
+    long getNumPathFallingSecants() const { return pathFallingSecants; }
+    long getNumPathIndefiniteTangents() const { return pathIndefiniteTangents; }
+    // Whether the state the last iteration reached is one of the path.
+    bool lastStateOnPath() const { return stateOnPath; }
+    // What the iterations of the step being solved (or the last one) did,
+    // for the account of a step that failed.
+    struct StepIterations {
+        // The increments taken, and the work of the first against the
+        // step's first unbalance, dU . B0 = B0 . K^-1 B0 with the tangent
+        // of the step's start: the model's flexibility there along its load
+        // increment.
+        int increments = 0;
+        double firstWork = 0.0;
+        // The norm of the step's first unbalance (its load increment) and
+        // the least norm of the unbalance at a state the iterations reached.
+        double startUnbalance = 0.0, leastUnbalance = 0.0;
+        // The unbalance at the first state reached, along the step's load
+        // increment, in units of that increment: -1 where the model there
+        // carries one load increment more than the step asks for (the
+        // increment overshot it), 0 where it balances the step's load, 1
+        // where it carries no more than at the step's start.
+        double firstAlong = 0.0;
+        // The first tangent formed at a state of the path that lost the run's
+        // first's definiteness: the unbalance at that state, and the work
+        // dU . B of the increment the tangent solved for it (dU . K dU).
+        bool lostOnPath = false;
+        Vector lostUnbalance;
+        double lostWork = 0.0;
+    };
+    const StepIterations& stepIterations() const { return iterations; }
+    // The load factors the step goes from and to, which bound the states of
+    // the path the watch takes: a state that balances a load of the pattern
+    // far beyond the step's (more than twice the load asked, of either
+    // sign) is no state of the path the step follows. Unbounded until
+    // given.
+    void watchLoadFactors(double from, double to) {
+        const double increment = std::fabs(to - from);
+        pathSpan = increment > 0.0 ? 2.0 * std::fabs(to) / increment + 1.0 : 0.0;
+    }
+    // The unbalance of the step's start, its load increment (what the
+    // state it starts from leaves unbalanced is at most the test's
+    // tolerance), held while the step is solved; empty before a step.
+    const Vector& stepLoad() const { return pathLoad; }
+
 protected:
     // A step's iterations begin: the work of their increments is held to
     // the largest of the step's so far.
     void startSecants() {
         stepWork = 0.0;
         firstTangentWork = 0.0;
+    }
+    // A state of the model's path is one where the model balances a load
+    // of the step's own pattern: its unbalance is, but for ten of the
+    // step's load increments (offPathIncrements), a multiple of that
+    // increment (the model there carries the load factor that multiple
+    // leaves of the step's), and the model there carries at most one load
+    // increment more than the step asks for and no more than the load
+    // asked of the other sign (watchLoadFactors). The step's start, a
+    // converged state, is one. watchPathStart takes the system's unbalance
+    // at the step's start (after its first formUnbalance), watchPathState
+    // the unbalance at each state an iteration reaches (after its
+    // formUnbalance; again: a state that takes the place of the one the
+    // same iteration reached first, a line search's move along its
+    // increment), and watchPathTangent follows each solve: where the system
+    // factorised a tangent formed at a state of the path, whether that
+    // tangent lost the run's first's definiteness. A state whose unbalance
+    // could not be formed is none of the path (leavePath). A few dot
+    // products an iteration.
+    void watchPathStart();
+    void watchPathState(bool again = false);
+    void watchPathTangent();
+    // Notes an increment the iterations applied, and its work against the
+    // unbalance it was solved for (StepIterations).
+    void noteIncrement(double work);
+    void leavePath() {
+        previousOnPath = stateOnPath;
+        stateOnPath = false;
     }
     // Notes the secant work dU . (R_after - R_before) of an iteration,
     // from the work of its increment against the unbalance before it and
@@ -98,16 +178,20 @@ protected:
     // unbalance is down to what the forces are computed to) tells nothing.
     void noteSecantWork(double before, double after) {
         stepWork = std::max({stepWork, std::fabs(before), std::fabs(after)});
-        if (before - after < -std::max(1e-8 * (std::fabs(before) + std::fabs(after)), 1e-10 * stepWork))
+        if (before - after < -std::max(1e-8 * (std::fabs(before) + std::fabs(after)), 1e-10 * stepWork)) {
             ++fallingSecants;
+            if (previousOnPath && stateOnPath) ++pathFallingSecants;
+        }
     }
     // Notes the work dU . B of an increment dU that solved K dU = B with the
     // tangent K (after noteSecantWork of the same increment).
     void noteTangentWork(double work) {
         if (firstTangentWork == 0.0)
             firstTangentWork = work;
-        else if (firstTangentWork > 0.0 && work < -1e-10 * stepWork)
+        else if (firstTangentWork > 0.0 && work < -1e-10 * stepWork) {
             ++indefiniteTangents;
+            if (previousOnPath) ++pathIndefiniteTangents;
+        }
     }
 
     // The phases of an iteration under their named timers ("SOE_Form_K",
@@ -127,6 +211,17 @@ private:
     double stepWork = 0.0;
     long indefiniteTangents = 0;
     double firstTangentWork = 0.0;
+    // The path watch: the step's load increment and its norm, whether the
+    // state reached last and the one before it are states of the path, the
+    // counts of what was seen there, and the system's factorisations when
+    // the last solve was watched.
+    Vector pathLoad;
+    double pathLoadNorm = 0.0;
+    bool stateOnPath = true, previousOnPath = true;
+    long pathTangentsPast = 0, pathFallingSecants = 0, pathIndefiniteTangents = 0;
+    long factorisationsWatched = 0;
+    double pathSpan = 0.0;
+    StepIterations iterations;
 };
 
 // One solve per step, no convergence test.

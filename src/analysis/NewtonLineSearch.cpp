@@ -282,6 +282,7 @@ int NewtonLineSearch::solveCurrentStep() {
         reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
     }
+    watchPathStart();
     if (theLineSearch != nullptr) theLineSearch->newStep(*soe);
     theTest->setEquiSolnAlgo(*this);
     if (theTest->start() < 0) {
@@ -296,18 +297,24 @@ int NewtonLineSearch::solveCurrentStep() {
             return -1;
         }
         if (solveTimed() < 0) {
+            watchPathTangent();
             reportSolveFailure(std::cout);
             return -3;
         }
+        watchPathTangent();
         const double s0 = -(soe->getX() ^ soe->getB());
         if (updateTimed(soe->getX()) < 0) {
             reportFailure(std::cout, kUpdateFailed);
+            leavePath();
             return -4;
         }
         if (formUnbalanceTimed() < 0) {
             reportFailure(std::cout, kUnbalanceFailed);
+            leavePath();
             return -2;
         }
+        watchPathState();
+        noteIncrement(-s0);
         noteSecantWork(-s0, soe->getX() ^ soe->getB());
         noteTangentWork(-s0);
 
@@ -322,6 +329,11 @@ int NewtonLineSearch::solveCurrentStep() {
         if (accepted <= 0 && theLineSearch != nullptr) {
             const double s1 = -(soe->getX() ^ soe->getB());
             const int res = theLineSearch->search(s0, s1, *soe, *integrator);
+            // The search moved along the increment from the state the
+            // iteration began at: the state it ended at is the one reached.
+            // (After a failed move the search went back to the full
+            // increment's state, whose unbalance the system holds again.)
+            watchPathState(true);
             if (theLineSearch->steepestFall() < 0.0) noteSecantWork(0.0, -theLineSearch->steepestFall());
             if (res < 0) {
                 reportFailure(std::cout, res == -1 ? "the elements could not be updated to a step of the line search"

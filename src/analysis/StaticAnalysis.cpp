@@ -149,18 +149,62 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
         true);
 }
 
-double StaticAnalysis::stepMotion() {
-    double most = 0.0;
-    NodeIter& nodes = getDomainPtr()->getNodes();
-    while (Node* node = nodes()) {
-        const Vector& trial = node->getTrialDisp();
-        const Vector& committed = node->getDisp();
-        double moved = 0.0;
-        for (int d = 0; d < trial.size() && d < committed.size(); ++d)
-            moved += (trial(d) - committed(d)) * (trial(d) - committed(d));
-        most = std::max(most, moved);
+double StaticAnalysis::movedAlongLoad() const {
+    const auto* control = dynamic_cast<const LoadControl*>(theIntegrator);
+    const Vector& load = theAlgorithm->stepLoad();
+    if (control == nullptr || load.size() == 0 || load.size() != control->stepIncrement().size()) return 0.0;
+    return load ^ control->stepIncrement();
+}
+
+void StaticAnalysis::judgeConvergedState() {
+    const auto* control = dynamic_cast<const LoadControl*>(theIntegrator);
+    LinearSOESolver* solver = theSOE->getSolver();
+    if (control == nullptr || solver == nullptr) return;
+    const Vector& load = theAlgorithm->stepLoad();
+    const Vector& motion = control->stepIncrement();
+    const int n = theSOE->getNumEqn();
+    if (n == 0 || load.size() != n || motion.size() != n) return;
+    Domain* theDomain = getDomainPtr();
+    // The work of the step's load increment along the motion it made, and
+    // along the motion the tangent of the state reached gives for that
+    // load, B0 . K^-1 B0: on a stable branch of the path the model's
+    // flexibility along its load varies smoothly, and the step's motion is
+    // about what the tangent at either end gives (the flexibility of a
+    // column past its buckling load, which rises with its sway, gives at
+    // least the motion its post-buckling branch makes). A step that jumped
+    // past a limit point crossed the states of falling load between two
+    // branches, far softer than the branch it reached.
+    const double along = load ^ motion;
+    double flexible = 0.0;
+    bool lost = false;
+    if (theIntegrator->formTangent(0) < 0) return;
+    if (theSOE->setB(load) < 0) return;
+    if (theSOE->solve() < 0) {
+        // A tangent singular at the state reached: the step ended at a
+        // limit point, where the tangent has lost a stiffness it had.
+        lost = theSOE->getSingularEquation() >= 0;
+        theSOE->setSingularEquation(-1);
+    } else {
+        lost = solver->lastPastReference();
+        flexible = load ^ theSOE->getX();
     }
-    return std::sqrt(most);
+    if (lost) {
+        warnOfLimitPointPassed(runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
+                               "the tangent stiffness at the state it reached was no longer positive definite, as "
+                               "it was where the run began");
+        return;
+    }
+    if (along > 0.0 && !(along > jumpRatio * flexible)) return;
+    std::ostringstream evidence;
+    evidence.precision(3);
+    if (along > 0.0)
+        evidence << "the step moved the model along its load " << along / flexible
+                 << " times as far as the tangent stiffness at the state it reached gives for that load: the states "
+                    "it crossed were far softer than those of the branch it reached";
+    else
+        evidence << "the step moved the model against its load, which no state of a stable path does";
+    warnOfLimitPointPassed(runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
+                           evidence.str().c_str());
 }
 
 void StaticAnalysis::warnOfLimitPointPassed(int step, double from, double to, const char* evidence) {
@@ -240,7 +284,6 @@ int StaticAnalysis::analyze(int numSteps) {
             indefiniteByMake = indefiniteByMake || element->porePressureDof() >= 0;
         limitPointTold = false;
         previousStep = {};
-        previousStepMotion = previousStepIncrement = 0.0;
         if (solver != nullptr) solver->takeNextAsReference();
     }
 
@@ -308,53 +351,59 @@ int StaticAnalysis::analyze(int numSteps) {
         const long pastBefore = solver != nullptr ? solver->factorisationsPastReference() : 0;
         if (solver != nullptr) solver->markStep();
         pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
-        fallingSecantsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumFallingSecants() : -1;
-        indefiniteTangentsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumIndefiniteTangents() : -1;
+        signsAtStepStart = {};
+        if (loadControl != nullptr)
+            signsAtStepStart = {theAlgorithm->getNumFallingSecants(), theAlgorithm->getNumIndefiniteTangents(),
+                                theAlgorithm->getNumPathTangentsPast(), theAlgorithm->getNumPathFallingSecants(),
+                                theAlgorithm->getNumPathIndefiniteTangents()};
+        // The states of the path the step follows balance loads between
+        // the opposite of its end's and its end's.
+        theAlgorithm->watchLoadFactors(theDomain->getcommittedTime(), theDomain->getCurrentTime());
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
-            // A tangent of the step's iterations past the run's first, or
-            // the model's forces falling along an increment of them (which
-            // tells it where the iterations form no tangent, modified
-            // Newton and BFGS, or a line search moved past the states whose
-            // tangent would), tells a limit point passed where the state
-            // the step reached has such a tangent too (its last
-            // factorisation, of the state before its last increment), or
-            // where the step moved the model far more for its load than the
-            // step before did: it jumped to another branch. Iterations that
-            // wandered through such states and came back to the branch they
-            // left pass no limit point.
-            const double motion = stepMotion();
-            const bool tangentLost = solver->factorisationsPastReference() > pastBefore;
-            const bool forcesFell = theAlgorithm->getNumFallingSecants() > fallingSecantsAtStepStart;
-            // The step's first factorisation, of the tangent at the state
-            // the step before reached, tells that that step passed the
-            // limit point (or a bifurcation) where its own iterations
-            // formed no tangent there (one iteration a step; modified
-            // Newton and BFGS).
+            // The tangent of the state the step before reached, the step's
+            // first factorisation (every iterating algorithm forms it
+            // there), tells that that step passed a limit point (or a
+            // bifurcation), whatever its own iterations met.
             if (!limitPointTold && theTest != nullptr && solver->firstSinceMarkPastReference() &&
                 previousStep.step > 0)
                 warnOfLimitPointPassed(previousStep.step, previousStep.from, previousStep.to,
                                        "the tangent stiffness at the state it reached, which the next step formed, "
                                        "was no longer positive definite, as it was where the run began");
-            if (!limitPointTold && theTest != nullptr && (tangentLost || forcesFell)) {
-                const bool jumped = !(previousStepMotion > 0.0 && previousStepIncrement > 0.0) ||
-                                    motion > jumpRatio * previousStepMotion * increment / previousStepIncrement;
-                if (solver->lastPastReference() || jumped)
-                    warnOfLimitPointPassed(
-                        runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
-                        tangentLost ? "the tangent stiffness its iterations formed was no longer positive definite, "
-                                      "as it was where the run began"
-                        : previousStepMotion > 0.0
-                            ? "the model's resisting forces fell along an increment of its iterations (a negative "
-                              "stiffness along it), and the step moved the model far more for its load than the "
-                              "step before"
-                            : "the model's resisting forces fell along an increment of its iterations, a negative "
-                              "stiffness along it");
-            }
+            // A tangent formed at a state of the path that lost the run's
+            // first's definiteness, or the model's forces falling along an
+            // increment between states of the path, tells that the path
+            // the step crossed has a limit point: those states are
+            // equilibria of loads of its pattern.
+            const bool pathTangent = theAlgorithm->getNumPathTangentsPast() > signsAtStepStart.pathTangents ||
+                                     theAlgorithm->getNumPathIndefiniteTangents() > signsAtStepStart.pathIndefinite;
+            const bool pathFall = theAlgorithm->getNumPathFallingSecants() > signsAtStepStart.pathFalls;
+            // Those signs at states off the path (an iteration that went
+            // far out, and came back) tell of those states alone: the step
+            // is judged at the state it converged to.
+            const bool offPath = solver->factorisationsPastReference() > pastBefore ||
+                                 theAlgorithm->getNumFallingSecants() > signsAtStepStart.falls ||
+                                 theAlgorithm->getNumIndefiniteTangents() > signsAtStepStart.indefinite;
+            // So is a step that moved the model along its load jumpRatio
+            // times as far as the tangent of its start gives for its load
+            // (the work of its first increment): it crossed states far
+            // softer than where it began, past a limit point or along a
+            // yielding (whose state reached is as soft: told apart there).
+            const double predicted = theAlgorithm->stepIterations().firstWork;
+            const bool farther = movedAlongLoad() > jumpRatio * predicted && predicted > 0.0;
+            if (!limitPointTold && theTest != nullptr && (pathTangent || pathFall))
+                warnOfLimitPointPassed(
+                    runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
+                    pathTangent ? "the tangent stiffness its iterations formed at states of the model's path (states "
+                                  "in balance with a load of its pattern) was no longer positive definite, as it was "
+                                  "where the run began"
+                                : "the model's resisting forces fell along an increment of its iterations between "
+                                  "states of its path (states in balance with a load of its pattern), a negative "
+                                  "stiffness along it");
+            else if (!limitPointTold && theTest != nullptr && (offPath || farther))
+                judgeConvergedState();
             // Steps of a run cut in halves are not numbered as the run's.
             previousStep = {splitDepth == 0 ? runStep : 0, theDomain->getcommittedTime(), theDomain->getCurrentTime()};
-            previousStepMotion = motion;
-            previousStepIncrement = increment;
         }
         if (res < 0) {
             // Load control halves a failed step (its size is known), down to

@@ -94,6 +94,30 @@ protected:
         // model's path (a quasi-Newton update far from the tangent) shows it
         // as well, below any peak, so the cause is told as one of two.
         bool byFall = false;
+        // For a singular system whose tangent was formed at a state far off
+        // the model's path (an iteration far out, its unbalance no load of
+        // the pattern), where the initial stiffness holds: that state took
+        // the stiffness, which tells nothing of a limit of the model.
+        bool farOff = false;
+        // Of those past a peak: whether the tangent there lost all its
+        // stiffness along the way the iterations went (a plateau of the
+        // load: a perfectly plastic material yielded through), with the
+        // share of the initial stiffness it keeps.
+        bool plateau = false;
+        double stiffnessLeft = 0.0;
+        // Where no state of the path told a limit: the step's first
+        // increment overshot, its state carrying this many load increments
+        // more than the step asks for (0: it did not);
+        double overshoot = 0.0;
+        // or no iteration came nearer to balance than the step's start, from
+        // a state that keeps a small share of its initial stiffness along
+        // the load (stiffnessLeft): the load may be past the model's
+        // collapse load, or the step too large for its iterations.
+        bool nearCollapse = false;
+        // For an overshoot: the algorithm that follows a stiffening model
+        // where the one defined does not ("define algorithm Newton;, which
+        // ..."), or null.
+        const char* algorithmFix = nullptr;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
@@ -152,8 +176,26 @@ protected:
     // strength, or a buckling where an element follows large displacements,
     // not a mechanism or a missing support.
     // `system` opens the line: the system that is singular.
+    // With farOff, the state whose tangent is singular is one an iteration
+    // reached far off the model's path, which the cause names in place of
+    // a limit load.
     static void reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart = false,
-                                       const char* system = "The system of equations");
+                                       const char* system = "The system of equations", bool farOff = false);
+    // The flexibility of the model's initial stiffness K0 along a load B,
+    // B . K0^-1 B, assembled and factorised in the system (whose matrix and
+    // solution it leaves to the next assembly); 0 where it cannot be formed
+    // or solved.
+    static double initialFlexibility(IncrementalIntegrator& integrator, const Vector& load);
+    // A tangent at a state of the path that keeps at most this share of
+    // the initial stiffness along the way the iterations went has lost it
+    // all but round-off (a plateau of the load).
+    static constexpr double plateauShare = 1e-8;
+    // A step whose start keeps at most a tenth of the model's initial
+    // stiffness along its load (its flexibility there ten times the
+    // initial's or more) began near a collapse: a perfectly plastic model
+    // loses its stiffness ever faster as it nears its collapse load (a
+    // footing keeps a sixth of it at 0.8 of that load, a twentieth at 0.98).
+    static constexpr double collapseFlexibility = 10.0;
     // After a static step met a singular tangent: whether the model's
     // initial stiffness, assembled and factorised in the same system, is
     // regular. A model that its initial stiffness holds lost the stiffness
@@ -171,7 +213,9 @@ protected:
     // stiffness is regular (the model lost its stiffness on the way: a
     // limit load), or -1. The system's matrix and solution are left to the
     // next assembly.
-    static int equationLostAtTrialState(IncrementalIntegrator& integrator);
+    // With work, also the work dU . B of the increment that tangent gives
+    // for the last unbalance B (dU . K dU; 0 where it gave none).
+    static int equationLostAtTrialState(IncrementalIntegrator& integrator, double* work = nullptr);
     // Names the node and DOF of the largest entry of the unbalance of the
     // last iteration, on the error stream; returns the node (0: none).
     static int reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance);
@@ -245,14 +289,19 @@ protected:
     // the run's first (a softening material, a structure snapping through)
     // is told as a load past the most the model carries.
     long pastReferenceAtStepStart = -1;
-    // The algorithm's falling secants (getNumFallingSecants) then: an
-    // iteration along whose increment the model's forces fell tells the
-    // same of an algorithm that forms no tangent in its iterations.
-    long fallingSecantsAtStepStart = -1;
-    // And its tangents that lost their definiteness along their increment
-    // (getNumIndefiniteTangents), which tells it of a tangent that is not
-    // symmetric.
-    long indefiniteTangentsAtStepStart = -1;
+    // The algorithm's counts of the signs of a limit then: iterations along
+    // whose increment the model's forces fell (getNumFallingSecants: an
+    // algorithm that forms no tangent in its iterations tells it so), and
+    // tangents that lost their definiteness along their increment
+    // (getNumIndefiniteTangents: a tangent that is not symmetric tells it
+    // so); and of those seen at states of the model's path, with the
+    // tangents formed there that lost the run's first's definiteness. Only
+    // those tell of the path: states off it (an iteration far out) tell of
+    // themselves. Counts of -1 where they are not watched.
+    struct LimitSigns {
+        long falls = -1, indefinite = -1;
+        long pathTangents = -1, pathFalls = -1, pathIndefinite = -1;
+    } signsAtStepStart;
     // Whether the model's system is indefinite by its make (Lagrange
     // multipliers, pore pressures), whose first tangent's definiteness
     // tells nothing of a peak.
@@ -351,12 +400,18 @@ private:
         int step = 0;
         double from = 0.0, to = 0.0;
     } previousStep;
-    // The largest motion of a node in the step being solved (the norm of
-    // its trial displacement less its committed one), and that of the last
-    // converged step of load control with its increment: a step that moves
-    // the model jumpRatio times as far for its load jumped.
-    double stepMotion();
-    double previousStepMotion = 0.0, previousStepIncrement = 0.0;
+    // After a converged step of load control whose iterations met the signs
+    // of a limit only at states off the model's path (an iteration far out,
+    // which came back): the step judged at the state it converged to. The
+    // tangent there is factorised (against the run's first), and the work
+    // of the step's load increment along the step's motion is held to the
+    // work along the motion that tangent gives for it: a step whose state
+    // lost the definiteness, or that moved the model jumpRatio times as far
+    // (or against its load), passed a limit point, and is warned of.
+    void judgeConvergedState();
+    // The work of the step's load increment along the motion the step made
+    // (0 where it is not known).
+    double movedAlongLoad() const;
     static constexpr double jumpRatio = 3.0;
 
     ConstraintHandler* theConstraintHandler;

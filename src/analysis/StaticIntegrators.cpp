@@ -76,6 +76,8 @@ int LoadControl::newSubStep(double d) {
 
 int LoadControl::applyLoadPredicting(double lambda) {
     AnalysisModel* model = getAnalysisModelPtr();
+    if (stepMotion.size() != model->getNumEqn()) stepMotion = Vector(model->getNumEqn());
+    stepMotion.Zero();
     driven.clear();
     drivenLoadPending = false;
     if (getLinearSOEptr() == nullptr || !model->drivesPlainDOFs()) {
@@ -170,6 +172,7 @@ int LoadControl::update(const Vector& dU) {
         return -1;
     }
     model->incrDisp(dU);
+    if (stepMotion.size() == dU.size()) stepMotion += dU;
     // The first iteration's solve holds the driven DOFs' increment: they
     // take their values with it, after the free DOFs' (so that the nodes'
     // last increment holds both, for the elements that integrate it).

@@ -38,6 +38,11 @@ public:
     int formUnbalance() override;
     int revertToLastStep() override;
 
+    // The free DOFs' increment since the step's start, the sum of the
+    // updates its iterations applied (a line search's moves too), in the
+    // system's equations; empty before a step.
+    const Vector& stepIncrement() const { return stepMotion; }
+
 private:
     // The loads of load factor lambda applied. Where DOFs without equation
     // are driven (a support moved by its constraint, an imposed motion, a
@@ -62,7 +67,7 @@ private:
     };
     std::vector<Driven> driven;
     bool drivenLoadPending = false;
-    Vector drivenLoad, elementIncrement, elementForce, unbalance;
+    Vector drivenLoad, elementIncrement, elementForce, unbalance, stepMotion;
 
     double deltaLambda;
     double numIncr;

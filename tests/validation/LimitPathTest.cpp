@@ -1,0 +1,666 @@
+// What a load-controlled run says of a limit of the model's path, read only
+// at states of that path: the states its steps converge to, and the iterates
+// that balance a load of the step's own pattern. An iteration that goes far
+// out (Newton's increments on a cantilever past its buckling load reach
+// states bent 8 m out of shape; a quasi-Newton increment from a slack string
+// stretches it to carry hundreds of times its load) meets tangents and
+// forces that tell of those states alone.
+//
+// Paths with no limit point, under every algorithm the grammar lists: the
+// cantilever pushed past its buckling load follows the stable elastica (its
+// load rises with its sway, by the elliptic integrals below), a string
+// stiffens as it stretches, a hardening bar yields, a soft contact closes, an
+// arch stays below its limit. None is told of a limit; a run that ends on an
+// unstable state instead of the stable branch (a line search that lands on
+// the nearly straight column) is warned of, and its state is the one off the
+// elastica.
+//
+// Paths with a limit: a perfectly plastic brick in simple shear (its plateau
+// at tau = sigma_y / sqrt(3)) is told as its limit load, not as a softening; a
+// perfectly plastic strip footing past Prandtl's (2 + pi) c is told as near
+// its collapse, with the bracket and the integrators that follow it; a
+// shallow arch whose step snaps through to its inverted branch is warned of
+// at that step, where a line search's iterations showed no sign of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../language/grammar/KeywordTableFile.h"
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// What a run says where it tells of a limit of the model's path.
+const char* const claims[] = {"reached its equilibrium past a limit point",
+                              "past the most the model carries",
+                              "carries no more load",
+                              "collapse",
+                              "softens past its peak",
+                              "past a peak"};
+
+std::string claimIn(const std::string& output) {
+    for (const char* claim : claims)
+        if (output.find(claim) != std::string::npos) return claim;
+    return "";
+}
+
+// Every algorithm of define algorithm: the words of the grammar's algorithm
+// names (one spelling of each, the names are read without case), and the
+// algorithm with sub-increments, a statement of its own.
+std::vector<std::string> everyAlgorithm() {
+    std::vector<std::string> names, seen;
+    for (const std::string& name : keyword_table::spellings_of("ALGORITHM_NAME")) {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (std::find(seen.begin(), seen.end(), lower) != seen.end()) continue;
+        seen.push_back(lower);
+        names.push_back(name);
+    }
+    names.push_back("Newton_With_Subincrement using minimum_time_step = 0.01");
+    return names;
+}
+
+// A short name of an algorithm's statement for a run's folder.
+std::string folderName(const std::string& algorithm) {
+    std::string out;
+    for (char c : algorithm.substr(0, algorithm.find(' '))) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+std::string loadControl(const std::string& algorithm, int steps, double increment,
+                        const char* test = "Absolute_Norm_Displacement_Increment tolerance = 1e-9") {
+    std::ostringstream s;
+    s << "define convergence test " << test << " maximum_iterations = 60;\ndefine algorithm " << algorithm
+      << ";\ndefine solver UMFPack;\ndefine load factor increment " << increment << ";\nsimulate " << steps
+      << " steps using static algorithm;\n";
+    return s.str();
+}
+
+// ---- the cantilever and its elastica ------------------------------------------
+
+// Ten corotational fibre beams, 5 m, of four elastic fibres of 0.0025 m^2 at
+// (+-0.05, +-0.05) m: EI = 200 GPa x 2.5e-5 m^4, bending in the x-z plane;
+// 650 kN down on its top and 0.1 % of it across.
+constexpr double columnEI = 200e9 * 4 * 0.0025 * 0.05 * 0.05, columnL = 5.0, columnP = 650e3;
+
+std::string cantilever(const std::string& drive) {
+    std::ostringstream s;
+    s << "model name \"col\";\n";
+    for (int i = 0; i <= 10; ++i) s << "add node No " << i + 1 << " at (0*m, 0*m, " << 0.5 * i << "*m) with 6 dofs;\n";
+    s << "add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\n"
+         "add section No 1 type FiberSection TorsionConstant_GJ = 1000*kN*m^2;\n";
+    const double at[4][2] = {{0.05, 0.05}, {-0.05, 0.05}, {-0.05, -0.05}, {0.05, -0.05}};
+    for (int k = 0; k < 4; ++k)
+        s << "add fiber No " << k + 1 << " using material No 1 to section No 1 fiber_cross_section = 0.0025*m^2 "
+          << "fiber_location = (" << at[k][0] << "*m, " << at[k][1] << "*m);\n";
+    for (int i = 1; i <= 10; ++i)
+        s << "add element No " << i << " type BeamColumnDispFiber3d_Corotational with nodes (" << i << ", " << i + 1
+          << ") number_of_integration_points = 5 section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = (1, 0, "
+             "0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    s << "fix node No 1 dofs all;\n";
+    for (int i = 2; i <= 11; ++i) s << "fix node No " << i << " dofs uy rx rz;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No 11 type linear Fz = -650*kN;\n"
+         "add load No 2 to node No 11 type linear Fx = 650*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+// The complete elliptic integral of the first kind K(k), by the
+// arithmetic-geometric mean.
+double ellipticK(double k) {
+    double a = 1.0, b = std::sqrt(1.0 - k * k);
+    while (std::fabs(a - b) > 1e-15 * a) {
+        const double m = 0.5 * (a + b);
+        b = std::sqrt(a * b);
+        a = m;
+    }
+    return pi / (2.0 * a);
+}
+
+// The tip sway of the elastica of a cantilever of length L under an axial
+// load P past its Euler load: sqrt(P / EI) L = K(k), the sway 2 k / sqrt(P /
+// EI) (k = sin(alpha / 2), alpha the tip's rotation).
+double elasticaSway(double P, double EI, double L) {
+    const double lambda = std::sqrt(P / EI);
+    double low = 0.0, high = 1.0 - 1e-15;
+    for (int i = 0; i < 200; ++i) {
+        const double k = 0.5 * (low + high);
+        (ellipticK(k) < lambda * L ? low : high) = k;
+    }
+    return 2.0 * low / lambda;
+}
+
+// ---- the other paths without a limit point ----------------------------------
+
+// Two corotational beams in line, 2 m each, pinned, pulled across at
+// midspan by 10 kN: a string that stiffens as it stretches.
+std::string string(double I, const std::string& drive) {
+    std::ostringstream bar;
+    bar << " cross_section = 1e-4*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-8*m^4 "
+           "bending_Iy = "
+        << I << "*m^4 bending_Iz = " << I
+        << "*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset "
+           "= (0*m, 0*m, 0*m);\n";
+    return "model name \"string\";\nadd node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (2*m, 0*m, 0*m) "
+           "with 6 dofs;\nadd node No 3 at (4*m, 0*m, 0*m) with 6 dofs;\n"
+           "add element No 1 type beam_elastic_corotational with nodes (1, 2)" +
+           bar.str() + "add element No 2 type beam_elastic_corotational with nodes (2, 3)" + bar.str() +
+           "fix node No 1 dofs ux uy uz rx rz;\nfix node No 3 dofs ux uy uz rx rz;\nfix node No 2 dofs ux uy rx rz;\n"
+           "new loading stage \"s\";\nadd load No 1 to node No 2 type linear Fz = -10*kN;\n" +
+           drive + "bye;\n";
+}
+
+// A 1 m truss of 0.01 m^2, steel01 of 415 MPa hardening at b = 0.02, pulled
+// by 6 MN past its yield (4.15 MN).
+std::string hardeningBar(const std::string& drive) {
+    return "model name \"bar\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with "
+           "3 dofs;\nadd material No 1 type uniaxial_steel01 yield_strength = 415*MPa elastic_modulus = 200*GPa "
+           "strain_hardening_ratio = 0.02 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd element No 1 type truss with nodes (1, 2) "
+           "use material No 1 cross_section = 0.01*m^2 mass_density = 0*kg/m^3;\nfix node No 1 dofs ux uy uz;\nfix "
+           "node No 2 dofs uy uz;\nnew loading stage \"s\";\nadd load No 1 to node No 2 type linear Fx = 6000*kN;\n" +
+           drive + "bye;\n";
+}
+
+// A soft contact that stiffens as it closes, pressed by 20 kN.
+std::string closingContact(const std::string& drive) {
+    return "model name \"ct\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (0*m, 0*m, 0*m) with 3 "
+           "dofs;\nadd element No 1 type ForceBasedSoftContact with nodes (1, 2) initial_axial_stiffness = 1e6*N/m "
+           "stiffning_rate = 100/m max_axial_stiffness = 1e9*N/m shear_stiffness = 1e6*N/m axial_viscous_damping = "
+           "0*N*s/m shear_viscous_damping = 0*N*s/m friction_ratio = 0.3 contact_plane_vector = (0, 0, 1);\nfix node "
+           "No 1 dofs ux uy uz;\nfix node No 2 dofs ux uy;\nnew loading stage \"s\";\nadd load No 1 to node No 2 type "
+           "linear Fz = -20*kN;\n" +
+           drive + "bye;\n";
+}
+
+// Two corotational bars of EA = 2e8 N from (0, 0) and (4, 0) m to an apex
+// 0.2 m up, pushed down at the apex: its limit load, by the bars' lengths,
+// is archLimit() (76.2 kN).
+double archLoad(double w) {
+    const double EA = 200e9 * 1e-3, a = 2.0, h = 0.2;
+    const double l0 = std::hypot(a, h), l = std::hypot(a, h - w);
+    return 2.0 * EA * (l0 - l) / l0 * (h - w) / l;
+}
+
+double archLimit() {
+    double most = 0.0;
+    for (double w = 0.0; w < 0.2; w += 1e-6) most = std::max(most, archLoad(w));
+    return most;
+}
+
+std::string vonMisesArch(double load, const std::string& drive) {
+    const char* const bar =
+        " cross_section = 1e-3*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-8*m^4 "
+        "bending_Iy = 1e-10*m^4 bending_Iz = 1e-10*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) "
+        "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    std::ostringstream s;
+    s.precision(10);
+    s << "model name \"arch\";\nadd node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (2*m, 0*m, 0.2*m) "
+         "with 6 dofs;\nadd node No 3 at (4*m, 0*m, 0*m) with 6 dofs;\n"
+      << "add element No 1 type beam_elastic_corotational with nodes (1, 2)" << bar
+      << "add element No 2 type beam_elastic_corotational with nodes (2, 3)" << bar
+      << "fix node No 1 dofs all;\nfix node No 3 dofs all;\nfix node No 2 dofs ux uy rx rz;\nnew loading stage "
+         "\"s\";\nadd load No 1 to node No 2 type linear Fz = "
+      << -load << "*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+}  // namespace
+
+TEST(LimitPath, TheCantileverPastItsBucklingLoadFollowsTheElasticaAndIsWarnedOfOnlyOffIt) {
+    // Euler's load pi^2 EI / (4 L^2) = 493.5 kN; the steps of 32.5 kN pass
+    // it in the 16th, to 520 kN (1.054 of it), and end at 845 kN (1.712).
+    const double euler = pi * pi * columnEI / (4 * columnL * columnL);
+    ASSERT_NEAR(euler, 493.48e3, 10.0);
+    // The hand values the issue gives (1.9614 m and 4.0300 m) check the
+    // integrals here.
+    const double sway16 = elasticaSway(0.8 * columnP, columnEI, columnL);
+    const double sway26 = elasticaSway(1.3 * columnP, columnEI, columnL);
+    ASSERT_NEAR(sway16, 1.9614, 5e-4);
+    ASSERT_NEAR(sway26, 4.0300, 5e-4);
+    // Ten elements and a lateral load of 0.1 % of P move the sway off the
+    // elastica's by less than 1 % there (0.3 % and 0.1 %).
+    const auto onElastica = [&](const StageResults& r, int step, double sway) {
+        return std::fabs(r.displacement(11, 0, step) - sway) < 0.01 * sway;
+    };
+    for (const std::string& algorithm : everyAlgorithm()) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk("elastica_" + folderName(algorithm), cantilever(loadControl(algorithm, 26, 0.05)));
+        const StageResults r(run.resultFile("col", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        const bool reached = r.steps() > 16;
+        const bool stable = reached && onElastica(r, 16, sway16) && (r.steps() < 27 || onElastica(r, 26, sway26));
+        if (!reached) {
+            // A run whose steps fail before the buckling load says nothing
+            // of a limit.
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_EQ(claimIn(run.output), "") << run.output;
+        } else if (stable) {
+            EXPECT_EQ(claimIn(run.output), "") << run.output;
+        } else {
+            // A run that lands on a state off the stable branch (nearly
+            // straight, or swayed against the lateral load) is warned of: that
+            // state is past the bifurcation.
+            EXPECT_NE(run.output.find("reached its equilibrium past a limit point"), std::string::npos)
+                << run.output;
+        }
+    }
+    // Newton, in steps of 0.05 and of 0.01: the elastica, quiet.
+    for (const double increment : {0.05, 0.01}) {
+        SCOPED_TRACE(increment);
+        const int steps = static_cast<int>(std::lround(1.3 / increment));
+        const VeskRun run = runVesk("elastica_newton_" + std::to_string(steps),
+                                    cantilever(loadControl("Newton", steps, increment)));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        const StageResults r(run.resultFile("col", "s"));
+        ASSERT_TRUE(r.ok());
+        EXPECT_TRUE(onElastica(r, static_cast<int>(std::lround(0.8 / increment)), sway16))
+            << r.displacement(11, 0, static_cast<int>(std::lround(0.8 / increment)));
+        EXPECT_TRUE(onElastica(r, steps, sway26)) << r.displacement(11, 0, steps);
+    }
+}
+
+TEST(LimitPath, PathsWithoutALimitPointAreToldOfNoneUnderEveryAlgorithm) {
+    struct Model {
+        const char* name;
+        std::string (*script)(const std::string& algorithm);
+    };
+    static const Model models[] = {
+        {"string", [](const std::string& a) { return string(1e-8, loadControl(a, 10, 0.1)); }},
+        {"hardening_bar", [](const std::string& a) { return hardeningBar(loadControl(a, 10, 0.1)); }},
+        {"closing_contact", [](const std::string& a) { return closingContact(loadControl(a, 10, 0.1)); }},
+        {"arch_below", [](const std::string& a) { return vonMisesArch(0.95 * archLimit(), loadControl(a, 20, 0.05)); }},
+    };
+    for (const Model& model : models)
+        for (const std::string& algorithm : everyAlgorithm()) {
+            SCOPED_TRACE(std::string(model.name) + " " + algorithm);
+            const VeskRun run = runVesk(std::string("no_limit_") + model.name + "_" + folderName(algorithm),
+                                        model.script(algorithm));
+            EXPECT_EQ(claimIn(run.output), "") << run.output;
+        }
+}
+
+TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakesIt) {
+    // The string's midspan w under P, by hand: 2 N w / l = P with N = EA (l -
+    // L0) / L0 and l = sqrt(L0^2 + w^2) (its bending, EI = 20 N m^2, carries
+    // less than a thousandth of it).
+    const double EA = 200e9 * 1e-4, L0 = 2.0;
+    const auto load = [&](double w) {
+        const double l = std::hypot(L0, w);
+        return 2.0 * EA * (l - L0) / L0 * w / l;
+    };
+    double low = 0.0, high = 1.0;
+    for (int i = 0; i < 200; ++i) (load(0.5 * (low + high)) < 10e3 ? low : high) = 0.5 * (low + high);
+    const VeskRun newton = runVesk("string_newton_hand", string(1e-10, loadControl("Newton", 10, 0.1)));
+    ASSERT_EQ(newton.status, 0) << newton.output;
+    const StageResults r(newton.resultFile("string", "s"));
+    ASSERT_TRUE(r.ok());
+    EXPECT_NEAR(-r.displacement(2, 2), low, 1e-3 * low);
+
+    // Modified Newton and BFGS keep the step's first tangent, that of the
+    // slack string (its bending alone): their first increment stretches it
+    // to carry hundreds of times the step's load.
+    for (const char* algorithm : {"Modified_Newton", "BFGS"}) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk(std::string("string_overshoot_") + algorithm,
+                                    string(1e-8, loadControl(algorithm, 10, 0.1)));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        EXPECT_NE(run.output.find("The step's first increment overshot"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("To take the step, define algorithm Newton;"), std::string::npos) << run.output;
+        // Advice that holds: Newton takes every step (above), and so does
+        // the algorithm itself in steps a hundredth as large, whose first
+        // increment from the slack string overshoots no more.
+        const VeskRun smaller = runVesk(std::string("string_smaller_") + algorithm,
+                                        string(1e-8, loadControl(algorithm, 1000, 0.001)));
+        EXPECT_EQ(smaller.status, 0) << smaller.output;
+        EXPECT_EQ(claimIn(smaller.output), "") << smaller.output;
+    }
+}
+
+namespace {
+
+// One 1 m brick of von Mises (radius 34.641 kPa, no hardening) in simple
+// shear: base fixed, top held in y and z, its top nodes tied in x to node 5,
+// which carries 1 kN a load factor. It yields at tau = sigma_y / sqrt(3) =
+// 20 kPa: a plateau of 20 kN. `drive` after the stage's start.
+std::string shearedBrick(const std::string& drive) {
+    std::ostringstream s;
+    s << "model name \"vm\";\ndefine NDMaterial constitutive integration algorithm Backward_Euler "
+         "yield_function_relative_tolerance = 1e-8 stress_relative_tolerance = 1e-8 maximum_iterations = 100;\n"
+         "add material No 1 type VonMises mass_density = 1900*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.3 "
+         "von_mises_radius = 34641.016*Pa kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = 0*Pa;\n";
+    const int at[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    for (int n = 0; n < 8; ++n)
+        s << "add node No " << n + 1 << " at (" << at[n][0] << "*m, " << at[n][1] << "*m, " << at[n][2]
+          << "*m) with 3 dofs;\n";
+    s << "add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;\n";
+    for (int n = 1; n <= 4; ++n) s << "fix node No " << n << " dofs ux uy uz;\n";
+    for (int n = 5; n <= 8; ++n) s << "fix node No " << n << " dofs uy uz;\n";
+    for (int n = 6; n <= 8; ++n)
+        s << "add constraint equal_dof with master node No 5 and slave node No " << n << " dof to constrain ux;\n";
+    s << "new loading stage \"shear\";\n" << drive << "bye;\n";
+    return s.str();
+}
+
+// The two load factors of "lies between load factor A and B".
+bool bracket(const std::string& output, double& from, double& to) {
+    for (const char* key : {"The most the model carries lies between load factor ", "collapse load, which then lies "
+                                                                                     "between load factor "}) {
+        const auto at = output.find(key);
+        if (at == std::string::npos) continue;
+        std::istringstream in(output.substr(at + std::string(key).size()));
+        std::string word;
+        return static_cast<bool>(in >> from >> word >> to) && word == "and";
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(LimitPath, APerfectlyPlasticBrickPastItsPlateauIsToldAsItsLimitLoadNotASoftening) {
+    // 1 kN a load factor, in steps of 3: the one from 18 to 21 passes the
+    // plateau at 20.
+    const double limit = 34641.016 / std::sqrt(3.0) / 1e3;
+    ASSERT_NEAR(limit, 20.0, 1e-5);
+    const std::string load = "add load No 1 to node No 5 type linear Fx = 1*kN;\n";
+    for (const std::string& algorithm : everyAlgorithm()) {
+        // With_no_convergence_check (Linear_Elastic) solves each step once
+        // and fails no step for want of balance.
+        if (algorithm.find("onvergence") != std::string::npos || algorithm.find("lastic") != std::string::npos)
+            continue;
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk("plateau_" + folderName(algorithm),
+                                    shearedBrick(load + loadControl(algorithm, 10, 3,
+                                                                    "Absolute_Norm_Unbalanced_Force tolerance = 1e-4")));
+        EXPECT_EQ(run.status, 1) << run.output;
+        // Never a softening, nor the branch where it carries less.
+        for (const char* wrong : {"softens past its peak", "where it carries less load", "past a peak of its path"})
+            EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        // BFGS's iterations form no tangent past the step's start, and its
+        // second increment goes far out: it names no limit.
+        if (algorithm == "BFGS") continue;
+        EXPECT_NE(run.output.find("the model carries no more load there"), std::string::npos) << run.output;
+        double from = 0.0, to = 0.0;
+        ASSERT_TRUE(bracket(run.output, from, to)) << run.output;
+        EXPECT_LT(from, limit);
+        EXPECT_GT(to, limit);
+        EXPECT_NE(run.output.find("add imposed motion"), std::string::npos) << run.output;
+    }
+    // The way past it named: node 5 driven 1 mm a step (its time the load
+    // factor) carries 20 kN once the brick yields (at 2.6 mm: tau / G, G =
+    // 7.69 MPa), and goes on along the plateau.
+    const VeskRun run = runVesk(
+        "plateau_imposed_motion",
+        shearedBrick("add imposed motion No 1 to node No 5 dof ux displacement_scale_unit = 1*m displacement_file = "
+                     "\"u.txt\" velocity_scale_unit = 1*m/s velocity_file = \"v.txt\" acceleration_scale_unit = "
+                     "1*m/s^2 acceleration_file = \"a.txt\";\noutput support reactions;\n" +
+                     loadControl("Newton", 10, 1, "Absolute_Norm_Unbalanced_Force tolerance = 1e-4")),
+        {{"u.txt", "0 0\n10 0.01\n"}, {"v.txt", "0 0\n10 0\n"}, {"a.txt", "0 0\n10 0\n"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("vm", "shear"));
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.steps(), 11);
+    EXPECT_NEAR(std::fabs(r.reactionSum(0, 1, {5})), 20e6 / 2.6 * 1e-3, 1.0);
+    for (int step = 3; step <= 10; ++step)
+        EXPECT_NEAR(std::fabs(r.reactionSum(0, step, {5})), limit * 1e3, 1e-3 * limit * 1e3) << step;
+}
+
+namespace {
+
+// The plane-strain strip footing: a slice 0.25 m thick of 20-node bricks
+// (2 x 2 x 2 Gauss points; every node's uy held, the back and middle planes
+// tied in ux and uz to the front), half of it by symmetry, 6 m wide and 4 m
+// deep, a uniform 700 kPa on its half width of 1 m at a load factor of 1.
+// Von Mises of c = 100 kPa in plane strain (radius sqrt(3) c), `hardening`
+// its isotropic hardening rate. Prandtl's collapse pressure (2 + pi) c is the
+// load factor 0.7345. Each interval of the mesh's lines split `fine` times.
+std::string footing(const char* hardening, const std::string& drive, int fine = 1) {
+    const double xLines[] = {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+    const double zLines[] = {0, -0.25, -0.5, -0.75, -1.0, -1.5, -2.0, -3.0, -4.0};
+    std::vector<double> xs, zs;
+    for (const auto& [lines, count, out] : {std::make_tuple(xLines, 12, &xs), std::make_tuple(zLines, 8, &zs)})
+        for (int i = 0; i <= count; ++i)
+            for (int k = 0; k < (i < count ? fine : 1); ++k)
+                out->push_back(lines[i] + (i < count ? (lines[i + 1] - lines[i]) * k / fine : 0.0));
+    const int nx = static_cast<int>(xs.size()) - 1, nz = static_cast<int>(zs.size()) - 1;
+    const double t = 0.25, p = 700e3;
+    std::map<std::tuple<long, long, long>, int> id;
+    std::vector<std::tuple<double, double, double>> position;
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"footing\";\n";
+    const auto node = [&](double x, double y, double z) {
+        const auto key = std::make_tuple(std::lround(x * 1e6), std::lround(y * 1e6), std::lround(z * 1e6));
+        const auto found = id.find(key);
+        if (found != id.end()) return found->second;
+        const int n = static_cast<int>(id.size()) + 1;
+        id[key] = n;
+        position.emplace_back(x, y, z);
+        s << "add node No " << n << " at (" << x << "*m, " << y << "*m, " << z << "*m) with 3 dofs;\n";
+        return n;
+    };
+    std::ostringstream elements;
+    std::map<int, double> loads;
+    int element = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < nz; ++j) {
+            const double x0 = xs[i], x1 = xs[i + 1], zt = zs[j], zb = zs[j + 1], xm = (x0 + x1) / 2, zm = (zt + zb) / 2;
+            const int c[20] = {node(x0, 0, zt), node(x1, 0, zt), node(x1, t, zt),     node(x0, t, zt),
+                               node(x0, 0, zb), node(x1, 0, zb), node(x1, t, zb),     node(x0, t, zb),
+                               node(xm, 0, zt), node(x1, t / 2, zt), node(xm, t, zt), node(x0, t / 2, zt),
+                               node(xm, 0, zb), node(x1, t / 2, zb), node(xm, t, zb), node(x0, t / 2, zb),
+                               node(x0, 0, zm), node(x1, 0, zm), node(x1, t, zm),     node(x0, t, zm)};
+            elements << "add element No " << ++element
+                     << " type 20NodeBrick using 2 Gauss points each direction with nodes (";
+            for (int k = 0; k < 20; ++k) elements << c[k] << (k < 19 ? ", " : ") use material No 1;\n");
+            // The consistent nodal loads of a uniform pressure on the top face.
+            if (j == 0 && x1 <= 1.0 + 1e-9) {
+                const double F = p * (x1 - x0) * t;
+                for (int k = 0; k < 4; ++k) loads[c[k]] -= F / 12;
+                for (int k = 8; k < 12; ++k) loads[c[k]] += F / 3;
+            }
+        }
+    s << "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
+         "von_mises_radius = "
+      << std::sqrt(3.0) * 100e3 << "*Pa kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = " << hardening
+      << ";\n"
+      << elements.str();
+    // Supports, and the ties of each (x, z) line to its front node.
+    std::map<std::pair<long, long>, std::vector<std::pair<double, int>>> lines;
+    for (size_t n = 0; n < position.size(); ++n) {
+        const auto [x, y, z] = position[n];
+        lines[{std::lround(x * 1e6), std::lround(z * 1e6)}].emplace_back(y, static_cast<int>(n) + 1);
+    }
+    for (auto& [key, line] : lines) {
+        std::sort(line.begin(), line.end());
+        const double x = key.first / 1e6, z = key.second / 1e6;
+        const bool side = std::fabs(x) < 1e-9 || std::fabs(x - 6.0) < 1e-9, base = std::fabs(z + 4.0) < 1e-9;
+        const std::string held = base ? "ux uy uz" : side ? "uy ux" : "uy";
+        for (const auto& [y, n] : line) s << "fix node No " << n << " dofs " << held << ";\n";
+        for (size_t k = 1; k < line.size(); ++k)
+            for (const char* dof : {"ux", "uz"})
+                if (!base && !(side && std::string(dof) == "ux"))
+                    s << "add constraint equal_dof with master node No " << line[0].second << " and slave node No "
+                      << line[k].second << " dof to constrain " << dof << ";\n";
+    }
+    s << "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = 1e-6 "
+         "stress_relative_tolerance = 1e-6 maximum_iterations = 100;\nnew loading stage \"push\";\n";
+    int k = 0;
+    for (const auto& [n, f] : loads)
+        s << "add load No " << ++k << " to node No " << n << " type linear Fz = " << -f << "*N;\n";
+    s << drive << "bye;\n";
+    return s.str();
+}
+
+}  // namespace
+
+TEST(LimitPath, AFootingPastPrandtlsCollapseLoadIsToldNearItsCollapseWithItsBracketAndTheWayPast) {
+    const double prandtl = (2.0 + pi) * 100e3 / 700e3;
+    ASSERT_NEAR(prandtl, 0.7345, 1e-4);
+    // Steps of 0.025: the 30th, from 0.725 to 0.75, asks for more than the
+    // footing carries.
+    for (const char* algorithm : {"Newton", "NewtonLineSearch", "BFGS"}) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk(std::string("footing_collapse_") + algorithm,
+                                    footing("0*Pa", loadControl(algorithm, 40, 0.025,
+                                                                "Absolute_Norm_Unbalanced_Force tolerance = 1e-2")));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("its iterations came no nearer to balance than its start, where the model keeps"), std::string::npos) << run.output;
+        double from = 0.0, to = 0.0;
+        ASSERT_TRUE(bracket(run.output, from, to)) << run.output;
+        EXPECT_NEAR(from, 0.725, 1e-9);
+        EXPECT_NEAR(to, 0.75, 1e-9);
+        EXPECT_LT(from, prandtl);
+        EXPECT_GT(to, prandtl);
+        EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+        EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
+        for (const char* wrong : {"Allow more iterations", "Take a smaller load factor increment",
+                                  "softens past its peak"})
+            EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+    }
+    // The way past it: displacement control of the footing's edge at the
+    // axis, 2 mm a step, follows the load to its plateau, which the coarse
+    // mesh holds a little above Prandtl's (its elements are stiffer than
+    // the soil), and on along it.
+    const VeskRun run = runVesk(
+        "footing_displacement_control",
+        footing("0*Pa", "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-2 maximum_iterations = "
+                        "60;\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine static integrator "
+                        "displacement_control using node No 1 dof uz increment -0.002*m;\nsimulate 60 steps using "
+                        "static algorithm;\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("footing", "push"));
+    ASSERT_TRUE(r.ok());
+    const std::vector<float>& lambda = r.times();
+    const double most = *std::max_element(lambda.begin(), lambda.end());
+    EXPECT_GT(most, prandtl);
+    EXPECT_LT(most, 1.02 * prandtl);
+    // On the plateau: the last 20 steps (40 mm) gain less than 0.1 %.
+    EXPECT_LT(lambda.back() - lambda[lambda.size() - 21], 1e-3 * most);
+    // A footing that hardens (5 MPa) carries the whole load, and is told of
+    // no collapse under any algorithm; the one that does not converge says
+    // what it needs.
+    for (const std::string& algorithm : {std::string("Newton"), std::string("Modified_Newton"), std::string("BFGS")}) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun hard = runVesk("footing_hardening_" + algorithm,
+                                     footing("5*MPa", loadControl(algorithm, 40, 0.025,
+                                                                  "Absolute_Norm_Unbalanced_Force tolerance = 1e-2")));
+        EXPECT_EQ(claimIn(hard.output), "") << hard.output;
+    }
+}
+
+namespace {
+
+// A shallow circular arch of 20 corotational beams, 10 m span and 0.5 m
+// rise, pinned, pushed down at its crown by 200 kN (and 2 % of it two nodes
+// aside). It snaps through to its inverted branch between the load factors
+// 0.85 and 0.9.
+std::string circularArch(const std::string& drive) {
+    const int n = 20;
+    const double span = 10.0, rise = 0.5, radius = (span * span / 4 + rise * rise) / (2 * rise);
+    const double half = std::asin(span / 2 / radius);
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"arch\";\n";
+    for (int i = 0; i <= n; ++i) {
+        const double a = -half + 2 * half * i / n;
+        s << "add node No " << i + 1 << " at (" << radius * std::sin(a) + span / 2 << "*m, 0*m, "
+          << radius * std::cos(a) - (radius - rise) << "*m) with 6 dofs;\n";
+    }
+    for (int e = 1; e <= n; ++e)
+        s << "add element No " << e << " type beam_elastic_corotational with nodes (" << e << ", " << e + 1
+          << ") cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-5*m^4 "
+             "bending_Iy = 1e-5*m^4 bending_Iz = 1e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) "
+             "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    s << "fix node No 1 dofs ux uy uz rx rz;\nfix node No " << n + 1 << " dofs ux uy uz rx rz;\n";
+    for (int i = 2; i <= n; ++i) s << "fix node No " << i << " dofs uy rx rz;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No " << n / 2 + 1 << " type linear Fz = -200*kN;\n"
+      << "add load No 2 to node No " << n / 2 + 3 << " type linear Fz = -4*kN;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+}  // namespace
+
+TEST(LimitPath, AStepThatSnapsThroughIsWarnedOfWhereTheIterationsShowedNoSignOfIt) {
+    // Newton's iterations meet tangents of states of the path past the
+    // limit; the bisection line search's keep the definiteness, and the step
+    // is judged at the state it reached: it moved the model along its load
+    // hundreds of times as far as the tangent there gives for the step's load.
+    for (const char* algorithm : {"Newton", "NewtonBisectionLineSearch"}) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk(std::string("snap_through_") + algorithm,
+                                    circularArch(loadControl(algorithm, 24, 0.05)));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Warning: the static run's step 18 of 24, from load factor 0.85 to 0.9, reached its "
+                                  "equilibrium past a limit point"),
+                  std::string::npos)
+            << run.output;
+        // The result file shows the snap: the crown moves ten times as far in
+        // that step as in the one before it, to the inverted branch (below the
+        // supports' line by more than the rise).
+        const StageResults r(run.resultFile("arch", "s"));
+        ASSERT_TRUE(r.ok());
+        const double before = r.displacement(11, 2, 17) - r.displacement(11, 2, 16);
+        const double snap = r.displacement(11, 2, 18) - r.displacement(11, 2, 17);
+        EXPECT_GT(std::fabs(snap), 10 * std::fabs(before));
+        EXPECT_LT(r.displacement(11, 2, 18), -0.5);
+    }
+}
+
+TEST(LimitPath, TheFootingsCollapseIsToldAlikeOnOneFourAndTheDefaultThreadCount) {
+    // A finer footing (four times as many elements), whose elements are
+    // formed on the threads, in steps of 0.025: the one from 0.725, where it
+    // keeps a twentieth of its initial stiffness along its load, passes its
+    // collapse. Its iterations, the tangents of the states they reach and
+    // the initial stiffness it is held to are formed and factorised on every
+    // thread count alike, and the same limit is told.
+    struct Threads {
+        std::string kept;
+        bool had = false;
+        Threads() {
+            if (const char* v = std::getenv("OMP_NUM_THREADS")) had = true, kept = v;
+        }
+        ~Threads() {
+            if (had)
+                setenv("OMP_NUM_THREADS", kept.c_str(), 1);
+            else
+                unsetenv("OMP_NUM_THREADS");
+        }
+    } restore;
+    const double prandtl = (2.0 + pi) * 100e3 / 700e3;
+    const std::string drive =
+        loadControl("Newton", 40, 0.025, "Absolute_Norm_Unbalanced_Force tolerance = 1e-2");
+    for (const char* threads : {"1", "4", ""}) {
+        SCOPED_TRACE(*threads != '\0' ? threads : "the default count");
+        if (*threads != '\0')
+            setenv("OMP_NUM_THREADS", threads, 1);
+        else
+            unsetenv("OMP_NUM_THREADS");
+        const VeskRun run = runVesk(std::string("footing_threads_") + (*threads != '\0' ? threads : "default"),
+                                    footing("0*Pa", drive, 2));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("Error: the static run's step 30 of 40, from load factor 0.725 to 0.75"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("its iterations came no nearer to balance than its start, where the model keeps"), std::string::npos) << run.output;
+        double from = 0.0, to = 0.0;
+        ASSERT_TRUE(bracket(run.output, from, to)) << run.output;
+        EXPECT_LT(from, prandtl);
+        EXPECT_GT(to, prandtl);
+        EXPECT_EQ(run.output.find("reached its equilibrium past a limit point"), std::string::npos) << run.output;
+    }
+}
