@@ -361,15 +361,15 @@ struct DampingUse {
 std::map<int, DampingUse> damping_uses;
 
 // The ranges of the damping function where it is negative, in lambda and in
-// the circular frequency w = sqrt(lambda): "between 1 and 2 1/s^2 (w between
-// 1 and 1.414 rad/s)".
+// the circular frequency w = sqrt(lambda): "for lambda between 1 and 2 1/s^2
+// (w between 1 and 1.414 rad/s)", or "for every lambda >= 0 (every w)".
 std::string negative_ranges_text(const std::vector<Damping::Range>& ranges)
 {
+    if (ranges.size() == 1 && ranges.front().low == 0.0 && std::isinf(ranges.front().high))
+        return "for every lambda >= 0 (every w)";
     auto shown = [](double lambda, bool root) { return to_short_string(root ? std::sqrt(lambda) : lambda, 4); };
     auto range = [&](const Damping::Range& r, bool root) -> std::string {
         const bool fromZero = r.low == 0.0, unbounded = std::isinf(r.high);
-        if (fromZero && unbounded)
-            return "at every " + std::string(root ? "w" : "lambda");
         if (fromZero)
             return "below " + shown(r.high, root);
         if (unbounded)
@@ -382,7 +382,7 @@ std::string negative_ranges_text(const std::vector<Damping::Range>& ranges)
         lambdas += joint + range(ranges[i], false);
         frequencies += joint + range(ranges[i], true);
     }
-    return lambdas + " 1/s^2 (w " + frequencies + " rad/s)";
+    return "for lambda " + lambdas + " 1/s^2 (w " + frequencies + " rad/s)";
 }
 
 // A damping whose function c(lambda) is negative for some lambda >= 0 gives
@@ -397,7 +397,7 @@ void warn_of_negative_damping(const Damping& damping, const char* kind)
                            : kindName == "Caughey3rd" ? "a0 + a1 lambda + a2 lambda^2"
                                                       : "a0 + a1 lambda + a2 lambda^2 + a3 lambda^3";
     std::cerr << "WARNING: (add damping type " << kind << ") Damping " << damping.getTag()
-              << ": its damping function c(lambda) = " << function << " is negative for lambda "
+              << ": its damping function c(lambda) = " << function << " is negative "
               << negative_ranges_text(ranges)
               << ". An element given this damping takes C_e = M_e c(M_e^-1 K_e), so each of its own modes, of "
                  "eigenvalue lambda = w^2 of M_e^-1 K_e, is damped by c(lambda) (the ratio c(lambda) / (2 w) of "
