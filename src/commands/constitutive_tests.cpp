@@ -417,16 +417,22 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     const std::unique_ptr<TestPoint> point = testPoint(t, tag);
     if (!point || refused_before_material_point_test(t.name, theDomain.getNDMaterialLT(tag))) return -1;
     // The path reverses where the magnitude of the driven strain reaches
-    // maximum_strain and ends at the given count of such reversals: a limit of
-    // zero or less, or a count below one, would end the test after its first
-    // step as if it had run; an increment of 0 never reaches the limit.
+    // maximum_strain and ends at the given count of such reversals, checked
+    // after each step: a limit of zero or less would end the test after its
+    // first step as if it had run; an increment of 0 never reaches the
+    // limit. A count of 0 or less takes that one step, a negative one warned.
     ParameterChecks checks;
     checks.require(strain_increment_size != 0.0 && std::isfinite(strain_increment_size), "strain_increment_size",
                    strain_increment_size, "must be a number other than 0 (each step moves the material by it)")
         .require(maximum_strain > 0.0 && std::isfinite(maximum_strain), "maximum_strain", maximum_strain,
-                   "must be a positive number (it bounds the magnitude of the driven strain)")
-        .require(times >= 1, "number_of_times_reaching_maximum_strain", times, "must be at least 1");
+                   "must be a positive number (it bounds the magnitude of the driven strain)");
     if (!checks.passed(t.name, tag, "Material", "the test is not run")) return -1;
+    if (times < 0)
+        std::cerr << "WARNING: (" << t.name << ") number_of_times_reaching_maximum_strain = " << times
+                  << " is negative: the test takes one step only (the count is checked after each step), so its "
+                     "files hold the state before the path and after that step. Give the count of times the "
+                     "strain is to reach maximum_strain."
+                  << std::endl;
     std::ofstream results, strainFile, stressFile;
     for (auto [file, name] : {std::pair{&results, "Results.zuvoutput"}, std::pair{&strainFile, "Strain.zuvoutput"},
                               std::pair{&stressFile, "Stress.zuvoutput"}}) {

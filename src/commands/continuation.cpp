@@ -928,6 +928,23 @@ void choose_growth_of_stage_loads(bool transient)
         warn_of_load_added_again_twice(group.loads, group.held, group.others, start);
 }
 
+namespace {
+
+// Whether the held ground motion of the pattern `tag` would still move the
+// ground from `start` on (true where the pattern holds no motion to ask).
+bool motionLeftAfter(int tag, double start)
+{
+    LoadPattern* pattern = theDomain.getLoadPattern(tag);
+    if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern); uniform != nullptr && uniform->getGroundMotion())
+        return uniform->getGroundMotion()->movesAfter(start, false);
+    if (auto* imposed = dynamic_cast<MultiSupportPattern*>(pattern))
+        if (GroundMotion* ground = imposed->getMotion(tag))
+            return ground->movesAfter(start, true);
+    return true;
+}
+
+}  // namespace
+
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, ContinuedRun run)
 {
     if (!restored || !restored->stageBegun)
@@ -956,11 +973,14 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                       << "*s;" << std::endl;
     }
     // A held motion or loading removed since the model was read is not
-    // missed: the model is let go on purpose.
+    // missed: the model is let go on purpose. Nor is a motion whose record
+    // has nothing left from the run's start (it ended by then, or reads 0
+    // from there on): the ground is at rest past it, as the held motion
+    // leaves it.
     const std::vector<Motion> now = motionsOf(theDomain, true);
     for (const Motion& saved : r.motions) {
         const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return shakesAlike(m, saved); });
-        if (!given && r.removed.count(saved.tag) == 0)
+        if (!given && r.removed.count(saved.tag) == 0 && motionLeftAfter(saved.tag, start))
             std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage shaken by the ground motion "
                       << described(saved)
                       << ", and this stage has no such motion: the restart file holds the motion, and a held motion "
@@ -1022,7 +1042,8 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                 ? std::find(goneOn.begin(), goneOn.end(), saved.tag) != goneOn.end()
                 : std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });
         // A record that gives, over the whole run, the force it reached (a
-        // step force held by a record of ones) acts as the held load does.
+        // step force held by a record of ones, a record ended at 0 by the
+        // save) acts as the held load does.
         auto* record = dynamic_cast<PathSeries_Force_TimeHistory*>(kept);
         if (!given && record != nullptr && fromSavedTime && record->keepsLastForceOver(start, end))
             continue;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "commands/sections.h"
 #include "commands/session.h"
 #include "commands/shell_elements.h"
 #include "domain/Domain.h"
@@ -150,10 +151,10 @@ int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int no
     }
     // The element hands each section eight deformations and reads eight
     // resultants: a beam section cannot serve it.
-    if (section->getOrder() != 8) {
-        std::cerr << "Error: (" << command << ") section " << section_number << " is not a shell section (it takes "
-                  << section->getOrder() << " deformations, a shell section 8); element " << number
-                  << " is not made." << std::endl;
+    if (!is_shell_section(*section)) {
+        std::cerr << "Error: (" << command << ") Element " << number << ": section No " << section_number << " is "
+                  << section_kind_text(*section) << ", which the shell cannot take: it takes "
+                  << shell_sections_taken << "; the element is not made." << std::endl;
         return -1;
     }
     auto shell = std::make_unique<ShellNLDKGQ>(number, node1, node2, node3, node4, *section);

@@ -8,6 +8,7 @@
 
 #include "commands/parameter_ranges.h"
 #include "commands/materials.h"
+#include "commands/sections.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/beams/AxialLink.h"
@@ -97,6 +98,15 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
         std::cerr << "Error: (" << command << ") Element " << number << ": section No " << sectionTag
                   << " does not exist: add it (add section No " << sectionTag
                   << " ...) before the element that takes it; the element is not made." << std::endl;
+        return -1;
+    }
+    // The element reads each response of its sections as a beam's (axial
+    // force, bending moments, torque): a shell section gives it none of them,
+    // and the run would find the beam a mechanism.
+    if (!is_beam_section(*section)) {
+        std::cerr << "Error: (" << command << ") Element " << number << ": section No " << sectionTag << " is "
+                  << section_kind_text(*section) << ", which a beam-column cannot take: it takes "
+                  << beam_sections_taken << "; the element is not made." << std::endl;
         return -1;
     }
     // The element copies the section as it stands: a fibre section that has

@@ -30,6 +30,7 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
 #include "domain/patterns/DRMInputPattern.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
@@ -845,12 +846,52 @@ std::vector<DrainingFaceNode> drainingFaceNodes;
 
 // The nodes of boundary faces of u-p-U bricks across which the water's
 // displacement moves with the skeleton in the static run (neither held nor
-// stiffened by another element: `tied`) and whose p is free.
+// stiffened by another element: `tied`), is not held across the face by
+// equal-DOF ties either (see below), and whose p is free.
 void collect_draining_faces_of_static_run(const std::vector<Element*>& bricks,
                                           const std::set<std::pair<int, int>>& held,
                                           const std::map<std::pair<int, int>, bool>& tied)
 {
     drainingFaceNodes.clear();
+    // The boundary faces' normals at each node of the bricks.
+    std::map<int, std::vector<std::array<double, 3>>> normalsAt;
+    for (Element* element : bricks) {
+        const ID& tags = element->getExternalNodes();
+        for (int a = 0; a < tags.size(); ++a)
+            if (tags(a) > 0)
+                for (const std::array<double, 3>& normal : element->boundaryFaceNormals(tags(a)))
+                    normalsAt[tags(a)].push_back(normal);
+    }
+    // Ties that hold the water across a face where its displacement U_i
+    // (i the axis, `sign` that of the face's normal along it) is free: tied
+    // to the skeleton's u_i of the same node, the water crosses the face
+    // with the skeleton (no flow through it: an impervious face that moves);
+    // tied to the U_i of a node on a boundary face that faces the other way
+    // along i, what leaves through one face enters through the other (the
+    // sides of a column tied level by level), and no water leaves the model.
+    // A DOF tied to a held one is held already.
+    const std::optional<TiedDofs> ties =
+        theDomain.getNumMPs() > 0 ? std::optional<TiedDofs>(std::in_place, theDomain) : std::nullopt;
+    auto heldByTies = [&](int tag, int i, double sign, const Element& element) {
+        if (!ties)
+            return false;
+        const int U = element.fluidDisplacementDof(i);
+        const int set = ties->setOf({tag, U});
+        if (set < 0)
+            return false;
+        for (const TiedDofs::Dof& d : ties->sets()[static_cast<std::size_t>(set)]) {
+            if (d.node == tag && d.dof == i)
+                return true;
+            if (d.dof != U || d.node == tag)
+                continue;
+            const auto normals = normalsAt.find(d.node);
+            if (normals != normalsAt.end())
+                for (const std::array<double, 3>& other : normals->second)
+                    if (other[i] * sign < -1e-6)
+                        return true;
+        }
+        return false;
+    };
     std::set<int> seen;
     for (Element* element : bricks) {
         const int p = element->porePressureDof();
@@ -863,7 +904,8 @@ void collect_draining_faces_of_static_run(const std::vector<Element*>& bricks,
                 bool across = false;
                 for (int i = 0; i < 3; ++i)
                     across = across || (std::fabs(normal[i]) > 1e-6 &&
-                                        tied.count({tag, element->fluidDisplacementDof(i)}) != 0);
+                                        tied.count({tag, element->fluidDisplacementDof(i)}) != 0 &&
+                                        !heldByTies(tag, i, normal[i], *element));
                 if (!across)
                     continue;
                 drainingFaceNodes.push_back({tag, element->getTag(), normal, element_class_name(*element)});
@@ -924,11 +966,32 @@ void warn_of_static_pressure_at_draining_faces()
         normal << "(" << first->normal[0] << ", " << first->normal[1] << ", " << first->normal[2] << ")";
     const Node* node = theDomain.getNode(first->node);
     const int dofs = node != nullptr ? node->getNumberDOF() : 0;
-    std::string across;
+    // The water's displacements across the face, and how to hold each so
+    // that the face is impervious and the model keeps its physics: where
+    // the skeleton is held along that axis (a rigid wall), hold the water
+    // too; where the skeleton moves, tie the water to it at the node (held
+    // to the ground instead, the water would lock the moving skeleton).
+    const std::set<std::pair<int, int>> held = held_dofs();
+    std::string across, fixed, tiedToSkeleton;
     for (int i = 0; i < 3; ++i)
         if (std::fabs(first->normal[i]) > 1e-6)
-            if (Element* element = theDomain.getElement(first->element))
-                across += (across.empty() ? "" : " ") + std::string(dof_name(element->fluidDisplacementDof(i), dofs));
+            if (Element* element = theDomain.getElement(first->element)) {
+                const std::string U = dof_name(element->fluidDisplacementDof(i), dofs);
+                across += (across.empty() ? "" : " ") + U;
+                if (held.count({first->node, i}) != 0)
+                    fixed += (fixed.empty() ? "" : " ") + U;
+                else
+                    tiedToSkeleton += "add constraint equal_dof with node No " + std::to_string(first->node) +
+                                      " dof " + dof_name(i, dofs) + " master and node No " +
+                                      std::to_string(first->node) + " dof " + U + " slave; ";
+            }
+    std::string impervious;
+    if (!tiedToSkeleton.empty())
+        impervious = "tie the water's displacement across it to the skeleton's there (" + tiedToSkeleton.substr(0, tiedToSkeleton.size() - 1) + ")";
+    if (!fixed.empty())
+        impervious += std::string(impervious.empty() ? "" : ", and ") +
+                      "hold the water's displacement across it where the skeleton is held (fix node No " +
+                      std::to_string(first->node) + " dofs " + fixed + ";)";
     const bool one = named.size() == 1;
     const std::size_t shown = std::min<std::size_t>(named.size(), 8);
     std::string list;
@@ -945,9 +1008,11 @@ void warn_of_static_pressure_at_draining_faces()
               << firstPressure
               << " Pa at node " << first->node
               << ", but a transient stage drains the water through it at the pressure of its load (0 without one), "
-                 "so a transient stage after this one does not start at rest. For an impervious face hold the "
-                 "water's displacement across it (fix node No "
-              << first->node << " dofs " << across << ";); for a drained face hold p = 0 there (fix node No "
+                 "so a transient stage after this one does not start at rest. For an impervious face "
+              << impervious
+              << " (ties of the water's displacements across the face to those of a face opposite it, as between "
+                 "the sides of a column tied level by level, hold it too); for a drained face hold p = 0 there (fix "
+                 "node No "
               << first->node << " dofs p;)." << std::endl;
 }
 

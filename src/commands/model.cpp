@@ -1,5 +1,6 @@
 #include "commands/model.h"
 #include "commands/parameter_ranges.h"
+#include "commands/helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +360,58 @@ struct DampingUse {
 };
 std::map<int, DampingUse> damping_uses;
 
+// The ranges of the damping function where it is negative, in lambda and in
+// the circular frequency w = sqrt(lambda): "for lambda between 1 and 2 1/s^2
+// (w between 1 and 1.414 rad/s)", or "for every lambda >= 0 (every w)".
+std::string negative_ranges_text(const std::vector<Damping::Range>& ranges)
+{
+    if (ranges.size() == 1 && ranges.front().low == 0.0 && std::isinf(ranges.front().high))
+        return "for every lambda >= 0 (every w)";
+    auto shown = [](double lambda, bool root) { return to_short_string(root ? std::sqrt(lambda) : lambda, 4); };
+    auto range = [&](const Damping::Range& r, bool root) -> std::string {
+        const bool fromZero = r.low == 0.0, unbounded = std::isinf(r.high);
+        if (fromZero)
+            return "below " + shown(r.high, root);
+        if (unbounded)
+            return "above " + shown(r.low, root);
+        return "between " + shown(r.low, root) + " and " + shown(r.high, root);
+    };
+    std::string lambdas, frequencies;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const char* joint = i == 0 ? "" : i + 1 == ranges.size() ? " and " : ", ";
+        lambdas += joint + range(ranges[i], false);
+        frequencies += joint + range(ranges[i], true);
+    }
+    return "for lambda " + lambdas + " 1/s^2 (w " + frequencies + " rad/s)";
+}
+
+// A damping whose function c(lambda) is negative for some lambda >= 0 gives
+// the elements' modes there energy: said once, at its statement.
+void warn_of_negative_damping(const Damping& damping, const char* kind)
+{
+    const std::vector<Damping::Range> ranges = damping.negativeRanges();
+    if (ranges.empty())
+        return;
+    const std::string kindName = kind;
+    const char* function = kindName == "Rayleigh"     ? "a0 + a1 lambda"
+                           : kindName == "Caughey3rd" ? "a0 + a1 lambda + a2 lambda^2"
+                                                      : "a0 + a1 lambda + a2 lambda^2 + a3 lambda^3";
+    std::cerr << "WARNING: (add damping type " << kind << ") Damping " << damping.getTag()
+              << ": its damping function c(lambda) = " << function << " is negative "
+              << negative_ranges_text(ranges)
+              << ". An element given this damping takes C_e = M_e c(M_e^-1 K_e), so each of its own modes, of "
+                 "eigenvalue lambda = w^2 of M_e^-1 K_e, is damped by c(lambda) (the ratio c(lambda) / (2 w) of "
+                 "critical damping): its modes in "
+              << (ranges.size() == 1 ? "this range" : "these ranges")
+              << " gain energy from the damping instead of losing it";
+    if (ranges.front().low == 0.0)
+        std::cerr << ", its rigid-body motions (lambda = 0, where c is a0) among them";
+    std::cerr << ", and a transient run can grow without bound there. Change the coefficients so that c(lambda) stays "
+                 "positive over the elements' frequencies (a0 not negative keeps it so at lambda = 0, a highest "
+                 "coefficient above 0 at large lambda)."
+              << std::endl;
+}
+
 int add_damping(Damping* damping, const char* kind)
 {
     const int number = damping->getTag();
@@ -368,6 +421,7 @@ int add_damping(Damping* damping, const char* kind)
         return -1;
     }
     damping_uses[number] = DampingUse{kind};
+    warn_of_negative_damping(*damping, kind);
     return 0;
 }
 

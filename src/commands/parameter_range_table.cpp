@@ -1048,15 +1048,16 @@ std::vector<Statement> sections() {
 // ------------------------------------------------------------ damping, random variables and fields
 
 std::vector<Statement> dampingAndRandomObjects() {
-    // C = M (a0 + a1 M^-1 K + a2 (M^-1 K)^2 + ...): the damping ratio at
-    // the frequency w is (a0 / w + a1 w + a2 w^3 + ...) / 2, which every
-    // coefficient of 0 or more keeps positive at every frequency.
+    // Each element takes C_e = M_e c(M_e^-1 K_e), c(lambda) = a0 + a1 lambda
+    // + a2 lambda^2 + a3 lambda^3: a coefficient of either sign makes a
+    // damping, which takes energy from every mode where c is positive. The
+    // statement warns of the frequencies where c is negative.
     const char* dampingWhy =
-        "a negative coefficient gives the model energy at the frequencies it weighs instead of taking it";
-    const Rule a0 = number(" 1/s").atLeast(0).because(dampingWhy);
-    const Rule a1 = number(" s").atLeast(0).because(dampingWhy);
-    const Rule a2 = number(" s^3").atLeast(0).because(dampingWhy);
-    const Rule a3 = number(" s^5").atLeast(0).because(dampingWhy);
+        "a coefficient of either sign makes a damping; the statement warns where the damping function is negative";
+    const Rule a0 = any(dampingWhy, " 1/s");
+    const Rule a1 = any(dampingWhy, " s");
+    const Rule a2 = any(dampingWhy, " s^3");
+    const Rule a3 = any(dampingWhy, " s^5");
     const Parameter stiffness{"stiffness_to_use", text()};
     const Rule deviation = number().above(0).because(
         "a variable of no spread is a constant, which has no distribution to expand");

@@ -12,16 +12,72 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "materials/sections/ElasticMembranePlateSection.h"
+#include "materials/sections/ElasticPlateSection.h"
 #include "materials/sections/ElasticSection3d.h"
 #include "materials/sections/ElasticShearSection3d.h"
 #include "materials/sections/FiberSectionGJ.h"
+#include "materials/sections/LayeredShellFiberSection.h"
+#include "materials/sections/MembranePlateFiberSection.h"
+#include "numerics/ID.h"
 #include "materials/sections/UniaxialFiber3d.h"
 #include "materials/sections/repres/FiberSectionRepr.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
-namespace {
+const char* const beam_sections_taken =
+    "a beam section, FiberSection (with its fibres) or elastic3d, whose responses are the axial force, the two "
+    "bending moments and the torque";
+const char* const shell_sections_taken =
+    "a shell section, Elastic_Membrane_Plate or LayeredShellFiber, whose 8 responses are the three membrane "
+    "forces, the three plate moments and the two transverse shears";
 
-}  // namespace
+bool is_beam_section(SectionForceDeformation& section)
+{
+    // Every response one of the six of a beam (SectionCode), with the axial
+    // force, both bending moments and the torque among them: without one of
+    // these the element has no stiffness along that deformation.
+    const ID& codes = section.getType();
+    bool axial = false, bendingZ = false, bendingY = false, torque = false;
+    for (int i = 0; i < codes.size(); ++i) {
+        const int code = codes(i);
+        if (code < SectionCode::MZ || code > SectionCode::T)
+            return false;
+        axial = axial || code == SectionCode::P;
+        bendingZ = bendingZ || code == SectionCode::MZ;
+        bendingY = bendingY || code == SectionCode::MY;
+        torque = torque || code == SectionCode::T;
+    }
+    return codes.size() == section.getOrder() && axial && bendingZ && bendingY && torque;
+}
+
+bool is_shell_section(SectionForceDeformation& section)
+{
+    return section.getOrder() == 8 && !is_beam_section(section);
+}
+
+std::string section_kind_text(SectionForceDeformation& section)
+{
+    const int tag = section.getClassTag();
+    const std::string order = std::to_string(section.getOrder()) + (section.getOrder() == 1 ? " response" : " responses");
+    const char* shell = "a shell section (membrane forces, plate moments and transverse shears: ";
+    const char* beam = "a beam section (axial force, bending moments and torque: ";
+    if (tag == ElasticMembranePlateSection::classTag)
+        return "an Elastic_Membrane_Plate section, " + std::string(shell) + order + ")";
+    if (tag == LayeredShellFiberSection::classTag)
+        return "a LayeredShellFiber section, " + std::string(shell) + order + ")";
+    if (tag == MembranePlateFiberSection::classTag)
+        return "a Membrane_Plate_Fiber section, " + std::string(shell) + order + ")";
+    if (tag == ElasticPlateSection::classTag)
+        return "an elastic plate section, a plate section (plate moments and transverse shears: " + order + ")";
+    if (tag == FiberSectionGJ::classTag)
+        return "a FiberSection section, " + std::string(beam) + order + ")";
+    if (tag == ElasticSection3d::classTag)
+        return "an elastic3d section, " + std::string(beam) + order + ")";
+    if (tag == ElasticShearSection3d::classTag)
+        return "an elastic beam section with shear, a beam section (axial force, shear forces, bending moments and "
+               "torque: " + order + ")";
+    return "a section of " + order;
+}
 
 int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
     // A number a MITC4 shell holds is told in one line, naming the shell:

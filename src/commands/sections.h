@@ -6,8 +6,26 @@
 // taken (the new section is then freed and the one stored earlier stays).
 
 #include <memory>
+#include <string>
 
 class SectionForceDeformation;
+
+// What a section is, as an element's refusal names it: its kind by the
+// statement that makes it and what its responses are ("an
+// Elastic_Membrane_Plate section, a shell section (membrane forces, plate
+// moments and transverse shears: 8 responses)").
+std::string section_kind_text(SectionForceDeformation& section);
+// Whether the section is one a beam-column takes: a beam section whose
+// responses are the axial force, the two bending moments and the torque
+// (and, for an elastic section with shear, the two shear forces), each a
+// response the element's deformations give.
+bool is_beam_section(SectionForceDeformation& section);
+// Whether it is one a shell takes: eight responses, three membrane forces,
+// three plate moments and two transverse shears.
+bool is_shell_section(SectionForceDeformation& section);
+// What each takes, for the refusals.
+extern const char* const beam_sections_taken;
+extern const char* const shell_sections_taken;
 
 // Hands a new section to the model's section store (not a statement's
 // command): a taken number leaves the section stored earlier in place, frees

@@ -15,7 +15,6 @@
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
 #include "commands/run_checks.h"
-#include "domain/ParameterChecks.h"
 #include "commands/material_point_materials.h"
 #include "commands/session.h"
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
@@ -410,6 +409,31 @@ int runBranches(const PathTest& t, PathRun& run, const Values& v) {
     return 0;
 }
 
+// A negative count of increments or cycles: what the test then applies,
+// said once, before it runs.
+void warn_of_negative_count(const PathTest& t, double count)
+{
+    if (!(count < 0.0))
+        return;
+    const char* name = t.bound == Bound::Cycles ? "number_of_cycles" : "number_of_increment";
+    std::cerr << "WARNING: (" << t.name << ") " << name << " = " << count << " is negative: ";
+    switch (t.bound) {
+    case Bound::RunningCount:
+        std::cerr << "the test applies none of its path's increments (a count n applies the first floor(n) + 1 of "
+                     "them, 0 the first), so its files hold the state before the path alone";
+        break;
+    case Bound::Monotonic:
+        std::cerr << "the test applies no increment (a count n applies ceil(n) of them), so its files hold the "
+                     "state before the path alone";
+        break;
+    case Bound::Cycles:
+        std::cerr << "the test runs no cycle, only its first branch to " << t.maximum
+                  << " (a count n runs ceil(n) cycles after it)";
+        break;
+    }
+    std::cerr << ". Give the count the path is to take." << std::endl;
+}
+
 // The arguments that leave the path no increment to apply, and the longest
 // branch, in increments, that does not fit in a 32-bit count: -1 after a
 // message naming them. An increment of 0 (or one that is no number) drives
@@ -426,15 +450,10 @@ int checkBranchLengths(const PathTest& t, const Values& v) {
                   << std::endl;
         return -1;
     }
-    // A count below one applies no increment (or no cycle): the test would
-    // write its start alone and end as if it had run. A fraction below one
-    // is refused as such, though the count a valid one bounds is rounded up
-    // (4.5 increments are 5): 0.5 would run one increment or cycle, which
-    // the count does not describe.
-    const char* count = t.bound == Bound::Cycles ? "number_of_cycles" : "number_of_increment";
-    ParameterChecks checks;
-    checks.require(round_off::whole(v.count) >= 1.0, count, v.count, "must be at least 1");
-    if (!checks.passed(t.name, v.tag, "Material", "the test is not run")) return -1;
+    // Every count is taken, a fraction too (it bounds the path as its rule
+    // says: 0.5 applies one increment or cycle); a negative one, which
+    // leaves the path nothing beyond what a count of 0 gives, is warned of.
+    warn_of_negative_count(t, v.count);
     if (t.bound != Bound::Monotonic) {
         const double q = v.maximum / v.increment;
         if (!std::isfinite(q) || q < 1.0) {

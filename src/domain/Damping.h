@@ -2,6 +2,7 @@
 #define VESK_DOMAIN_DAMPING_H
 
 #include <string>
+#include <vector>
 
 #include "domain/DomainComponent.h"
 
@@ -19,6 +20,17 @@ public:
     std::string return_dampingtype() const { return dampingType; }
     std::string return_stiffnesstype() const { return stiffnessType; }
     int return_tag() const { return getTag(); }
+
+    // An element damped by the factors takes C_e = M_e c(M_e^-1 K_e) with
+    // c(lambda) = a0 + a1 lambda + a2 lambda^2 + a3 lambda^3: each of its own
+    // modes, of eigenvalue lambda = w^2 of M_e^-1 K_e, is damped by c(lambda)
+    // (the ratio c / (2 w) of critical damping), and gains energy where
+    // c(lambda) < 0. The ranges of lambda >= 0 where c is negative, in
+    // rising order, each from `low` to `high` (infinite where it has no end).
+    struct Range {
+        double low, high;
+    };
+    std::vector<Range> negativeRanges() const;
 
     void Print(std::ostream&, int = 0) override {}
     // Damping objects have no restart record; the Domain keeps only the

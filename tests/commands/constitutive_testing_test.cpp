@@ -314,6 +314,102 @@ TEST_F(MaterialPointTest, FailingIncrementStopsThePath) {
 
 // Refusals: each returns -1 with its message; those found before the path
 // leave the material untouched and create no file.
+// Every count a test takes runs as its rule says, a fraction or a count
+// below one too, with the lines per file that the rule gives (N = 4:
+// max_strain 1e-3 in increments of 0.25e-3): under the running count of the
+// pure shear, uniaxial, stress-controlled and triaxial tests the first
+// floor(n) + 1 increments of the path (9N = 36, 5N = 20 for the triaxial
+// one), none for a negative n; the monotonic tests ceil(n) increments, none
+// for n <= 0; the cyclic tests their first branch of N and ceil(c) cycles of
+// 4N, none for c <= 0; the back-and-forth tests one step for a count of 0 or
+// less, the count being checked after each step. Only a negative count is
+// warned of, once, saying what the test applies.
+TEST_F(MaterialPointTest, CountsBelowOneAndFractionsRunAsTheirRuleSays) {
+    constexpr double d = 0.25e-3, max = 1e-3;
+    constexpr int N = 4;
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        std::size_t lines;
+        bool warned;
+        const char* file = "stress.zuvoutput";
+    };
+    const std::vector<Case> cases = {
+        {"pure shear, -3", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, -3); },
+         1, true},
+        {"pure shear, 0", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 0); },
+         2, false},
+        {"pure shear, 0.5", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 0.5); },
+         2, false},
+        {"pure shear, 4.5", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 4.5); },
+         6, false},
+        {"pure shear, 100", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 100); },
+         1 + 9 * N, false},
+        {"uniaxial, 0", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, d, max, 0); }, 2, false},
+        {"uniaxial, -0.5", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, d, max, -0.5); }, 1,
+         true},
+        {"stress control, -1",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 4e3, -1); }, 1, true},
+        {"stress control, 0",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 4e3, 0); }, 2, false},
+        {"triaxial, -1",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, -1); }, 1,
+         true},
+        {"triaxial, 0",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, 0); }, 2,
+         false},
+        {"triaxial, 10",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, 10); }, 12,
+         false},
+        {"triaxial, 100",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, 100); },
+         1 + 5 * N, false},
+        {"pure shear monotonic, -5",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, d, -5); }, 1, true},
+        {"pure shear monotonic, 0",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, d, 0); }, 1, false},
+        {"uniaxial monotonic, 0.5",
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, d, 0.5); }, 2, false},
+        {"uniaxial monotonic, 2.5",
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, d, 2.5); }, 4, false},
+        {"pure shear cyclic, -1",
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, d, max, -1); }, 1 + N,
+         true},
+        {"pure shear cyclic, 0",
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, d, max, 0); }, 1 + N,
+         false},
+        {"uniaxial cyclic, 0.5",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, d, max, 0.5); }, 1 + N + 4 * N, false},
+        {"uniaxial cyclic, 1.5",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, d, max, 1.5); }, 1 + 9 * N, false},
+        {"back and forth, 0", [] { return simulate_constitutive_testing_for_drained_triaxial(1e-4, 1e-3, 0, 3); }, 2,
+         false, "Strain.zuvoutput"},
+        {"back and forth, -1", [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 1e-3, -1, 3); },
+         2, true, "Strain.zuvoutput"},
+    };
+    for (const Case& t : cases) {
+        wipe_model();
+        for (const char* f : {"strain.zuvoutput", "stress.zuvoutput", "Results.zuvoutput", "Strain.zuvoutput",
+                              "Stress.zuvoutput"})
+            std::filesystem::remove(f);
+        addProbe(1);
+        addOlderProbe(3);
+        int result = 1;
+        const std::string out = quiet([&] { result = t.run(); });
+        EXPECT_EQ(result, 0) << t.name << ":\n" << out;
+        EXPECT_EQ(readRows(t.file).size(), t.lines) << t.name;
+        if (std::string(t.file) == "stress.zuvoutput")
+            EXPECT_EQ(readRows("strain.zuvoutput").size(), t.lines) << t.name;
+        const std::size_t warning = out.find("WARNING: (simulate constitutive testing");
+        EXPECT_EQ(warning != std::string::npos, t.warned) << t.name << ":\n" << out;
+        if (t.warned) {
+            EXPECT_NE(out.find(" is negative: the test ", warning), std::string::npos) << t.name << ":\n" << out;
+            EXPECT_EQ(out.find("WARNING", warning + 1), std::string::npos) << t.name << ": once\n" << out;
+        }
+        EXPECT_EQ(out.find("must be at least 1"), std::string::npos) << t.name << ":\n" << out;
+    }
+}
+
 TEST_F(MaterialPointTest, StrainPathRefusals) {
     struct Case {
         const char* name;
@@ -378,52 +474,6 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
         {"stress control, zero maximum", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 0, 5); },
          "maximum_stress = 0 Pa and stress_increment_size = 1000 Pa: each branch", 0, false},
-        // A count below one: no increment, no cycle (or, where the path runs
-        // one increment past it, a path the count does not describe).
-        {"triaxial, count -1", [] {},
-         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, -1); },
-         "Error: (simulate constitutive testing strain control triaxial confinement loading) Material 1: "
-         "number_of_increment must be at least 1 (number_of_increment = -1); the test is not run.",
-         0, false},
-        {"pure shear, count 0", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 0); },
-         "Material 1: number_of_increment must be at least 1 (number_of_increment = 0)", 0, false},
-        {"monotonic, count 0", [] {},
-         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, 1e-4, 0); },
-         "Error: (simulate constitutive testing strain control uniaxial monotonic loading) Material 1: "
-         "number_of_increment must be at least 1 (number_of_increment = 0); the test is not run.",
-         0, false},
-        {"monotonic, count -5", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, 1e-4, -5); },
-         "Material 1: number_of_increment must be at least 1 (number_of_increment = -5)", 0, false},
-        {"cyclic, no cycle", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0.25e-3, 1e-3, 0); },
-         "Error: (simulate constitutive testing strain control pure shear cyclic loading) Material 1: "
-         "number_of_cycles must be at least 1 (number_of_cycles = 0); the test is not run.",
-         0, false},
-        {"cyclic, count -1", [] {},
-         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 0.25e-3, 1e-3, -1); },
-         "Material 1: number_of_cycles must be at least 1 (number_of_cycles = -1)", 0, false},
-        // A fraction below one is below one: it ran one increment or cycle
-        // (the count of a valid one is rounded up, 2.5 increments are 3).
-        {"monotonic, count 0.5", [] {},
-         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, 1e-4, 0.5); },
-         "Error: (simulate constitutive testing strain control uniaxial monotonic loading) Material 1: "
-         "number_of_increment must be at least 1 (number_of_increment = 0.5); the test is not run.",
-         0, false},
-        {"pure shear, count 0.999", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 0.999); },
-         "Material 1: number_of_increment must be at least 1 (number_of_increment = 0.999)", 0, false},
-        {"cyclic, count 0.5", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0.25e-3, 1e-3, 0.5); },
-         "Error: (simulate constitutive testing strain control pure shear cyclic loading) Material 1: "
-         "number_of_cycles must be at least 1 (number_of_cycles = 0.5); the test is not run.",
-         0, false},
-        {"stress control, count 0", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 1e4, 0); },
-         "Error: (simulate constitutive testing stress control pure shear) Material 1: number_of_increment must "
-         "be at least 1 (number_of_increment = 0)",
-         0, false},
         {"monotonic, zero increment", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.001, 0, 5); },
          "strain_increment_size = 0: each increment", 0, false},
@@ -760,14 +810,11 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
          "Material 3: strain_increment_size must be a number other than 0 (each step moves the material by it) "
          "(strain_increment_size = 0)"},
         {"increment not a number", 3, -1, std::nan(""), "Material 3: strain_increment_size must be a number other than 0"},
-        // Limits and counts that would end the test after one step, as if it
-        // had run its path.
+        // Limits that would end the test after one step, as if it had run
+        // its path.
         {"negative limit", 3, -1, -1e-4, "Material 3: maximum_strain must be a positive number", -0.001},
         {"zero limit", 3, -1, 1e-4, "Material 3: maximum_strain must be a positive number", 0.0},
         {"limit not a number", 3, -1, 1e-4, "Material 3: maximum_strain must be a positive number", std::nan("")},
-        {"no reversal", 3, -1, 1e-4, "number_of_times_reaching_maximum_strain must be at least 1 "
-                                     "(number_of_times_reaching_maximum_strain = 0)", 0.001, 0},
-        {"negative count", 3, -1, 1e-4, "number_of_times_reaching_maximum_strain must be at least 1", 0.001, -1},
         {"singular conditions", 4, -1, 1e-4, "the matrix S C + E is singular"},
     };
     for (const Case& t : cases) {
@@ -780,7 +827,7 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
             quiet([&] { result = simulate_constitutive_testing_for_undrained_triaxial(t.increment, t.maximum, t.times, t.tag); });
         EXPECT_EQ(result, -1) << t.name;
         EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
-        if (t.maximum <= 0.0 || t.times < 1 || std::isnan(t.maximum) || t.increment == 0.0 ||
+        if (t.maximum <= 0.0 || std::isnan(t.maximum) || t.increment == 0.0 ||
             std::isnan(t.increment)) {
             EXPECT_NE(out.find(notRun), std::string::npos) << t.name << ":\n" << out;
             EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name << ": nothing is written";

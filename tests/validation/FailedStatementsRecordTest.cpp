@@ -13,13 +13,14 @@
 namespace {
 
 // One mass on a truss; the statements at lines 6 and 12 are refused (a
-// negative damping coefficient, a load on a node that does not exist).
+// second truss of a negative cross section, a load on a node that does not
+// exist).
 const char* const script = R"(model name "failing";
 add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;
 add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
 add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
 add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
-add damping No 1 type Rayleigh with a0 = -1/s a1 = 0*s stiffness_to_use = Initial_Stiffness;
+add element No 2 type truss with nodes (1, 2) use material No 1 cross_section = -1*m^2 mass_density = 0*kg/m^3;
 fix node No 1 dofs ux uy uz;
 fix node No 2 dofs uy uz;
 add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
@@ -40,8 +41,8 @@ bye;
 )";
 
 const char* const firstFailed =
-    "line 6 of \"failed_statements.zuv\": add damping No 1 type Rayleigh with a0 = -1/s a1 = 0*s "
-    "stiffness_to_use = Initial_Stiffness;";
+    "line 6 of \"failed_statements.zuv\": add element No 2 type truss with nodes (1, 2) use material No 1 "
+    "cross_section = -1*m^2 mass_density = 0*kg/m^3;";
 
 TEST(FailedStatementsRecord, EachStageSaysSoAndItsFileRecordsTheCountAndTheFirst)
 {
@@ -75,8 +76,8 @@ TEST(FailedStatementsRecord, EachStageSaysSoAndItsFileRecordsTheCountAndTheFirst
 TEST(FailedStatementsRecord, ACleanScriptsFileRecordsNone)
 {
     std::string clean = script;
-    for (const char* refused : {"a0 = -1/s", "node No 7", "node No 8"}) {
-        const std::string fixed = std::string(refused) == "a0 = -1/s" ? "a0 = 1/s" : "node No 2";
+    for (const char* refused : {"cross_section = -1*m^2", "node No 7", "node No 8"}) {
+        const std::string fixed = std::string(refused) == "cross_section = -1*m^2" ? "cross_section = 1*m^2" : "node No 2";
         clean.replace(clean.find(refused), std::string(refused).size(), fixed);
     }
     const VeskRun run = runVesk("no_failed_statements", clean);

@@ -609,6 +609,97 @@ TEST(SaturatedStaticStage, AStaticStageNamesTheFacesThatItsSteadyFlowTakesAsImpe
         << run.output;
 }
 
+// Ties hold the water across a face as a support does. The block with its
+// sides' water free (ux, uy held, Ux, Uy not) under self weight, its water
+// displacements tied across the block level by level (Ux of each node of
+// the face x = 2 m to that of the node opposite it on x = 0, Uy likewise),
+// holds no water on its sides: what leaves through one face enters through
+// the other, as in a column whose sides are tied level by level. With the
+// water tied to the skeleton at each side node (Ux to ux, Uy to uy: the
+// face moves with the skeleton, impervious) the same. Both are quiet, and a
+// transient stage after the gravity stage with nothing new loaded keeps
+// every DOF where the static stage left it. Ties between the nodes of one
+// face (Ux of each node of x = 2 m to the next along y) leave it draining:
+// still warned, and the transient stage does not start at rest there (the
+// hydrostatic pressure on the face drains towards 0).
+TEST(SaturatedStaticStage, TiesThatHoldTheWaterAcrossAFaceCountAsHoldingIt) {
+    const BrickBlock block = blockOf(families[0]);
+    const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
+    std::string script = model(block);
+    for (const char* held : {" ux Ux", " uy Uy"})
+        for (std::size_t at; (at = script.find(held)) != std::string::npos;) script.erase(at + 3, 3);
+    auto tie = [](int master, const char* masterDof, int slave, const char* slaveDof) {
+        return "add constraint equal_dof with node No " + std::to_string(master) + " dof " + masterDof +
+               " master and node No " + std::to_string(slave) + " dof " + slaveDof + " slave;\n";
+    };
+    // The block is square: ni = nj.
+    std::string across, toSkeleton, alongOneFace;
+    for (int kk = 0; kk <= nk; ++kk)
+        for (int m = 0; m <= ni; ++m) {
+            across += tie(block.node(0, m, kk), "Ux", block.node(ni, m, kk), "Ux");
+            across += tie(block.node(m, 0, kk), "Uy", block.node(m, nj, kk), "Uy");
+            for (int side : {0, ni}) {
+                toSkeleton += tie(block.node(side, m, kk), "ux", block.node(side, m, kk), "Ux");
+                toSkeleton += tie(block.node(m, side, kk), "uy", block.node(m, side, kk), "Uy");
+            }
+            // Only the face x = 2 m left to drain, its nodes tied to each
+            // other: x = 0 holds Ux, the faces along y are tied across.
+            alongOneFace += "fix node No " + std::to_string(block.node(0, m, kk)) + " dofs Ux;\n";
+            alongOneFace += tie(block.node(m, 0, kk), "Uy", block.node(m, nj, kk), "Uy");
+            if (m > 0) alongOneFace += tie(block.node(ni, m - 1, kk), "Ux", block.node(ni, m, kk), "Ux");
+        }
+    const char* const warned = "lie on faces of the model's boundary where neither p nor the water's displacement";
+    struct Case {
+        const char* label;
+        std::string ties;
+        bool warns;
+    } cases[] = {
+        {"tied_across", across, false},
+        {"tied_to_the_skeleton", toSkeleton, false},
+        {"tied_along_one_face", alongOneFace, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const VeskRun run =
+            runVesk(std::string("static_faces_held_by_ties_") + c.label,
+                    script + c.ties + selfWeight + oneStaticStep + "new loading stage \"rest\";\n" + solveTransient +
+                        schemes[0].statements + "bye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find(warned) != std::string::npos, c.warns) << run.output;
+        if (c.warns) {
+            // The face's first node, at the base's corner (2 m, 0, 0).
+            EXPECT_NE(run.output.find("(node " + std::to_string(block.node(ni, 0, 0)) + " on a face of element"),
+                      std::string::npos)
+                << run.output;
+            EXPECT_NE(run.output.find("fix node No " + std::to_string(block.node(ni, 0, 0)) + " dofs Ux;)"),
+                      std::string::npos)
+                << run.output;
+        }
+        const StageResults gravity(run.resultFile("block", "load")), rest(run.resultFile("block", "rest"));
+        ASSERT_TRUE(gravity.ok() && rest.ok()) << run.output;
+        double moved = 0.0, pressureChange = 0.0;
+        for (int step = 0; step < rest.steps(); ++step)
+            for (int kk = 0; kk <= nk; ++kk)
+                for (int j = 0; j <= nj; ++j)
+                    for (int i = 0; i <= ni; ++i) {
+                        const int node = block.node(i, j, kk);
+                        for (int d = 0; d < 7; ++d) {
+                            const double change = std::fabs(rest.displacement(node, d, step) - gravity.displacement(node, d, -1));
+                            (d == 3 ? pressureChange : moved) = std::max(d == 3 ? pressureChange : moved, change);
+                        }
+                    }
+        const double settled = (1 - n) * (rho_s - rho_f) * g * H * H / 2 / Eoed;
+        if (c.warns) {
+            // The face drains: its pressure falls by a share of the
+            // hydrostatic rho_f g H within the 0.05 s.
+            EXPECT_GT(pressureChange, 1e-3 * rho_f * g * H);
+        } else {
+            EXPECT_LT(pressureChange, 1e-6 * rho_f * g * H);
+            EXPECT_LT(moved, 1e-6 * settled);
+        }
+    }
+}
+
 TEST(SaturatedStaticStage, ALoadThatCannotBeCarriedDrainedIsRefusedNamingTheBricksAndTheStage) {
     const BrickBlock block = blockOf(families[0]);
     struct Case {

@@ -1,5 +1,6 @@
 #include "domain/patterns/GroundMotion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -134,6 +135,38 @@ double GroundMotion::getRecordTimeStep()
 bool GroundMotion::recordAtEqualSteps() const
 {
     return dynamic_cast<const PathSeries*>(accelSeries.get()) != nullptr;
+}
+
+bool GroundMotion::movesAfter(double time, bool displaced)
+{
+    if (!accelSeries)
+        return false;
+    const double end = getRecordEnd();
+    if (!std::isfinite(end))
+        return true;
+    if (!round_off::beyond(end, time))
+        return false;
+    const double step = getRecordTimeStep();
+    if (!(step > 0.0) || (displaced && !integrated()))
+        return true;
+    // Half the shortest interval of the record: a sample of every interval
+    // between its values, past its first at or after the time.
+    const double h = 0.5 * step;
+    const double peakAccel = getPeakAccel(), peakDisp = displaced ? getPeakDisp() : 0.0;
+    const double from = displaced ? getDispVelAccel(std::max(time, 0.0))(0) : 0.0;
+    const long samples = static_cast<long>(std::ceil((end - time) / h));
+    for (long i = 0; i <= samples; ++i) {
+        const double t = std::min(time + i * h, end);
+        if (!displaced) {
+            if (std::fabs(getAccel(t)) > 1e-12 * peakAccel)
+                return true;
+            continue;
+        }
+        const Vector& now = getDispVelAccel(t);
+        if (std::fabs(now(2)) > 1e-12 * peakAccel || std::fabs(now(0) - from) > 1e-12 * peakDisp)
+            return true;
+    }
+    return false;
 }
 
 double GroundMotion::getPeakAccel()

@@ -39,6 +39,13 @@ public:
     double getRecordTimeStep();
     // Whether the acceleration record is given at equal steps.
     bool recordAtEqualSteps() const;
+    // Whether the motion still moves the ground after `time`: an
+    // acceleration of its record from that time on that is not 0, or, with
+    // `displaced`, a displacement away from the one at that time (the
+    // ground's position, which an imposed motion gives its DOF). Past the
+    // record's end the ground is at rest; a record that is 0 from the time
+    // on has nothing left. True where the record cannot be read so.
+    bool movesAfter(double time, bool displaced);
     virtual double getPeakAccel();
     virtual double getPeakVel();
     virtual double getPeakDisp();

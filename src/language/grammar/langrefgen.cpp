@@ -25,7 +25,9 @@
 // parameter, and the triples of make_command(function, ...) follow the
 // function's parameters in order. A word
 // group of which the statement takes only some words lists them in a line
-// "//@ $N one of WORD WORD ...".
+// "//@ $N one of WORD WORD ..."; words of the group that the statement reads
+// but that fail it are marked in the list by a line
+// "//@ $N fails WORD ...: why".
 // A nonterminal that is only a piece of other statements (a list, a block)
 // carries "//@ piece NAME: description" just before its name instead; its
 // rules need no entries. A rule made of plain keywords and one statement
@@ -378,6 +380,7 @@ struct Form
     std::string example;
     std::map<int, Argument> arguments; // by $N
     std::map<int, std::vector<std::string>> words; // by $N: the words of a value group this statement takes
+    std::map<int, std::pair<std::vector<std::string>, std::string>> failing; // by $N: words that fail it, and why
     std::string prefix, suffix;        // keywords of the rules that pass it on
 };
 
@@ -907,6 +910,34 @@ Reference read_reference(const Grammar& g, const Vocabulary& v, const TextParame
                     if (!f.example.empty())
                         r.problems.add(note.line, "a second example for one rule: one \"//@ e.g.\" line each.");
                     f.example = trim(t.substr(4));
+                } else if (starts_with(t, "$") && t.find(" fails ") != std::string::npos) {
+                    // "//@ $N fails WORD ...: why": words of the value group
+                    // that the statement reads and that fail it.
+                    const auto colon = t.find(": ");
+                    std::istringstream words(t.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
+                    int slot = 0;
+                    std::string fails, word;
+                    words >> slot >> fails;
+                    std::vector<std::string> list;
+                    while (words >> word)
+                        list.push_back(word);
+                    const Symbol* symbol = slot >= 1 && slot <= static_cast<int>(a.symbols.size())
+                                               ? &a.symbols[static_cast<std::size_t>(slot - 1)]
+                                               : nullptr;
+                    const bool group = symbol != nullptr && symbol->kind == Symbol::Nonterminal &&
+                                       v.is_token(symbol->text) && !v.is_plain(symbol->text) &&
+                                       v.value_of.at(symbol->text) != "class";
+                    const auto& spellings = group ? v.spellings.at(symbol->text) : std::vector<std::string>();
+                    const bool known = !list.empty() && std::all_of(list.begin(), list.end(), [&](const std::string& w) {
+                        return std::find(spellings.begin(), spellings.end(), w) != spellings.end();
+                    });
+                    if (!group || fails != "fails" || !known || colon == std::string::npos)
+                        r.problems.add(note.line, "\"//@ " + t +
+                                                      "\" must name a word group among the rule's symbols, words "
+                                                      "of that group and why they fail: \"//@ $N fails WORD ...: "
+                                                      "why\".");
+                    else
+                        f.failing[slot] = {list, trim(t.substr(colon + 2))};
                 } else if (starts_with(t, "$") && t.find(" one of ") != std::string::npos) {
                     // "//@ $N one of WORD ...": the statement takes only these
                     // words of its value group.
@@ -1115,8 +1146,17 @@ void write_form(std::ostream& out, const Form& f, const Vocabulary& v,
                     lines.push_back(code(name) + ": a variable name");
             } else {
                 const auto taken = f.words.find(static_cast<int>(i + 1));
-                lines.push_back(code(name) + ": one of " +
-                                list_of(taken != f.words.end() ? taken->second : v.spellings.at(s.text)));
+                std::string line = code(name) + ": one of " +
+                                   list_of(taken != f.words.end() ? taken->second : v.spellings.at(s.text));
+                // A word that fails the statement is marked where it stands.
+                if (const auto failing = f.failing.find(static_cast<int>(i + 1)); failing != f.failing.end())
+                    for (const std::string& word : failing->second.first)
+                        if (const auto at = line.find(code(word) + ","); at != std::string::npos)
+                            line.insert(at + code(word).size(), " (" + failing->second.second + ")");
+                        else if (const auto last = line.rfind(code(word)); last != std::string::npos &&
+                                 last + code(word).size() == line.size())
+                            line += " (" + failing->second.second + ")";
+                lines.push_back(line);
             }
         }
     }
@@ -1298,8 +1338,9 @@ std::string render(const Reference& r, const Vocabulary& v)
                    "variables, model and stages they make are the including script's, and it goes on after them "
                    "with what follows the statement on its line. The file's name is a path without blanks, taken "
                    "from the folder vesk runs in (not from the folder of the including file); an included file may "
-                   "include others, 64 files deep at most. Its end is told with the count of its lines and the "
-                   "place where the including file goes on. Its lines may end as any editor saves them (LF, CR "
+                   "include others, 64 files deep at most. Its end is told with a count of lines included, 1 "
+                   "more than the line ends the file holds (a file of two lines, each ended, counts 3; an empty "
+                   "file 1), and the place where the including file goes on. Its lines may end as any editor saves them (LF, CR "
                    "LF or CR alone), and a byte-order mark at its start is passed over. A file that cannot be "
                    "opened (missing, a folder, one its user may not read) or is not text ends a run without the "
                    "terminal (`-n`) with status 1; at the terminal, the terminal takes over. A file that opens but "

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -138,3 +139,29 @@ TEST(GroundMotion, CopyOwnsItsOwnSeries)
 }
 
 }  // namespace
+
+// Whether a motion has anything left from a time on: a pulse of
+// acceleration 1, 2, 1 at 0.01 to 0.03 s, zeros to its last value at 0.1
+// s. From 0.02 s the pulse has a part left; from 0.035 s too (the
+// acceleration falls linearly from 1 at 0.03 s to 0 at 0.04 s); from 0.04 s
+// on only zeros, and from 0.1 s nothing. As the position of an imposed
+// motion (displacement 0 to 0.04 s, then a ramp to 1 mm at 0.06 s, then
+// held; no acceleration given between), the ground still moves until 0.06
+// s and rests at 1 mm after it.
+TEST(GroundMotionLeft, MovesOnlyWhereTheRecordHasMotionLeft)
+{
+    auto pulse = [](double t) {
+        const double samples[] = {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0};
+        return samples[std::lround(t / 0.01)];
+    };
+    GroundMotion uniform(nullptr, nullptr, sampled(pulse, 0.01, 0.1));
+    for (double t : {0.0, 0.02, 0.035}) EXPECT_TRUE(uniform.movesAfter(t, false)) << t;
+    for (double t : {0.04, 0.06, 0.1, 0.2}) EXPECT_FALSE(uniform.movesAfter(t, false)) << t;
+
+    auto position = [](double t) { return t <= 0.04 ? 0.0 : std::min(1e-3, 1e-3 * (t - 0.04) / 0.02); };
+    auto speed = [](double t) { return t > 0.04 && t < 0.06 ? 0.05 : 0.0; };
+    auto none = [](double) { return 0.0; };
+    GroundMotion imposed(sampled(position, 0.01, 0.1), sampled(speed, 0.01, 0.1), sampled(none, 0.01, 0.1));
+    for (double t : {0.0, 0.04, 0.05}) EXPECT_TRUE(imposed.movesAfter(t, true)) << t;
+    for (double t : {0.06, 0.08, 0.1}) EXPECT_FALSE(imposed.movesAfter(t, true)) << t;
+}

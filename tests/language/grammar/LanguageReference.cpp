@@ -185,6 +185,35 @@ TEST_F(LanguageReference, AStatementTakingSomeWordsOfAGroupListsThoseOnly)
     EXPECT_NE(wrong.output.find("must name a word group among the rule's symbols"), std::string::npos) << wrong.output;
 }
 
+// A word of a group that the statement reads and that fails it is marked
+// in the list where it stands, with why; the others stand as they are.
+TEST_F(LanguageReference, AWordOfAGroupThatFailsTheStatementIsMarkedInItsList)
+{
+    const std::string rule = "    | \"fix\" \"material\" expression DOF_NAME\n"
+                             "        { $$ = make_command(f, \"f\", {{$3, \"number\", isAdimensional}}, 1); }\n"
+                             "        //@ materials: Fixes one DOF.\n"
+                             "        //@ $4 fails ux: not held here\n"
+                             "        //@ e.g. fix material 1 uy;\n";
+    const std::string grammar = replaced(kGrammar, "    | \"fix\" \"node\"", rule + "    | \"fix\" \"node\"");
+    const ToolRun check = run(grammar, "--check");
+    EXPECT_EQ(check.status, 0) << check.output;
+    ASSERT_EQ(run(grammar, "--write " + (dir / "out.md").string()).status, 0);
+    const std::string doc = read(dir / "out.md");
+    const auto entry = doc.find("Fixes one DOF.");
+    ASSERT_NE(entry, std::string::npos) << doc;
+    const std::string arguments = doc.substr(entry, doc.find('\n', doc.find("Arguments", entry)) - entry);
+    EXPECT_NE(arguments.find("one of `ux` (not held here), `uy`."), std::string::npos) << arguments;
+
+    // A word the group does not have, or no reason, is a fault the check names.
+    for (const char* wrong : {"//@ $4 fails uz: not held here", "//@ $4 fails ux"}) {
+        const ToolRun faulty = run(replaced(grammar, "//@ $4 fails ux: not held here", wrong), "--check");
+        EXPECT_EQ(faulty.status, 1) << faulty.output;
+        EXPECT_NE(faulty.output.find("must name a word group among the rule's symbols, words of that group and why"),
+                  std::string::npos)
+            << faulty.output;
+    }
+}
+
 // An argument that the command function takes as a std::string is a text,
 // though its rule gives it the unit check of a plain number.
 TEST_F(LanguageReference, AnArgumentTheFunctionTakesAsATextIsATextWhateverItsCheck)

@@ -61,8 +61,6 @@ const char* const sand =
     "sanisand2004_h0 = 7.05 sanisand2004_ch = 0.968 sanisand2004_nb = 1.1 sanisand2004_A0 = 0.704 sanisand2004_nd = "
     "3.5 sanisand2004_z_max = 4 sanisand2004_cz = 600 initial_confining_stress = 100*kPa";
 const char* const rebar = "add material No 2 type PlaneStressRebarMaterial with uniaxial_material No 5 angle = 90";
-const char* const rayleigh =
-    "add damping No 1 type Rayleigh with a0 = 0.2/s a1 = 0.001*s stiffness_to_use = Initial_Stiffness";
 const char* const lognormal = "add random variable No 2 with Lognormal distribution mean = 1 standard_deviation = 0.3";
 const char* const gamma = "add random variable No 2 with gamma distribution Shape_parameter = 4 Scale_parameter = 0.5";
 
@@ -159,9 +157,6 @@ const std::vector<Case>& cases() {
         {"c = (3 - sin phi) / (3 + sin phi) at most 1", sand, "sanisand2004_c", "1", "1.001"},
         {"c = (3 - sin phi) / (3 + sin phi) above 0.5", sand, "sanisand2004_c", "0.5001", "0.5"},
         {"a cohesionless sand holds no mean tension", sand, "initial_confining_stress", "0*Pa", "-1*Pa"},
-        // Damping ratio (a0 / w + a1 w) / 2 positive at every frequency.
-        {"a0 / w is not negative", rayleigh, "a0", "0/s", "-0.001/s"},
-        {"a1 w is not negative", rayleigh, "a1", "0*s", "-1e-6*s"},
         // Distributions: a spread, a positive lognormal, gamma's Gamma(k) and x / theta.
         {"a variable of no spread has no distribution", lognormal, "standard_deviation", "1e-6", "0"},
         {"a lognormal variable is positive", lognormal, "mean", "1e-6", "0"},

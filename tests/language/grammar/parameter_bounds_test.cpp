@@ -151,8 +151,6 @@ constexpr const char* kFaria =
     "30*GPa poisson_ratio = 0.2 plastic_rate_intensity_beta = 0 compressive_K = {v} initial_damage_radius_tensile = "
     "0.0175 initial_damage_radius_compressive = 3.5 mesh_objective_tensile_A = 0.5 mesh_objective_compressive_A = "
     "0.9 mesh_objective_compressive_B = 0.3;";
-constexpr const char* kRayleigh =
-    "add damping No 1 type Rayleigh with a0 = {v}/s a1 = 0.001*s stiffness_to_use = Initial_Stiffness;";
 constexpr const char* kTimoshenko =
     "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs; add node No 2 at (1*m, 0*m, 0*m) with 6 dofs; "
     "add element No 1 type beam_elastic_Timoshenko with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = "
@@ -247,9 +245,6 @@ const std::vector<End>& ends() {
              return std::sqrt(2.0) * (r - 1) / (2 * r - 1);
          },
          false, false},
-        // Rayleigh damping: the ratio (a0 / w + a1 w) / 2 not negative.
-        {"a0", "the damping ratio (a0 / w + a1 w) / 2 >= 0 at every w", kRayleigh,
-         [] { return rootOf([](double a0) { return a0 / 1.0; }, -1, 1); }, true, true},
         // A beam's shear area k A is at most its cross section.
         {"shear_correction_coefficient", "the shear area k A <= A", kTimoshenko,
          [] { return rootOf([](double k) { return 1 - k; }, 0, 2); }, false, true},
