@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <linux/close_range.h>
 
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& workingDirectory)
 {
@@ -41,6 +42,11 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& w
     }
     if (pid == 0) {
         close(fds[0]);
+        // The program keeps none of vesk's descriptors beyond the standard
+        // three (a result file it held open would keep the file's lock
+        // after vesk ended); the pipe closes as the program starts.
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+            for (int fd = 3; fd < 65536; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
         int err = 0;
         if (chdir(workingDirectory.c_str()) != 0)
             err = errno;

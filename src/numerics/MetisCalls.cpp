@@ -169,7 +169,11 @@ struct Job {
         variables.push_back(nullptr);
         char name[] = "vesk-metis-worker";
         char* arguments[] = {name, nullptr};
+        // The worker keeps none of the caller's other descriptors: a result
+        // file it held open would keep the file's lock after the caller
+        // ended, until the worker did.
         const bool spawned = posix_spawn_file_actions_adddup2(&actions, descriptor, kWorkerDescriptor) == 0 &&
+                             posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerDescriptor + 1) == 0 &&
                              posix_spawnattr_setsigmask(&attributes, &blocked) == 0 &&
                              posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0 &&
                              posix_spawn(&worker, workerProgram.c_str(), &actions, &attributes, arguments,

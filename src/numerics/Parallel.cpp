@@ -21,6 +21,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <streambuf>
 #include <thread>
@@ -54,10 +55,23 @@ thread_local int loopThread = 0;
 // team to the thread that runs the loops (keepLoopsOnThisThread).
 thread_local bool loopsAlone = false;
 
-// What the calling thread writes to the console while it holds it back
-// (holdConsole below), in the order written, and how deep its holds nest.
-thread_local Pieces held;
+// What the thread that holds its console back (holdConsole below: the run's
+// thread inside a call that cannot be interrupted) wrote meanwhile, in the
+// order written, under a lock of its own: the stop watchdog, which may end
+// the run inside such a call, writes it before its report. How deep the
+// calling thread's holds nest.
+struct HeldText {
+    std::mutex lock;
+    Pieces pieces;
+};
+HeldText& heldText() {
+    static auto* text = new HeldText;
+    return *text;
+}
 thread_local int holdDepth = 0;
+
+// Writes the pieces through the console streams' buffers as they stand.
+void writePieces(const Pieces& pieces);
 
 // Stands in for a console stream's buffer: a thread in a work call keeps
 // what it writes, a thread that holds its console back keeps it too, and
@@ -80,7 +94,9 @@ public:
     // holds its console.
     void deliver(const char* s, std::streamsize n, bool sync) {
         if (holdDepth > 0) {
-            keep(held, 0, s, n);
+            HeldText& text = heldText();
+            const std::lock_guard<std::mutex> locked(text.lock);
+            keep(text.pieces, 0, s, n);
             return;
         }
         if (original == nullptr) return;
@@ -1224,14 +1240,33 @@ void holdConsole() {
 void releaseConsole() {
     if (holdDepth <= 0 || --holdDepth > 0) return;
     Pieces kept;
-    kept.swap(held);
-    for (const Piece& piece : kept) {
+    {
+        HeldText& text = heldText();
+        const std::lock_guard<std::mutex> locked(text.lock);
+        kept.swap(text.pieces);
+    }
+    writePieces(kept);
+}
+
+void writeHeldConsole() {
+    HeldText& text = heldText();
+    const std::lock_guard<std::mutex> locked(text.lock);
+    writePieces(text.pieces);
+    text.pieces.clear();
+}
+
+namespace {
+
+void writePieces(const Pieces& pieces) {
+    for (const Piece& piece : pieces) {
         std::streambuf* buffer = consoleStreams[piece.stream]->rdbuf();
         if (buffer == nullptr) continue;
         buffer->sputn(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
         buffer->pubsync();
     }
 }
+
+}  // namespace
 
 void beside(const std::function<void()>& mine, const std::function<void()>& other) {
     // A loop of two calls, each of which runs whichever of the two pieces

@@ -202,6 +202,9 @@ void keepLoopsOnThisThread();
 // back with the rest where the calling thread holds its console.
 void holdConsole();
 void releaseConsole();
+// Writes what the holding thread held back so far, from another thread (the
+// stop watchdog ending the run inside the call, which would never end).
+void writeHeldConsole();
 
 }  // namespace parallel
 

@@ -1,5 +1,6 @@
 #include "shell/SignalHandler.h"
 
+#include "numerics/Parallel.h"
 #include "numerics/StopRequest.h"
 #include "output/H5OutputWriter.h"
 #include "shell/Banner.h"
@@ -402,6 +403,9 @@ volatile std::sig_atomic_t ending_for_request = 0;
 [[noreturn]] void end_run_inside_call(int signum, const char* what, bool repeated)
 {
     reporting = 1;
+    // What the run's thread printed inside the call, which it holds back
+    // until the call ends, comes first.
+    parallel::writeHeldConsole();
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
     std::cout << "The run ends inside " << what << ", which cannot be interrupted, "

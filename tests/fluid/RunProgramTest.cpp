@@ -4,6 +4,7 @@
 // does not reach it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,6 +53,27 @@ TEST(RunProgram, ProgramGetsTheUsersValuesNotVesksOwn) {
     std::stringstream seen;
     seen << in.rdbuf();
     EXPECT_EQ(seen.str(), "5|none");
+    std::filesystem::remove_all(dir);
+}
+
+// The program keeps none of vesk's descriptors beyond the standard three: a
+// result file vesk holds open (and locked) is not held by the program after
+// vesk ended.
+TEST(RunProgram, ProgramKeepsNoneOfVesksDescriptors) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vesk_run_program_fds_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const int kept = ::open((dir / "held").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(kept, 3);
+    const std::string fd = std::to_string(kept);
+    const ProgramRun run =
+        runProgram({"/bin/sh", "-c", "if [ -e /proc/$$/fd/" + fd + " ]; then echo held; else echo free; fi > seen"},
+                   dir.string());
+    ::close(kept);
+    ASSERT_TRUE(run.started) << run.why;
+    std::ifstream in(dir / "seen");
+    std::string seen;
+    in >> seen;
+    EXPECT_EQ(seen, "free") << "descriptor " << fd;
     std::filesystem::remove_all(dir);
 }
 

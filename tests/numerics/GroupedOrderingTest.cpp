@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -944,6 +946,41 @@ TEST(GroupedOrdering, ACallNoWorkerMakesIsMadeHere) {
         EXPECT_EQ(results[1], alone);
     }
     metis_calls::workerProgram = before;
+}
+
+// A worker keeps none of the caller's descriptors beside its call's memory: a
+// result file the caller holds open (and locked) is not held by a worker
+// that is still starting or ending after the caller ended.
+TEST(GroupedOrdering, AWorkerKeepsNoneOfTheCallersDescriptors) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vesk_worker_fds_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const int kept = ::open((dir / "held").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(kept, 4);
+    const std::string fd = std::to_string(kept);
+    const auto program = dir / "worker";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\nif [ -e /proc/$$/fd/" << fd << " ]; then echo held; else echo free; fi > '"
+               << (dir / "seen").string() << "'\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const CompressedGraph g = blockGraph(BrickBlock(4, 4, 4), 0);
+    metis_calls::Graph graph;
+    graph.start.assign(g.start.begin(), g.start.end());
+    graph.adjacent.assign(g.adjacent.begin(), g.adjacent.end());
+    graph.weight.assign(g.weight.begin(), g.weight.end());
+    const std::string before = metis_calls::workerProgram;
+    metis_calls::workerProgram = program.string();
+    std::vector<std::vector<idx_t>> results;
+    // The call is made here once the worker ended without it.
+    EXPECT_TRUE(metis_calls::run(metis_calls::Call::NestedDissection, {&graph, &graph}, results, 2));
+    metis_calls::workerProgram = before;
+    ::close(kept);
+    std::ifstream in(dir / "seen");
+    std::string seen;
+    in >> seen;
+    EXPECT_EQ(seen, "free") << "descriptor " << fd;
+    std::filesystem::remove_all(dir);
 }
 
 // A program started with the workers' variable but no caller's memory behind

@@ -470,6 +470,20 @@ TEST(Parallel, AHeldConsoleIsWrittenAsTheOutermostHoldEnds) {
     }
 }
 
+// What a thread held back is written by another thread that asks for it
+// (the stop watchdog ending the run inside the call, which never ends): the
+// lines come once, in order, and the hold's own end writes nothing again.
+TEST(Parallel, AHeldConsoleIsWrittenByTheThreadThatEndsTheRun) {
+    Console console;
+    parallel::holdConsole();
+    std::cout << "inside the call\n";
+    std::cerr << "a warning inside it\n";
+    std::thread([] { parallel::writeHeldConsole(); }).join();
+    EXPECT_EQ(console.text.str(), "inside the call\na warning inside it\n");
+    parallel::releaseConsole();
+    EXPECT_EQ(console.text.str(), "inside the call\na warning inside it\n");
+}
+
 // A count the run takes is named as its source alone; one it cannot take is
 // named once, with why and what to set, beside the cores the run takes
 // instead; an empty or blank value is as none.
