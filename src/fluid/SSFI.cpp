@@ -72,7 +72,10 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
     text_file::TextFile in(getFilePath() + "/" + name);
     if (name.empty() || !in.isOpen()) {
         std::cout << cannotOpen << name << std::endl;
-        if (!name.empty() && !in.refusal().empty()) std::cout << in.refusal() << std::endl;
+        if (!name.empty() && !in.refusal().empty()) {
+            std::cout << in.refusal() << std::endl;
+            if (fileFault.empty()) fileFault = in.refusal();
+        }
         return false;
     }
     readingFile = name;
@@ -86,6 +89,7 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
     }
     if (const std::string failed = in.readError(); !failed.empty()) {
         std::cout << cannotOpen << name << std::endl << failed << std::endl;
+        if (fileFault.empty()) fileFault = failed;
         return false;
     }
     return true;
