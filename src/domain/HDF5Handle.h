@@ -27,7 +27,18 @@
 // allows (std::bad_alloc).
 constexpr double hdf5FileRoom = 2.0 * 1024 * 1024;
 
+// A FIFO, a socket or a device is not opened: the library's open of a FIFO
+// waits for a writer, deaf to a stop request, and a device such as
+// /dev/zero never ends. The open fails (errno EINVAL), and its caller names
+// the file with text_file::whyUnreadable, as for a folder.
 inline hid_t openHdf5File(const char* name, unsigned flags, hid_t access) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        errno = EINVAL;
+        return H5I_INVALID_HID;
+    }
     memory_guard::require(hdf5FileRoom);
     return H5Fopen(name, flags, access);
 }
