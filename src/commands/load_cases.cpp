@@ -303,20 +303,21 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         return -1;
     };
 
-    // The first value of each file that is not a finite number, told once
-    // the sums are written.
-    struct NotFinite {
-        std::string dataset;
+    // A value of a case file that is not a finite number would make the sums
+    // at its entries not finite, whatever its factor: the file is refused,
+    // named with the dataset and the entry, and nothing is combined.
+    auto finite = [&](std::size_t i, const std::string& dataset, const FloatMatrix& values) {
         std::size_t row = 0, column = 0;
         float value = 0.0f;
-    };
-    std::vector<NotFinite> notFinite(filenames.size());
-    auto look = [&](std::size_t i, const std::string& dataset, const FloatMatrix& values) {
-        NotFinite found;
-        if (notFinite[i].dataset.empty() && firstNotFinite(values, found.row, found.column, found.value)) {
-            found.dataset = dataset;
-            notFinite[i] = found;
-        }
+        if (!firstNotFinite(values, row, column, value))
+            return true;
+        std::cerr << combineError << filenames[i] << " holds a value that is not a finite number in "
+                  << dataset.substr(1) << " (row " << row << ", column " << column << ", counted from 0: " << value
+                  << "): the sums there would not be finite either, whatever its factor. Look at that case's run: a "
+                     "step that failed, or an output switched off for some of its steps, whose columns hold NaN; "
+                     "nothing is combined."
+                  << std::endl;
+        return false;
     };
 
     for (const std::string& dataset : datasets) {
@@ -333,7 +334,8 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         if (shape[0] * shape[1] == 0)
             continue;  // no values to combine
         FloatMatrix first = extract_data(filenames.front(), dataset);
-        look(0, dataset, first);
+        if (!finite(0, dataset, first))
+            return failed();
         FloatMatrix sum = mat_mul_scalar(std::move(first), factors.front());
         for (std::size_t i = 1; i < factors.size(); ++i) {
             hsize_t other[2] = {0, 0};
@@ -348,22 +350,12 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             const FloatMatrix values = extract_data(filenames[i], dataset);
             if (values.size() != shape[0])
                 return failed();
-            look(i, dataset, values);
+            if (!finite(i, dataset, values))
+                return failed();
             sum = mat_add_mat(std::move(sum), mat_mul_scalar(values, factors[i]));
         }
         if (sum.size() != shape[0] || assign_data(output, dataset, sum) != 0)
             return failed();
-    }
-    for (std::size_t i = 0; i < filenames.size(); ++i) {
-        const NotFinite& found = notFinite[i];
-        if (found.dataset.empty())
-            continue;
-        std::cerr << "WARNING: combine elastic load cases: " << filenames[i] << " holds values that are not finite "
-                  << "numbers in " << found.dataset.substr(1) << " (the first: row " << found.row << ", column "
-                  << found.column << ", counted from 0: " << found.value << "), so the sums of " << output
-                  << " at those entries are not finite either, whatever its factor. Look at that case's run: a "
-                     "step that failed, or an output switched off for some of its steps, whose columns hold NaN."
-                  << std::endl;
     }
     return 1;
 }
@@ -382,7 +374,7 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
             // A file that is there but does not open is damaged, not missing:
             // a run that ended early, a copy that did not finish; unless it
             // is no file (a folder) or one its user may not read.
-            if (const std::string why = there ? text_file::whyUnreadable(file) : std::string(); !why.empty())
+            if (const std::string why = text_file::whyUnreadable(file); !why.empty())
                 std::cerr << combineError << "the result file " << file << " cannot be read: " << why
                           << "; give in hdf5_filenames_list the result file of each load case "
                              "(MODEL_STAGE.h5.zuvoutput, as its stage wrote it); nothing is combined."
