@@ -8,6 +8,7 @@
 #include <hdf5.h>
 
 #include "numerics/MemoryGuard.h"
+#include "numerics/TextFile.h"
 
 #include <fcntl.h>
 
@@ -41,6 +42,18 @@ inline hid_t openHdf5File(const char* name, unsigned flags, hid_t access) {
     }
     memory_guard::require(hdf5FileRoom);
     return H5Fopen(name, flags, access);
+}
+
+// Why the HDF5 file `name` does not open, naming it: what keeps it from
+// being read (text_file::whyUnreadable: a folder, a device, a FIFO, a file
+// the user may not read or in a folder the user may not enter), that it does
+// not exist, or that it is not a readable HDF5 file.
+inline std::string hdf5FileRefusal(const std::string& name) {
+    if (std::string why = text_file::whyUnreadable(name); !why.empty()) return why;
+    std::error_code error;
+    if (!std::filesystem::exists(name, error))
+        return "\"" + name + "\" does not exist (a name without a folder is looked for in the folder vesk runs in)";
+    return "\"" + name + "\" is not a readable HDF5 file: it is damaged or cut short, or a file of another kind";
 }
 
 inline hid_t createHdf5File(const char* name, unsigned flags, hid_t creation, hid_t access) {

@@ -682,12 +682,6 @@ int InverseMotion::checkTargetDOFs() {
 namespace {
 
 int drmNodesFailure(const std::string& file) {
-    // A folder, a device, a FIFO or a file the user may not read is named as
-    // such.
-    if (const std::string why = text_file::whyUnreadable(file); !why.empty()) {
-        std::cerr << targetHead << " could not read the DRM file: " << why << "; nothing is computed.\n";
-        return -1;
-    }
     std::cerr << targetHead << " could not read \"DRM Nodes\" of the DRM file " << file
               << ": give the DRM file of the model's layer; nothing is computed.\n";
     H5Eprint2(H5E_DEFAULT, stderr);
@@ -699,7 +693,11 @@ int drmNodesFailure(const std::string& file) {
 int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     QuietHDF5 quiet;
     HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file.valid()) return drmNodesFailure(hdf5_file);
+    if (!file.valid()) {
+        std::cerr << targetHead << " the DRM file: " << hdf5FileRefusal(hdf5_file)
+                  << "; give the DRM file of the model's layer; nothing is computed.\n";
+        return -1;
+    }
     HDF5Handle dataset(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
     if (!dataset.valid()) return drmNodesFailure(hdf5_file);
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);

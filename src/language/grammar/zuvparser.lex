@@ -641,7 +641,12 @@ int newfile(const char* path)
     // does (read_block), where a stop request ends the run.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        std::perror(path);
+        // A file the user may not read, or in a folder the user may not
+        // enter, is told with the user and the folder.
+        if (const std::string why = text_file::accessRefusal(path); !why.empty())
+            std::cerr << "Error: " << why << "." << std::endl;
+        else
+            std::perror(path);
         return 0;
     }
     const int flags = fcntl(fd, F_GETFL);
