@@ -68,8 +68,8 @@ int define_sensitivity_dimension_group_from_file(int group, std::string file) {
     if (!readWholeNumberLines(file, 1, "one dimension number (lines starting with // are comments)", lines, problem)) {
         if (problem.empty())
             std::cerr << "Error: (define sobol sensitivity dimension group) cannot open the dimension file \"" << file
-                      << "\" (not found): give a file of one dimension number a line (lines starting with // are "
-                         "comments); group No "
+                      << "\" (not found, or not readable): give a file of one dimension number a line (lines "
+                         "starting with // are comments); group No "
                       << group << " is not defined." << std::endl;
         else
             std::cerr << "Error: (define sobol sensitivity dimension group) " << problem << "; group No " << group
