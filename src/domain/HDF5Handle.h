@@ -52,7 +52,7 @@ inline std::string hdf5FileRefusal(const std::string& name) {
     if (std::string why = text_file::whyUnreadable(name); !why.empty()) return why;
     std::error_code error;
     if (!std::filesystem::exists(name, error))
-        return "\"" + name + "\" does not exist (a name without a folder is looked for in the folder vesk runs in)";
+        return "\"" + name + "\" does not exist";
     return "\"" + name + "\" is not a readable HDF5 file: it is damaged or cut short, or a file of another kind";
 }
 
