@@ -303,21 +303,20 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         return -1;
     };
 
-    // A value of a case file that is not a finite number would make the sums
-    // at its entries not finite, whatever its factor: the file is refused,
-    // named with the dataset and the entry, and nothing is combined.
-    auto finite = [&](std::size_t i, const std::string& dataset, const FloatMatrix& values) {
+    // The first value of each file that is not a finite number, told once
+    // the sums are written.
+    struct NotFinite {
+        std::string dataset;
         std::size_t row = 0, column = 0;
         float value = 0.0f;
-        if (!firstNotFinite(values, row, column, value))
-            return true;
-        std::cerr << combineError << filenames[i] << " holds a value that is not a finite number in "
-                  << dataset.substr(1) << " (row " << row << ", column " << column << ", counted from 0: " << value
-                  << "): the sums there would not be finite either, whatever its factor. Look at that case's run: a "
-                     "step that failed, or an output switched off for some of its steps, whose columns hold NaN; "
-                     "nothing is combined."
-                  << std::endl;
-        return false;
+    };
+    std::vector<NotFinite> notFinite(filenames.size());
+    auto look = [&](std::size_t i, const std::string& dataset, const FloatMatrix& values) {
+        NotFinite found;
+        if (notFinite[i].dataset.empty() && firstNotFinite(values, found.row, found.column, found.value)) {
+            found.dataset = dataset;
+            notFinite[i] = found;
+        }
     };
 
     for (const std::string& dataset : datasets) {
@@ -334,8 +333,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         if (shape[0] * shape[1] == 0)
             continue;  // no values to combine
         FloatMatrix first = extract_data(filenames.front(), dataset);
-        if (!finite(0, dataset, first))
-            return failed();
+        look(0, dataset, first);
         FloatMatrix sum = mat_mul_scalar(std::move(first), factors.front());
         for (std::size_t i = 1; i < factors.size(); ++i) {
             hsize_t other[2] = {0, 0};
@@ -350,12 +348,22 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             const FloatMatrix values = extract_data(filenames[i], dataset);
             if (values.size() != shape[0])
                 return failed();
-            if (!finite(i, dataset, values))
-                return failed();
+            look(i, dataset, values);
             sum = mat_add_mat(std::move(sum), mat_mul_scalar(values, factors[i]));
         }
         if (sum.size() != shape[0] || assign_data(output, dataset, sum) != 0)
             return failed();
+    }
+    for (std::size_t i = 0; i < filenames.size(); ++i) {
+        const NotFinite& found = notFinite[i];
+        if (found.dataset.empty())
+            continue;
+        std::cerr << "WARNING: combine elastic load cases: " << filenames[i] << " holds values that are not finite "
+                  << "numbers in " << found.dataset.substr(1) << " (the first: row " << found.row << ", column "
+                  << found.column << ", counted from 0: " << found.value << "), so the sums of " << output
+                  << " at those entries are not finite either, whatever its factor. Look at that case's run: a "
+                     "step that failed, or an output switched off for some of its steps, whose columns hold NaN."
+                  << std::endl;
     }
     return 1;
 }

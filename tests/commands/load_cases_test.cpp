@@ -494,47 +494,31 @@ TEST_F(LoadCases, NodesAreComparedToTheModelsExtent) {
     }
 }
 
-// A value that is not a finite number in a case file would make the sums
-// there not finite: the file is refused, naming it, the dataset and its
-// first such entry, and nothing is combined (no output file is left), for a
-// NaN and an infinity alike, in any of the files.
-TEST_F(LoadCases, ValuesThatAreNotFiniteAreRefusedNamingTheFileTheDatasetAndTheEntry) {
-    struct Case {
-        const char* name;
-        const char* file;
-        const char* dataset;
-        std::size_t entry;
-        double value;
-        const char* said;
-    };
-    const Case cases[] = {
-        {"a NaN in the second file", "b.h5", kDisplacements, 4 * 5 + 3, std::nan(""),
-         "b.h5 holds a value that is not a finite number in Model/Nodes/Generalized_Displacements (row 4, column 3, "
-         "counted from 0: nan)"},
-        {"an infinity in the first file", "a.h5", kReactions, 2 * 5 + 1, std::numeric_limits<double>::infinity(),
-         "a.h5 holds a value that is not a finite number in Model/Nodes/Support_Reactions (row 2, column 1, counted "
-         "from 0: inf)"},
-        {"a negative infinity in the last file", "c.h5", kDisplacements, 5 * 5 + 0,
-         -std::numeric_limits<double>::infinity(),
-         "c.h5 holds a value that is not a finite number in Model/Nodes/Generalized_Displacements (row 5, column 0, "
-         "counted from 0: -inf)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeCase("a.h5", 0);
-        writeCase("b.h5", 1);
-        writeCase("c.h5", 2);
-        editFile(c.file, [&](hid_t f) { setEntry(f, c.dataset, c.entry, c.value); });
-        const std::string out =
-            quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5 c.h5", "1 0 1", "sum.h5"), -1); });
-        EXPECT_NE(out.find(std::string("Error: (combine elastic load cases) ") + c.said), std::string::npos) << out;
-        EXPECT_NE(out.find("nothing is combined"), std::string::npos) << out;
-        EXPECT_FALSE(std::filesystem::exists("sum.h5")) << out;
-    }
-    // The same files without such a value combine.
+// A value that is not a finite number in a case file makes the sums there
+// not finite: the combination is written as asked and warns once of each
+// such file, naming the file, the dataset and its first such entry.
+TEST_F(LoadCases, ValuesThatAreNotFiniteAreWarnedOfByFile) {
+    writeCase("a.h5", 0);
+    writeCase("b.h5", 1);
     writeCase("c.h5", 2);
-    EXPECT_EQ(quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5 c.h5", "1 0 1", "sum.h5"), 1); }).find("Error"),
-              std::string::npos);
+    editFile("b.h5", [](hid_t f) {
+        setEntry(f, kReactions, 2 * 5 + 1, std::numeric_limits<double>::infinity());
+        setEntry(f, kDisplacements, 4 * 5 + 3, std::nan(""));
+        setEntry(f, kDisplacements, 5 * 5 + 0, std::nan(""));
+    });
+    const std::string out = quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5 c.h5", "1 0 1", "sum.h5"), 1); });
+    // The datasets in the order they are combined: the Gauss outputs, then
+    // the displacements, before the reactions.
+    EXPECT_NE(out.find("WARNING: combine elastic load cases: b.h5 holds values that are not finite numbers in "
+                       "Model/Nodes/Generalized_Displacements (the first: row 4, column 3, counted from 0: nan), so the "
+                       "sums of sum.h5 at those entries are not finite either, whatever its factor."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;
+    EXPECT_EQ(out.find("a.h5 holds"), std::string::npos) << out;
+    EXPECT_EQ(out.find("c.h5 holds"), std::string::npos) << out;
     const std::vector<float> sum = readFloats("sum.h5", kDisplacements);
+    EXPECT_TRUE(std::isnan(sum[4 * 5 + 3]));
     EXPECT_FLOAT_EQ(sum[4 * 5 + 2], caseValue(0, 4, 2) + caseValue(2, 4, 2));
+    EXPECT_TRUE(std::isnan(readFloats("sum.h5", kReactions)[2 * 5 + 1]));
 }
