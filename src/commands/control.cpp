@@ -748,6 +748,14 @@ int name_interface_file(const char* command, InterfaceFile which, const std::str
             return -1;
         }
     }
+    // A file that is there but cannot be read as text (a folder, a device, a
+    // FIFO, one the user may not read): its reader's words go to the output
+    // caught above, and are told here.
+    if (!probe.fileRefusal().empty()) {
+        std::cerr << "Error: (" << command << ") an interface file cannot be read: " << probe.fileRefusal()
+                  << "; the file \"" << name << "\" is not taken." << std::endl;
+        return -1;
+    }
     if (const std::vector<std::string>& refused = probe.refusedLines(); !refused.empty()) {
         std::cerr << "Error: (" << command << ") " << refused.front();
         if (refused.size() > 1)

@@ -153,9 +153,8 @@ int add_load(int pattern_number, const std::vector<FieldArgument>& fields, int n
         return -1;
     };
     if (!opens_as_HDF5(file))
-        return refuse("the DRM file \"" + file +
-                      "\" cannot be opened (not found, not readable or not an HDF5 file): give the file of the "
-                      "model's DRM elements and nodes");
+        return refuse("the DRM file cannot be opened: " + hdf5FileRefusal(file) +
+                      ": give the file of the model's DRM elements and nodes");
     const auto* stored = theDomain.getWaveFields();
     std::vector<WaveField*> found;
     for (const FieldArgument& field : fields) {
@@ -319,10 +318,9 @@ int generate_DRM_force_file_from_wave_field3(int wave_field1_tag, int wave_field
 bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statement)
 {
     if (!opens_as_HDF5(hdf5_file)) {
-        std::cerr << "Error: (" << statement << ") the DRM file \"" << hdf5_file
-                  << "\" cannot be opened (not found, not readable or not an HDF5 file): give the file of the "
-                     "model's DRM elements and nodes, which the statement writes its datasets into; nothing is "
-                     "written."
+        std::cerr << "Error: (" << statement << ") the DRM file cannot be opened: " << hdf5FileRefusal(hdf5_file)
+                  << ": give the file of the model's DRM elements and nodes, which the statement writes its datasets "
+                     "into; nothing is written."
                   << std::endl;
         return false;
     }

@@ -382,7 +382,7 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
             // A file that is there but does not open is damaged, not missing:
             // a run that ended early, a copy that did not finish; unless it
             // is no file (a folder) or one its user may not read.
-            if (const std::string why = there ? text_file::whyUnreadable(file) : std::string(); !why.empty())
+            if (const std::string why = text_file::whyUnreadable(file); !why.empty())
                 std::cerr << combineError << "the result file " << file << " cannot be read: " << why
                           << "; give in hdf5_filenames_list the result file of each load case "
                              "(MODEL_STAGE.h5.zuvoutput, as its stage wrote it); nothing is combined."

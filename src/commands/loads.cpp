@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -29,6 +30,7 @@
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
 #include "domain/patterns/NumberFile.h"
+#include "numerics/TextFile.h"
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/Gravity.h"
@@ -436,10 +438,13 @@ int add_selfweight_loads(const char* function, int number, const std::vector<int
     return 0;
 }
 
+// Whether the file is there to read (its reader tells what else keeps it
+// from being read: a folder, a file the user may not read). Opening it to
+// find out would wait in the open of a FIFO for its writer.
 bool readable(const std::string& file)
 {
-    std::ifstream in(file);
-    return in.good();
+    std::error_code error;
+    return std::filesystem::exists(file, error) || !text_file::accessRefusal(file).empty();
 }
 
 // The velocities and displacements of a motion given as accelerations are
@@ -565,6 +570,8 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
                    const std::string& displacement_file, double velocity_scale, const std::string& velocity_file,
                    double acceleration_scale, const std::string& acceleration_file)
 {
+    // A FIFO is read once: the statement's checks and its records share the reading.
+    const number_file::ReadingOnce once;
     const char* function = "add imposed motion";
     const std::string fault =
         equal_steps ? parameter_ranges::fault_of("add_imposed_motion",
@@ -1086,6 +1093,8 @@ int add_force_time_history_linear(int number, int to_node, int dof, double force
 int add_force_time_history_path_series(int number, int to_node, int dof, double time_step, double force_value,
                                        std::string series_file)
 {
+    // A FIFO is read once: the statement's checks and its series share the reading.
+    const number_file::ReadingOnce once;
     const char* function = "add load to node type path_series";
     if (!ranges_hold(function, "Load", number,
                      parameter_ranges::fault_of("add_force_time_history_path_series",
@@ -1112,6 +1121,8 @@ int add_force_time_history_path_series(int number, int to_node, int dof, double 
 int add_force_time_history_path_time_series(int number, int to_node, int dof, double force_value,
                                             std::string series_file)
 {
+    // A FIFO is read once: the statement's checks and its series share the reading.
+    const number_file::ReadingOnce once;
     const char* function = "add load to node type path_time_series";
     if (!ranges_hold(function, "Load", number,
                      parameter_ranges::fault_of("add_force_time_history_path_time_series",
@@ -1195,6 +1206,8 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                                              double initial_velocity,
                                                              std::string acceleration_file, int dof)
 {
+    // A FIFO is read once: the statement's checks and its series share the reading.
+    const number_file::ReadingOnce once;
     const char* function = "add uniform acceleration";
     // A uniform acceleration of an earlier stage (or of the restart file the
     // model was read from) along the same DOF, held by the stage's start: it

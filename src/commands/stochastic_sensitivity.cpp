@@ -60,21 +60,30 @@ int define_sensitivity_dimension_group_from_random_field(int group, int field_ta
 
 int define_sensitivity_dimension_group_from_file(int group, std::string file) {
     std::vector<int> dimensions;
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << "Error: (define sobol sensitivity dimension group) cannot open the dimension file \"" << file
-                  << "\" (not found, or not readable): give a file of one dimension number a line (lines starting "
-                     "with // are comments); group No "
-                  << group << " is not defined." << std::endl;
-        return -1;
-    }
+    // The reader looks at what the path is before it opens it (a FIFO would
+    // hold the open), and names a folder, a device, a file the user may not
+    // read and one of no text.
     std::vector<WholeNumberLine> lines;
     std::string problem;
     if (!readWholeNumberLines(file, 1, "one dimension number (lines starting with // are comments)", lines, problem)) {
-        std::cerr << "Error: (define sobol sensitivity dimension group) " << problem << "; group No " << group
-                  << " is not defined." << std::endl;
+        if (problem.empty())
+            std::cerr << "Error: (define sobol sensitivity dimension group) cannot open the dimension file \"" << file
+                      << "\" (not found, or not readable): give a file of one dimension number a line (lines "
+                         "starting with // are comments); group No "
+                      << group << " is not defined." << std::endl;
+        else
+            std::cerr << "Error: (define sobol sensitivity dimension group) " << problem << "; group No " << group
+                      << " is not defined." << std::endl;
         return -1;
     }
+    // A group of no dimension is a valid group, but a file
+    // of comments or blank lines alone is most often not the file meant.
+    if (lines.empty())
+        std::cout << "Warning: (define sobol sensitivity dimension group) the dimension file \"" << file
+                  << "\" holds no line of a dimension number: group No " << group
+                  << " is defined with no dimension. Give a line with a global dimension number for each dimension "
+                     "of the group."
+                  << std::endl;
     for (const WholeNumberLine& line : lines) dimensions.push_back(line.numbers.front());
     return storeGroup(group, dimensions) ? 0 : -1;
 }

@@ -8,6 +8,7 @@
 #include <hdf5.h>
 
 #include "numerics/MemoryGuard.h"
+#include "numerics/TextFile.h"
 
 #include <fcntl.h>
 
@@ -27,9 +28,32 @@
 // allows (std::bad_alloc).
 constexpr double hdf5FileRoom = 2.0 * 1024 * 1024;
 
+// A FIFO, a socket or a device is not opened: the library's open of a FIFO
+// waits for a writer, deaf to a stop request, and a device such as
+// /dev/zero never ends. The open fails (errno EINVAL), and its caller names
+// the file with text_file::whyUnreadable, as for a folder.
 inline hid_t openHdf5File(const char* name, unsigned flags, hid_t access) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        errno = EINVAL;
+        return H5I_INVALID_HID;
+    }
     memory_guard::require(hdf5FileRoom);
     return H5Fopen(name, flags, access);
+}
+
+// Why the HDF5 file `name` does not open, naming it: what keeps it from
+// being read (text_file::whyUnreadable: a folder, a device, a FIFO, a file
+// the user may not read or in a folder the user may not enter), that it does
+// not exist, or that it is not a readable HDF5 file.
+inline std::string hdf5FileRefusal(const std::string& name) {
+    if (std::string why = text_file::whyUnreadable(name); !why.empty()) return why;
+    std::error_code error;
+    if (!std::filesystem::exists(name, error))
+        return "\"" + name + "\" does not exist";
+    return "\"" + name + "\" is not a readable HDF5 file: it is damaged or cut short, or a file of another kind";
 }
 
 inline hid_t createHdf5File(const char* name, unsigned flags, hid_t creation, hid_t access) {

@@ -69,10 +69,15 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
 {
     // Its lines end with LF, CR LF or a lone CR; a folder or a device is not
     // read.
-    text_file::TextFile in(getFilePath() + "/" + name);
+    // A name from the root (/dev/zero, /data/faces.txt) is the file itself;
+    // any other is taken from the folder the run is in.
+    text_file::TextFile in(!name.empty() && name.front() == '/' ? name : getFilePath() + "/" + name);
     if (name.empty() || !in.isOpen()) {
         std::cout << cannotOpen << name << std::endl;
-        if (!name.empty() && !in.refusal().empty()) std::cout << in.refusal() << std::endl;
+        if (!name.empty() && !in.refusal().empty()) {
+            std::cout << in.refusal() << std::endl;
+            if (fileFault.empty()) fileFault = in.refusal();
+        }
         return false;
     }
     readingFile = name;
@@ -86,6 +91,7 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
     }
     if (const std::string failed = in.readError(); !failed.empty()) {
         std::cout << cannotOpen << name << std::endl << failed << std::endl;
+        if (fileFault.empty()) fileFault = failed;
         return false;
     }
     return true;

@@ -169,6 +169,11 @@ public:
     // line is left out of the interface. With quietLines set they are only
     // kept here; otherwise each is also written on the error stream as read.
     const std::vector<std::string>& refusedLines() const { return lineFaults; }
+    // Why the first interface file that is there could not be read (a
+    // folder, a device, a FIFO, a file the user may not read, one of no
+    // text, a read error), naming it; empty where each was read or is not
+    // there yet.
+    const std::string& fileRefusal() const { return fileFault; }
     void setQuietLines(bool quiet) { quietLines = quiet; }
     // With a model set, each solid face line is also judged against it: an
     // element of the model under the face's element number must hold every
@@ -207,6 +212,7 @@ private:
     // after refusing this line as giving `what` twice; else it is noted.
     bool givenTwice(int number, int line, const std::string& what);
     std::vector<std::string> lineFaults;
+    std::string fileFault;
     bool quietLines = false;
     Domain* model = nullptr;
     bool modelComplete = false;

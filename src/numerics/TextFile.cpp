@@ -1,12 +1,20 @@
 #include "numerics/TextFile.h"
 
+#include "numerics/StopRequest.h"
+
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <ios>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace text_file {
@@ -34,17 +42,106 @@ std::string notARegularFile(const std::string& path)
            "something writes to it";
 }
 
+std::string accessRefusal(const std::string& path)
+{
+    if (path.empty() || ::access(path.c_str(), R_OK) == 0)
+        return {};
+    const int reason = errno;
+    if (reason == ENOENT || reason == ENOTDIR)
+        return {};
+    if (reason != EACCES && reason != EPERM)
+        return "\"" + path + "\" cannot be read (" + std::strerror(reason) + ")";
+    // The first folder on the way that the user may not pass through.
+    const std::filesystem::path whole(path);
+    std::filesystem::path folder;
+    for (auto part = whole.begin(); part != whole.end(); ++part) {
+        if (std::next(part) == whole.end())
+            break;
+        folder /= *part;
+        if (::access(folder.c_str(), X_OK) != 0) {
+            const int why = errno;
+            if (why != EACCES && why != EPERM)
+                break;
+            return "the user " + userName() + " may not enter the folder \"" + folder.string() + "\" (" +
+                   std::strerror(why) + "), where \"" + path + "\" is";
+        }
+    }
+    return "the user " + userName() + " may not read \"" + path + "\" (" + std::strerror(reason) + ")";
+}
+
 std::string whyUnreadable(const std::string& path)
 {
     if (std::string why = notARegularFile(path); !why.empty())
         return why;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) || ::access(path.c_str(), R_OK) == 0)
+    return accessRefusal(path);
+}
+
+std::string wideEncoding(const char* bytes, std::size_t n)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (n >= 4 && ((b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) ||
+                   (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)))
+        return "UTF-32";
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return "UTF-16";
+    // Without a mark: the first characters, ASCII text, each in two (or
+    // four) bytes of which one (three) are NUL.
+    const std::size_t pairs = std::min<std::size_t>(n / 2, 8);
+    if (pairs < 2)
         return {};
-    const int reason = errno;
-    if (reason == EACCES || reason == EPERM)
-        return "the user " + userName() + " may not read \"" + path + "\" (" + std::strerror(reason) + ")";
-    return "\"" + path + "\" cannot be read (" + std::strerror(reason) + ")";
+    bool little = true, big = true;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        little = little && b[2 * i] != 0 && b[2 * i + 1] == 0;
+        big = big && b[2 * i] == 0 && b[2 * i + 1] != 0;
+    }
+    if (!little && !big)
+        return {};
+    if (n >= 8 && ((little && b[2] == 0 && b[3] == 0) || (big && b[0] == 0 && b[1] == 0)))
+        return "UTF-32";
+    return "UTF-16";
+}
+
+std::string wideEncodingRefusal(const std::string& path, const std::string& encoding)
+{
+    return "\"" + path + "\" is saved as " + encoding +
+           " text, which vesk does not read: save it as UTF-8 (or ASCII) text";
+}
+
+WaitingInput::WaitingInput(const std::string& path)
+{
+    // A FIFO opened to read waits in its open for a writer, deaf to a stop;
+    // opened without blocking it does not, and its reads wait below.
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+WaitingInput::~WaitingInput()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+WaitingInput::int_type WaitingInput::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    if (fd < 0)
+        return traits_type::eof();
+    for (;;) {
+        // Before a writer came to a FIFO, its read without blocking gives
+        // its end at once: the wait comes first, and ends with input, with
+        // the end of the writer's text or with a stop request.
+        stop_request::wait_for_input(fd);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            setg(buffer, buffer, buffer + n);
+            return traits_type::to_int_type(*gptr());
+        }
+        if (n == 0)
+            return traits_type::eof();
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            continue;
+        throw std::ios_base::failure("read error", std::error_code(errno, std::generic_category()));
+    }
 }
 
 std::string userName()
@@ -59,10 +156,24 @@ std::string userName()
     return std::to_string(static_cast<unsigned long>(user));
 }
 
-TextFile::TextFile(const std::string& path) : path(path), refused(notARegularFile(path))
+TextFile::TextFile(const std::string& path) : path(path), refused(whyUnreadable(path))
 {
-    if (refused.empty())
-        in.open(path, std::ios::binary);
+    if (!refused.empty())
+        return;
+    in.open(path, std::ios::binary);
+    if (!in.is_open())
+        return;
+    // A text saved as UTF-16 or UTF-32 is told by its first bytes, before
+    // its NUL bytes are taken for a binary file's.
+    char first[16];
+    in.read(first, sizeof first);
+    const std::string wide = wideEncoding(first, static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    in.clear();
+    in.seekg(0);
+    if (!wide.empty()) {
+        refused = wideEncodingRefusal(path, wide);
+        in.close();
+    }
 }
 
 bool TextFile::next(std::string& line)
@@ -103,8 +214,28 @@ bool TextFile::next(std::string& line)
                     buffer->sbumpc();
                 break;
             }
+            // A binary file (or an HDF5 file given for a text) is refused at
+            // its first byte that no text holds, not read whole first.
+            if (isBinaryByte(character)) {
+                const std::string at =
+                    " at line " + std::to_string(number + 1) + ", column " + std::to_string(line.size() + 1);
+                char name[8];
+                std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(character)));
+                notText = "\"" + path + "\" is not a text file: it holds " +
+                          (character == '\0' ? std::string("a NUL byte") : "a byte that is not text (" + std::string(name) + ")") +
+                          at;
+                failed = true;
+                line.clear();
+                return false;
+            }
             line.push_back(character);
         }
+    } catch (const std::bad_alloc&) {
+        // Not a read error: a line longer than the memory the run can be
+        // given, which the statement is refused for as such.
+        line.clear();
+        line.shrink_to_fit();
+        throw;
     } catch (const std::exception&) {
         failed = true;
         line.clear();
@@ -118,6 +249,8 @@ std::string TextFile::readError() const
 {
     if (!failed)
         return {};
+    if (!notText.empty())
+        return notText;
     return "\"" + path + "\" could not be read " +
            (number > 0 ? "to its end (a read error after line " + std::to_string(number) + ")" : "(a read error)");
 }

@@ -8,8 +8,13 @@
 // save), and a UTF-8 byte-order mark at the file's start is no text of it.
 // A folder and a FIFO, device or socket are named and not read: a folder
 // opens as a stream and reads as nothing (or fails part way), a device such
-// as /dev/zero never ends, a FIFO waits in its open for a writer.
+// as /dev/zero never ends, a FIFO waits in its open for a writer. A file of
+// bytes that no text holds (a binary file, an HDF5 file) is refused at the
+// first such byte, and one saved as UTF-16 or UTF-32 at its start, as the
+// script reader refuses them.
+#include <cstddef>
 #include <fstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -26,10 +31,58 @@ std::string notARegularFile(const std::string& path);
 // Whether `path` names a folder.
 bool isFolder(const std::string& path);
 
-// Why a file that is there cannot be read: as notARegularFile, or "the user
-// NAME may not read \"P\" (Permission denied)". Empty where it can be read,
-// and for a name that is not there.
+// Why the user may not read `path`: "the user NAME may not enter the folder
+// \"F\" (Permission denied), where \"P\" is" for a folder on its way that
+// the user may not pass through, or "the user NAME may not read \"P\"
+// (Permission denied)". Empty where it may be read, and for a name that is
+// not there (in a folder the user may enter).
+std::string accessRefusal(const std::string& path);
+
+// Why a file that is there cannot be read: as notARegularFile, or as
+// accessRefusal. Empty where it can be read, and for a name that is not
+// there.
 std::string whyUnreadable(const std::string& path);
+
+// The wide encoding ("UTF-16", "UTF-32") that the first bytes of a text
+// tell, by its byte-order mark or, without one, by the NUL bytes that stand
+// in every character of ASCII text so written; empty for other text.
+std::string wideEncoding(const char* bytes, std::size_t n);
+
+// "\"P\" is saved as UTF-16 text, which vesk does not read: save it as UTF-8
+// (or ASCII) text" for `encoding` "UTF-16".
+std::string wideEncodingRefusal(const std::string& path, const std::string& encoding);
+
+// A byte that no text holds: a control character other than the blanks
+// (tab, line feed, vertical tab, form feed, carriage return). Bytes of 128
+// and above may be text in some encoding.
+inline bool isBinaryByte(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 32 && u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r') || u == 127;
+}
+
+// A FIFO, a socket's or a device's input (a user's own pipe, standard input
+// given as /dev/stdin) read as a stream: opened without waiting for a
+// writer, each read waiting for input as the prompt does, so that a stop
+// request ends the run there (stop_request::wait_for_input). A read error
+// throws std::ios_base::failure, which sets the stream's badbit.
+class WaitingInput : public std::streambuf {
+public:
+    // Opens `path` for reading without blocking; isOpen() says whether it
+    // opened (errno tells why not).
+    explicit WaitingInput(const std::string& path);
+    ~WaitingInput() override;
+    WaitingInput(const WaitingInput&) = delete;
+    WaitingInput& operator=(const WaitingInput&) = delete;
+    bool isOpen() const { return fd >= 0; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    int fd = -1;
+    char buffer[1 << 16];
+};
 
 // The effective user's name (its number where the system has no name for
 // it), as `whoami` prints it, asked of the system rather than of a shell.
@@ -59,19 +112,23 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Why the file was not opened, where it is a folder or not a regular
-    // file; empty where it opened, and where the open itself failed (a name
-    // that is not there, or a file the user may not read).
+    // Why the file was not opened or read (whyUnreadable, or its first
+    // bytes telling UTF-16 or UTF-32 text); empty where it opened, and where
+    // the name is not there.
     const std::string& refusal() const { return refused; }
     bool isOpen() const { return in.is_open(); }
 
     // The next line; false at the end of the text, and where the reading
-    // fails (readError() says so).
+    // fails or meets a byte that no text holds (readError() says so). Memory
+    // the line cannot be given throws std::bad_alloc, which the statement
+    // loop tells as a statement that needs more memory than it can be given.
     bool next(std::string& line);
     // The number of the line next() gave last, from 1.
     int lineNumber() const { return number; }
-    // Empty, or that a read error ended the reading before the file's end:
-    // "\"P\" could not be read to its end (a read error after line N)".
+    // Empty, or why the reading ended before the file's end: "\"P\" could
+    // not be read to its end (a read error after line N)", or "\"P\" is not
+    // a text file: it holds a NUL byte at line L, column C" (or "a byte that
+    // is not text (0x01)").
     std::string readError() const;
 
     // The whole text, each line end as one LF; false, with `problem` saying
@@ -86,6 +143,7 @@ private:
     int number = 0;
     bool started = false;
     bool failed = false;
+    std::string notText;
 };
 
 }  // namespace text_file

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "domain/Node.h"
 #include "domain/RemovedLoads.h"
 #include "domain/Serialization_Channel.h"
+#include "numerics/TextFile.h"
 #include "restart/RestartTrailer.h"
 
 namespace restart {
@@ -606,6 +608,15 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                          "left as it was.\n";
             return -1;
         }
+        // A device (/dev/null reads as nothing, /dev/zero never ends), a
+        // FIFO (the file is read more than once) and a file the user may not
+        // read or in a folder the user may not enter are named as such.
+        if (const std::string why = text_file::whyUnreadable(fileName); !why.empty()) {
+            std::cerr << "ERROR During Restart, " << why
+                      << ": it is not read as a restart file; give the name of a file written by save model; the "
+                         "model in use was left as it was.\n";
+            return -1;
+        }
         Serialization_input_Channel channel(fileName);
         if (!channel.isOpen()) {
             std::cerr << "Error: (restart model using file) cannot open the file " << fileName
@@ -637,6 +648,19 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
             channel.readRaw(head, sizeof head);
         }
         std::int32_t type = -1;
+        // A file too short to hold the analysis type is no restart file: one
+        // of a few bytes would otherwise be told in the reader's own words.
+        if (!restart_trailer::marked(fileName)) {
+            std::error_code sizeError;
+            const std::uintmax_t size = std::filesystem::file_size(fileName, sizeError);
+            if (!sizeError && size < sizeof type) {
+                std::cerr << "ERROR During Restart, the file " << fileName << " holds " << size
+                          << (size == 1 ? " byte" : " bytes")
+                          << ", too few for a restart file (one begins with the 8 bytes VESKSAVE): it is not a "
+                             "restart file, or was cut short; the model in use was left as it was.\n";
+                return -1;
+            }
+        }
         channel.readRaw(&type, sizeof type);
         if (type == -1) {
             std::cerr << "ERROR During Restart, cannot receive the analysis type!\n";
@@ -742,6 +766,14 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         }
         return 0;
     } catch (const std::exception& e) {
+        // The reader's own words for a file that ends before what it holds
+        // ("Failed to read 4 bytes from input stream! Read 0").
+        if (std::string_view(e.what()).rfind("Failed to read", 0) == 0) {
+            std::cerr << "ERROR During Restart, the file " << fileName
+                      << " ends before the model it holds does: it was cut short, or is not a restart file of this "
+                         "program; the model in use was left as it was.\n";
+            return -1;
+        }
         std::cerr << "ERROR During Restart from " << fileName << ": " << e.what()
                   << "\nThe model in use was left as it was.\n";
         return -1;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "domain/HDF5Handle.h"
+#include "numerics/TextFile.h"
 
 namespace {
 
@@ -29,8 +30,12 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
 
     QuietHDF5 quiet;
     HDF5Handle file(openHdf5File(file_name.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file.valid())
-        refuse(file_name, dataset_name, "the file cannot be opened as an HDF5 file");
+    if (!file.valid()) {
+        // A folder, a device, a FIFO or a file the user may not read is
+        // named as such.
+        const std::string why = text_file::whyUnreadable(file_name);
+        refuse(file_name, dataset_name, why.empty() ? "the file cannot be opened as an HDF5 file" : why);
+    }
     HDF5Handle dataset(H5Lexists(file, dataset_name.c_str(), H5P_DEFAULT) > 0
                            ? H5Dopen2(file, dataset_name.c_str(), H5P_DEFAULT)
                            : H5I_INVALID_HID,

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -469,30 +471,61 @@ int InverseMotion::iterativeOptimization() {
 // ---- targets -------------------------------------------------------------------
 
 int InverseMotion::setTargetNodesMotions() {
-    // Read with its lines ended by LF (whatever ends them in the file), so
-    // that the line of each entry is counted for the messages that name a
-    // target; a folder or a device is named, not read.
-    std::string content, problem;
-    if (!text_file::TextFile::readAll(target_nodes_filename, content, problem)) {
-        if (problem.empty())
-            std::cerr << targetHead << " could not open the target nodes file " << target_nodes_filename
-                      << ": give target_nodes_filename a file that exists; nothing is computed.\n";
-        else
-            std::cerr << targetHead << " the target nodes file: " << problem << "; nothing is computed.\n";
+    // Read line by line (whatever ends the lines), so that the line of each
+    // entry is counted for the messages that name a target; a folder, a
+    // device, a file the user may not read and one of no text are named, not
+    // read. A word that is no node tag ends nothing silently: it is named.
+    text_file::TextFile nodes(target_nodes_filename);
+    const std::string fileNamed = "the target nodes file \"" + target_nodes_filename + "\"";
+    if (!nodes.refusal().empty()) {
+        std::cerr << targetHead << " the target nodes file: " << nodes.refusal() << "; nothing is computed.\n";
         return -1;
     }
-    std::istringstream entries(content);
-    std::size_t counted = 0;
-    int line = 1;
-    int tag;
-    std::string name;
-    while (entries >> tag) {
-        // A tag that ends the file leaves the stream at its end.
-        const std::streamoff where = entries.eof() ? -1 : static_cast<std::streamoff>(entries.tellg());
-        const std::size_t at = where < 0 ? content.size() : static_cast<std::size_t>(where);
-        line += static_cast<int>(std::count(content.begin() + counted, content.begin() + at, '\n'));
-        counted = at;
-        if (!(entries >> name)) break;
+    if (!nodes.isOpen()) {
+        std::cerr << targetHead << " could not open the target nodes file " << target_nodes_filename
+                  << ": give target_nodes_filename a file that exists; nothing is computed.\n";
+        return -1;
+    }
+    struct Word {
+        std::string text;
+        int line;
+    };
+    std::vector<Word> words;
+    for (std::string text; nodes.next(text);) {
+        std::istringstream line(text);
+        for (std::string word; line >> word;) words.push_back({word, nodes.lineNumber()});
+    }
+    if (const std::string problem = nodes.readError(); !problem.empty()) {
+        std::cerr << targetHead << " the target nodes file: " << problem << "; nothing is computed.\n";
+        return -1;
+    }
+    const char* const layout = "each line holds a node tag and its DOF (ux, uy or uz)";
+    if (words.empty()) {
+        std::cerr << targetHead << " " << fileNamed << " holds no target: " << layout << "; nothing is computed.\n";
+        return -1;
+    }
+    for (std::size_t w = 0; w < words.size(); w += 2) {
+        const Word& tagWord = words[w];
+        int tag = 0;
+        const char* const begin = tagWord.text.data() + (tagWord.text[0] == '+' ? 1 : 0);
+        const char* const end = tagWord.text.data() + tagWord.text.size();
+        const auto [stop, error] = std::from_chars(begin, end, tag);
+        if (error != std::errc{} || stop != end || begin == end) {
+            const bool marked = tagWord.text.compare(0, text_file::byteOrderMark.size(), text_file::byteOrderMark) == 0;
+            std::cerr << targetHead << " file \"" << target_nodes_filename << "\", line " << tagWord.line << ": \""
+                      << tagWord.text << "\" is not a node tag (a whole number)"
+                      << (marked ? ": a byte-order mark (the bytes EF BB BF) stands before it, which only the start "
+                                   "of a file may hold (two files joined into one?)"
+                                 : "")
+                      << ", where " << layout << "; nothing is computed.\n";
+            return -1;
+        }
+        if (w + 1 == words.size()) {
+            std::cerr << targetHead << " file \"" << target_nodes_filename << "\", line " << tagWord.line
+                      << ": node " << tag << " has no DOF after it, where " << layout << "; nothing is computed.\n";
+            return -1;
+        }
+        const std::string& name = words[w + 1].text;
         const int code = name == "ux" ? 0 : name == "uy" ? 1 : name == "uz" ? 2 : -1;
         if (code < 0) {
             std::cerr << "DOF of target node # " << tag << " unrecognized!!!" << "\n";
@@ -502,7 +535,7 @@ int InverseMotion::setTargetNodesMotions() {
         }
         target_nodes.push_back(tag);
         target_dofs.push_back(code);
-        target_lines.push_back(line);
+        target_lines.push_back(tagWord.line);
     }
     numTargetDOFs = static_cast<int>(target_nodes.size());
 
@@ -514,7 +547,7 @@ int InverseMotion::setTargetNodesMotions() {
     getAnalysisModelPtr()->setTargetNodeDOFDomain(tags, codes);
     theAdjointIntegrator->setTargetDOFs(target_nodes, target_dofs);
 
-    std::string names;
+    std::string names, problem;
     if (!text_file::TextFile::readAll(target_motions_filename, names, problem)) {
         if (problem.empty())
             std::cerr << targetHead << " could not open the target motions file " << target_motions_filename
@@ -533,8 +566,11 @@ int InverseMotion::setTargetNodesMotions() {
         return -1;
     }
     for (int i = 0; i < numTargetDOFs; ++i) {
-        std::ifstream motion(target_motion_files[i]);
-        if (!motion) {
+        // Opened to find out, a FIFO would wait for its writer: a file not
+        // there is told here, anything else by its reader below.
+        std::error_code absent;
+        if (!std::filesystem::exists(target_motion_files[i], absent) &&
+            text_file::accessRefusal(target_motion_files[i]).empty()) {
             std::cerr << targetHead << " could not open the target motion file " << target_motion_files[i]
                       << ", which the target motions file names: give a file that exists; nothing is computed.\n";
             return -1;
@@ -657,7 +693,11 @@ int drmNodesFailure(const std::string& file) {
 int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     QuietHDF5 quiet;
     HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file.valid()) return drmNodesFailure(hdf5_file);
+    if (!file.valid()) {
+        std::cerr << targetHead << " the DRM file: " << hdf5FileRefusal(hdf5_file)
+                  << "; give the DRM file of the model's layer; nothing is computed.\n";
+        return -1;
+    }
     HDF5Handle dataset(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
     if (!dataset.valid()) return drmNodesFailure(hdf5_file);
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
@@ -717,7 +757,13 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
     };
     HDF5Handle access(guardedFileAccess(), H5Pclose);
     HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
-    if (!file.valid()) return failed("could not open the DRM file");
+    if (!file.valid()) {
+        if (const std::string why = text_file::whyUnreadable(hdf5_file); !why.empty()) {
+            std::cerr << targetHead << " could not open the DRM file: " << why << "\n";
+            return -1;
+        }
+        return failed("could not open the DRM file");
+    }
     // The file is another program's: no write may fail half-way on a full disk.
     const double values = (static_cast<double>(rows) + 1.0) * static_cast<double>(numTimeSteps);
     const double bytes = values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0;

@@ -172,7 +172,11 @@ public:
         if (id < 0) {
             std::error_code error;
             const auto unwritten = unwrittenFiles().find(path);
-            if (!std::filesystem::exists(path, error) && unwritten != unwrittenFiles().end())
+            // A folder on the way that the user may not enter hides the
+            // file: exists() fails there, which is not "no such file".
+            if (const std::string denied = text_file::accessRefusal(path); !denied.empty())
+                refuse(denied);
+            else if (!std::filesystem::exists(path, error) && unwritten != unwrittenFiles().end())
                 refuse("no such file: the statement that was to write it failed above (" + unwritten->second + ")");
             else if (!std::filesystem::exists(path, error))
                 refuse("no such file: give the name of a file that exists (a name without a folder is looked for "

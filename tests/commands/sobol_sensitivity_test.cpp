@@ -203,6 +203,21 @@ TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
     std::ofstream("blank.txt") << "4\n\n5\n";
     ASSERT_EQ(define_sensitivity_dimension_group_from_file(3, "blank.txt"), 0);
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(3), (std::vector<int>{4, 5}));
+    // A file of no dimension line (empty, or of comments and blank lines
+    // alone) defines the group with no dimension (a group may be empty),
+    // and says so, as the random field's dimension file does.
+    for (const char* text : {"", "// dims\n\n// none yet\n", "\r\n\r\n"}) {
+        std::ofstream("none.txt", std::ios::binary | std::ios::trunc) << text;
+        const int group = 10 + static_cast<int>(std::string(text).size());
+        const std::string told =
+            quiet([&] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(group, "none.txt"), 0); });
+        EXPECT_NE(told.find("Warning: (define sobol sensitivity dimension group) the dimension file \"none.txt\" "
+                            "holds no line of a dimension number: group No " +
+                            std::to_string(group) + " is defined with no dimension."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(group), std::vector<int>{});
+    }
     // A line that does not start with a whole number defines no group and
     // names the file, the line and its text (no conversion's word).
     struct Bad {

@@ -245,6 +245,24 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
             EXPECT_NE(zero.said.find("device.txt\""), std::string::npos) << *device;
         }
 
+        // A binary file, and text saved as UTF-16: refused at once (the
+        // first byte that no text holds, the first bytes of the text),
+        // naming the file, where a reader took NUL bytes for words or read
+        // the file whole before judging it.
+        const std::string utf16("\xFF\xFE" "1\0 \0" "2\0\n\0", 10);
+        for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"binary.txt", std::string("\0\0\x01 1 2\n", 8)},
+                                          std::pair<std::string, std::string>{"utf16.txt", utf16}}) {
+            SCOPED_TRACE(name);
+            write(name, bytes);
+            const Read notText = reader.read(name);
+            EXPECT_FALSE(notText.ok) << notText.values;
+            if (reader.tells) {
+                EXPECT_NE(notText.said.find(name), std::string::npos) << notText.said;
+                EXPECT_NE(notText.said.find(name == "utf16.txt" ? "UTF-16" : "not"), std::string::npos) << notText.said;
+            }
+            fs::remove(name);
+        }
+
         // A file its user may not read (where the tests run as root, who
         // reads any file, a child process of another user reads it).
         write("locked.txt", saved(reader.clean, savings[0]));

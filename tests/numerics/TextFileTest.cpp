@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,7 +152,112 @@ TEST_F(TextFileTest, AFileTheUserMayNotReadIsNamedWithTheUser)
     if (!read)
         GTEST_SKIP() << "run as root, and no child process could take another user to be refused the file";
     const std::string user = read->substr(read->rfind('|') + 1);
-    EXPECT_EQ(*read, "not opened||the user " + user + " may not read \"" + locked + "\" (Permission denied)|" + user);
+    const std::string why = "the user " + user + " may not read \"" + locked + "\" (Permission denied)";
+    EXPECT_EQ(*read, "not opened|" + why + "|" + why + "|" + user);
+}
+
+// A file in a folder its user may not enter is neither missing nor
+// unreadable itself: the folder is named, for a file that is there and for
+// one that is not (the user cannot tell which).
+TEST_F(TextFileTest, AFileInAFolderTheUserMayNotEnterNamesTheFolder)
+{
+    const std::string closed = (folder / "closed").string();
+    fs::create_directory(closed);
+    const std::string inside = write("closed/in.txt", "1\n");
+    const std::string absent = closed + "/none.txt";
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+    fs::permissions(closed, fs::perms::owner_all);
+    child_process::Bounds asAnother;
+    asAnother.asAnotherUser = true;
+    const std::optional<std::string> read = child_process::run(
+        [&] {
+            text_file::TextFile file(inside);
+            return text_file::whyUnreadable(inside) + "|" + file.refusal() + "|" + text_file::whyUnreadable(absent) +
+                   "|" + text_file::userName();
+        },
+        asAnother);
+    fs::permissions(closed, fs::perms::owner_all);
+    if (!read)
+        GTEST_SKIP() << "run as root, and no child process could take another user to be kept out of the folder";
+    const std::string user = read->substr(read->rfind('|') + 1);
+    const std::string folderWords = "the user " + user + " may not enter the folder \"" + closed + "\" (Permission denied)";
+    EXPECT_EQ(*read, folderWords + ", where \"" + inside + "\" is|" + folderWords + ", where \"" + inside + "\" is|" +
+                         folderWords + ", where \"" + absent + "\" is|" + user);
+}
+
+// A binary file is refused at its first byte that no text holds, naming the
+// line and column, before the rest of it is read; text saved as UTF-16 or
+// UTF-32 is refused by its first bytes, as the script reader refuses it.
+TEST_F(TextFileTest, ABinaryFileIsRefusedAtItsFirstByteAndWideTextAtItsStart)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        Lines before;         // the lines read before the refusal
+        std::string refusal;  // of the open, or else of the reading
+    };
+    const std::string utf16 = std::string("\xFF\xFE" "1\0 \0" "2\0\n\0", 10);
+    const std::string utf16be = std::string("\0" "1\0 \0" "2\0\n", 8);
+    const std::string utf32 = std::string("\xFF\xFE\0\0" "1\0\0\0", 8);
+    const Case cases[] = {
+        {"a NUL byte", std::string("ab\nc\0d\n", 7), {"ab"}, "is not a text file: it holds a NUL byte at line 2, column 2"},
+        {"a NUL byte first", std::string("\0\0\0\0", 4), {}, "is not a text file: it holds a NUL byte at line 1, column 1"},
+        {"a control byte", "1 2\r\n3\x01", {"1 2"}, "is not a text file: it holds a byte that is not text (0x01) at line 2, column 2"},
+        {"the delete byte", "\x7F", {}, "is not a text file: it holds a byte that is not text (0x7F) at line 1, column 1"},
+        {"UTF-16 with its mark", utf16, {}, "is saved as UTF-16 text, which vesk does not read"},
+        {"UTF-16 without a mark", utf16be, {}, "is saved as UTF-16 text, which vesk does not read"},
+        {"UTF-32", utf32, {}, "is saved as UTF-32 text, which vesk does not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write("case.bin", c.text);
+        text_file::TextFile file(path);
+        if (!file.isOpen()) {
+            EXPECT_TRUE(c.before.empty());
+            EXPECT_NE(file.refusal().find("\"" + path + "\" " + c.refusal), std::string::npos) << file.refusal();
+            continue;
+        }
+        EXPECT_EQ(linesOf(file), c.before);
+        EXPECT_NE(file.readError().find("\"" + path + "\" " + c.refusal), std::string::npos) << file.readError();
+        std::string text, problem;
+        EXPECT_FALSE(text_file::TextFile::readAll(path, text, problem));
+        EXPECT_EQ(problem, file.readError());
+        EXPECT_EQ(text, "");
+    }
+    // Tabs, form feeds and bytes of UTF-8 text are text.
+    text_file::TextFile text(write("text.txt", "a\tb\fc\vd \xC2\xB0\n"));
+    EXPECT_EQ(linesOf(text), Lines{"a\tb\fc\vd \xC2\xB0"});
+    EXPECT_EQ(text.readError(), "");
+}
+
+// A line longer than the memory the run can be given is a statement that
+// needs more memory, told as such by the statement loop (std::bad_alloc),
+// never "a read error".
+TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
+{
+    const std::string path = (folder / "long.txt").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string block(1 << 20, 'a');
+        for (int i = 0; i < 96; ++i)
+            out << block;
+    }
+    child_process::Bounds bounds;
+    bounds.moreAddressSpace = 32LL << 20;
+    const std::optional<std::string> read = child_process::run(
+        [&] {
+            text_file::TextFile file(path);
+            std::string line;
+            try {
+                file.next(line);
+            } catch (const std::bad_alloc&) {
+                return std::string("bad_alloc");
+            }
+            return "read: " + file.readError();
+        },
+        bounds);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, "bad_alloc");
 }
 
 // A read that fails part way (the process's memory from address 0, which

@@ -384,8 +384,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "DOF of target node # 101 unrecognized!!!\nError: (generate domain reduction method motion file "
                    "from inversed motion) the target nodes file gives node 101 the DOF \"Ux\", none of ux, uy and uz: "
                    "the line is left out."},
-        TargetCase{"LoneTag", "101 ux 205", {four}, 0, {101}, {0}, 4, ""},
-        TargetCase{"WordForATag", "101 ux x 205 uy", {four}, 0, {101}, {0}, 4, ""},
+        // A tag without its DOF, or a word in a tag's place, ends nothing
+        // silently: the targets after it would be dropped.
+        TargetCase{"LoneTag", "101 ux 205", {four}, -1, {101}, {0}, 0,
+                   "nodes.txt\", line 1: node 205 has no DOF after it"},
+        TargetCase{"WordForATag", "101 ux x 205 uy", {four}, -1, {101}, {0}, 0,
+                   "line 1: \"x\" is not a node tag (a whole number), where each line holds a node tag and its DOF"},
+        TargetCase{"ByteOrderMarkInside", "41 ux\n\xEF\xBB\xBF" "42 ux\n", {four, four}, -1, {41}, {0}, 0,
+                   "line 2: \"\xEF\xBB\xBF" "42\" is not a node tag (a whole number): a byte-order mark"},
+        TargetCase{"Empty", "", {four}, -1, {}, {}, 0, "nodes.txt\" holds no target"},
+        TargetCase{"CommentsAlone", "// node dof\n", {four}, -1, {}, {}, 0, "\"//\" is not a node tag"},
         // A word is named with its line, not taken for the end of the targets.
         TargetCase{"RefusesAWord", "101 ux", {"0.1 0.2\nx 0.3"}, -1, {101}, {0}, 0, "line 2: \"x\" is not a number"},
         TargetCase{"FewerFilesThanEntries", "101 ux 101 uz 205 uy", {four, four}, -1, {101, 101, 205}, {0, 2, 1}, 0,

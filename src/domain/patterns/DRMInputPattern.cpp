@@ -124,9 +124,7 @@ int DRMInputPattern::openAndRead(bool writable)
     id_file = openHdf5File(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
     if (id_file < 0) {
         // A folder, or a file its user may not read, is named as such.
-        const std::string why = text_file::whyUnreadable(HDF5filename);
-        error(why.empty() ? "\"" + HDF5filename + "\" cannot be opened: not found, not readable or not an HDF5 file"
-                          : why);
+        error(hdf5FileRefusal(HDF5filename));
         return -1;
     }
 

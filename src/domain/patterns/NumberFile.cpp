@@ -24,11 +24,7 @@ bool isBlank(char c)
 // A byte that no text holds: a control character other than the blanks.
 // (Bytes of 128 and above may be text in some encoding; they only fail as
 // part of a word that is not a number.)
-bool isBinary(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u < 32 && !isBlank(c)) || u == 127;
-}
+bool isBinary(char c) { return text_file::isBinaryByte(c); }
 
 Result failure(Status status, int line, std::string token = {})
 {
@@ -146,19 +142,79 @@ std::string whyNotANumber(std::string_view word)
     return " is not a number" + decimalCommaHint(word);
 }
 
+namespace {
+thread_local ReadingOnce* readingOnce = nullptr;
+}  // namespace
+
+ReadingOnce::ReadingOnce() : outer(readingOnce) { readingOnce = this; }
+
+ReadingOnce::~ReadingOnce() { readingOnce = outer; }
+
+bool opens(const std::string& fileName)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fileName, error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
+        std::filesystem::is_socket(status))
+        return false;
+    return text_file::accessRefusal(fileName).empty();
+}
+
 Result read(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
     Result result;
-    if (!in) {
-        result.status = Status::cannotOpen;
-        return result;
-    }
     if (text_file::isFolder(fileName)) {
         result.status = Status::folder;
         return result;
     }
-    return read(in);
+    if (std::string why = text_file::accessRefusal(fileName); !why.empty()) {
+        result.status = Status::unreadable;
+        result.token = std::move(why);
+        return result;
+    }
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fileName, error);
+    if (!error && std::filesystem::is_socket(status)) {
+        result.status = Status::notAFile;
+        result.token = "\"" + fileName + "\" is a socket, not a file";
+        return result;
+    }
+    if (!error && std::filesystem::is_regular_file(status)) {
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) {
+            result.status = Status::cannotOpen;
+            return result;
+        }
+        // Text saved as UTF-16 or UTF-32 is told by its first bytes, before
+        // its NUL bytes are taken for a binary file's.
+        char first[16];
+        in.read(first, sizeof first);
+        if (const std::string encoding =
+                text_file::wideEncoding(first, static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+            !encoding.empty()) {
+            result.status = Status::wideText;
+            result.token = text_file::wideEncodingRefusal(fileName, encoding);
+            return result;
+        }
+        in.clear();
+        in.seekg(0);
+        return read(in);
+    }
+    // A FIFO or a device: read once in a statement, as a stream.
+    if (readingOnce != nullptr)
+        for (const auto& [name, kept] : readingOnce->streams)
+            if (name == fileName)
+                return kept;
+    text_file::WaitingInput input(fileName);
+    if (!input.isOpen()) {
+        result.status = Status::cannotOpen;
+        return result;
+    }
+    std::istream in(&input);
+    result = read(in);
+    if (readingOnce != nullptr)
+        readingOnce->streams.emplace_back(fileName, result);
+    return result;
 }
 
 Result read(std::istream& in)
@@ -226,6 +282,10 @@ std::string describe(const Result& result, const std::string& fileName)
         return "\"" + fileName + "\" is a folder, not a file";
     case Status::readError:
         return where + ": a read error stopped the reading there; the file is not taken as ending there";
+    case Status::unreadable:
+    case Status::notAFile:
+    case Status::wideText:
+        return result.token;
     default:
         return {};
     }

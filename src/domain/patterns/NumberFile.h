@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Reading of the plain-text number files that series and force histories take:
@@ -35,6 +36,9 @@ enum class Status {
     tooMany,      // more than maximumNumbers numbers
     folder,       // the name is a folder's, which opens as a stream and reads as nothing
     readError,    // the reading failed part way (the values before it would pass for the whole file)
+    unreadable,   // the user may not read it, or may not enter its folder (token: why)
+    notAFile,     // a socket, which holds no text to read (token: why)
+    wideText,     // text saved as UTF-16 or UTF-32 (token: why)
 };
 
 struct Result {
@@ -63,10 +67,35 @@ std::string decimalCommaHint(std::string_view word);
 // doubles ("1e400", "1e-400"), that it is out of that range.
 std::string whyNotANumber(std::string_view word);
 
+// A FIFO (a pipe a user's program writes) or a device is read as a stream:
+// opened without waiting for a writer, its reads waiting for input as the
+// prompt does, so that a stop request ends the run there. While a
+// ReadingOnce lives on the thread, such a file is read once only: a second
+// read of its name gives what the first gave (a FIFO whose writer ended
+// would wait for ever for another).
 Result read(const std::string& fileName);
 // The same for a text read from a stream (a file whose comments a caller
 // took out first).
 Result read(std::istream& in);
+
+// The scope of one statement's readings of its files (see read).
+class ReadingOnce {
+public:
+    ReadingOnce();
+    ~ReadingOnce();
+    ReadingOnce(const ReadingOnce&) = delete;
+    ReadingOnce& operator=(const ReadingOnce&) = delete;
+
+private:
+    friend Result read(const std::string& fileName);
+    ReadingOnce* outer;
+    std::vector<std::pair<std::string, Result>> streams;
+};
+
+// Whether the reader above can open `fileName` (its open waits for no
+// writer): false where it is not there, is a folder, or the user may not
+// read it.
+bool opens(const std::string& fileName);
 
 // One line, without line end, that says what is wrong with the file; empty for ok.
 // cannotOpen is not described here: callers keep their own open warning.

@@ -190,7 +190,10 @@ std::string byte_name(char c)
                               }
                             }
 <INCLUDE_NAME>[ \t\r\n\"]   {
-                              std::cerr << curfilename << ":" << yylineno << ": bad include line." << std::endl;
+                              // The include's own line, where the match began: a
+                              // line end after the quote has moved yylineno to the
+                              // next one.
+                              std::cerr << curfilename << ":" << yylloc->first.line << ": bad include line." << std::endl;
                               BEGIN(INITIAL);
                               include_failed("");
                             }
@@ -308,34 +311,6 @@ std::string current_input_name()
 // the reading of that input before any of the block is scanned, with the
 // input's name and the line and column of the byte. A run without the
 // terminal ends there; otherwise the terminal takes over.
-// The wide encoding ("UTF-16", "UTF-32") that the first bytes of an input
-// tell, by its byte-order mark or, without one, by the NUL bytes that stand
-// in every character of ASCII text so written; empty for other input.
-std::string wide_encoding(const char* bytes, int n)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    if (n >= 4 && ((b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) ||
-                   (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)))
-        return "UTF-32";
-    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
-        return "UTF-16";
-    // Without a mark: the first characters, ASCII text, each in two (or
-    // four) bytes of which one (three) are NUL.
-    const int pairs = std::min(n / 2, 8);
-    if (pairs < 2)
-        return {};
-    bool little = true, big = true;
-    for (int i = 0; i < pairs; ++i) {
-        little = little && b[2 * i] != 0 && b[2 * i + 1] == 0;
-        big = big && b[2 * i] == 0 && b[2 * i + 1] != 0;
-    }
-    if (!little && !big)
-        return {};
-    if (n >= 8 && ((little && b[2] == 0 && b[3] == 0) || (big && b[0] == 0 && b[1] == 0)))
-        return "UTF-32";
-    return "UTF-16";
-}
-
 int read_input(char* buffer, int max_size)
 {
     if (current_input_refused())
@@ -362,7 +337,7 @@ int read_input(char* buffer, int max_size)
     // "Unicode" text) is text, but not text of bytes the language reads: it
     // is refused as such, not as a file of NUL bytes.
     if (!at.started && n > 0) {
-        const std::string wide = wide_encoding(buffer, n);
+        const std::string wide = text_file::wideEncoding(buffer, static_cast<std::size_t>(n));
         if (!wide.empty()) {
             at.started = true;
             return refuse("is saved as " + wide +
@@ -660,9 +635,27 @@ int newfile(const char* path)
         std::perror(path);
         return 0;
     }
-    FILE* stream = std::fopen(path, "r");
+    // A FIFO (a named pipe, or a process substitution's /dev/fd/N) opened
+    // to read waits in its open for a writer, deaf to a stop request: it is
+    // opened without waiting, and its reads wait for input as the prompt
+    // does (read_block), where a stop request ends the run.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        // A file the user may not read, or in a folder the user may not
+        // enter, is told with the user and the folder.
+        if (const std::string why = text_file::accessRefusal(path); !why.empty())
+            std::cerr << "Error: " << why << "." << std::endl;
+        else
+            std::perror(path);
+        return 0;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* stream = fdopen(fd, "r");
     if (!stream) {
         std::perror(path);
+        ::close(fd);
         return 0;
     }
     push(stream, path);

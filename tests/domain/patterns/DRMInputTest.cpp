@@ -780,8 +780,7 @@ TEST_F(DRM, UnreadableFileFailsTheCommandCheck)
     pattern.setDomain(&domain);
     testing::internal::CaptureStderr();
     EXPECT_EQ(pattern.intitialize(), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.h5\" cannot be opened: not found, not readable or not an HDF5 file"),
-              std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.h5\" does not exist"), std::string::npos);
     // A folder in the file's place is named as a folder.
     const std::string folder = path("folder.h5");
     std::filesystem::create_directory(folder);

@@ -149,7 +149,7 @@ for name in folder.zuv device.zuv locked.zuv; do
     case $name in
       folder.zuv) grep -q "$name: Is a directory" out.txt || fail "$what: not called a folder" ;;
       device.zuv) grep -q "\"$name\" is not a text file: it holds a NUL byte at line 1, column 1" out.txt || fail "$what: not refused at its first byte" ;;
-      locked.zuv) grep -q "$name: Permission denied" out.txt || fail "$what: not said to be unreadable" ;;
+      locked.zuv) grep -q "may not read \"$name\" (Permission denied)" out.txt || fail "$what: not said to be unreadable" ;;
     esac
     grep -q '^2$' out.txt && fail "$what: the statement after it ran"
   done

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# script_from_fifo.sh VESK WORKDIR
+# A script given to -f, or included, may be a FIFO that another program
+# writes: its open waits for no writer, and while nothing writes the run
+# waits as it waits for input, where a stop request ends it at once with the
+# signal's number. A process substitution (-f <(...)) and a FIFO whose writer
+# writes the script and ends run as the script does.
+set -u
+VESK="$1"
+WORK="$2"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 2
+
+FAILED=0
+fail() {
+  echo "FAIL: $*"
+  FAILED=1
+}
+
+printf 'print "from the pipe";\nbye;\n' >script.zuv
+printf 'print "before";\ninclude "inc_pipe";\nprint "after";\nbye;\n' >includes.zuv
+
+# Ends the run $1 with SIGTERM once it waits (it has printed $2), and checks
+# that it ends within seconds with the signal's number as its status.
+stop_waiting_run() {
+  local pid=$1 mark=$2 what=$3 i
+  for i in $(seq 1 100); do
+    grep -q "$mark" out.txt 2>/dev/null && break
+    sleep 0.05
+  done
+  sleep 0.3
+  if ! kill -0 "$pid" 2>/dev/null; then
+    fail "$what: the run ended before anything wrote to the FIFO:"
+    cat out.txt
+    return
+  fi
+  kill -TERM "$pid"
+  for i in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$what: a stop request did not end the run waiting on the FIFO"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  local status=$?
+  [ "$status" = 15 ] || [ "$status" = 143 ] || fail "$what: status $status after SIGTERM, expected 15"
+}
+
+for what in script include; do
+  rm -f pipe inc_pipe out.txt
+  if [ "$what" = script ]; then
+    mkfifo pipe
+    "$VESK" -n -f pipe >out.txt 2>&1 </dev/null &
+    stop_waiting_run $! 'Including: "pipe"' "-f of a FIFO without a writer"
+  else
+    mkfifo inc_pipe
+    "$VESK" -n -f includes.zuv >out.txt 2>&1 </dev/null &
+    stop_waiting_run $! 'Including: "inc_pipe"' "include of a FIFO without a writer"
+  fi
+done
+
+# A FIFO whose writer writes the script and ends.
+rm -f pipe
+mkfifo pipe
+cat script.zuv >pipe &
+writer=$!
+timeout 60 "$VESK" -n -f pipe >out.txt 2>&1 </dev/null
+status=$?
+kill "$writer" 2>/dev/null
+wait "$writer" 2>/dev/null
+[ "$status" = 0 ] || fail "-f of a FIFO that a writer writes: status $status"
+grep -q '^from the pipe$' out.txt || fail "-f of a FIFO that a writer writes: the script did not run"
+
+# Process substitution.
+timeout 60 "$VESK" -n -f <(cat script.zuv) >out.txt 2>&1 </dev/null
+status=$?
+[ "$status" = 0 ] || fail "-f <(cat script.zuv): status $status"
+grep -q '^from the pipe$' out.txt || fail "-f <(cat script.zuv): the script did not run"
+
+[ "$FAILED" = 0 ] && echo "a script and an included file read from FIFOs: waits end at a stop request"
+exit "$FAILED"
