@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -360,29 +361,62 @@ struct DampingUse {
 };
 std::map<int, DampingUse> damping_uses;
 
+// Significant digits for a list of bounds, 4 at least: enough that each
+// bound prints within a tenth of its distance to the nearest other bound
+// (so that bounds 1e-5 apart near 1 read 0.999995 and 1.000005, not 1 and 1),
+// 17 at most (every double then prints as itself).
+int digits_telling_apart(const std::vector<double>& values)
+{
+    int digits = 4;
+    for (double v : values) {
+        double gap = std::numeric_limits<double>::infinity();
+        for (double w : values)
+            if (w != v)
+                gap = std::min(gap, std::fabs(w - v));
+        if (v == 0.0 || std::isinf(gap))
+            continue;
+        // Printed to n digits, v is off by half a unit of its n-th digit,
+        // 0.5 10^(e - n + 1) for its decimal exponent e.
+        const double e = std::floor(std::log10(std::fabs(v)));
+        digits = std::max(digits, static_cast<int>(std::ceil(e + 1.0 - std::log10(gap / 5.0))));
+    }
+    return std::min(digits, 17);
+}
+
 // The ranges of the damping function where it is negative, in lambda and in
 // the circular frequency w = sqrt(lambda): "for lambda between 1 and 2 1/s^2
-// (w between 1 and 1.414 rad/s)", or "for every lambda >= 0 (every w)".
-std::string negative_ranges_text(const std::vector<Damping::Range>& ranges)
+// (w between 1 and 1.414 rad/s)", or "for every lambda >= 0 (every w)". A
+// range from 0 is "below" its end where c(0) < 0, and "between 0 and" its
+// end where c(0) = 0 (there c is not negative).
+std::string negative_ranges_text(const std::vector<Damping::Range>& ranges, bool negativeAtZero)
 {
     if (ranges.size() == 1 && ranges.front().low == 0.0 && std::isinf(ranges.front().high))
-        return "for every lambda >= 0 (every w)";
-    auto shown = [](double lambda, bool root) { return to_short_string(root ? std::sqrt(lambda) : lambda, 4); };
+        return negativeAtZero ? "for every lambda >= 0 (every w)" : "for every lambda > 0 (every w > 0)";
+    std::vector<double> lambdas, frequencies;
+    for (const Damping::Range& r : ranges)
+        for (double bound : {r.low, r.high})
+            if (std::isfinite(bound)) {
+                lambdas.push_back(bound);
+                frequencies.push_back(std::sqrt(bound));
+            }
+    const int lambdaDigits = digits_telling_apart(lambdas), frequencyDigits = digits_telling_apart(frequencies);
+    auto shown = [&](double lambda, bool root) {
+        return root ? to_short_string(std::sqrt(lambda), frequencyDigits) : to_short_string(lambda, lambdaDigits);
+    };
     auto range = [&](const Damping::Range& r, bool root) -> std::string {
-        const bool fromZero = r.low == 0.0, unbounded = std::isinf(r.high);
-        if (fromZero)
+        if (r.low == 0.0 && negativeAtZero)
             return "below " + shown(r.high, root);
-        if (unbounded)
+        if (std::isinf(r.high))
             return "above " + shown(r.low, root);
         return "between " + shown(r.low, root) + " and " + shown(r.high, root);
     };
-    std::string lambdas, frequencies;
+    std::string lambdaText, frequencyText;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         const char* joint = i == 0 ? "" : i + 1 == ranges.size() ? " and " : ", ";
-        lambdas += joint + range(ranges[i], false);
-        frequencies += joint + range(ranges[i], true);
+        lambdaText += joint + range(ranges[i], false);
+        frequencyText += joint + range(ranges[i], true);
     }
-    return "for lambda " + lambdas + " 1/s^2 (w " + frequencies + " rad/s)";
+    return "for lambda " + lambdaText + " 1/s^2 (w " + frequencyText + " rad/s)";
 }
 
 // A damping whose function c(lambda) is negative for some lambda >= 0 gives
@@ -392,19 +426,20 @@ void warn_of_negative_damping(const Damping& damping, const char* kind)
     const std::vector<Damping::Range> ranges = damping.negativeRanges();
     if (ranges.empty())
         return;
+    const bool negativeAtZero = damping.return_a0() < 0.0;
     const std::string kindName = kind;
     const char* function = kindName == "Rayleigh"     ? "a0 + a1 lambda"
                            : kindName == "Caughey3rd" ? "a0 + a1 lambda + a2 lambda^2"
                                                       : "a0 + a1 lambda + a2 lambda^2 + a3 lambda^3";
     std::cerr << "WARNING: (add damping type " << kind << ") Damping " << damping.getTag()
               << ": its damping function c(lambda) = " << function << " is negative "
-              << negative_ranges_text(ranges)
+              << negative_ranges_text(ranges, negativeAtZero)
               << ". An element given this damping takes C_e = M_e c(M_e^-1 K_e), so each of its own modes, of "
                  "eigenvalue lambda = w^2 of M_e^-1 K_e, is damped by c(lambda) (the ratio c(lambda) / (2 w) of "
                  "critical damping): its modes in "
               << (ranges.size() == 1 ? "this range" : "these ranges")
               << " gain energy from the damping instead of losing it";
-    if (ranges.front().low == 0.0)
+    if (negativeAtZero)
         std::cerr << ", its rigid-body motions (lambda = 0, where c is a0) among them";
     std::cerr << ", and a transient run can grow without bound there. Change the coefficients so that c(lambda) stays "
                  "positive over the elements' frequencies (a0 not negative keeps it so at lambda = 0, a highest "

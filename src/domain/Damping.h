@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "domain/DomainComponent.h"
+#include "numerics/PolynomialSign.h"
 
 // A tagged set of damping factors with the name of its damping rule and of the
 // stiffness the rule uses. The object computes nothing: an element turns the
@@ -26,10 +27,9 @@ public:
     // modes, of eigenvalue lambda = w^2 of M_e^-1 K_e, is damped by c(lambda)
     // (the ratio c / (2 w) of critical damping), and gains energy where
     // c(lambda) < 0. The ranges of lambda >= 0 where c is negative, in
-    // rising order, each from `low` to `high` (infinite where it has no end).
-    struct Range {
-        double low, high;
-    };
+    // rising order, each from `low` to `high` (infinite where it has no end),
+    // judged exactly for any coefficients.
+    using Range = polynomial_sign::Range;
     std::vector<Range> negativeRanges() const;
 
     void Print(std::ostream&, int = 0) override {}
