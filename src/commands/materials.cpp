@@ -34,6 +34,7 @@
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
+#include "materials/planestress/PlaneStressMaterial.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 namespace {
@@ -60,9 +61,13 @@ std::string missing_material(MaterialStore wanted, int number) {
                                       theDomain.getNDMaterialST(number) != nullptr ||
                                       theDomain.getCosserat3DMaterial(number) != nullptr
                                 : theDomain.getUniaxialMaterial(number) != nullptr;
+    // The older interface's store holds the plane-stress materials (of the
+    // shell sections) beside the three-dimensional ones.
+    const bool planeStress = dynamic_cast<PlaneStressMaterial*>(theDomain.getNDMaterial(number)) != nullptr;
     if (other)
-        return named + (uniaxial ? " is a three-dimensional material, not a uniaxial one"
-                                 : " is a uniaxial material, not a three-dimensional one");
+        return named + (!uniaxial      ? " is a uniaxial material, not a three-dimensional one"
+                        : planeStress ? " is a plane-stress material, not a uniaxial one"
+                                      : " is a three-dimensional material, not a uniaxial one");
     return std::string("no ") + (uniaxial ? "uniaxial" : "three-dimensional") + " material # " +
            std::to_string(number) + " is defined";
 }

@@ -75,6 +75,10 @@ public:
     // ..."; empty when there is none. A bar typed in the wrong unit or sign
     // lies there; the steel of a composite section below its slab does not.
     std::string outlyingFibre() const;
+    // Where its fibres give it no bending stiffness about an axis (one
+    // fibre, or all on one line), what they are and that axis; empty where
+    // they spread in y and in z, or where there are none.
+    std::string missingBending() const { return fibres.missingBending(); }
     // True the first time it is asked: the commands that use the section
     // check its fibres once.
     bool firstUse() { return !std::exchange(used, true); }

@@ -1,8 +1,12 @@
 #ifndef VESK_MATERIALS_SECTIONS_FIBREKERNEL_H
 #define VESK_MATERIALS_SECTIONS_FIBREKERNEL_H
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "materials/sections/Fiber.h"
@@ -215,6 +219,62 @@ public:
             out << "\nArea = " << area(i) << "\n";
             if (materials[i]) materials[i]->Print(out, 1);
         }
+    }
+
+    // Where the fibres give the section no bending stiffness about an axis,
+    // what they are (one fibre, all at one point, or all on one line) and
+    // about which axis the section cannot bend: "its 2 fibres all lie on the
+    // line y = 0 m, so it has no bending stiffness about its z axis"; empty
+    // where they spread in y and in z. A fibre's bending stiffness is its
+    // modulus times its area times its distance from the axis squared, so
+    // fibres on a line give none about that line, whatever their materials.
+    std::string missingBending() const {
+        const int n = size();
+        if (n == 0)
+            return {};
+        bool onePoint = true;
+        for (int i = 1; i < n && onePoint; ++i)
+            onePoint = y(i) == y(0) && z(i) == z(0);
+        std::ostringstream text;
+        if (onePoint) {
+            text << (n == 1 ? "its one fibre lies" : "its " + std::to_string(n) + " fibres all lie") << " at (y, z) = ("
+                 << y(0) << ", " << z(0) << ") m, so it has no bending stiffness about either axis";
+            return text.str();
+        }
+        // The second moments of area about the centroid of the areas: the
+        // smaller principal one is 0 where the fibres lie on one line.
+        double area = 0.0, ay = 0.0, az = 0.0;
+        for (int i = 0; i < n; ++i) {
+            area += this->area(i);
+            ay += this->area(i) * y(i);
+            az += this->area(i) * z(i);
+        }
+        const double yc = ay / area, zc = az / area;
+        double Iyy = 0.0, Izz = 0.0, Iyz = 0.0;  // sums of A dz^2, A dy^2, A dy dz
+        for (int i = 0; i < n; ++i) {
+            const double dy = y(i) - yc, dz = z(i) - zc;
+            Iyy += this->area(i) * dz * dz;
+            Izz += this->area(i) * dy * dy;
+            Iyz += this->area(i) * dy * dz;
+        }
+        const double trace = Iyy + Izz;
+        // Rounding leaves a few parts in 1e16 of the trace on a line; a real
+        // section of the thinnest plates keeps far more.
+        const double flat = 1e-12 * trace * trace;
+        if (!(Iyy * Izz - Iyz * Iyz <= flat))
+            return {};
+        text << "its " << n << " fibres all lie on ";
+        if (Izz * trace <= flat)
+            text << "the line y = " << yc << " m, so it has no bending stiffness about its z axis";
+        else if (Iyy * trace <= flat)
+            text << "the line z = " << zc << " m, so it has no bending stiffness about its y axis";
+        else {
+            // The line's direction: the principal axis of the larger moment.
+            const double angle = 0.5 * std::atan2(2.0 * Iyz, Izz - Iyy);
+            text << "one line, through (y, z) = (" << yc << ", " << zc << ") m along (" << std::cos(angle) << ", "
+                 << std::sin(angle) << "), so it has no bending stiffness about that line";
+        }
+        return text.str();
     }
 
     int commit() const {
