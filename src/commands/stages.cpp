@@ -242,8 +242,10 @@ bool refused_after_failed_stage(const char* command)
                   << (scriptStop.statement.empty() ? std::string() : " (" + scriptStop.statement + ")")
                   << ", and a material-point test that fails stops every later stage and run of the script, as a "
                      "failed stage does: nothing is done. No loading stage has failed: mend the test (the lines "
-                     "above it say why) and run the script again; a material-point test that completes clears the "
-                     "stop. "
+                     "above it say why) and run the script again. A later material-point test that reads its path "
+                     "from a series_file (DIRECT_STRAIN, or a test type such as "
+                     "DRAINED_TRIAXIAL_LOADING_STRAIN_CONTROL) and completes lifts the stop; a material-point test "
+                     "that takes no series_file does not. "
                   << stopLifted << "\n";
     } else {
         std::cerr << "the last loading stage failed";
