@@ -697,10 +697,12 @@ int new_elastic_load_case(std::string case_name)
     warn_of_loads_no_run_applied(StageName, case_name, LoadsHeldBy::loadCase);
     StageName = case_name;
     theResults.new_stage(ModelName, StageName);
-    // The drivers of the case before go before the load patterns they ran.
+    // The settings and pieces given since the case's last run, told before
+    // the case's pieces go; the drivers of the case before go before the
+    // load patterns they ran.
+    warn_of_output_switches_set_back("new elastic loading case", case_name);
     release_stage_pieces();
     remove_every_load_pattern();
-    warn_of_output_switches_set_back("new elastic loading case", case_name);
     theResults.resetOutputOptions();
     const long withoutStart = elastoplastic::setBacksWithoutStart();
     theDomain.revertToStart();
