@@ -99,16 +99,14 @@ Quantity Assign::value()
         std::cout << " Cannot assign to " << name_ << " variable is locked." << std::endl;
         static std::set<std::string> told;
         const std::string place = running_statement_place();
-        auto const it = variables_->find(name_);
-        // A locked name of a plain number (pi) is a constant; the others
-        // are units (m, kPa, g).
-        const bool constant = it != variables_->end() && isAdimensional(it->second);
+        const bool constant = language_constants.count(name_) != 0;
         if (place.empty() || told.insert(place + '\n' + name_).second)
             std::cout << name_ << (constant ? " is a constant" : " is a unit")
                       << " of the language and keeps its value: the assignment"
                       << (place.empty() ? std::string() : " at " + place)
                       << " is not made, and the script goes on. Give the variable another name (such as " << name_
                       << "_1)." << std::endl;
+        auto const it = variables_->find(name_);
         return it == variables_->end() ? Quantity() : it->second;
     }
     Quantity const q = numericValue(*expression_);

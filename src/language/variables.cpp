@@ -4,6 +4,7 @@
 
 VariableTable global_variables;
 LockedNames locked_global_variables;
+LockedNames language_constants;
 
 void set_known_units()
 {
@@ -54,8 +55,11 @@ void set_known_units()
         {"g", g},
         {"pi", Quantity(3.141592653589793, unitless)},
     };
-    for (Entry const& e : table)
+    for (Entry const& e : table) {
         global_variables[e.name] = e.value;
+        if (isAdimensional(e.value))
+            language_constants.insert(e.name);
+    }
     for (auto const& [name, value] : global_variables)
         locked_global_variables.insert(name);
 }
