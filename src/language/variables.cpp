@@ -55,11 +55,14 @@ void set_known_units()
         {"g", g},
         {"pi", Quantity(3.141592653589793, unitless)},
     };
+    // The predefined names alone are locked: a name a script defined before
+    // (a test's script earlier in the same process) stays a variable the next
+    // script may assign, where locking it made that script's assignments
+    // no-ops (a loop counting it never ended).
     for (Entry const& e : table) {
         global_variables[e.name] = e.value;
+        locked_global_variables.insert(e.name);
         if (isAdimensional(e.value))
             language_constants.insert(e.name);
     }
-    for (auto const& [name, value] : global_variables)
-        locked_global_variables.insert(name);
 }

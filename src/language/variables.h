@@ -18,5 +18,5 @@ extern LockedNames locked_global_variables;
 extern LockedNames language_constants;
 
 // Enters the predefined unit variables (m, kN, MPa, ft, Hour, g, pi, ...) into
-// global_variables and locks every name then present.
+// global_variables and locks each of them (and no other name).
 void set_known_units();
