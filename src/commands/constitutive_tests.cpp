@@ -192,13 +192,13 @@ void cannotRead(const char* command, const std::string& file) {
               << std::endl;
 }
 
-// The numbers of a series file, read whole before the test starts; false
-// after a message naming the file (and the line of a word that is not a
-// number) when it cannot be read, holds a word that is not a number or holds
-// no number at all: a bad file never runs as a shorter test, or as a test of
-// no steps that succeeds.
-bool readSeries(const char* command, const std::string& file, number_file::Result& series) {
-    series = number_file::read(file);
+// Whether the numbers of a series file, read whole before the test starts,
+// are taken: false after a message naming the file (and the line of a word
+// that is not a number) when it cannot be read, holds a word that is not a
+// number or holds no number at all: a bad file never runs as a test of no
+// steps that succeeds (the path test of single numbers takes the numbers
+// before a word itself, saying so).
+bool seriesTaken(const char* command, const std::string& file, const number_file::Result& series) {
     if (series.status == number_file::Status::ok) return true;
     if (series.status == number_file::Status::cannotOpen)
         cannotRead(command, file);
@@ -206,6 +206,25 @@ bool readSeries(const char* command, const std::string& file, number_file::Resul
         std::cerr << "Error: (" << command << ") " << number_file::describe(series, file) << "; the test is not run."
                   << std::endl;
     return false;
+}
+
+// The path of a series file ends at a word that is no number after its
+// numbers, as at the file's end: told once, with the steps that run.
+void warnPathEndsAtWord(const std::string& file, const number_file::Result& series) {
+    const std::size_t steps = series.values.size();
+    std::cerr << "WARNING: (" << bardetPath << ") file \"" << file << "\", line " << series.line << ": \""
+              << series.token << "\"" << number_file::whyNotANumber(series.token)
+              << ": the path ends there, as at the file's end, and the test runs the " << steps
+              << (steps == 1 ? " step" : " steps")
+              << " of the numbers before it; what follows the word is not read. Delete the word for the test to "
+                 "read on, or end the file before it."
+              << std::endl;
+}
+
+// The numbers of a series file, read whole, and whether they are taken.
+bool readSeries(const char* command, const std::string& file, number_file::Result& series) {
+    series = number_file::read(file);
+    return seriesTaken(command, file, series);
 }
 
 // A step the test could not take, once, in the test's words (see
@@ -574,13 +593,18 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                   << std::endl;
         return finish(-1);
     }
-    // A series file that cannot be read, holds no number or a word that is
-    // not one would end the path before its first step (or at the word)
-    // with no step failed: such a test stops nothing of the script. It is
-    // refused, the material untouched, and the script's result stays as it
-    // was.
-    number_file::Result series;
-    if (!readSeries(bardetPath, series_file, series)) return -1;
+    // The path is read up to the file's end or its first word that is no
+    // number. A series file that cannot be read, holds no number or begins
+    // with such a word would end the path before its first step with no
+    // step failed: such a test stops nothing of the script. It is refused,
+    // the material untouched, and the script's result stays as it was. A
+    // word after numbers ends the path there: the test runs the steps before
+    // it, and says that the rest of the file is not read.
+    number_file::Result series = number_file::read(series_file);
+    if (series.status == number_file::Status::notANumber && !series.values.empty())
+        warnPathEndsAtWord(series_file, series);
+    else if (!seriesTaken(bardetPath, series_file, series))
+        return -1;
     // A column of steps or times beside the increments would be taken for
     // increments.
     if (number_file::TimeColumns found; number_file::holdsTimeColumn(series_file, &found)) {

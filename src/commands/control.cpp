@@ -320,35 +320,151 @@ std::string place_beside(const std::string& earlier, const std::string& place)
 
 namespace {
 
-// The choices of a piece since the last run that took it, in the order
-// given: the choice, and the statement that made it, as written and where.
+// A choice of a piece of the analysis: the choice (its kind and values,
+// exactly), the statement that made it as written and where it stands, and
+// the statement's own place (its file, line and column), which a loop passes
+// again.
 struct ChosenPiece {
     std::string key;
     std::string statement;
     std::string place;
+    std::string at;
 };
-std::map<std::string, std::vector<ChosenPiece>>& chosen_pieces()
+
+// A slot of the analysis ("the algorithm", "the static integrator", ...):
+// its choices since the last run that took it, in the order given; how many
+// of them a run that takes the slot was asked for after, and refused before
+// it took them (they were given for that run, in their place); and the
+// first run asked for since the last choice that takes no piece of the slot
+// ("the transient run", and where it stands).
+struct PieceSlot {
+    std::vector<ChosenPiece> given;
+    std::size_t askedFor = 0;
+    std::string passedBy;
+    std::string passedAt;
+};
+std::map<std::string, PieceSlot>& piece_slots()
 {
-    static std::map<std::string, std::vector<ChosenPiece>> chosen;
-    return chosen;
+    static std::map<std::string, PieceSlot> slots;
+    return slots;
+}
+
+// The warnings of pieces told so far in the script: a loop that passes the
+// same statements again would tell the same warning on every pass.
+std::set<std::string>& told_of_pieces()
+{
+    static std::set<std::string> told;
+    return told;
+}
+
+void tell_once(const std::string& text)
+{
+    if (told_of_pieces().insert(text).second)
+        std::cerr << text << std::endl;
+}
+
+// "algorithm" of "the algorithm".
+std::string bare(const std::string& piece)
+{
+    return piece.rfind("the ", 0) == 0 ? piece.substr(4) : piece;
+}
+
+// The choices of `slot` that no run took, where its last choice came after
+// every run that takes the slot was asked for: told by `command` (a stage's
+// start, `stage` its name, or the script's end, `stage` empty), once each.
+void warn_of_slot_for_no_run(const std::string& piece, const PieceSlot& slot, const std::string& command,
+                             const std::string& stage)
+{
+    if (slot.given.size() <= slot.askedFor)
+        return;
+    const std::string here = running_statement_place();
+    const ChosenPiece& last = slot.given.back();
+    std::ostringstream text;
+    text << "WARNING: (" << command << ") \"" << last.statement << "\"";
+    if (slot.passedBy.empty()) {
+        // No run of any kind came after it.
+        text << (stage.empty() ? ", given after the script's last run, holds for no run: the script ends after it."
+                               : ", given before this stage began and after any run, holds for no run: the stage's "
+                                 "start sets " + piece + " back (a stage starts with none).");
+    } else {
+        const std::string lastPlace = place_beside(last.place, here);
+        const std::string runPlace = place_beside(slot.passedAt, here);
+        text << (lastPlace.empty() ? "" : " at " + lastPlace) << " holds for no run: " << slot.passedBy
+             << " after it" << (runPlace.empty() ? "" : " (" + runPlace + ")") << " takes no " << bare(piece)
+             << ", and "
+             << (stage.empty() ? "the script ends before a run that does."
+                               : "the stage's start sets " + piece + " back (a stage starts with none).");
+    }
+    // The choices it replaced since, distinct from it: none of them reached a
+    // run either.
+    std::set<std::string> named{last.key};
+    for (std::size_t i = slot.askedFor; i + 1 < slot.given.size(); ++i) {
+        const ChosenPiece& earlier = slot.given[i];
+        if (!named.insert(earlier.key).second)
+            continue;
+        const std::string earlierPlace = place_beside(earlier.place, here);
+        text << " Nor does \"" << earlier.statement << "\"" << (earlierPlace.empty() ? "" : " at " + earlierPlace)
+             << ", which it replaced.";
+    }
+    if (slot.passedBy.empty())
+        text << " Give it "
+             << (stage.empty() ? "before the run it is meant for."
+                               : "after the statement that starts \"" + stage + "\" for it to hold there.");
+    else
+        text << " Give it before the run it is meant for"
+             << (stage.empty() ? std::string() : " (for one of the next stage, after the statement that starts \"" + stage + "\")")
+             << ", or delete it.";
+    tell_once(text.str());
 }
 
 } // namespace
 
 void note_piece_chosen(const char* piece, const std::string& key, const std::string& canonical)
 {
-    chosen_pieces()[piece].push_back({key, statement_as_written(canonical), running_statement_place()});
+    std::string file;
+    StatementSpan span;
+    running_statement(file, span);
+    const std::string at =
+        file.empty() ? std::string() : file + '\n' + std::to_string(span.line) + ':' + std::to_string(span.column);
+    PieceSlot& slot = piece_slots()[piece];
+    // The same statement run again (a loop's pass) chooses anew in its own
+    // place: it replaces no other statement's choice.
+    if (!at.empty())
+        for (std::size_t i = 0; i < slot.given.size(); ++i)
+            if (slot.given[i].at == at) {
+                slot.given.erase(slot.given.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < slot.askedFor)
+                    --slot.askedFor;
+                break;
+            }
+    slot.given.push_back({key, statement_as_written(canonical), running_statement_place(), at});
+    slot.passedBy.clear();
 }
 
-void note_pieces_taken_by_run(const char* command, std::initializer_list<const char*> pieces, bool warn)
+void note_run_asked(const std::string& run, std::span<const char* const> takes)
+{
+    const std::string place = running_statement_place();
+    for (auto& [piece, slot] : piece_slots()) {
+        const bool taken = std::find_if(takes.begin(), takes.end(),
+                                        [&piece = piece](const char* p) { return piece == p; }) != takes.end();
+        if (taken)
+            slot.askedFor = slot.given.size();
+        else if (slot.passedBy.empty() && slot.given.size() > slot.askedFor) {
+            slot.passedBy = run;
+            slot.passedAt = place;
+        }
+    }
+}
+
+void note_pieces_taken_by_run(const char* command, std::span<const char* const> pieces, bool warn)
 {
     const std::string place = running_statement_place();
     for (const char* piece : pieces) {
-        const auto found = chosen_pieces().find(piece);
-        if (found == chosen_pieces().end())
+        const auto found = piece_slots().find(piece);
+        if (found == piece_slots().end())
             continue;
-        const std::vector<ChosenPiece> given = std::move(found->second);
-        chosen_pieces().erase(found);
+        const std::vector<ChosenPiece> given = std::move(found->second.given);
+        piece_slots().erase(found);
         if (!warn || given.empty())
             continue;
         // The run takes the last; each other choice, once, by the first
@@ -365,20 +481,21 @@ void note_pieces_taken_by_run(const char* command, std::initializer_list<const c
             const ChosenPiece& replacing = given[next];
             const std::string firstPlace = place_beside(first.place, place);
             const std::string replacingPlace = place_beside(replacing.place, place);
-            std::cerr << "WARNING: (" << command << ") " << piece << " that \"" << first.statement << "\""
-                      << (firstPlace.empty() ? "" : " at " + firstPlace) << " chose holds for no run: \""
-                      << replacing.statement << "\"" << (replacingPlace.empty() ? "" : " at " + replacingPlace)
-                      << " replaced it before this run" << (place.empty() ? "" : " (" + place + ")") << ", which takes "
-                      << (&replacing == &taken ? std::string("the latter") : "\"" + taken.statement + "\"")
-                      << ". Keep the statement of the " << std::string(piece).substr(4)
-                      << " the run is meant for and delete the other." << std::endl;
+            std::ostringstream text;
+            text << "WARNING: (" << command << ") " << piece << " that \"" << first.statement << "\""
+                 << (firstPlace.empty() ? "" : " at " + firstPlace) << " chose holds for no run: \""
+                 << replacing.statement << "\"" << (replacingPlace.empty() ? "" : " at " + replacingPlace)
+                 << " replaced it before this run" << (place.empty() ? "" : " (" + place + ")") << ", which takes "
+                 << (&replacing == &taken ? std::string("the latter") : "\"" + taken.statement + "\"")
+                 << ". Keep the statement of the " << bare(piece) << " the run is meant for and delete the other.";
+            tell_once(text.str());
         }
     }
 }
 
 void forget_pieces_chosen()
 {
-    chosen_pieces().clear();
+    piece_slots().clear();
 }
 
 void note_settings_of_refused_run()
@@ -388,9 +505,6 @@ void note_settings_of_refused_run()
 
 void note_analysis_pieces_used()
 {
-    for (const char* piece : {"the algorithm", "the convergence test", "the solver", "the static integrator",
-                              "the dynamic integrator"})
-        given_switches().erase(piece);
     any_run_ended = true;
 }
 
@@ -399,13 +513,18 @@ void warn_of_settings_after_last_run(const std::string& ending)
     // While a failed run or material-point test stops the script, no
     // setting after it holds for a run, wherever it stands: the refusals
     // have said what stops them.
-    if (any_run_ended && VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
+    if (any_run_ended && VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0) {
         for (const auto& [name, given] : given_switches())
             std::cerr << "WARNING: (" << ending << ") \"" << given.statement
                       << "\", given after the script's last run, holds for no run: the script ends after it. Give it "
                          "before the run it is meant for."
                       << std::endl;
+        for (const auto& [piece, slot] : piece_slots())
+            warn_of_slot_for_no_run(piece, slot, ending, "");
+    }
     given_switches().clear();
+    piece_slots().clear();
+    told_of_pieces().clear();
     late_histories().clear();
     level_of_begun_file = -1;
     any_run_ended = false;
@@ -432,6 +551,9 @@ void warn_of_output_switches_set_back(const char* command, const std::string& st
                   << std::endl;
         it = given_switches().erase(it);
     }
+    for (const auto& [piece, slot] : piece_slots())
+        warn_of_slot_for_no_run(piece, slot, command, stage);
+    piece_slots().clear();
 }
 
 int enable_output()

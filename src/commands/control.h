@@ -3,6 +3,7 @@
 // output switches, queries, named groups, and the commands of features this
 // build does not have.
 #include <initializer_list>
+#include <span>
 #include <string>
 
 int define_model_name(std::string name);
@@ -52,15 +53,25 @@ void note_output_switches_used(bool byRun = false);
 // A piece of the analysis (`piece`: "the static integrator", "the
 // algorithm", ...) chosen by the running statement (`canonical`, its text
 // where the script cannot be read again), with `key` the choice it makes
-// (its kind and values, exactly).
+// (its kind and values, exactly). The same statement run again (a loop's
+// next pass) chooses anew in its place: it replaces no other's choice.
 void note_piece_chosen(const char* piece, const std::string& key, const std::string& canonical);
-// As a run is asked for (`command`, its statement's head), the pieces it
-// takes: each choice of one of them that another statement replaced with a
+// As a run is asked for (`run`: "the transient run", as messages name it),
+// before it is refused or starts: a choice of a piece it takes (`takes`) was
+// given for it, in its place, and is not told as holding for no run, whether
+// the run starts or is refused; the last choice of a piece it does not take,
+// where no run took it, is told at the next stage's start or the script's end
+// as holding for no run, naming this run as one that does not take it.
+void note_run_asked(const std::string& run, std::span<const char* const> takes);
+// As a run starts (`command`, its statement's head), or is refused while a
+// failed run or test stops the script (`warn` false), the pieces it takes:
+// each choice of one of them that another statement replaced with a
 // different one since the last run that took it holds for no run, and is
 // warned of where `warn`, naming both statements and the order that keeps
-// the one meant (the same choice given again is none); then the run has
-// taken them. The eigen run takes none of them.
-void note_pieces_taken_by_run(const char* command, std::initializer_list<const char*> pieces, bool warn);
+// the one meant (the same choice given again, and the same statement given
+// again on a loop's next pass, are none), each such warning once a script;
+// then the run has taken them.
+void note_pieces_taken_by_run(const char* command, std::span<const char* const> pieces, bool warn);
 // The stage's pieces go (a stage start, a load case, the model cleared):
 // what was chosen before is forgotten.
 void forget_pieces_chosen();
@@ -73,8 +84,8 @@ std::string place_beside(const std::string& earlier, const std::string& place);
 // since the last run were given for it, in their place; none of them is
 // told afterwards.
 void note_settings_of_refused_run();
-// A run that takes the pieces of the analysis (algorithm, convergence test,
-// solver, integrators) and writes no output step of the stage's file.
+// A run that writes no output step of the stage's file has ended (its pieces
+// taken as note_pieces_taken_by_run says).
 void note_analysis_pieces_used();
 // At the end of the script (`ending`: the exit word, or "end of input"): warns
 // of each setting given after the script's last run that no run used, once.

@@ -146,6 +146,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     // The search's forward runs take the stage's pieces of the analysis,
     // and move the model: a later stage starts from the state the last one
     // left.
+    note_run_takes_pieces(RunKind::inverseMotion, command);
     note_analysis_pieces_used();
     const bool searched = inverse.iterativeOptimization() >= 0;
     note_model_moved_by_run();

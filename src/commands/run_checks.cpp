@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <span>
 
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
@@ -51,22 +52,61 @@ double static_step()
 
 } // namespace
 
+namespace {
+
+// The pieces of the analysis a run of `kind` takes: the eigen run makes its
+// own.
+constexpr const char* staticPieces[] = {"the algorithm", "the convergence test", "the solver", "the static integrator"};
+constexpr const char* transientPieces[] = {"the algorithm", "the convergence test", "the solver",
+                                           "the dynamic integrator"};
+std::span<const char* const> pieces_of(RunKind kind)
+{
+    if (kind == RunKind::staticRun)
+        return staticPieces;
+    if (kind == RunKind::eigen)
+        return {};
+    return transientPieces;
+}
+
+// A run of `kind` as the messages of the pieces it takes no part of name it.
+const char* run_name(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::staticRun:
+        return "the static run";
+    case RunKind::transient:
+        return "the transient run";
+    case RunKind::variableStep:
+        return "the variable transient run";
+    case RunKind::stochastic:
+        return "the stochastic transient run";
+    case RunKind::eigen:
+        return "the eigen run";
+    case RunKind::inverseMotion:
+        return "the inverse motion search";
+    }
+    return "the run";
+}
+
+} // namespace
+
+void note_run_takes_pieces(RunKind kind, const char* command)
+{
+    note_pieces_taken_by_run(command, pieces_of(kind), true);
+}
+
 bool refused_when_asked(RunKind kind, const char* command)
 {
     // The settings given before were given for this run, in their place,
     // whether it runs or is refused: none of them is told afterwards as
     // holding for no run. A piece whose choice was replaced before it is
-    // told here, unless a failed run or test refuses it (which its refusal
-    // says).
+    // told as the run takes it (a run refused first takes nothing); a
+    // failed run or test that refuses it says what stops it instead.
     note_settings_of_refused_run();
-    const bool stopped = VESKGLOBAL_SIMULATE_RETURN_FLAG < 0;
-    if (kind == RunKind::staticRun)
-        note_pieces_taken_by_run(command, {"the algorithm", "the convergence test", "the solver", "the static integrator"},
-                                 !stopped);
-    else if (kind != RunKind::eigen)
-        note_pieces_taken_by_run(command,
-                                 {"the algorithm", "the convergence test", "the solver", "the dynamic integrator"},
-                                 !stopped);
+    if (VESKGLOBAL_SIMULATE_RETURN_FLAG < 0)
+        note_pieces_taken_by_run(command, pieces_of(kind), false);
+    else
+        note_run_asked(run_name(kind), pieces_of(kind));
     if (refused_after_failed_stage(command))
         return true;
     // The eigen analysis makes its default pieces next: a model without
@@ -78,7 +118,9 @@ bool refused_when_asked(RunKind kind, const char* command)
     return kind != RunKind::eigen && kind != RunKind::inverseMotion && refused_run_before_stage_after_restart(command);
 }
 
-bool refused_before_first_step(RunKind kind, const char* command, double step, int nsteps, double firstStep)
+namespace {
+
+bool refused_before_run_starts(RunKind kind, const char* command, double step, int nsteps, double firstStep)
 {
     // The model as it is: refused before anything runs.
     if (kind != RunKind::eigen) {
@@ -155,6 +197,19 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     warn_of_records_that_start_off_the_run(start, true);
     note_loads_of_run();
     watch_fluid_tension();
+    return false;
+}
+
+} // namespace
+
+bool refused_before_first_step(RunKind kind, const char* command, double step, int nsteps, double firstStep)
+{
+    if (refused_before_run_starts(kind, command, step, nsteps, firstStep))
+        return true;
+    // The run starts: it takes the pieces given for it. The inverse motion
+    // search takes them as its search starts, after checks of its own.
+    if (kind != RunKind::inverseMotion)
+        note_run_takes_pieces(kind, command);
     return false;
 }
 

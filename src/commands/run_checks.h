@@ -91,6 +91,10 @@ bool refused_when_asked(RunKind kind, const char* command);
 // for a variable-step run).
 bool refused_before_first_step(RunKind kind, const char* command, double step = 0.0, int nsteps = 0,
                                double firstStep = 0.0);
+// The run starts (refused_before_first_step calls it where the run passes
+// its checks): it takes the pieces of the analysis of its kind, warning of
+// each choice another replaced before it (control.h).
+void note_run_takes_pieces(RunKind kind, const char* command);
 
 // Before a material-point test of `material` (null for a material of
 // another interface): true, after its message, when the material cannot

@@ -29,17 +29,6 @@
 
 namespace {
 
-// A piece of the analysis given after the stage's last run holds for no run
-// where a new stage comes next (a stage starts without the pieces of the
-// stage before): its start warns, naming the statement. One that another
-// replaces before a run is warned of as the run starts. `key`: the choice
-// (the kind and its values, exactly).
-void note_piece_given(const char* piece, const std::string& key, const std::string& statement)
-{
-    note_output_switch(piece, false, statement, "none");
-    note_piece_chosen(piece, key, statement);
-}
-
 // Values as a key of a choice holds them: every digit of the double.
 std::string exact(std::initializer_list<double> values)
 {
@@ -89,7 +78,7 @@ int set_test(double tolerance, int maximum_iterations, HistoryConvergenceTest* m
                                                            minimum_absolute_tolerance}) +
                             " " + std::to_string(test->getPrintFlag());
     theConvergenceTest = stage_owned(test.release());
-    note_piece_given("the convergence test", key, command + " ...;");
+    note_piece_chosen("the convergence test", key, command + " ...;");
     return 0;
 }
 
@@ -168,7 +157,7 @@ int define_algorithm_on_test(const char* algorithm, Make make)
     theResults.enable_SubStepping(false, -1.0);
     note_output_switch("the sub-increments", true, "", "");
     theAlgorithm = stage_owned(make(*test));
-    note_piece_given("the algorithm", algorithm, std::string("define algorithm ") + algorithm + ";");
+    note_piece_chosen("the algorithm", algorithm, std::string("define algorithm ") + algorithm + ";");
     return 0;
 }
 
@@ -192,7 +181,7 @@ int define_line_search_algorithm(const char* algorithm)
 int set_static_integrator(StaticIntegrator* integrator, const std::string& key, const std::string& statement)
 {
     theStaticIntegrator = stage_owned(integrator);
-    note_piece_given("the static integrator", key, statement);
+    note_piece_chosen("the static integrator", key, statement);
     return 0;
 }
 
@@ -389,7 +378,7 @@ int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance
 int define_algorithm_with_no_convergence_check_for_analysis()
 {
     theAlgorithm = stage_owned(new Linear());
-    note_piece_given("the algorithm", "With_no_convergence_check", "define algorithm With_no_convergence_check;");
+    note_piece_chosen("the algorithm", "With_no_convergence_check", "define algorithm With_no_convergence_check;");
     return 0;
 }
 
@@ -459,7 +448,7 @@ int enable_newton_with_subincrement(double minimum_time_step)
     theAlgorithm = stage_owned(algorithm);
     const std::string statement =
         "define algorithm Newton_With_Subincrement using minimum_time_step = " + plain(minimum_time_step) + ";";
-    note_piece_given("the algorithm", "Newton_With_Subincrement" + exact({minimum_time_step}), statement);
+    note_piece_chosen("the algorithm", "Newton_With_Subincrement" + exact({minimum_time_step}), statement);
     note_output_switch("the sub-increments", false, statement, "no sub-increments");
     note_subincrement_given(statement);
     return theResults.enable_SubStepping(true, minimum_time_step);
@@ -576,14 +565,14 @@ int define_static_solution_advancement_integrator_arc_length(double length, doub
 int define_solver_umfpack_for_analysis()
 {
     theSOE = stage_owned(new UmfpackGenLinSOE(*new UmfpackGenLinSolver()));
-    note_piece_given("the solver", "UMFPack", "define solver UMFPack;");
+    note_piece_chosen("the solver", "UMFPack", "define solver UMFPack;");
     return 0;
 }
 
 int define_solver_profilespd_for_analysis()
 {
     theSOE = stage_owned(new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)));
-    note_piece_given("the solver", "ProfileSPD", "define solver ProfileSPD;");
+    note_piece_chosen("the solver", "ProfileSPD", "define solver ProfileSPD;");
     return 0;
 }
 

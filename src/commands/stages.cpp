@@ -242,8 +242,10 @@ bool refused_after_failed_stage(const char* command)
                   << (scriptStop.statement.empty() ? std::string() : " (" + scriptStop.statement + ")")
                   << ", and a material-point test that fails stops every later stage and run of the script, as a "
                      "failed stage does: nothing is done. No loading stage has failed: mend the test (the lines "
-                     "above it say why) and run the script again; a material-point test that completes clears the "
-                     "stop. "
+                     "above it say why) and run the script again. A later material-point test that reads its path "
+                     "from a series_file (DIRECT_STRAIN, or a test type such as "
+                     "DRAINED_TRIAXIAL_LOADING_STRAIN_CONTROL) and completes lifts the stop; a material-point test "
+                     "that takes no series_file does not. "
                   << stopLifted << "\n";
     } else {
         std::cerr << "the last loading stage failed";
@@ -695,10 +697,12 @@ int new_elastic_load_case(std::string case_name)
     warn_of_loads_no_run_applied(StageName, case_name, LoadsHeldBy::loadCase);
     StageName = case_name;
     theResults.new_stage(ModelName, StageName);
-    // The drivers of the case before go before the load patterns they ran.
+    // The settings and pieces given since the case's last run, told before
+    // the case's pieces go; the drivers of the case before go before the
+    // load patterns they ran.
+    warn_of_output_switches_set_back("new elastic loading case", case_name);
     release_stage_pieces();
     remove_every_load_pattern();
-    warn_of_output_switches_set_back("new elastic loading case", case_name);
     theResults.resetOutputOptions();
     const long withoutStart = elastoplastic::setBacksWithoutStart();
     theDomain.revertToStart();

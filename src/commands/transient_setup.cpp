@@ -13,15 +13,14 @@
 
 namespace {
 
-// A stage start drops it: given after the stage's last run, it holds for
-// no run, which the next stage's start warns of. One that replaces another's
-// choice before a run is warned of where it is given; `key`: the scheme and
-// its parameters, exactly.
+// A stage start drops it: one that no transient run takes holds for no run,
+// which the next stage's start or the script's end warns of; one that
+// another replaces before a run is warned of as the run takes the other.
+// `key`: the scheme and its parameters, exactly.
 int set_transient_integrator(TransientIntegrator* integrator, const char* command, std::initializer_list<double> values,
                              const char* statement)
 {
     theTransientIntegrator = stage_owned(integrator);
-    note_output_switch("the dynamic integrator", false, statement, "none");
     std::ostringstream key;
     key.precision(17);
     key << command;

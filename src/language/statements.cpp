@@ -99,8 +99,10 @@ Quantity Assign::value()
         std::cout << " Cannot assign to " << name_ << " variable is locked." << std::endl;
         static std::set<std::string> told;
         const std::string place = running_statement_place();
+        const bool constant = language_constants.count(name_) != 0;
         if (place.empty() || told.insert(place + '\n' + name_).second)
-            std::cout << name_ << " is a unit of the language and keeps its value: the assignment"
+            std::cout << name_ << (constant ? " is a constant" : " is a unit")
+                      << " of the language and keeps its value: the assignment"
                       << (place.empty() ? std::string() : " at " + place)
                       << " is not made, and the script goes on. Give the variable another name (such as " << name_
                       << "_1)." << std::endl;

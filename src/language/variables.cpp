@@ -4,6 +4,7 @@
 
 VariableTable global_variables;
 LockedNames locked_global_variables;
+LockedNames language_constants;
 
 void set_known_units()
 {
@@ -54,8 +55,14 @@ void set_known_units()
         {"g", g},
         {"pi", Quantity(3.141592653589793, unitless)},
     };
-    for (Entry const& e : table)
+    // The predefined names alone are locked: a name a script defined before
+    // (a test's script earlier in the same process) stays a variable the next
+    // script may assign, where locking it made that script's assignments
+    // no-ops (a loop counting it never ended).
+    for (Entry const& e : table) {
         global_variables[e.name] = e.value;
-    for (auto const& [name, value] : global_variables)
-        locked_global_variables.insert(name);
+        locked_global_variables.insert(e.name);
+        if (isAdimensional(e.value))
+            language_constants.insert(e.name);
+    }
 }

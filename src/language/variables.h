@@ -12,7 +12,11 @@ using LockedNames = std::set<std::string>;
 
 extern VariableTable global_variables;
 extern LockedNames locked_global_variables;
+// The predefined names of a plain number (pi): the language's constants, where
+// the others are units. A value given on the command line (-s m=2) changes
+// none of them.
+extern LockedNames language_constants;
 
 // Enters the predefined unit variables (m, kN, MPa, ft, Hour, g, pi, ...) into
-// global_variables and locks every name then present.
+// global_variables and locks each of them (and no other name).
 void set_known_units();

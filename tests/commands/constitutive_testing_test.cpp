@@ -563,6 +563,55 @@ TEST_F(MaterialPointTest, BardetPathRecordsEachStep) {
     }
 }
 
+// A word that is no number after numbers ends the path there, as the file's
+// end does: the steps of the numbers before it run, against Hooke's law, the
+// test completes (lifting a stop before it) and a warning names the word, its
+// line and the steps run.
+TEST_F(MaterialPointTest, BardetPathEndsAtAWordAfterItsNumbers) {
+    struct Case {
+        const char* text;
+        std::vector<double> steps;  // the numbers before the word
+        const char* said;
+    };
+    const Case cases[] = {
+        {"1 1 abc 1\n", {1, 1}, "line 1: \"abc\" is not a number: the path ends there"},
+        {"1\n2\n1,5\n3\n", {1, 2}, "line 3: \"1,5\" is not a number (write decimals with a point"},
+        {"2\n1e400\n", {2}, "line 2: \"1e400\" is out of the range of numbers"},
+        {"1 2 3\n# the end\n", {1, 2, 3}, "line 2: \"#\" is not a number"},
+    };
+    const double f = -1e-5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        wipe_model();
+        addProbe(1);
+        writeFile("steps.txt", c.text);
+        int result = 1;
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+        const std::string out = quiet([&] {
+            result = simulate_constitutive_testing_BardetLT_path(1, 2, f, "steps.txt", -100e3, -80e3, -80e3, 0, 0, 0, 0);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, 0);
+        const std::string count = std::to_string(c.steps.size()) + (c.steps.size() == 1 ? " step " : " steps ");
+        EXPECT_NE(out.find("WARNING: (simulate constitutive testing with series_file) file \"steps.txt\", " +
+                           std::string(c.said)),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("the test runs the " + count + "of the numbers before it; what follows the word is not read"),
+                  std::string::npos)
+            << out;
+        const auto e = readRows("Strain.zuvoutput"), st = readRows("Stress.zuvoutput");
+        ASSERT_EQ(e.size(), c.steps.size() + 1);
+        ASSERT_EQ(st.size(), c.steps.size() + 1);
+        double e00 = 0.0;
+        for (std::size_t k = 1; k <= c.steps.size(); ++k) {
+            e00 += f * c.steps[k - 1];
+            EXPECT_NEAR(e[k][0], e00, 1e-12) << k;
+            EXPECT_NEAR(st[k][0], -100e3 + E * e00, 1e-3) << k;
+        }
+    }
+}
+
 TEST_F(MaterialPointTest, BardetPathStopsAtAFailingStep) {
     ProbeMaterial* m = addProbe(1);
     m->failAt = 3;
@@ -640,8 +689,9 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
 // Refusals of the path-following commands: -1 in the result, the material
 // without its initial stress, and no result file; -1 in the flag (the later
 // stages and runs stopped) but for a series file whose path would end before
-// its first step or at a word that is no number, with no step failed, and a
-// strain history of no strain: the flag stays as it was.
+// its first step (no number before its first word that is no number), with
+// no step failed, and a strain history of no strain: the flag stays as it
+// was.
 TEST_F(MaterialPointTest, PathRefusals) {
     struct Case {
         const char* name;
@@ -679,12 +729,6 @@ TEST_F(MaterialPointTest, PathRefusals) {
              return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "garbage.txt", -1, -1, -1, 0, 0, 0, 0);
          },
          "file \"garbage.txt\", line 1: \"abc\" is not a number", false},
-        {"series with a word after its numbers",
-         [] {
-             writeFile("trailing.txt", "1\n1\n1,5\n");
-             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "trailing.txt", -1, -1, -1, 0, 0, 0, 0);
-         },
-         "file \"trailing.txt\", line 3: \"1,5\" is not a number (write decimals with a point, not a comma", false},
         {"empty series",
          [] {
              writeFile("empty.txt", "\n");

@@ -78,6 +78,14 @@ TEST_F(ControlCommands, StageStartWarnsOfTheOutputSwitchesItSetsBack)
         define_static_solution_advancement_integrator_load_control(1.0);
         quiet([] { EXPECT_EQ(simulate_using_static_multistep(1), 0); });
     };
+    // The dynamic integrator is taken by a transient run only: a static run
+    // after it leaves it holding for no run.
+    auto transientRun = [] {
+        define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-9, 10);
+        define_algorithm_newton_for_analysis();
+        define_solver_umfpack_for_analysis();
+        quiet([] { EXPECT_EQ(simulate_using_transient_multistep(0.01, 1), 0); });
+    };
     struct Case {
         std::function<void()> statement;
         const char* warned;  // the statement as the warning names it; null: none
@@ -121,7 +129,8 @@ TEST_F(ControlCommands, StageStartWarnsOfTheOutputSwitchesItSetsBack)
         }
         // Given in the stage and used by its run: the next start says nothing.
         c.statement();
-        run();
+        const bool dynamic = c.warned != nullptr && std::string(c.warned).find("dynamic integrator") != std::string::npos;
+        dynamic ? transientRun() : run();
         out = quiet([&] { start_new_stage(name + "b"); });
         EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
         // Given after the run, it is lost to the elastic load case that follows.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <memory>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include "helpers.h"
 #include "language/argcheck.h"
 #include "language/expressions.h"
+#include "language/failures.h"
+#include "language/statements.h"
 #include "language/variables.h"
 
 namespace {
@@ -129,4 +132,24 @@ TEST_F(KnownUnits, BareNamesKeepTheirOwnUnit)
     EXPECT_DOUBLE_EQ(global_variables["pi"].Getvalue(), M_PI);
     EXPECT_TRUE(isAcceleration("g", global_variables["g"]));
     EXPECT_EQ(out.text(), "");
+}
+
+// An assignment to a predefined name keeps its value and says what the name
+// is: pi, the one plain number among them, is a constant; every other one
+// is a unit. The walk goes over the program's table.
+TEST_F(KnownUnits, AnAssignmentToAPredefinedNameSaysWhetherItIsAUnitOrAConstant)
+{
+    std::set<std::string> const constants = {"pi"};
+    for (std::string const& name : locked_global_variables) {
+        Quantity const before = global_variables.at(name);
+        begin_statement("", {});
+        CoutCapture out;
+        eval(new Assign(name, num(2), global_variables, locked_global_variables));
+        end_statement();
+        const std::string said = constants.count(name) != 0 ? " is a constant of the language and keeps its value"
+                                                            : " is a unit of the language and keeps its value";
+        EXPECT_NE(out.text().find("\n" + name + said), std::string::npos) << out.text();
+        EXPECT_EQ(str(global_variables.at(name)), str(before)) << name;
+    }
+    reset_statement_failures();
 }

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +70,7 @@ const std::vector<InputFile> files = {
     {"empty.txt", ""},
     {"series_ok.txt", "1\n1\n"},
     {"series_word.txt", "1 next 1\n"},
+    {"series_word_first.txt", "next 1 1\n"},
     // -1e-4 x 1e308: an axial strain of -1e304.
     {"series_huge.txt", "1e308\n"},
 };
@@ -85,6 +88,11 @@ struct Failer {
     const char* stopsAs;
     int stoppingLine = 0;
 };
+
+// A strain path test that reads no file, which completes (an elastic
+// material).
+const std::string pureShear = "simulate constitutive testing strain control pure shear monotonic loading use material "
+                              "No 5 confinement_strain = 0 strain_increment_size = 1e-4 number_of_increment = 3;\n";
 
 const std::string failingRun = "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-30 "
                                "maximum_iterations = 1;\nsimulate 1 steps using static algorithm;\n";
@@ -105,7 +113,9 @@ const std::vector<Failer> failers = {
      "material-point test"},
     {"a direct strain test of an empty file (no step)", directStrain("empty.txt"), anywhere, nullptr},
     {"a series test of a missing series file (no step)", bardet("no_series.txt", "1e-4"), anywhere, nullptr},
-    {"a series test of a word that is no number", bardet("series_word.txt", "1e-4"), anywhere, nullptr},
+    {"a series test whose path a word ends after a number", bardet("series_word.txt", "1e-4"), anywhere, nullptr},
+    {"a series test of a word before any number (no step)", bardet("series_word_first.txt", "1e-4"), anywhere,
+     nullptr},
     {"a series test of a step beyond the doubles", bardet("series_huge.txt", "-1e-4"), anywhere,
      "material-point test"},
     {"a back-and-forth test of a missing material",
@@ -122,6 +132,15 @@ const std::vector<Failer> failers = {
      bardet("series_ok.txt", "-1e-5"), anywhere, nullptr},
     {"a failed run, then a direct strain test that completes", failingRun + directStrain("strain_ok.txt"), between,
      nullptr},
+    // A word after numbers ends the path there, as the file's end does: the
+    // test runs the steps before it and completes.
+    {"a failed test, then a series test whose path a word ends after a number", directStrain("strain_huge.txt") +
+     bardet("series_word.txt", "-1e-5"), anywhere, nullptr},
+    // Refused, it completes nothing; nor does a test that reads no file.
+    {"a failed test, then a series test of a word before any number", directStrain("strain_huge.txt") +
+     bardet("series_word_first.txt", "-1e-5"), anywhere, "material-point test"},
+    {"a failed test, then a pure shear test that completes", directStrain("strain_huge.txt") + pureShear,
+     anywhere, "material-point test"},
     {"a material refused for its parameters",
      "add material No 6 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 100*MPa "
      "poisson_ratio = 0.7;\n",
@@ -157,7 +176,68 @@ std::size_t count(const std::string& output, const std::string& text)
     return n;
 }
 
+// What the refusal after a failed material-point test says of the tests
+// that lift the stop, as the language reference's entries of the two tests
+// of a series_file say it.
+const std::string liftingTests =
+    "later material-point test that reads its path from a series_file (DIRECT_STRAIN, or a test type such as "
+    "DRAINED_TRIAXIAL_LOADING_STRAIN_CONTROL) and completes lifts the stop; a material-point test that takes no "
+    "series_file does not";
+
+// The examples of the language reference's material-point tests.
+std::vector<std::string> materialPointExamples()
+{
+    std::ifstream file(std::string(VESK_SOURCE_DIR) + "/docs/language.md");
+    std::vector<std::string> examples;
+    bool inTest = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("- **`", 0) == 0)
+            inTest = line.rfind("- **`simulate constitutive testing ", 0) == 0;
+        const std::string head = "  Example: `";
+        if (inTest && line.rfind(head, 0) == 0)
+            examples.push_back(line.substr(head.size(), line.rfind('`') - head.size()));
+    }
+    return examples;
+}
+
 } // namespace
+
+// After a failed material-point test, each material-point test of the
+// language reference (its example, on an elastic material) that completes
+// lifts the stop where it reads its path from a series_file, and only there:
+// the next stage runs, or is refused in the words the reference gives.
+TEST(ScriptStop, EveryMaterialPointTestLiftsTheStopOnlyWhereItReadsASeriesFile)
+{
+    std::ifstream file(std::string(VESK_SOURCE_DIR) + "/docs/language.md");
+    ASSERT_TRUE(file);
+    std::stringstream reference;
+    reference << file.rdbuf();
+    const std::vector<std::string> examples = materialPointExamples();
+    std::size_t ofSeries = 0;
+    for (const std::string& example : examples)
+        ofSeries += example.find("series_file") != std::string::npos;
+    ASSERT_EQ(ofSeries, 2u) << "the two tests of a series_file";
+    ASSERT_GT(examples.size(), ofSeries);
+    // Each entry of a test of a series_file says which tests lift the stop.
+    EXPECT_EQ(count(reference.str(), liftingTests), ofSeries);
+    std::vector<InputFile> inputs = files;
+    inputs.push_back({"steps.txt", "1\n1\n"});
+    inputs.push_back({"strain history.txt", "-1e-4 0 0 0 0 0\n"});
+    int made = 0;
+    for (const std::string& example : examples) {
+        SCOPED_TRACE(example);
+        const bool lifts = example.find("series_file") != std::string::npos;
+        const std::string test = std::regex_replace(example, std::regex("material No 1 "), "material No 5 ");
+        const std::string script = model + directStrain("strain_huge.txt") + test + "\n" + stageOne + "bye;\n";
+        const std::string name = "lift_" + std::to_string(++made);
+        const VeskRun run = runVesk(name, script, inputs);
+        const std::string& out = run.output;
+        EXPECT_EQ(std::filesystem::exists(run.resultFile("t", "one")), lifts) << out;
+        EXPECT_EQ(count(out, "The last loading stage failed!"), lifts ? 0u : 2u) << out;
+        EXPECT_EQ(count(out, liftingTests), lifts ? 0u : 1u) << out;
+        EXPECT_EQ(run.status, 1) << out;
+    }
+}
 
 TEST(ScriptStop, EveryFailingStatementBeforeOrInsideAStageStopsWhatFollowsOnlyWhereItShouldAndSaysWhy)
 {
@@ -207,6 +287,10 @@ TEST(ScriptStop, EveryFailingStatementBeforeOrInsideAStageStopsWhatFollowsOnlyWh
                                              ? "and what comes after it would go on from a model"
                                              : "a material-point test that fails stops every later stage";
             EXPECT_EQ(count(out, fullText), 1u) << out;
+            // A failed test's refusal names the tests that lift the stop and
+            // those that do not, as the language reference does.
+            if (failer.stopsAs != std::string("run"))
+                EXPECT_EQ(count(out, liftingTests), 1u) << out;
             // The refusals in the order they come: the valid stage's start
             // (or its run, inside it), its load where no stage is open, its
             // run; named by the statement that stops them, in full by the

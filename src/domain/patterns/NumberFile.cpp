@@ -223,14 +223,18 @@ Result read(std::istream& in)
     int line = 1;
     std::string token;
     // A word that is not a number, or one number too many, ends the reading
-    // with its failure in result.
+    // with its failure in result; a word that is not a number keeps the
+    // numbers before it, where a path read up to its first word ends.
     auto number = [&](const std::string& word, int at) {
         double value = 0.0;
         const Word parsed = parseWord(word, value);
         if (parsed == Word::separator)
             return true;
         if (parsed == Word::notANumber) {
-            result = failure(Status::notANumber, at, word);
+            Result ended = failure(Status::notANumber, at, word);
+            ended.values = std::move(result.values);
+            ended.lines = std::move(result.lines);
+            result = std::move(ended);
             return false;
         }
         if (result.values.size() == maximumNumbers) {

@@ -43,6 +43,8 @@ enum class Status {
 
 struct Result {
     Status status = Status::ok;
+    // The numbers read: all of them where the file is read (ok), those
+    // before the word where a word that is no number ends it (notANumber).
     std::vector<double> values;
     std::vector<int> lines;  // the line of each value
     int line = 0;            // line of the offending token or byte

@@ -1231,8 +1231,8 @@ void write_reserved_words(std::ostream& out, const Vocabulary& v)
            "These words are keywords of the language, and no variable can take one of them as its name: a "
            "statement such as `lambda = 0.3;` or `print M;` is refused as a syntax error that names the word and "
            "says it is reserved. A longer name that only begins with one of them (`lambda1`, `M_c`, `steps_n`) "
-           "is free. The predefined units (`m`, `kPa`, `g`, ...) are no keywords but locked variables: a script "
-           "reads them and cannot assign to them.\n\n";
+           "is free. The predefined units (`m`, `kPa`, `g`, ...) and the constant `pi` are no keywords but locked "
+           "variables: a script reads them and cannot assign to them.\n\n";
     for (const auto& [letter, words] : by_letter) {
         out << "- **" << letter << "**:";
         bool first = true;
@@ -1269,13 +1269,15 @@ std::string render(const Reference& r, const Vocabulary& v)
            "or a piece described under [Pieces of statements](#pieces-of-statements).\n\n"
            "Units known in every script: `m`, `cm`, `mm`, `km`, `inch`, `ft`, `feet`, `yard`, `mile`, `kg`, "
            "`lbm`, `s`, `Minute`, `Hour`, `Day`, `Week`, `Hz`, `N`, `kN`, `kip`, `lbf`, `Pa`, `kPa`, `MPa`, "
-           "`GPa`, `psi`, `ksi`, `g` (9.81 m/s^2, not the standard 9.80665) and `pi`. The inch (0.0254 m), `ft` and `feet` (0.3048 m), the yard (0.9144 m) and the pound `lbm` "
+           "`GPa`, `psi`, `ksi` and `g` (9.81 m/s^2, not the standard 9.80665), and the constant `pi` (a plain "
+           "number, 3.14159...). The inch (0.0254 m), `ft` and `feet` (0.3048 m), the yard (0.9144 m) and the pound `lbm` "
            "(0.45359237 kg) are the international ones. The mile is 1609.35 m, the pound-force `lbf` "
            "4.448221615255 N, the kip 4448.221615255 N, the psi 6894.757293178 Pa and the ksi 6894757.293178 Pa: "
            "the language's own values, which differ from the international ones in their last digits (a mile of "
            "5280 ft is 1609.344 m, the pound-force 4.4482216152605 N, the psi 6894.757293168 Pa), so "
-           "`mile == (5280*ft)` is 0. Units are names of values, locked so that no "
-           "statement assigns to them: a value is a number times units, 30*kPa, 2*ft, 0.5*Hour. There is no unit of "
+           "`mile == (5280*ft)` is 0. Units and `pi` are names of values, locked so that no "
+           "statement assigns to them (such an assignment is not made: the name keeps its value, the line says "
+           "so and the script goes on): a value is a number times units, 30*kPa, 2*ft, 0.5*Hour. There is no unit of "
            "angle: an angle is a plain number, whose unit its statement gives. The trigonometric functions and "
            "the angles of the materials (friction_angle, dilatancy_angle) take radians: 30 degrees are written "
            "30*pi/180 (0.523599), and a*180/pi is an angle a in degrees. The inclined wave fields' angles "

@@ -231,6 +231,23 @@ void walkOrder(const std::string& setting, const Order& order)
         order.file(ran);
 }
 
+// The line a script's statement after `body` stands on, less one: the lines
+// runOrder writes before the body (the model's name, the material's
+// integration, the brick) and the body's own.
+int lineOf(const std::string& body, const std::string& beforeModel = integration)
+{
+    const std::string before = "model name \"w\";\n" + beforeModel + brick + body;
+    return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 std::string fileOf(const Ran& ran, const char* stageName)
 {
     return ran.model + "_" + stageName + ".h5.zuvoutput";
@@ -611,13 +628,16 @@ void walkDamping()
                                          {}, {}});
     walkOrder("add damping to node", {"before the node", stage("push", 1) + damping + "add damping No 1 to node No 9;\n",
                                       {"node 9 does not exist: add it (add node No 9 ...) before"}, {}, {}});
+    // The pieces the transient runs take (a load factor increment would
+    // hold for no run there).
+    const std::string transientPieces = test50 + newton + solver;
     for (const char* statement : {"add damping No 1 to element No 1;\n", "add damping No 1 to node No 5;\n"})
         walkOrder(statement, {"between two runs, kept by the next stage",
-                              stage("push", 1) + damping + pieces +
+                              stage("push", 1) + damping + transientPieces +
                                   "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n" +
                                   "simulate 1 steps using transient algorithm time_step = 0.01*s;\n" + statement +
                                   "simulate 1 steps using transient algorithm time_step = 0.01*s;\n" +
-                                  stage("next", 1) + pieces +
+                                  stage("next", 1) + transientPieces +
                                   "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n" +
                                   "simulate 1 steps using transient algorithm time_step = 0.01*s;\n",
                               {"Starting new stage: next"}, {"Error", "holds for no run"}, {}});
@@ -1051,6 +1071,97 @@ void walkReplacedBeforeARun()
                             integrator ? std::vector<std::string>{head + slot.piece + " that \"" + written}
                                        : std::vector<std::string>{},
                             integrator ? std::vector<std::string>{} : std::vector<std::string>{replaced}, {}});
+
+        // The run that takes the piece tells the choice it replaced, not a
+        // run refused before it for its steps, which takes nothing.
+        const std::string itsRun = transient ? transientRun : run(1);
+        const std::string refusedRun = transient ? "simulate 0 steps using transient algorithm time_step = 0.01*s;\n"
+                                                 : "simulate 0 steps using static algorithm;\n";
+        {
+            std::string body = stage("push", 1) + piecesWith(slot.piece, statement + other);
+            body.resize(body.size() - itsRun.size());
+            body += refusedRun;
+            const int takingLine = lineOf(body) + 1;
+            walkOrder(written, {"replaced before a run refused for its steps, then a run",
+                                body + itsRun,
+                                {"0 steps run nothing", head + slot.piece + " that \"" + written + "\" at line ",
+                                 replaced + " (line " + std::to_string(takingLine) + " of "},
+                                {replaced + " (line " + std::to_string(takingLine - 1) + " of "}, {}});
+        }
+        // A loop that gives the piece on every pass before one run chooses
+        // it anew on each pass (its values changing with the pass): the
+        // same statement replaces no other.
+        static const std::regex firstValue("(= |increment )([0-9.eE+-]+)");
+        const std::string passing = std::regex_replace(written, firstValue, "$1$2*(1 + i/100)",
+                                                       std::regex_constants::format_first_only);
+        {
+            std::string body = stage("push", 1) + piecesWith(slot.piece, "i = 0;\nwhile i < 3 { " + passing +
+                                                                            " i += 1; }\n");
+            walkOrder(passing, {"given on every pass of a loop before a run", body, {}, {replaced, "holds for no run"},
+                                {}});
+        }
+        // A loop of two choices and a run: the warning of the first comes
+        // once, not on every pass.
+        {
+            // (An algorithm is defined on the stage's convergence test: one
+            // stands before it where the loop gives the test.)
+            const bool test = std::string(slot.piece) == "the convergence test";
+            std::string body =
+                stage("push", 1) +
+                piecesWith(slot.piece, test ? "define convergence test Absolute_Norm_Unbalanced_Force tolerance = "
+                                              "1e-6 maximum_iterations = 47;\n"
+                                            : "");
+            body.resize(body.size() - itsRun.size());
+            body += "i = 0;\nwhile i < 2 {\n";
+            const std::string told = head + slot.piece + " that \"" + written + "\" at line " +
+                                     std::to_string(lineOf(body) + 1) + " chose";
+            body += statement + other + itsRun + "i += 1; }\n";
+            walkOrder(written, {"replaced on every pass of a loop with a run", body, {told}, {}, [told](const Ran& ran) {
+                                    EXPECT_EQ(occurrences(ran.output, told), 1u) << ran.output;
+                                }});
+        }
+        // Given after the last run that takes it, and followed only by a run
+        // that takes no such piece (one of the other kind; for the pieces
+        // that both kinds take, the eigen run): it holds for no run, told at
+        // the script's end and at a stage's start, naming that run.
+        const char* eigenRun = "simulate using eigen algorithm number_of_modes = 2;\n";
+        std::string lastTaking, passingRun, runName;
+        if (transient) {
+            lastTaking = test50 + newton + solver + newmark + transientRun;
+            passingRun = increment("0.25") + run(1);
+            runName = "the static run after it (line ";
+        } else if (integrator) {
+            lastTaking = pieces + run(1);
+            passingRun = newmark + transientRun;
+            runName = "the transient run after it (line ";
+        } else {
+            lastTaking = pieces + run(1);
+            passingRun = eigenRun;
+            runName = "the eigen run after it (line ";
+        }
+        const std::string noRun = "holds for no run: " + runName;
+        const std::string takesNo = "takes no " + std::string(slot.piece).substr(4);
+        walkOrder(written, {"after the last run that takes it, then only a run that does not",
+                            stage("push", 1) + lastTaking + statement + passingRun,
+                            {"WARNING: (bye) \"" + written + "\" at line ", noRun, takesNo + ", and the script ends"},
+                            {}, {}});
+        walkOrder(written, {"after the last run that takes it, then a run that does not and a stage",
+                            stage("push", 1) + lastTaking + statement + passingRun + stage("next", 1),
+                            {"WARNING: (new loading stage) \"" + written + "\" at line ", noRun,
+                             takesNo + ", and the stage's start sets " + slot.piece + " back"},
+                            {"WARNING: (bye)"}, {}});
+        // Taken by a run of its kind after one that does not take it: quiet.
+        walkOrder(written, {"before a run that does not take it, then one that does",
+                            stage("push", 1) + piecesWith(slot.piece, statement + passingRun),
+                            {}, {"holds for no run"}, {}});
+        // An integrator replaced in a stage whose runs are all of the other
+        // kind: neither choice reaches a run, both are told.
+        if (integrator)
+            walkOrder(written, {"replaced in a stage of runs of the other kind",
+                                stage("push", 1) + lastTaking + statement + other + passingRun,
+                                {"WARNING: (bye) \"" + otherWritten + "\" at line ", noRun,
+                                 "Nor does \"" + written + "\" at line "},
+                                {}, {}});
     }
     EXPECT_EQ(walkedSlots.size(), slots.size()) << "a slot whose statements the reference does not give";
     // The eigen run takes none of them: told at the run after it.
