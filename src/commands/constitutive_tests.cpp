@@ -271,6 +271,9 @@ void writeLine(std::ofstream& out, std::initializer_list<double> values) {
     }
 }
 
+// The most steps a stress-controlled test takes from one limit to the other.
+constexpr double maxStressSteps = 1e6;
+
 // The steps allowed between two reversals: ten times the steps that the
 // increment size needs to go from one limit to the other, and 1000 more.
 long stepsPerReversal(double increment, double maximum) {
@@ -503,11 +506,16 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     }
     if (!writeState()) return -1;
 
-    const long allowed = stepsPerReversal(strain_increment_size, maximum_strain + std::fabs(start));
+    // The steps allowed between two reversals. A strain-driven test knows
+    // them from its increment; the stress-controlled one, whose increment is
+    // a stress, from the strain the first step of each branch moves.
+    const bool stressControlled = t.type == undrainedStress.type;
+    long allowed = stepsPerReversal(strain_increment_size, maximum_strain + std::fabs(start));
     int reversals = 0;
     long sinceReversal = 0;
     int step = 0;
     do {
+        const double before = point->strain(row, column);
         if (point->step(increment, step) != 0) return -1;
         double sigma[6], epsilon[6];
         point->components(sigma, epsilon);
@@ -515,6 +523,25 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
                                sigma, epsilon))
             return -1;
         if (!writeState()) return -1;
+        if (stressControlled && sinceReversal == 0) {
+            const double moved = point->strain(row, column) - before;
+            const double limit = std::copysign(maximum_strain, increment);
+            const double needed = std::fabs(limit - before) / std::fabs(moved);
+            if (!(needed <= maxStressSteps)) {
+                std::cerr << t.name << " - each step raises the deviator stress s(0,0) - s(1,1) by "
+                          << "strain_increment_size = " << numberText(strain_increment_size) << " Pa, and step "
+                          << step << " moved the axial strain by " << numberText(moved)
+                          << ", so reaching the strain " << numberText(limit) << " would take some "
+                          << numberText(needed) << " steps, more than the " << maxStressSteps
+                          << " a test takes to a limit; the test stops. The increment is a stress in Pa";
+                if (std::isfinite(needed) && moved * increment > 0.0)
+                    std::cerr << ": " << numberText(std::fabs(strain_increment_size) * needed / 100.0)
+                              << " gives some 100 steps there";
+                std::cerr << "." << std::endl;
+                return -1;
+            }
+            allowed = stepsPerReversal(moved, std::fabs(limit - before) / 2.0);
+        }
         // A reversal where the strain reaches the limit moving out; the
         // strain is a sum of increments, and one short of the limit by their
         // rounding has reached it.

@@ -855,10 +855,11 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
     }
     EXPECT_EQ(readRows("Strain.zuvoutput").size(), 1u);  // the singular case: the state before the test
 
-    // Stress steps that move the strain too little to reach the limit: the
-    // test stops after the steps allowed between reversals, ten times the
-    // 2 x 0.001 / 1e-4 = 20 that the increment would need as a strain, and
-    // 1000 more.
+    // Stress steps that move the strain too little to reach the limit: each
+    // 1e-4 Pa of deviator moves the axial strain by 1e-4 / 3G = 3.3e-11, so
+    // that 0.001 lies 3e7 steps away, beyond the million a test takes: the
+    // test stops after its first step, naming the 0.001 x 3G / 100 = 30 Pa
+    // that reaches it in 100 steps.
     wipe_model();
     for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
     addOlderProbe(3);
@@ -866,7 +867,44 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
     const std::string out = quiet(
         [&] { result = simulate_constitutive_testing_for_undrained_triaxial_stress_control(1e-4, 0.001, 2, 3); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("did not reach maximum_strain = 0.001 within 1200 steps"), std::string::npos) << out;
+    EXPECT_NE(out.find("step 1 moved the axial strain by 3.33333e-11, so reaching the strain 0.001 would take some "
+                       "3e+07 steps, more than the 1e+06 a test takes to a limit; the test stops. The increment is a "
+                       "stress in Pa: 30 gives some 100 steps there."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(readRows("Strain.zuvoutput").size(), 2u);
+}
+
+// Under stress control each step raises the deviator s(0,0) - s(1,1) by the
+// increment at constant volume, and an elastic material reaches the axial
+// strain e at the deviator 3 G e: a stiff one (G = 100 MPa) in steps of
+// 100 Pa turns at 300 kPa after 3000 steps, and a path of two turns, up to
+// +0.001 and down to -0.001, writes 1 + 3000 + 6000 lines (it once stopped
+// after 1010 steps, its bound on the steps to a limit reckoned as if the
+// increment were a strain). Both interfaces.
+TEST_F(MaterialPointTest, StressControlledBackAndForthOnAStiffMaterialRunsItsPath) {
+    constexpr double stiff = 100.0 * E, Gs = 100.0 * G, dq = 100.0, limit = 1e-3;
+    for (const bool indexNotation : {false, true}) {
+        wipe_model();
+        for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+        if (indexNotation)
+            addProbe(3, stiff);
+        else
+            addOlderProbe(3, stiff);
+        int result = 1;
+        const std::string out = quiet(
+            [&] { result = simulate_constitutive_testing_for_undrained_triaxial_stress_control(dq, limit, 2, 3); });
+        EXPECT_EQ(result, 0) << indexNotation << ":\n" << out;
+        const auto strains = readRows("Strain.zuvoutput");
+        const auto stresses = readRows("Stress.zuvoutput");
+        ASSERT_EQ(strains.size(), 9001u) << indexNotation;
+        ASSERT_EQ(stresses.size(), 9001u) << indexNotation;
+        // Columns: -e(0,0) of the strain; s(1,1) - s(0,0) of the stress.
+        EXPECT_NEAR(-strains[3000].at(0), limit, 1e-12) << indexNotation;
+        EXPECT_NEAR(-stresses[3000].at(5), 3.0 * Gs * limit, 1e-6 * 3.0 * Gs * limit) << indexNotation;
+        EXPECT_NEAR(-strains[9000].at(0), -limit, 1e-12) << indexNotation;
+        EXPECT_NEAR(-stresses[9000].at(5), -3.0 * Gs * limit, 1e-6 * 3.0 * Gs * limit) << indexNotation;
+    }
 }
 
 // The driven strain is a sum of increments: thirty steps of 1e-4 end at
