@@ -523,8 +523,20 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
                                sigma, epsilon))
             return -1;
         if (!writeState()) return -1;
-        if (stressControlled && sinceReversal == 0) {
-            const double moved = point->strain(row, column) - before;
+        // A reversal where the strain reaches the limit moving out; the
+        // strain is a sum of increments, and one short of the limit by their
+        // rounding has reached it.
+        const double e = point->strain(row, column);
+        if (round_off::reaches(std::fabs(e), maximum_strain) && e * increment > 0.0) {
+            ++reversals;
+            increment = -increment;
+            sinceReversal = 0;
+            continue;
+        }
+        // The first step of a stress-controlled branch that goes on tells the
+        // steps to its limit.
+        if (stressControlled && sinceReversal == 0 && reversals < times) {
+            const double moved = e - before;
             const double limit = std::copysign(maximum_strain, increment);
             const double needed = std::fabs(limit - before) / std::fabs(moved);
             if (!(needed <= maxStressSteps)) {
@@ -542,15 +554,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
             }
             allowed = stepsPerReversal(moved, std::fabs(limit - before) / 2.0);
         }
-        // A reversal where the strain reaches the limit moving out; the
-        // strain is a sum of increments, and one short of the limit by their
-        // rounding has reached it.
-        if (const double e = point->strain(row, column);
-            round_off::reaches(std::fabs(e), maximum_strain) && e * increment > 0.0) {
-            ++reversals;
-            increment = -increment;
-            sinceReversal = 0;
-        } else if (++sinceReversal >= allowed) {
+        if (++sinceReversal >= allowed) {
             std::cerr << t.name << " - the strain did not reach maximum_strain = " << maximum_strain << " within "
                       << allowed << " steps; the test stops." << std::endl;
             return -1;

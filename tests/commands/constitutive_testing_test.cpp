@@ -391,6 +391,10 @@ TEST_F(MaterialPointTest, CountsBelowOneAndFractionsRunAsTheirRuleSays) {
          nullptr, "Strain.zuvoutput"},
         {"back and forth, -1", [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 1e-3, -1, 3); },
          2, negative, "Strain.zuvoutput"},
+        // One stress step of 1e-4 Pa, however far the limit lies.
+        {"back and forth under stress control, 0",
+         [] { return simulate_constitutive_testing_for_undrained_triaxial_stress_control(1e-4, 1e-3, 0, 3); }, 2,
+         nullptr, "Strain.zuvoutput"},
         {"back and forth, 0.5", [] { return simulate_constitutive_testing_for_drained_triaxial(1e-4, 1e-3, 0.5, 3); },
          2, "number_of_times_reaching_maximum_strain = 0.5 is taken as 0", "Strain.zuvoutput"},
         {"back and forth, 1", [] { return simulate_constitutive_testing_for_drained_triaxial(1e-4, 1e-3, 1, 3); }, 11,
