@@ -14,17 +14,17 @@
 // "Stress.zuvoutput" are appended to. A plane-stress, Cosserat,
 // single-precision or uniaxial material is refused with what it is.
 int simulate_constitutive_testing_for_constant_p_triaxial(double strain_increment_size, double maximum_strain,
-                                                          int number_of_times_reaching_maximum_strain, int material);
+                                                          double number_of_times_reaching_maximum_strain, int material);
 int simulate_constitutive_testing_for_drained_triaxial(double strain_increment_size, double maximum_strain,
-                                                       int number_of_times_reaching_maximum_strain, int material);
+                                                       double number_of_times_reaching_maximum_strain, int material);
 int simulate_constitutive_testing_for_undrained_triaxial(double strain_increment_size, double maximum_strain,
-                                                         int number_of_times_reaching_maximum_strain, int material);
+                                                         double number_of_times_reaching_maximum_strain, int material);
 int simulate_constitutive_testing_for_undrained_triaxial_stress_control(double strain_increment_size,
                                                                         double maximum_strain,
-                                                                        int number_of_times_reaching_maximum_strain,
+                                                                        double number_of_times_reaching_maximum_strain,
                                                                         int material);
 int simulate_constitutive_testing_for_undrained_simple_shear(double strain_increment_size, double maximum_strain,
-                                                             int number_of_times_reaching_maximum_strain, int material);
+                                                             double number_of_times_reaching_maximum_strain, int material);
 
 // Strain paths (and the stress-controlled pure shear) on the index-notation
 // contract; "stress.zuvoutput" and "strain.zuvoutput" get one recorded value

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -289,6 +290,9 @@ void writeLine(std::ofstream& out, std::initializer_list<double> values) {
     }
 }
 
+// The most steps a stress-controlled test takes from one limit to the other.
+constexpr double maxStressSteps = 1e6;
+
 // The steps allowed between two reversals: ten times the steps that the
 // increment size needs to go from one limit to the other, and 1000 more.
 long stepsPerReversal(double increment, double maximum) {
@@ -428,7 +432,7 @@ std::unique_ptr<TestPoint> testPoint(const OlderTest& t, int tag) {
     return nullptr;
 }
 
-int runOlderTest(const OlderTest& t, double strain_increment_size, double maximum_strain, int times, int tag) {
+int runOlderTest(const OlderTest& t, double strain_increment_size, double maximum_strain, double count, int tag) {
     std::cout << t.firstLine << std::flush;
     // Each test is a stage of its own for the warnings of its materials.
     explicit_step_notes::newStage();
@@ -439,19 +443,30 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     // maximum_strain and ends at the given count of such reversals, checked
     // after each step: a limit of zero or less would end the test after its
     // first step as if it had run; an increment of 0 never reaches the
-    // limit. A count of 0 or less takes that one step, a negative one warned.
+    // limit. The count is a whole number of reversals, a fraction taken
+    // toward zero as a whole count is (1.5 is 1), said once; a count below 1
+    // takes that one step, a negative one warned.
     ParameterChecks checks;
     checks.require(strain_increment_size != 0.0 && std::isfinite(strain_increment_size), "strain_increment_size",
                    strain_increment_size, "must be a number other than 0 (each step moves the material by it)")
         .require(maximum_strain > 0.0 && std::isfinite(maximum_strain), "maximum_strain", maximum_strain,
-                   "must be a positive number (it bounds the magnitude of the driven strain)");
+                   "must be a positive number (it bounds the magnitude of the driven strain)")
+        .require(std::trunc(count) >= INT_MIN && std::trunc(count) <= INT_MAX,
+                 "number_of_times_reaching_maximum_strain", count,
+                 "must be a number from -2147483648 to 2147483647 (the times the strain is to reach maximum_strain)");
     if (!checks.passed(t.name, tag, "Material", "the test is not run")) return -1;
+    const int times = static_cast<int>(std::trunc(round_off::whole(count)));
     if (times < 0)
-        std::cerr << "WARNING: (" << t.name << ") number_of_times_reaching_maximum_strain = " << times
+        std::cerr << "WARNING: (" << t.name << ") number_of_times_reaching_maximum_strain = " << count
                   << " is negative: the test takes one step only (the count is checked after each step), so its "
                      "files hold the state before the path and after that step. Give the count of times the "
                      "strain is to reach maximum_strain."
                   << std::endl;
+    else if (times != round_off::whole(count))
+        std::cerr << "WARNING: (" << t.name << ") number_of_times_reaching_maximum_strain = " << count
+                  << " is taken as " << times << ": the path turns where the strain reaches maximum_strain a "
+                  << "whole number of times" << (times == 0 ? ", and a count of 0 takes one step" : "")
+                  << ". Give the count of times the strain is to reach maximum_strain." << std::endl;
     std::ofstream results, strainFile, stressFile;
     for (auto [file, name] : {std::pair{&results, "Results.zuvoutput"}, std::pair{&strainFile, "Strain.zuvoutput"},
                               std::pair{&stressFile, "Stress.zuvoutput"}}) {
@@ -510,11 +525,16 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     }
     if (!writeState()) return -1;
 
-    const long allowed = stepsPerReversal(strain_increment_size, maximum_strain + std::fabs(start));
+    // The steps allowed between two reversals. A strain-driven test knows
+    // them from its increment; the stress-controlled one, whose increment is
+    // a stress, from the strain the first step of each branch moves.
+    const bool stressControlled = t.type == undrainedStress.type;
+    long allowed = stepsPerReversal(strain_increment_size, maximum_strain + std::fabs(start));
     int reversals = 0;
     long sinceReversal = 0;
     int step = 0;
     do {
+        const double before = point->strain(row, column);
         if (point->step(increment, step) != 0) return -1;
         double sigma[6], epsilon[6];
         point->components(sigma, epsilon);
@@ -525,12 +545,35 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
         // A reversal where the strain reaches the limit moving out; the
         // strain is a sum of increments, and one short of the limit by their
         // rounding has reached it.
-        if (const double e = point->strain(row, column);
-            round_off::reaches(std::fabs(e), maximum_strain) && e * increment > 0.0) {
+        const double e = point->strain(row, column);
+        if (round_off::reaches(std::fabs(e), maximum_strain) && e * increment > 0.0) {
             ++reversals;
             increment = -increment;
             sinceReversal = 0;
-        } else if (++sinceReversal >= allowed) {
+            continue;
+        }
+        // The first step of a stress-controlled branch that goes on tells the
+        // steps to its limit.
+        if (stressControlled && sinceReversal == 0 && reversals < times) {
+            const double moved = e - before;
+            const double limit = std::copysign(maximum_strain, increment);
+            const double needed = std::fabs(limit - before) / std::fabs(moved);
+            if (!(needed <= maxStressSteps)) {
+                std::cerr << t.name << " - each step raises the deviator stress s(0,0) - s(1,1) by "
+                          << "strain_increment_size = " << numberText(strain_increment_size) << " Pa, and step "
+                          << step << " moved the axial strain by " << numberText(moved)
+                          << ", so reaching the strain " << numberText(limit) << " would take some "
+                          << numberText(needed) << " steps, more than the " << maxStressSteps
+                          << " a test takes to a limit; the test stops. The increment is a stress in Pa";
+                if (std::isfinite(needed) && moved * increment > 0.0)
+                    std::cerr << ": " << numberText(std::fabs(strain_increment_size) * needed / 100.0)
+                              << " gives some 100 steps there";
+                std::cerr << "." << std::endl;
+                return -1;
+            }
+            allowed = stepsPerReversal(moved, std::fabs(limit - before) / 2.0);
+        }
+        if (++sinceReversal >= allowed) {
             std::cerr << t.name << " - the strain did not reach maximum_strain = " << maximum_strain << " within "
                       << allowed << " steps; the test stops." << std::endl;
             return -1;
@@ -716,33 +759,33 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
 }
 
 int simulate_constitutive_testing_for_constant_p_triaxial(double strain_increment_size, double maximum_strain,
-                                                          int number_of_times_reaching_maximum_strain, int material) {
+                                                          double number_of_times_reaching_maximum_strain, int material) {
     return runOlderTest(constantP, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
                         material);
 }
 
 int simulate_constitutive_testing_for_drained_triaxial(double strain_increment_size, double maximum_strain,
-                                                       int number_of_times_reaching_maximum_strain, int material) {
+                                                       double number_of_times_reaching_maximum_strain, int material) {
     return runOlderTest(drained, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
                         material);
 }
 
 int simulate_constitutive_testing_for_undrained_triaxial(double strain_increment_size, double maximum_strain,
-                                                         int number_of_times_reaching_maximum_strain, int material) {
+                                                         double number_of_times_reaching_maximum_strain, int material) {
     return runOlderTest(undrained, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
                         material);
 }
 
 int simulate_constitutive_testing_for_undrained_triaxial_stress_control(double strain_increment_size,
                                                                         double maximum_strain,
-                                                                        int number_of_times_reaching_maximum_strain,
+                                                                        double number_of_times_reaching_maximum_strain,
                                                                         int material) {
     return runOlderTest(undrainedStress, strain_increment_size, maximum_strain,
                         number_of_times_reaching_maximum_strain, material);
 }
 
 int simulate_constitutive_testing_for_undrained_simple_shear(double strain_increment_size, double maximum_strain,
-                                                             int number_of_times_reaching_maximum_strain, int material) {
+                                                             double number_of_times_reaching_maximum_strain, int material) {
     return runOlderTest(simpleShear, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
                         material);
 }

@@ -1380,3 +1380,86 @@ void note_forces_of_type_linear_growing(const std::vector<int>& tags, double fir
                  "new loading stage holds it at the factor it reached."
               << std::endl;
 }
+
+void warn_of_water_held_where_the_skeleton_moves()
+{
+    // Only u-p-U bricks carry the water's own displacements.
+    std::vector<Element*> bricks;
+    ElementIter& candidates = theDomain.getElements();
+    while (Element* element = candidates())
+        if (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) >= 0)
+            bricks.push_back(element);
+    if (bricks.empty())
+        return;
+    // Held: fixed, given an imposed motion, or tied to a DOF that is one of
+    // these. The skeleton's displacements are the first three DOFs.
+    const std::set<std::pair<int, int>> held = held_dofs();
+    struct Locked {
+        int axis = 0;
+        int fluidDof = 0;
+        int element = 0;
+    };
+    std::map<int, Locked> locked;  // node -> its first axis so held
+    for (Element* element : bricks) {
+        const ID& tags = element->getExternalNodes();
+        for (int a = 0; a < tags.size(); ++a) {
+            const int tag = tags(a);
+            if (tag <= 0 || locked.count(tag) != 0)
+                continue;
+            for (int i = 0; i < 3; ++i) {
+                const int U = element->fluidDisplacementDof(i);
+                if (held.count({tag, U}) != 0 && held.count({tag, i}) == 0) {
+                    locked.emplace(tag, Locked{i, U, element->getTag()});
+                    break;
+                }
+            }
+        }
+    }
+    if (locked.empty() || !first_in_stage("water held where the skeleton moves"))
+        return;
+    std::vector<int> nodes;
+    for (const auto& [tag, at] : locked)
+        nodes.push_back(tag);
+    const int tag = nodes.front();
+    const Locked& first = locked.at(tag);
+    const Node* node = theDomain.getNode(tag);
+    const int dofs = node != nullptr ? node->getNumberDOF() : 0;
+    const std::string U = dof_name(first.fluidDof, dofs), u = dof_name(first.axis, dofs);
+    // What holds it: a support of the model, an imposed motion (a support of
+    // a load pattern), or a tie to a held DOF.
+    auto holds = [&](SP_ConstraintIter& sps) {
+        while (SP_Constraint* sp = sps())
+            if (sp->getNodeTag() == tag && sp->getDOF_Number() == first.fluidDof)
+                return true;
+        return false;
+    };
+    const char* by = "a tie to a held DOF";
+    if (holds(theDomain.getSPs())) {
+        by = "a support (fix ...)";
+    } else {
+        LoadPatternIter& patterns = theDomain.getLoadPatterns();
+        while (LoadPattern* pattern = patterns())
+            if (holds(pattern->getSPs()))
+                by = "an imposed motion";
+    }
+    const bool one = nodes.size() == 1;
+    const std::string no = std::to_string(tag);
+    const Element* element = theDomain.getElement(first.element);
+    std::cerr << "WARNING: " << nodes.size() << (one ? " node" : " nodes") << " of u-p-U bricks ("
+              << listed_tags(nodes) << ") hold the water's displacement where the skeleton's is free (the first: node "
+              << tag << " of element " << first.element << " ("
+              << (element != nullptr ? element_class_name(*element) : std::string("u-p-U brick")) << "), its " << U
+              << " held by " << by << " while its " << u
+              << " is free). Held there, the water stays with the ground, and in this transient run its drag on the "
+                 "skeleton (porosity^2 / permeability times their relative velocity) holds the skeleton with it: "
+                 "under a shaking the soil there barely moves and its pore pressures do not build up. Hold the "
+                 "water only where the skeleton is held too (a rigid wall); where the skeleton moves, tie the "
+                 "water's displacement across a side to that of the side opposite, level by level (add constraint "
+                 "equal_dof with master node No ... and slave node No "
+              << no << " dof to constrain " << U
+              << ";, the sides of a column), tie it to the skeleton's at the node for an impervious side that "
+                 "moves (add constraint equal_dof with node No "
+              << no << " dof " << u << " master and node No " << no << " dof " << U
+              << " slave;), or leave it free for a drained side (free node No " << no << " dofs " << U << ";)."
+              << std::endl;
+}

@@ -54,6 +54,14 @@ void warn_of_damping_left_out();
 // it.
 void warn_of_pore_pressure_held_at_impervious_faces();
 
+// At a transient run: nodes of u-p-U bricks where the water's displacement
+// along an axis is held (fixed, given an imposed motion, or tied to a held
+// DOF) while the skeleton's along it is free. The water's drag on the
+// skeleton, proportional to their relative velocity, then holds the
+// skeleton to the ground. One warning a stage, naming the nodes, the first
+// node's DOFs and what holds the water, and what to give instead.
+void warn_of_water_held_where_the_skeleton_moves();
+
 // A static stage carries the load of u-p-U bricks drained: the water moves
 // with the skeleton, and the pore pressure is that of steady flow from where
 // p is held. Tells each u-p-U brick which of its fluid displacements keep

@@ -192,6 +192,7 @@ bool refused_before_run_starts(RunKind kind, const char* command, double step, i
     warn_of_loads_given_twice(true);
     warn_of_loads_on_held_dofs();
     warn_of_dashpots_held_at_both_ends();
+    warn_of_water_held_where_the_skeleton_moves();
     warn_of_damping_left_out();
     warn_of_motions_away_from_where_the_model_stands(true, first);
     warn_of_records_that_start_off_the_run(start, true);

@@ -434,18 +434,19 @@ void warn_of_negative_count(const PathTest& t, double count)
     std::cerr << ". Give the count the path is to take." << std::endl;
 }
 
-// The arguments that leave the path no increment to apply, and the longest
-// branch, in increments, that does not fit in a 32-bit count: -1 after a
-// message naming them. An increment of 0 (or one that is no number) drives
-// nothing, and a branch of N = maximum / increment increments, truncated,
-// applies none where N is below 1 (a maximum of 0, one smaller than the
-// increment or of the other sign): such a test would write its start alone
-// and end as if it had run.
+// The arguments of a path: an increment that is no number, and the longest
+// branch, in increments, that does not fit in a 32-bit count, are refused
+// (-1 after a message naming them). Every other value runs as the path's
+// rule says, and those that leave it nothing to apply are warned of, once,
+// before it runs: a negative count; a branch of N = maximum / increment
+// increments, truncated, where N is below 1 (a maximum of 0, one smaller
+// than the increment or of the other sign, an increment of 0), which applies
+// no increment; a monotonic increment of 0, which moves nothing.
 int checkBranchLengths(const PathTest& t, const Values& v) {
     const char* unit = t.stressControl ? " Pa" : "";
-    if (v.increment == 0.0 || !std::isfinite(v.increment)) {
+    if (!std::isfinite(v.increment)) {
         std::cerr << "Error: (" << t.name << ") " << t.increment << " = " << v.increment << unit
-                  << ": each increment of the path moves the material by it, so it must be a number other than 0; "
+                  << ": each increment of the path moves the material by it, so it must be a number; "
                      "the test is not run."
                   << std::endl;
         return -1;
@@ -454,25 +455,27 @@ int checkBranchLengths(const PathTest& t, const Values& v) {
     // says: 0.5 applies one increment or cycle); a negative one, which
     // leaves the path nothing beyond what a count of 0 gives, is warned of.
     warn_of_negative_count(t, v.count);
-    if (t.bound != Bound::Monotonic) {
-        const double q = v.maximum / v.increment;
-        if (!std::isfinite(q) || q < 1.0) {
-            std::cerr << "Error: (" << t.name << ") " << t.maximum << " = " << v.maximum << unit << " and "
-                      << t.increment << " = " << v.increment << unit << ": each branch of the path takes "
-                      << t.maximum << " / " << t.increment << " increments, truncated to a whole number, and "
-                      << q << " gives none; give a " << t.maximum << " other than 0 and a " << t.increment
-                      << " of its sign and at most its size. The test is not run." << std::endl;
-            return -1;
-        }
-    }
+    const char* kept = t.confined ? "the confined state" : "the state before the path";
     double longest = 0.0;
     const char* what = nullptr;
     if (t.bound == Bound::Monotonic) {
+        if (v.increment == 0.0)
+            std::cerr << "WARNING: (" << t.name << ") " << t.increment << " = 0: each increment of the path moves "
+                      << "the material by it, so every line of the test's files holds " << kept
+                      << ". Give the size of the increments the path is to take." << std::endl;
         longest = ceilCount(v.count);
         what = "number_of_increment";
     } else {
-        const double N = std::trunc(v.maximum / v.increment);
-        longest = static_cast<double>(N) * std::max({t.first.lengths, t.cycle[0].lengths, t.cycle[1].lengths});
+        const int N = branchSize(v.maximum, v.increment);
+        if (N < 1)
+            std::cerr << "WARNING: (" << t.name << ") " << t.maximum << " = " << v.maximum << unit << " and "
+                      << t.increment << " = " << v.increment << unit << ": each branch of the path takes "
+                      << t.maximum << " / " << t.increment << " increments, truncated to a whole number, and "
+                      << v.maximum / v.increment << " gives none, so the test applies no increment and its files "
+                      << "hold " << kept << " alone. Give a " << t.maximum << " other than 0 and a "
+                      << t.increment << " of its sign and at most its size." << std::endl;
+        longest = static_cast<double>(std::max(N, 0)) *
+                  std::max({t.first.lengths, t.cycle[0].lengths, t.cycle[1].lengths});
         what = "a branch";
         if (t.bound == Bound::Cycles && ceilCount(v.count) > INT_MAX) {
             std::cerr << t.name << " - number_of_cycles = " << v.count << " is beyond " << INT_MAX

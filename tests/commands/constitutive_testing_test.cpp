@@ -322,70 +322,123 @@ TEST_F(MaterialPointTest, FailingIncrementStopsThePath) {
 // one), none for a negative n; the monotonic tests ceil(n) increments, none
 // for n <= 0; the cyclic tests their first branch of N and ceil(c) cycles of
 // 4N, none for c <= 0; the back-and-forth tests one step for a count of 0 or
-// less, the count being checked after each step. Only a negative count is
-// warned of, once, saying what the test applies.
+// less, the count being checked after each step, and a fraction taken as the
+// whole count below it (10 steps of 1e-4 reach 1e-3, the first turn; 20 more
+// the second). A branch of N = max / increment below one increment applies
+// none: the file holds the start alone. Only those that leave the path less
+// than its count says are warned of, once, saying what the test applies.
 TEST_F(MaterialPointTest, CountsBelowOneAndFractionsRunAsTheirRuleSays) {
     constexpr double d = 0.25e-3, max = 1e-3;
     constexpr int N = 4;
+    const char* const negative = " is negative: the test ";
+    const char* const none = "gives none, so the test applies no increment and its files hold ";
     struct Case {
         const char* name;
         std::function<int()> run;
         std::size_t lines;
-        bool warned;
+        const char* warned;  // a text of the one warning, or none
         const char* file = "stress.zuvoutput";
     };
     const std::vector<Case> cases = {
         {"pure shear, -3", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, -3); },
-         1, true},
+         1, negative},
         {"pure shear, 0", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 0); },
-         2, false},
+         2, nullptr},
         {"pure shear, 0.5", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 0.5); },
-         2, false},
+         2, nullptr},
         {"pure shear, 4.5", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 4.5); },
-         6, false},
+         6, nullptr},
         {"pure shear, 100", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, d, max, 100); },
-         1 + 9 * N, false},
-        {"uniaxial, 0", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, d, max, 0); }, 2, false},
+         1 + 9 * N, nullptr},
+        {"uniaxial, 0", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, d, max, 0); }, 2, nullptr},
         {"uniaxial, -0.5", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, d, max, -0.5); }, 1,
-         true},
+         negative},
         {"stress control, -1",
-         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 4e3, -1); }, 1, true},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 4e3, -1); }, 1, negative},
         {"stress control, 0",
-         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 4e3, 0); }, 2, false},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 4e3, 0); }, 2, nullptr},
         {"triaxial, -1",
          [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, -1); }, 1,
-         true},
+         negative},
         {"triaxial, 0",
          [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, 0); }, 2,
-         false},
+         nullptr},
         {"triaxial, 10",
          [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, 10); }, 12,
-         false},
+         nullptr},
         {"triaxial, 100",
          [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, d, max, 100); },
-         1 + 5 * N, false},
+         1 + 5 * N, nullptr},
         {"pure shear monotonic, -5",
-         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, d, -5); }, 1, true},
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, d, -5); }, 1, negative},
         {"pure shear monotonic, 0",
-         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, d, 0); }, 1, false},
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, d, 0); }, 1, nullptr},
         {"uniaxial monotonic, 0.5",
-         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, d, 0.5); }, 2, false},
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, d, 0.5); }, 2, nullptr},
         {"uniaxial monotonic, 2.5",
-         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, d, 2.5); }, 4, false},
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, d, 2.5); }, 4, nullptr},
         {"pure shear cyclic, -1",
          [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, d, max, -1); }, 1 + N,
-         true},
+         negative},
         {"pure shear cyclic, 0",
          [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, d, max, 0); }, 1 + N,
-         false},
+         nullptr},
         {"uniaxial cyclic, 0.5",
-         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, d, max, 0.5); }, 1 + N + 4 * N, false},
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, d, max, 0.5); }, 1 + N + 4 * N, nullptr},
         {"uniaxial cyclic, 1.5",
-         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, d, max, 1.5); }, 1 + 9 * N, false},
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, d, max, 1.5); }, 1 + 9 * N, nullptr},
         {"back and forth, 0", [] { return simulate_constitutive_testing_for_drained_triaxial(1e-4, 1e-3, 0, 3); }, 2,
-         false, "Strain.zuvoutput"},
+         nullptr, "Strain.zuvoutput"},
         {"back and forth, -1", [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 1e-3, -1, 3); },
-         2, true, "Strain.zuvoutput"},
+         2, negative, "Strain.zuvoutput"},
+        // One stress step of 1e-4 Pa, however far the limit lies.
+        {"back and forth under stress control, 0",
+         [] { return simulate_constitutive_testing_for_undrained_triaxial_stress_control(1e-4, 1e-3, 0, 3); }, 2,
+         nullptr, "Strain.zuvoutput"},
+        {"back and forth, 0.5", [] { return simulate_constitutive_testing_for_drained_triaxial(1e-4, 1e-3, 0.5, 3); },
+         2, "number_of_times_reaching_maximum_strain = 0.5 is taken as 0", "Strain.zuvoutput"},
+        {"back and forth, 1", [] { return simulate_constitutive_testing_for_drained_triaxial(1e-4, 1e-3, 1, 3); }, 11,
+         nullptr, "Strain.zuvoutput"},
+        {"back and forth, 1.5",
+         [] { return simulate_constitutive_testing_for_undrained_triaxial(1e-4, 1e-3, 1.5, 3); }, 11,
+         "number_of_times_reaching_maximum_strain = 1.5 is taken as 1", "Strain.zuvoutput"},
+        {"back and forth, 2.999", [] { return simulate_constitutive_testing_for_constant_p_triaxial(1e-4, 1e-3, 2.999, 3); },
+         31, "number_of_times_reaching_maximum_strain = 2.999 is taken as 2", "Strain.zuvoutput"},
+        // Branches below one increment.
+        {"branch below one increment",
+         [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 2e-3, 1e-3, 100); }, 1,
+         "WARNING: (simulate constitutive testing strain control uniaxial loading) maximum_strain = 0.001 and "
+         "strain_increment_size = 0.002: each branch of the path takes maximum_strain / strain_increment_size "
+         "increments, truncated to a whole number, and 0.5 gives none, so the test applies no increment and its "
+         "files hold the confined state alone."},
+        {"cyclic, zero maximum",
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 1e-4, 0, 2); }, 1,
+         none},
+        {"cyclic, zero increment",
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0, 1e-3, 2); }, 1,
+         "and strain_increment_size = 0: each branch"},
+        {"cyclic, increment above the maximum",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 2e-3, 1e-3, 3); }, 1,
+         "and 0.5 gives none"},
+        {"opposite signs",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, -1e-4, 1e-3, 10); }, 1,
+         "and -10 gives none"},
+        {"triaxial, maximum not a number",
+         [] {
+             return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4,
+                                                                                                  std::nan(""), 10);
+         },
+         1, "gives none, so the test applies no increment and its files hold the state before the path alone."},
+        {"stress control, zero increment",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 0, 1e4, 5); }, 1,
+         "maximum_stress = 10000 Pa and stress_increment_size = 0 Pa: each branch"},
+        {"stress control, zero maximum",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 0, 5); }, 1,
+         "maximum_stress = 0 Pa and stress_increment_size = 1000 Pa: each branch"},
+        {"monotonic, zero increment",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.001, 0, 5); }, 6,
+         "strain_increment_size = 0: each increment of the path moves the material by it, so every line of the "
+         "test's files holds the confined state."},
     };
     for (const Case& t : cases) {
         wipe_model();
@@ -401,11 +454,12 @@ TEST_F(MaterialPointTest, CountsBelowOneAndFractionsRunAsTheirRuleSays) {
         if (std::string(t.file) == "stress.zuvoutput")
             EXPECT_EQ(readRows("strain.zuvoutput").size(), t.lines) << t.name;
         const std::size_t warning = out.find("WARNING: (simulate constitutive testing");
-        EXPECT_EQ(warning != std::string::npos, t.warned) << t.name << ":\n" << out;
+        EXPECT_EQ(warning != std::string::npos, t.warned != nullptr) << t.name << ":\n" << out;
         if (t.warned) {
-            EXPECT_NE(out.find(" is negative: the test ", warning), std::string::npos) << t.name << ":\n" << out;
+            EXPECT_NE(out.find(t.warned, warning), std::string::npos) << t.name << ":\n" << out;
             EXPECT_EQ(out.find("WARNING", warning + 1), std::string::npos) << t.name << ": once\n" << out;
         }
+        EXPECT_EQ(out.find("Error"), std::string::npos) << t.name << ":\n" << out;
         EXPECT_EQ(out.find("must be at least 1"), std::string::npos) << t.name << ":\n" << out;
     }
 }
@@ -436,47 +490,12 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
         {"monotonic count beyond 32 bits", [] {},
          [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.001, 1e-4, 3e9); },
          "is beyond 2147483647", 0, false},
-        // Arguments that leave the path no increment to apply: the test
-        // would write its start alone and end as if it had run.
-        {"branch below one increment", [] {},
-         [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 2e-3, 1e-3, 100); },
-         "Error: (simulate constitutive testing strain control uniaxial loading) maximum_strain = 0.001 and "
-         "strain_increment_size = 0.002: each branch of the path takes maximum_strain / strain_increment_size "
-         "increments, truncated to a whole number, and 0.5 gives none",
+        // An increment that is no number moves the material to no state.
+        {"increment not a number", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, std::nan(""), 1e-3, 100); },
+         "Error: (simulate constitutive testing strain control uniaxial loading) strain_increment_size = nan: each "
+         "increment of the path moves the material by it, so it must be a number; the test is not run.",
          0, false},
-        {"zero increment", [] {},
-         [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 0, 1e-3, 100); },
-         "Error: (simulate constitutive testing strain control uniaxial loading) strain_increment_size = 0: each increment of "
-         "the path moves the material by it, so it must be a number other than 0; the test is not run.",
-         0, false},
-        {"cyclic, zero maximum", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 1e-4, 0, 2); },
-         "maximum_strain = 0 and strain_increment_size = 0.0001: each branch", 0, false},
-        {"cyclic, zero increment", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0, 1e-3, 2); },
-         "strain_increment_size = 0: each increment", 0, false},
-        {"cyclic, increment above the maximum", [] {},
-         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 2e-3, 1e-3, 3); },
-         "and 0.5 gives none", 0, false},
-        {"opposite signs", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, -1e-4, 1e-3, 10); },
-         "and -10 gives none", 0, false},
-        {"triaxial, maximum not a number", [] {},
-         [] {
-             return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4,
-                                                                                                  std::nan(""), 10);
-         },
-         "maximum_strain = nan and strain_increment_size = 0.0001", 0, false},
-        {"stress control, zero increment", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 0, 1e4, 5); },
-         "Error: (simulate constitutive testing stress control pure shear) stress_increment_size = 0 Pa:",
-         0, false},
-        {"stress control, zero maximum", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 0, 5); },
-         "maximum_stress = 0 Pa and stress_increment_size = 1000 Pa: each branch", 0, false},
-        {"monotonic, zero increment", [] {},
-         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.001, 0, 5); },
-         "strain_increment_size = 0: each increment", 0, false},
         {"result file", [] { std::filesystem::create_directory("stress.zuvoutput"); },
          [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 1e-4, 1e-3, 10); },
          "cannot open the result file \"stress.zuvoutput\"", 0, false},
@@ -773,7 +792,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
 // already reaches the limit, on an elastic material of the older interface
 // and on one of the index-notation interface alike.
 TEST_F(MaterialPointTest, OlderTestsFirstStep) {
-    using Test = int (*)(double, double, int, int);
+    using Test = int (*)(double, double, double, int);
     struct Case {
         const char* name;
         Test run;
@@ -841,7 +860,7 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         double increment;
         const char* message;
         double maximum = 0.001;
-        int times = 2;
+        double times = 2;
     };
     const char* const notRun = "; the test is not run.";
     const std::vector<Case> cases = {
@@ -859,6 +878,11 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         {"negative limit", 3, -1, -1e-4, "Material 3: maximum_strain must be a positive number", -0.001},
         {"zero limit", 3, -1, 1e-4, "Material 3: maximum_strain must be a positive number", 0.0},
         {"limit not a number", 3, -1, 1e-4, "Material 3: maximum_strain must be a positive number", std::nan("")},
+        // A count of reversals that no whole count stands for.
+        {"count not a number", 3, -1, 1e-4,
+         "Material 3: number_of_times_reaching_maximum_strain must be a number from -2147483648 to 2147483647",
+         0.001, std::nan("")},
+        {"count beyond 32 bits", 3, -1, 1e-4, "(number_of_times_reaching_maximum_strain = 3e+09)", 0.001, 3e9},
         {"singular conditions", 4, -1, 1e-4, "the matrix S C + E is singular"},
     };
     for (const Case& t : cases) {
@@ -872,17 +896,18 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         EXPECT_EQ(result, -1) << t.name;
         EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
         if (t.maximum <= 0.0 || std::isnan(t.maximum) || t.increment == 0.0 ||
-            std::isnan(t.increment)) {
+            std::isnan(t.increment) || !(std::fabs(t.times) < 3e9)) {
             EXPECT_NE(out.find(notRun), std::string::npos) << t.name << ":\n" << out;
             EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name << ": nothing is written";
         }
     }
     EXPECT_EQ(readRows("Strain.zuvoutput").size(), 1u);  // the singular case: the state before the test
 
-    // Stress steps that move the strain too little to reach the limit: the
-    // test stops after the steps allowed between reversals, ten times the
-    // 2 x 0.001 / 1e-4 = 20 that the increment would need as a strain, and
-    // 1000 more.
+    // Stress steps that move the strain too little to reach the limit: each
+    // 1e-4 Pa of deviator moves the axial strain by 1e-4 / 3G = 3.3e-11, so
+    // that 0.001 lies 3e7 steps away, beyond the million a test takes: the
+    // test stops after its first step, naming the 0.001 x 3G / 100 = 30 Pa
+    // that reaches it in 100 steps.
     wipe_model();
     for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
     addOlderProbe(3);
@@ -890,7 +915,44 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
     const std::string out = quiet(
         [&] { result = simulate_constitutive_testing_for_undrained_triaxial_stress_control(1e-4, 0.001, 2, 3); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("did not reach maximum_strain = 0.001 within 1200 steps"), std::string::npos) << out;
+    EXPECT_NE(out.find("step 1 moved the axial strain by 3.33333e-11, so reaching the strain 0.001 would take some "
+                       "3e+07 steps, more than the 1e+06 a test takes to a limit; the test stops. The increment is a "
+                       "stress in Pa: 30 gives some 100 steps there."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(readRows("Strain.zuvoutput").size(), 2u);
+}
+
+// Under stress control each step raises the deviator s(0,0) - s(1,1) by the
+// increment at constant volume, and an elastic material reaches the axial
+// strain e at the deviator 3 G e: a stiff one (G = 100 MPa) in steps of
+// 100 Pa turns at 300 kPa after 3000 steps, and a path of two turns, up to
+// +0.001 and down to -0.001, writes 1 + 3000 + 6000 lines (it once stopped
+// after 1010 steps, its bound on the steps to a limit reckoned as if the
+// increment were a strain). Both interfaces.
+TEST_F(MaterialPointTest, StressControlledBackAndForthOnAStiffMaterialRunsItsPath) {
+    constexpr double stiff = 100.0 * E, Gs = 100.0 * G, dq = 100.0, limit = 1e-3;
+    for (const bool indexNotation : {false, true}) {
+        wipe_model();
+        for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+        if (indexNotation)
+            addProbe(3, stiff);
+        else
+            addOlderProbe(3, stiff);
+        int result = 1;
+        const std::string out = quiet(
+            [&] { result = simulate_constitutive_testing_for_undrained_triaxial_stress_control(dq, limit, 2, 3); });
+        EXPECT_EQ(result, 0) << indexNotation << ":\n" << out;
+        const auto strains = readRows("Strain.zuvoutput");
+        const auto stresses = readRows("Stress.zuvoutput");
+        ASSERT_EQ(strains.size(), 9001u) << indexNotation;
+        ASSERT_EQ(stresses.size(), 9001u) << indexNotation;
+        // Columns: -e(0,0) of the strain; s(1,1) - s(0,0) of the stress.
+        EXPECT_NEAR(-strains[3000].at(0), limit, 1e-12) << indexNotation;
+        EXPECT_NEAR(-stresses[3000].at(5), 3.0 * Gs * limit, 1e-6 * 3.0 * Gs * limit) << indexNotation;
+        EXPECT_NEAR(-strains[9000].at(0), -limit, 1e-12) << indexNotation;
+        EXPECT_NEAR(-stresses[9000].at(5), -3.0 * Gs * limit, 1e-6 * 3.0 * Gs * limit) << indexNotation;
+    }
 }
 
 // The driven strain is a sum of increments: thirty steps of 1e-4 end at
@@ -899,7 +961,7 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
 // after). Each of the strain-driven tests of both interfaces runs 0 .. +30x
 // .. -30x: 91 lines, every axial strain a multiple of x within 3x.
 TEST_F(MaterialPointTest, OlderTestsTurnAtALimitReachedUpToRounding) {
-    using Test = int (*)(double, double, int, int);
+    using Test = int (*)(double, double, double, int);
     const std::pair<const char*, Test> tests[] = {
         {"constant p", simulate_constitutive_testing_for_constant_p_triaxial},
         {"drained", simulate_constitutive_testing_for_drained_triaxial},

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -697,6 +698,103 @@ TEST(SaturatedStaticStage, TiesThatHoldTheWaterAcrossAFaceCountAsHoldingIt) {
             EXPECT_LT(pressureChange, 1e-6 * rho_f * g * H);
             EXPECT_LT(moved, 1e-6 * settled);
         }
+    }
+}
+
+// The water held where the skeleton moves: the block's faces x = 0 and
+// x = 2 m holding Ux but not ux. Held there, the water stays with the
+// ground, and in a transient stage its drag on the skeleton (porosity^2 /
+// permeability times their relative velocity) holds the skeleton with it:
+// the first transient run of a stage warns, once, naming the nodes (the 18
+// of both faces), the first one's DOFs and what holds its water (a support,
+// a tie to a held DOF, an imposed motion). The water held where the
+// skeleton is held too (the rollers, a rigid wall), tied to the skeleton at
+// the node, or moving with the skeleton in an imposed motion of both, is
+// not held to the ground: quiet. A static stage, which has no drag, is
+// quiet.
+TEST(SaturatedStaticStage, WaterHeldToTheGroundWhereTheSkeletonMovesIsWarnedAtATransientStage) {
+    const BrickBlock block = blockOf(families[0]);
+    const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
+    const std::string rollers = model(block);
+    // The x faces with ux free, and with Ux free as well; the base holds
+    // ux, which keeps the block in place along x.
+    std::string base;
+    for (int j = 0; j <= nj; ++j)
+        for (int i = 0; i <= ni; ++i) base += "fix node No " + std::to_string(block.node(i, j, 0)) + " dofs ux;\n";
+    auto skeletonFree = [&](std::string script) {
+        for (std::size_t at; (at = script.find(" ux Ux")) != std::string::npos;) script.erase(at, 3);
+        return script + base;
+    };
+    auto bothFree = [&](std::string script) {
+        for (std::size_t at; (at = script.find(" ux Ux")) != std::string::npos;) script.erase(at, 6);
+        // A support left with no DOF.
+        return std::regex_replace(script, std::regex("fix node number [0-9]+ dofs;\n"), "") + base;
+    };
+    auto tie = [](int master, const char* masterDof, int slave, const char* slaveDof) {
+        return "add constraint equal_dof with node No " + std::to_string(master) + " dof " + masterDof +
+               " master and node No " + std::to_string(slave) + " dof " + slaveDof + " slave;\n";
+    };
+    auto motion = [](int number, int node, const char* dof) {
+        return "add imposed motion No " + std::to_string(number) + " to node No " + std::to_string(node) + " dof " +
+               dof + " time_step = 0.01*s displacement_scale_unit = 1*m displacement_file = \"u.txt\" "
+               "velocity_scale_unit = 1*m/s velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 "
+               "acceleration_file = \"a.txt\";\n";
+    };
+    std::string toSkeleton, toHeldWall, waterMoved, bothMoved;
+    int number = 200;
+    for (int kk = 0; kk <= nk; ++kk)
+        for (int m = 0; m <= nj; ++m) {
+            for (int side : {0, ni}) toSkeleton += tie(block.node(side, m, kk), "ux", block.node(side, m, kk), "Ux");
+            // x = 0 on rollers (ux and Ux held); x = 2 m: ux free, Ux tied
+            // to the held Ux opposite.
+            toHeldWall += "fix node No " + std::to_string(block.node(0, m, kk)) + (kk > 0 ? " dofs ux Ux;\n" : " dofs Ux;\n") +
+                          tie(block.node(0, m, kk), "Ux", block.node(ni, m, kk), "Ux");
+            if (kk == 0) continue;  // the base holds ux
+            waterMoved += motion(number++, block.node(ni, m, kk), "Ux");
+            bothMoved += motion(number++, block.node(ni, m, kk), "ux") + motion(number++, block.node(ni, m, kk), "Ux");
+        }
+    const std::string record = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
+    const std::vector<InputFile> files = {{"u.txt", record}, {"v.txt", record}, {"a.txt", record}};
+    const char* const warned = "of u-p-U bricks (";
+    const char* const held = "hold the water's displacement where the skeleton's is free";
+    struct Case {
+        const char* label;
+        std::string model;
+        std::string shaking;  // statements of the transient stage
+        const char* heading;  // the warning's opening, or none
+        std::string first;    // what it says of the first node
+    } cases[] = {
+        {"rollers", rollers, "", nullptr, ""},
+        {"water_held_by_supports", skeletonFree(rollers), "", "WARNING: 12 nodes",
+         "(the first: node " + std::to_string(block.node(0, 0, 1)) + " of element 1 (8NodeBrick_upU), its Ux held by a support (fix ...) while its ux is free)"},
+        {"water_tied_to_the_skeleton", bothFree(rollers) + toSkeleton, "", nullptr, ""},
+        {"water_tied_to_a_held_wall", bothFree(rollers) + toHeldWall, "", "WARNING: 6 nodes",
+         "(the first: node " + std::to_string(block.node(ni, 0, 1)) +
+             " of element 2 (8NodeBrick_upU), its Ux held by a tie to a held DOF while its ux is free)"},
+        {"water_in_an_imposed_motion", bothFree(rollers), waterMoved, "WARNING: 6 nodes",
+         "its Ux held by an imposed motion while its ux is free"},
+        {"both_in_an_imposed_motion", bothFree(rollers), bothMoved, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const VeskRun run = runVesk(std::string("water_held_where_the_skeleton_moves_") + c.label,
+                                    c.model + selfWeight + oneStaticStep + "new loading stage \"shake\";\n" +
+                                        c.shaking + solveTransient + schemes[0].statements +
+                                        "simulate 2 steps using transient algorithm time_step = 0.01*s;\nbye;\n",
+                                    files);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::size_t at = run.output.find(held);
+        if (c.heading == nullptr) {
+            EXPECT_EQ(at, std::string::npos) << run.output;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(held, at + 1), std::string::npos) << "warned twice\n" << run.output;
+        // Not at the static stage: the warning follows its result file.
+        EXPECT_GT(at, run.output.find("block_load.h5.zuvoutput")) << run.output;
+        EXPECT_NE(run.output.find(std::string(c.heading) + " " + warned), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.first, at), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("level by level", at), std::string::npos) << run.output;
     }
 }
 
