@@ -10,10 +10,10 @@
 // cantilever pushed past its buckling load follows the stable elastica (its
 // load rises with its sway, by the elliptic integrals below), a string
 // stiffens as it stretches, a hardening bar yields, a soft contact closes, an
-// arch stays below its limit. None is told of a limit; a run that ends on an
-// unstable state instead of the stable branch (a line search that lands on
-// the nearly straight column) is warned of, and its state is the one off the
-// elastica.
+// arch stays below its limit. None is told of a limit; a step that converges
+// to an equilibrium off the path (a line search that lands on the column
+// swayed against its lateral load, Newton on a string lopsided) is told as
+// such and not taken, with the smaller steps that keep to the path.
 //
 // Paths with a limit: a perfectly plastic brick in simple shear (its plateau
 // at tau = sigma_y / sqrt(3)) is told as its limit load, not as a softening; a
@@ -71,11 +71,26 @@ std::vector<std::string> everyAlgorithm() {
     return names;
 }
 
+// Whether the algorithm iterates each step to balance: With_no_convergence_check
+// (Linear_Elastic) solves it once, reaches no equilibrium and says so.
+bool iterates(const std::string& algorithm) {
+    return algorithm.find("onvergence") == std::string::npos && algorithm.find("lastic") == std::string::npos;
+}
+
 // A short name of an algorithm's statement for a run's folder.
 std::string folderName(const std::string& algorithm) {
     std::string out;
     for (char c : algorithm.substr(0, algorithm.find(' '))) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return out;
+}
+
+// The size of the steps the advice of a failed step names as taking it
+// ("Newton's steps of 0.125 from the step's start"), 0 where it names none.
+double advisedStep(const std::string& output) {
+    const std::string key = "Newton's steps of ";
+    const auto at = output.find(key);
+    if (at == std::string::npos) return 0.0;
+    return std::strtod(output.c_str() + at + key.size(), nullptr);
 }
 
 std::string loadControl(const std::string& algorithm, int steps, double increment,
@@ -218,7 +233,7 @@ std::string vonMisesArch(double load, const std::string& drive) {
 
 }  // namespace
 
-TEST(LimitPath, TheCantileverPastItsBucklingLoadFollowsTheElasticaAndIsWarnedOfOnlyOffIt) {
+TEST(LimitPath, TheCantileverPastItsBucklingLoadFollowsTheElasticaOrFailsOffIt) {
     // Euler's load pi^2 EI / (4 L^2) = 493.5 kN; the steps of 32.5 kN pass
     // it in the 16th, to 520 kN (1.054 of it), and end at 845 kN (1.712).
     const double euler = pi * pi * columnEI / (4 * columnL * columnL);
@@ -239,22 +254,26 @@ TEST(LimitPath, TheCantileverPastItsBucklingLoadFollowsTheElasticaAndIsWarnedOfO
         const VeskRun run = runVesk("elastica_" + folderName(algorithm), cantilever(loadControl(algorithm, 26, 0.05)));
         const StageResults r(run.resultFile("col", "s"));
         ASSERT_TRUE(r.ok()) << run.output;
-        const bool reached = r.steps() > 16;
-        const bool stable = reached && onElastica(r, 16, sway16) && (r.steps() < 27 || onElastica(r, 26, sway26));
-        if (!reached) {
-            // A run whose steps fail before the buckling load says nothing
-            // of a limit.
-            EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_EQ(claimIn(run.output), "") << run.output;
-        } else if (stable) {
-            EXPECT_EQ(claimIn(run.output), "") << run.output;
+        // Never a limit: the elastica has none. A run either follows it to
+        // the end, or fails, having written no state off it (a step that
+        // converged to a state nearly straight, or swayed against the lateral
+        // load, is told as off the path and not taken).
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        if (!iterates(algorithm)) continue;
+        if (run.status == 0) {
+            ASSERT_EQ(r.steps(), 27) << run.output;
+            EXPECT_TRUE(onElastica(r, 16, sway16)) << r.displacement(11, 0, 16);
+            EXPECT_TRUE(onElastica(r, 26, sway26)) << r.displacement(11, 0, 26);
         } else {
-            // A run that lands on a state off the stable branch (nearly
-            // straight, or swayed against the lateral load) is warned of: that
-            // state is past the bifurcation.
-            EXPECT_NE(run.output.find("reached its equilibrium past a limit point"), std::string::npos)
-                << run.output;
+            EXPECT_EQ(run.status, 1) << run.output;
+            if (r.steps() > 16) EXPECT_TRUE(onElastica(r, 16, sway16)) << r.displacement(11, 0, 16);
+            if (r.steps() > 26) EXPECT_TRUE(onElastica(r, 26, sway26)) << r.displacement(11, 0, 26);
         }
+        // A line search that converges off the elastica is told so, with the
+        // steps that keep to it.
+        if (algorithm == "NewtonLineSearch" && run.status != 0)
+            EXPECT_NE(run.output.find("converged to an equilibrium off the path the run followed"), std::string::npos)
+                << run.output;
     }
     // Newton, in steps of 0.05 and of 0.01: the elastica, quiet.
     for (const double increment : {0.05, 0.01}) {
@@ -276,9 +295,16 @@ TEST(LimitPath, PathsWithoutALimitPointAreToldOfNoneUnderEveryAlgorithm) {
     struct Model {
         const char* name;
         std::string (*script)(const std::string& algorithm);
+        // For the string: its midspan turns by nothing, by symmetry, on its
+        // path; a run that ends well stands on no lopsided state.
+        bool symmetric = false;
     };
     static const Model models[] = {
-        {"string", [](const std::string& a) { return string(1e-8, loadControl(a, 10, 0.1)); }},
+        {"string", [](const std::string& a) { return string(1e-8, loadControl(a, 10, 0.1)); }, true},
+        // The whole load in one step and in two, where Newton's iterations
+        // pass states turned far from the path's, or converge to one.
+        {"string_one_step", [](const std::string& a) { return string(1e-8, loadControl(a, 1, 1.0)); }, true},
+        {"string_two_steps", [](const std::string& a) { return string(1e-8, loadControl(a, 2, 0.5)); }, true},
         {"hardening_bar", [](const std::string& a) { return hardeningBar(loadControl(a, 10, 0.1)); }},
         {"closing_contact", [](const std::string& a) { return closingContact(loadControl(a, 10, 0.1)); }},
         {"arch_below", [](const std::string& a) { return vonMisesArch(0.95 * archLimit(), loadControl(a, 20, 0.05)); }},
@@ -289,7 +315,68 @@ TEST(LimitPath, PathsWithoutALimitPointAreToldOfNoneUnderEveryAlgorithm) {
             const VeskRun run = runVesk(std::string("no_limit_") + model.name + "_" + folderName(algorithm),
                                         model.script(algorithm));
             EXPECT_EQ(claimIn(run.output), "") << run.output;
+            if (model.symmetric && run.status == 0 && iterates(algorithm)) {
+                const StageResults r(run.resultFile("string", "s"));
+                ASSERT_TRUE(r.ok()) << run.output;
+                EXPECT_LT(std::fabs(r.displacement(2, 4, r.steps() - 1)), 1e-6) << run.output;
+            }
         }
+}
+
+TEST(LimitPath, AStringLoadedInOneOrTwoStepsIsToldTheStepsThatTakeItAndNeverStandsLopsided) {
+    // The string's midspan w under 10 kN, by hand: 2 N w / l = P, N = EA (l -
+    // L0) / L0, l = sqrt(L0^2 + w^2): 0.159 m. Its bending (EI = 2000 N m^2,
+    // each half pinned at its support and held level at midspan by
+    // symmetry: 6 EI / L0^3 = 1500 N/m, 240 N at that w, 2.4 % of the load)
+    // takes a third as much off w as the string is cubic: 0.8 %.
+    const double EA = 200e9 * 1e-4, L0 = 2.0;
+    const auto load = [&](double w) {
+        const double l = std::hypot(L0, w);
+        return 2.0 * EA * (l - L0) / L0 * w / l;
+    };
+    double low = 0.0, high = 1.0;
+    for (int i = 0; i < 200; ++i) (load(0.5 * (low + high)) < 10e3 ? low : high) = 0.5 * (low + high);
+    ASSERT_NEAR(low, 0.159, 5e-4);
+    struct Case {
+        int steps;
+        double increment;
+        const char* told;  // what the failed step says of itself
+    };
+    for (const Case c : {Case{1, 1.0, "though smaller steps from its start reach its load with no limit between"},
+                         Case{2, 0.5, "it converged to an equilibrium off the path the run followed"}}) {
+        SCOPED_TRACE(c.steps);
+        const VeskRun run = runVesk("string_newton_" + std::to_string(c.steps),
+                                    string(1e-8, loadControl("Newton", c.steps, c.increment)));
+        const StageResults r(run.resultFile("string", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        if (run.status == 0) {
+            // Taken: on the path, level at midspan.
+            EXPECT_EQ(claimIn(run.output), "") << run.output;
+            EXPECT_NEAR(-r.displacement(2, 2, r.steps() - 1), low, 0.015 * low);
+            EXPECT_LT(std::fabs(r.displacement(2, 4, r.steps() - 1)), 1e-6);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        EXPECT_EQ(run.output.find("The step's results and the run stand"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        // No lopsided state written.
+        for (int step = 0; step < r.steps(); ++step) EXPECT_LT(std::fabs(r.displacement(2, 4, step)), 1e-6) << step;
+        // The way it names takes the load, on the path.
+        const double advised = advisedStep(run.output);
+        ASSERT_GT(advised, 0.0) << run.output;
+        EXPECT_LT(advised, c.increment);
+        const int steps = static_cast<int>(std::lround(1.0 / advised));
+        const VeskRun taken = runVesk("string_newton_" + std::to_string(c.steps) + "_advised",
+                                      string(1e-8, loadControl("Newton", steps, advised)));
+        ASSERT_EQ(taken.status, 0) << taken.output;
+        EXPECT_EQ(claimIn(taken.output), "") << taken.output;
+        const StageResults t(taken.resultFile("string", "s"));
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(t.steps(), steps + 1);
+        EXPECT_NEAR(-t.displacement(2, 2, steps), low, 0.015 * low);
+        EXPECT_LT(std::fabs(t.displacement(2, 4, steps)), 1e-6);
+    }
 }
 
 TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakesIt) {
@@ -319,10 +406,21 @@ TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakes
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_EQ(claimIn(run.output), "") << run.output;
         EXPECT_NE(run.output.find("The step's first increment overshot"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("To take the step, define algorithm Newton;"), std::string::npos) << run.output;
-        // Advice that holds: Newton takes every step (above), and so does
-        // the algorithm itself in steps a hundredth as large, whose first
+        // Advice that holds: Newton in the steps it names takes the
+        // step (Newton takes every step of 0.1 above), and so does the
+        // algorithm itself in steps a hundredth as large, whose first
         // increment from the slack string overshoots no more.
+        EXPECT_NE(run.output.find("To take the step, take a smaller load factor increment"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("with define algorithm Newton;"), std::string::npos) << run.output;
+        const double advised = advisedStep(run.output);
+        ASSERT_GT(advised, 0.0) << run.output;
+        EXPECT_LT(advised, 0.1);
+        const int steps = static_cast<int>(std::lround(1.0 / advised));
+        const VeskRun newtonAdvised = runVesk(std::string("string_advised_") + algorithm,
+                                              string(1e-8, loadControl("Newton", steps, advised)));
+        EXPECT_EQ(newtonAdvised.status, 0) << newtonAdvised.output;
+        EXPECT_EQ(claimIn(newtonAdvised.output), "") << newtonAdvised.output;
         const VeskRun smaller = runVesk(std::string("string_smaller_") + algorithm,
                                         string(1e-8, loadControl(algorithm, 1000, 0.001)));
         EXPECT_EQ(smaller.status, 0) << smaller.output;
@@ -379,8 +477,7 @@ TEST(LimitPath, APerfectlyPlasticBrickPastItsPlateauIsToldAsItsLimitLoadNotASoft
     for (const std::string& algorithm : everyAlgorithm()) {
         // With_no_convergence_check (Linear_Elastic) solves each step once
         // and fails no step for want of balance.
-        if (algorithm.find("onvergence") != std::string::npos || algorithm.find("lastic") != std::string::npos)
-            continue;
+        if (!iterates(algorithm)) continue;
         SCOPED_TRACE(algorithm);
         const VeskRun run = runVesk("plateau_" + folderName(algorithm),
                                     shearedBrick(load + loadControl(algorithm, 10, 3,
@@ -389,9 +486,8 @@ TEST(LimitPath, APerfectlyPlasticBrickPastItsPlateauIsToldAsItsLimitLoadNotASoft
         // Never a softening, nor the branch where it carries less.
         for (const char* wrong : {"softens past its peak", "where it carries less load", "past a peak of its path"})
             EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
-        // BFGS's iterations form no tangent past the step's start, and its
-        // second increment goes far out: it names no limit.
-        if (algorithm == "BFGS") continue;
+        // BFGS's own iterations form no tangent past the step's start: the
+        // step taken again by Newton in smaller steps finds the plateau.
         EXPECT_NE(run.output.find("the model carries no more load there"), std::string::npos) << run.output;
         double from = 0.0, to = 0.0;
         ASSERT_TRUE(bracket(run.output, from, to)) << run.output;
