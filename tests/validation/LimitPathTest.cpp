@@ -760,3 +760,119 @@ TEST(LimitPath, TheFootingsCollapseIsToldAlikeOnOneFourAndTheDefaultThreadCount)
         EXPECT_EQ(run.output.find("reached its equilibrium past a limit point"), std::string::npos) << run.output;
     }
 }
+
+namespace {
+
+// The load factors a failed step went between ("step 148 of 200, from load
+// factor 0.735 to 0.74").
+bool failedStep(const std::string& output, double& from, double& to) {
+    const std::string key = "Error: the static run's step ";
+    const auto at = output.find(key);
+    if (at == std::string::npos) return false;
+    const auto words = output.find("from load factor ", at);
+    if (words == std::string::npos) return false;
+    std::istringstream in(output.substr(words + 17));
+    std::string word;
+    return static_cast<bool>(in >> from >> word >> to) && word == "to";
+}
+
+// The number after `key` in the output, NaN where the key is not there.
+double numberAfter(const std::string& output, const std::string& key) {
+    const auto at = output.find(key);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(output.c_str() + at + key.size(), nullptr);
+}
+
+}  // namespace
+
+TEST(LimitPath, TheFootingsCollapseIsToldTrulyAtSmallerStepsUnderEachAlgorithm) {
+    // Prandtl's (2 + pi) c; this mesh's collapse lies a little above it, by
+    // less than 2 % (its elements are stiffer than the soil: the
+    // displacement-control test above holds its plateau there). Whatever a
+    // failed step says must agree: a bracket holds that band, a collapse
+    // named near a load factor lies in it, and a load that smaller steps
+    // reach lies below its top. It says one of these: never more
+    // iterations, nor a smaller step unverified.
+    const double prandtl = (2.0 + pi) * 100e3 / 700e3;
+    const double top = 1.02 * prandtl;
+    struct Case {
+        const char* algorithm;
+        double increment;
+    };
+    for (const Case c : {Case{"Newton", 0.005}, Case{"BFGS", 0.005}, Case{"Newton", 0.01},
+                         Case{"NewtonLineSearch", 0.01}, Case{"BFGS", 0.01}, Case{"Modified_Newton", 0.01}}) {
+        SCOPED_TRACE(std::string(c.algorithm) + " " + std::to_string(c.increment));
+        const int steps = static_cast<int>(std::lround(1.0 / c.increment));
+        const VeskRun run = runVesk("footing_fine_" + std::string(c.algorithm) + "_" + std::to_string(steps),
+                                    footing("0*Pa", loadControl(c.algorithm, steps, c.increment,
+                                                                "Absolute_Norm_Unbalanced_Force tolerance = 1e-2")));
+        EXPECT_EQ(run.status, 1) << run.output;
+        double stepFrom = 0.0, stepTo = 0.0;
+        ASSERT_TRUE(failedStep(run.output, stepFrom, stepTo)) << run.output;
+        // The steps below Prandtl's load converge, each algorithm's.
+        EXPECT_GT(stepTo, 0.95 * prandtl);
+        for (const char* wrong : {"Allow more iterations", "Take a smaller load factor increment",
+                                  "softens past its peak", "reached its equilibrium past a limit point"})
+            EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        double from = 0.0, to = 0.0;
+        const bool bracketed = bracket(run.output, from, to);
+        if (bracketed) {
+            EXPECT_LT(from, top);
+            EXPECT_GT(to, prandtl);
+        }
+        const double near = std::isnan(numberAfter(run.output, "The most the model carries lies near load factor "))
+                                ? numberAfter(run.output, "The model is at its collapse where the step began, at load "
+                                                          "factor ")
+                                : numberAfter(run.output, "The most the model carries lies near load factor ");
+        if (!std::isnan(near)) {
+            EXPECT_GT(near, 0.99 * prandtl);
+            EXPECT_LT(near, top);
+        }
+        const bool reached =
+            run.output.find("though smaller steps from its start reach its load with no limit between") !=
+            std::string::npos;
+        if (reached) {
+            EXPECT_LT(stepTo, top);
+            EXPECT_GT(advisedStep(run.output), 0.0) << run.output;
+        }
+        EXPECT_TRUE(bracketed || !std::isnan(near) || reached) << run.output;
+    }
+}
+
+TEST(LimitPath, ABlowUpIsToldAsADivergenceNeverAsATolerance) {
+    // A cantilever of ten corotational beams, 1 m, EI = 2000 N m^2, rolled
+    // by an end moment of 2 pi EI / L into a half circle: its tip at x = 0,
+    // 2 L / pi = 0.6366 m up (ten chords of the circle: within 1 %).
+    std::ostringstream s;
+    s << "model name \"cant\";\n";
+    for (int i = 0; i <= 10; ++i) s << "add node No " << i + 1 << " at (" << 0.1 * i << "*m, 0*m, 0*m) with 6 dofs;\n";
+    for (int i = 1; i <= 10; ++i)
+        s << "add element No " << i << " type beam_elastic_corotational with nodes (" << i << ", " << i + 1
+          << ") cross_section = 1e-4*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-8*m^4 "
+             "bending_Iy = 1e-8*m^4 bending_Iz = 1e-8*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) "
+             "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    s << "fix node No 1 dofs all;\n";
+    for (int i = 2; i <= 11; ++i) s << "fix node No " << i << " dofs uy rx rz;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No 11 type linear My = " << -2 * pi * 2000.0 << "*N*m;\n";
+    const std::string model = s.str();
+    for (const std::string& algorithm : everyAlgorithm()) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk("blow_up_" + folderName(algorithm), model + loadControl(algorithm, 10, 0.1) +
+                                                                            "bye;\n");
+        for (const char* wrong : {"above inf", "above nan", "above -nan", "Give the test a tolerance above"})
+            EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        // BFGS's measure grows past 1e100: told as a divergence, with the
+        // steps that take the load.
+        if (algorithm == "BFGS" && run.status != 0) {
+            EXPECT_NE(run.output.find("its iterations diverged"), std::string::npos) << run.output;
+            EXPECT_GT(advisedStep(run.output), 0.0) << run.output;
+        }
+        if (algorithm == "Newton") {
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("cant", "s"));
+            ASSERT_TRUE(r.ok());
+            EXPECT_NEAR(r.displacement(11, 0, 10), -1.0, 0.01);
+            EXPECT_NEAR(std::fabs(r.displacement(11, 2, 10)), 2 / pi, 0.01 * 2 / pi);
+        }
+    }
+}
