@@ -1365,10 +1365,11 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             const bool grew = tests > 1 && norms(tests - 1) > 1e3 * least && norms(tests - 1) > norms(0);
             // Iterations whose measure reached no finite number, or grew so,
             // diverged: their state tells nothing of the model's round-off,
-            // and no tolerance is read from it.
+            // and no tolerance is read from it. (An average over no free
+            // unknowns is no number from the start: told on its own.)
             bool finite = tests > 0;
             for (int k = 0; k < tests; ++k) finite = finite && std::isfinite(norms(k));
-            failed.diverged = !failed.pastPeak && (grew || !finite);
+            failed.diverged = !failed.pastPeak && !failed.noFreeUnknowns && (grew || !finite);
             // A tolerance two orders below the round-off of the test's
             // measure is met by no iteration, whatever the algorithm. The
             // forces it is a difference of are those on the DOFs that enter

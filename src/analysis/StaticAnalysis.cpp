@@ -45,6 +45,9 @@ constexpr int staticAnalysisType = 1;
 // much as the motion itself. The DOF of the largest difference of such a
 // kind is named.
 constexpr double apartShare = 0.1;
+// Nor where they differ by less than a picometre (a picoradian, a
+// micropascal in SI units): a model the step moves by round-off alone.
+constexpr double apartFloor = 1e-12;
 struct Apart {
     bool apart = false;
     int node = 0, index = 0;  // the node, and the DOF's index at it
@@ -63,7 +66,7 @@ Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
         const ID& id = group->getID();
-        const Node* node = group->getNode();
+        Node* node = group->getNode();
         const int count = node != nullptr ? node->getNumberDOF() : id.size();
         for (int i = 0; i < id.size(); ++i) {
             const int e = id(i);
@@ -71,7 +74,11 @@ Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second
             const char* name = nodeDofName(i, count);
             const int kind = name == nullptr ? 4 : name[0] == 'u' ? 0 : name[0] == 'r' ? 1 : name[0] == 'p' ? 2 : 3;
             Kind& k = kinds[kind];
-            k.scale = std::max({k.scale, std::fabs(first(e)), std::fabs(second(e))});
+            // The scale of a kind holds the state the step began from too: a
+            // step that moves the model by round-off (1e-20 m) is told apart
+            // from nothing by its motions' differences alone.
+            const double committed = node != nullptr && i < node->getNumberDOF() ? node->getDisp()(i) : 0.0;
+            k.scale = std::max({k.scale, std::fabs(first(e)), std::fabs(second(e)), std::fabs(committed)});
             const double difference = std::fabs(first(e) - second(e));
             if (difference > k.difference) {
                 k.difference = difference;
@@ -83,9 +90,15 @@ Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second
             }
         }
     }
+    // A kind the step moves by round-off alone (1e-20 m where the load
+    // moves nothing that way) tells nothing: its motions are compared only
+    // where they reach a 1e-12 share of the largest kind's.
+    double largest = 0.0;
+    for (const Kind& k : kinds) largest = std::max(largest, k.scale);
     double share = 0.0;
     for (const Kind& k : kinds)
-        if (k.scale > 0.0 && k.difference > apartShare * k.scale && k.difference / k.scale > share) {
+        if (k.scale > 1e-12 * largest && k.difference > std::max(apartShare * k.scale, apartFloor) &&
+            k.difference / k.scale > share) {
             share = k.difference / k.scale;
             found = {true, k.node, k.index, k.dof, k.a, k.b};
         }
