@@ -674,7 +674,7 @@ double Analysis::initialFlexibility(IncrementalIntegrator& integrator, const Vec
 }
 
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system,
-                                      bool farOff) {
+                                      const char* atState) {
     singularFromPermeability = false;
     std::cerr << system << " is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
@@ -804,9 +804,8 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                     if (buckling != 0)
                         std::cerr << ", or it buckles (element " << buckling
                                   << " follows large displacements, and a compressive force takes its stiffness)";
-                    if (farOff)
-                        std::cerr << ", at a state an iteration reached far off the model's path (its unbalance no "
-                                     "load of the model's pattern), not a missing support";
+                    if (atState != nullptr)
+                        std::cerr << ", " << atState << ", not a missing support";
                     else
                         std::cerr << ": the load asked is past the most the model carries (a limit load), not a "
                                      "missing support";
@@ -916,6 +915,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             else if (failed.limit)
                 std::cerr << ": its tangent is singular at the node and DOF named above, which the model's initial "
                              "stiffness holds: the model carries no more load there";
+            else if (failed.farOff && failed.trace.reached)
+                std::cerr << ": the tangent of a state its iterations reached is singular at the node and DOF named "
+                             "above, which the model's initial stiffness holds";
             else if (failed.farOff)
                 std::cerr << ": the tangent of a state its iterations reached far off the model's path is singular "
                              "at the node and DOF named above, which the model's initial stiffness holds";
@@ -923,7 +925,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                 std::cerr << ": its system of equations is singular at the node and DOF named above";
             break;
         case StepFailure::iterations:
-            std::cerr << ": its iterations did not meet the convergence test"
+            std::cerr << (failed.diverged ? ": its iterations diverged (named above) and" : ": its iterations")
+                      << " did not meet the convergence test"
                       << (failed.test.empty() ? "" : " " + failed.test) << " within maximum_iterations = "
                       << failed.iterations;
             if (failed.noFreeUnknowns)
@@ -933,8 +936,28 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                 std::cerr << ", whose tolerance is below the round-off its measure is computed to (named above)";
             break;
         case StepFailure::other: std::cerr << " (the lines above say why)"; break;
+        case StepFailure::offPath:
+            std::cerr << ": it converged to an equilibrium off the path the run followed, one of another branch of "
+                         "the model's equilibria (named above)";
+            break;
     }
-    if (failed.limit && failed.kind != StepFailure::singular)
+    if (failed.trace.reached && failed.nearCollapse)
+        std::cerr << ", and smaller steps from its start reach its load only where the model keeps "
+                  << std::setprecision(3) << failed.stiffnessLeft << std::setprecision(10)
+                  << " of its initial stiffness along it (named above): the model is at its collapse";
+    else if (failed.trace.reached && failed.kind != StepFailure::offPath)
+        std::cerr << ", though smaller steps from its start reach its load with no limit between (named above)";
+    else if (failed.traced && failed.plateau)
+        std::cerr << ", and smaller steps from its start reached a state of the model's path whose tangent has no "
+                     "stiffness left along its load (named above): the model carries no more load there";
+    else if (failed.traced && failed.nearCollapse)
+        std::cerr << ", and smaller steps from its start stopped short of its load, where the model keeps "
+                  << std::setprecision(3) << failed.stiffnessLeft << std::setprecision(10)
+                  << " of its initial stiffness along its load (named above)";
+    else if (failed.traced)
+        std::cerr << ", and smaller steps from its start met a limit of the model's path (named above): its load is "
+                     "past the most the model carries on its path";
+    else if (failed.limit && failed.kind != StepFailure::singular)
         std::cerr << ", and the tangent of the state its last iteration reached is singular at the node and DOF "
                      "named above, which the model's initial stiffness holds: the model carries no more load there";
     else if (failed.plateau)
@@ -978,6 +1001,36 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.liftOff) {
         std::cerr << "Hold the body where its load lifts it off (a support, or an element that stiffens that DOF), "
                      "or keep its load pressing it onto the contact";
+    } else if (failed.trace.reached && failed.nearCollapse) {
+        std::cerr << "The most the model carries lies near load factor " << theDomain->getCurrentTime() + text.size
+                  << ", its collapse load, which Newton's steps of " << failed.trace.size
+                  << " from the step's start reached";
+        if (failed.algorithmFix != nullptr) std::cerr << ", with " << failed.algorithmFix;
+        std::cerr << "; load control takes the model no further than its collapse. To follow the model along its "
+                     "collapse, drive the run by displacement control (define static integrator "
+                     "displacement_control using node ... dof ... increment ...;) or by arc length (define static "
+                     "integrator arclength_control with arc_length = ... and alpha = ...;), which go on while the "
+                     "tangent keeps some stiffness; along a plateau that keeps none, "
+                  << imposedMotion;
+    } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
+        // Verified advice: the trace's steps did what it says.
+        const bool offPath = failed.kind == StepFailure::offPath;
+        std::cerr << (offPath ? "To follow the path" : "To take the step")
+                  << ", take a smaller load factor increment (define load factor increment ...; Newton's steps of "
+                  << failed.trace.size << " from the step's start " << (offPath ? "kept to the path" : "reached its load")
+                  << ")";
+        if (failed.algorithmFix != nullptr) std::cerr << ", with " << failed.algorithmFix;
+        if (results != nullptr && results->whether_sub_stepping_is_enabled())
+            std::cerr << ", or give a smaller minimum_time_step to cut the step further in halves";
+        else
+            std::cerr << ", or give enable subincrement using minimum_time_step = ...; after define algorithm (which "
+                         "switches it off) to take such a step again in halves";
+    } else if (failed.diverged && failed.overshoot == 0.0) {
+        std::cerr << "The iterations diverged from the step's start: " << text.smallerStep;
+        if (failed.algorithmFix != nullptr) std::cerr << ", or use " << failed.algorithmFix;
+        if (text.halves)
+            std::cerr << ", or give enable subincrement using minimum_time_step = ...; after define algorithm (which "
+                         "switches it off) to take a failing step again in halves";
     } else if (failed.startedPast && !failed.limit) {
         std::cerr << "The run began past the most the model carries, at load factor " << theDomain->getCurrentTime()
                   << " of its loads, where its tangent is already not positive definite: under load control no "
@@ -1010,6 +1063,15 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "subincrement using minimum_time_step = ...; after define algorithm (which switches it off) to "
                      "take a failing step again in halves: a smaller step's first increment overshoots less where "
                      "the tangent of its start carries some of its load (a slack string's carries almost none)";
+    } else if (failed.nearCollapse && text.halves && failed.stiffnessLeft <= collapseShare) {
+        std::cerr << "The model is at its collapse where the step began, at load factor " << theDomain->getCurrentTime()
+                  << ", keeping next to none of its initial stiffness along its load: the most it carries lies near "
+                     "that load factor, and load control takes it no further. To follow the model along its "
+                     "collapse, drive the run by displacement control (define static integrator displacement_control "
+                     "using node ... dof ... increment ...;) or by arc length (define static integrator "
+                     "arclength_control with arc_length = ... and alpha = ...;), which go on while the tangent keeps "
+                     "some stiffness; along a plateau that keeps none, "
+                  << imposedMotion;
     } else if (failed.nearCollapse && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The load asked may be past the most the model carries, its collapse load, which then lies "
@@ -1110,6 +1172,61 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         return -3;
     }
     FailedStep failed;
+    // The model back at the last converged step, the run's end told (the
+    // account), its restart file written, and the iterations rerun for
+    // their output where the run asks for them.
+    const auto finish = [&]() -> int {
+        ResultOutput* results = resultsOf(integrator);
+        // A run that tells its step's end in its own line gives none of the
+        // revert's lines, unless it keeps them.
+        const bool revertLines = !account || keepRevertLines;
+        if (revertLines) std::cerr << bar << " Reverting to last commit ...\n";
+        driver_support::revertWithLoads(*theDomain);
+        integrator.revertToLastStep();
+        if (revertLines)
+            std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n";
+        if (account) account(failed);
+        if (revertLines) std::cerr << bar << " Saving the last converged commit step for restart ...\n";
+        saveLastConverged(results);
+        if (revertLines) std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+        if (results == nullptr) return -3;
+        results->noteFailedRun();
+        if (results->whether_non_converged_iterations_output_is_enabled()) {
+            std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
+            algorithm.switchOutputIterationOption(true);
+            rerunStep();
+        }
+        if (results->getAsyncOutputSwitchStatus()) results->cutAsyncOutputStep();
+        return -3;
+    };
+    if (offPathStep.found) {
+        // The step converged, off the path the run followed: nothing of its
+        // iterations tells a cause, the trace says where it went.
+        failed.kind = StepFailure::offPath;
+        failed.trace = {true, offPathStep.pieces, offPathStep.size};
+        const auto* iterating = dynamic_cast<const IteratingAlgo*>(&algorithm);
+        if (iterating != nullptr &&
+            !(dynamic_cast<const NewtonRaphson*>(&algorithm) != nullptr && iterating->getTangentFlag() == 0))
+            failed.algorithmFix = "define algorithm Newton; (which forms the tangent at each state its iterations "
+                                  "reach)";
+        {
+        const KeptPrecision digits(std::cerr, 4);
+        std::cerr << "The step's iterations converged, at load factor " << std::setprecision(10)
+                  << theDomain->getCurrentTime() << std::setprecision(4)
+                  << ", to an equilibrium off the path the run followed: Newton, taking the step again from its "
+                     "start in "
+                  << offPathStep.pieces << " steps of " << std::setprecision(10) << offPathStep.size
+                  << std::setprecision(4)
+                  << ", converged at each with no sign of a limit between and reached at that load a state that "
+                     "differs from it (DOF "
+                  << offPathStep.dof << " of node " << offPathStep.node << ": " << offPathStep.reached
+                  << " in the step's state, " << offPathStep.path
+                  << " on the path, the largest difference of its kind). The step's state is one of another "
+                     "branch of the model's equilibria, which its iterations went to from its start: its results "
+                     "would not continue the path of the loads asked, and the run does not take them.\n";
+        }
+        return finish();
+    }
     LinearSOE* soe = integrator.getLinearSOEptr();
     LinearSOESolver* solver = soe != nullptr ? soe->getSolver() : nullptr;
     // Only a static step of load control is read for a limit of the
@@ -1163,20 +1280,43 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         forcesFell = algorithm.getNumPathFallingSecants() > signsAtStepStart.pathFalls;
         return forcesFell;
     };
+    // The step traced from its start (traceFailedStep), once, where what
+    // its own iterations met is to be told: the states the trace converges
+    // to are the path's.
+    PathTrace trace;
+    bool traceTaken = false;
+    const auto traced = [&]() -> const PathTrace& {
+        if (!traceTaken && watched) trace = traceFailedStep();
+        traceTaken = true;
+        return trace;
+    };
+    // Words for a singular tangent at a state of a step whose load smaller
+    // steps reach.
+    const char* const withinReach = "at a state the step's iterations reached, which tells nothing of a limit of the "
+                                    "model: smaller steps from the step's start reach its load (named below)";
+    // Whether the initial stiffness holds the DOF a singular tangent lost.
+    bool singularHeld = false;
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
         // The singular tangent was formed at the state the last iteration
         // reached (the step's start, for the algorithms that keep its
         // tangent): off the path, a state far out took the stiffness, and
-        // tells nothing of a limit of the model.
+        // tells nothing of a limit of the model; neither does one of a step
+        // whose load the path reaches.
         const bool held = initialStiffnessHolds(integrator);
-        failed.limit = held && lastOnPath;
-        failed.farOff = held && !lastOnPath;
-        reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), held,
-                               "The system of equations", failed.farOff);
+        singularHeld = held;
         failed.kind = StepFailure::singular;
         int node = 0, dof = 0;
         failed.liftOff = equationOwner(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), node, dof) &&
                          contact_watch::liftedOffAt(*theDomain, node).contact != 0;
+        const bool reachable = held && !failed.liftOff && traced().found == PathTrace::Found::reached;
+        failed.limit = held && lastOnPath && !reachable;
+        failed.farOff = held && (!lastOnPath || reachable);
+        reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), held,
+                               "The system of equations",
+                               reachable     ? withinReach
+                               : !lastOnPath ? "at a state an iteration reached far off the model's path (its "
+                                               "unbalance no load of the model's pattern)"
+                                             : nullptr);
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.
         ConvergenceTest* test = algorithm.getConvergenceTest();
@@ -1215,10 +1355,21 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             // first): a state that diverged carries no round-off of the
             // model.
             const Vector& norms = test->getNorms();
-            const int tests = std::min(test->getNumTests(), norms.size());
+            // An iteration whose update failed was counted and not measured:
+            // its entry is left at zero, which no failed step's last measure
+            // is.
+            int tests = std::min(test->getNumTests(), norms.size());
+            while (tests > 1 && norms(tests - 1) == 0.0) --tests;
             double least = std::numeric_limits<double>::infinity();
             for (int k = 0; k < tests; ++k) least = std::min(least, norms(k));
             const bool grew = tests > 1 && norms(tests - 1) > 1e3 * least && norms(tests - 1) > norms(0);
+            // Iterations whose measure reached no finite number, or grew so,
+            // diverged: their state tells nothing of the model's round-off,
+            // and no tolerance is read from it. (An average over no free
+            // unknowns is no number from the start: told on its own.)
+            bool finite = tests > 0;
+            for (int k = 0; k < tests; ++k) finite = finite && std::isfinite(norms(k));
+            failed.diverged = !failed.pastPeak && !failed.noFreeUnknowns && (grew || !finite);
             // A tolerance two orders below the round-off of the test's
             // measure is met by no iteration, whatever the algorithm. The
             // forces it is a difference of are those on the DOFs that enter
@@ -1229,10 +1380,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             // A transient run's displacements may have grown without bound
             // (a time step past the stable one): their round-off is no
             // floor of a test that a user sets for the model.
-            failed.belowRoundOff = !failed.pastPeak && !grew && history != nullptr && floor.value > 0.0 &&
+            failed.belowRoundOff = !failed.pastPeak && !failed.diverged && history != nullptr && floor.value > 0.0 &&
+                                   std::isfinite(floor.value) &&
                                    dynamic_cast<StaticIntegrator*>(&integrator) != nullptr &&
                                    history->getTolerance() < 1e-2 * floor.value;
-            if (failed.belowRoundOff) {
+            if (failed.diverged && tests > 0) {
+                const KeptPrecision digits(std::cerr, 3);
+                std::cerr << "The step's iterations diverged: the measure of its test (" << failed.test << ") went from "
+                          << norms(0) << " at its first iteration to " << norms(tests - 1);
+                if (!finite) std::cerr << ", not a finite number";
+                std::cerr << ", far from any balance; the states they reached tell nothing of the model's round-off, "
+                             "nor of its path.\n";
+            } else if (failed.belowRoundOff) {
                 const KeptPrecision digits(std::cerr, 3);
                 std::cerr << "The test's tolerance, " << history->getTolerance() << " (" << failed.test
                           << "), is below what the arithmetic can reach: its measure, " << floor.of
@@ -1281,9 +1440,11 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     if (failed.kind != StepFailure::singular && integrator.getAnalysisModelPtr() != nullptr) {
         checkTrialState();
         if (trialLost >= 0) {
+            const bool reachable = traced().found == PathTrace::Found::reached;
             reportSingularEquation(*integrator.getAnalysisModelPtr(), trialLost, true,
-                                   "The tangent of the state the last iteration reached");
-            failed.limit = true;
+                                   "The tangent of the state the last iteration reached",
+                                   reachable ? withinReach : nullptr);
+            failed.limit = !reachable;
         } else if (failed.kind == StepFailure::other && !failed.pastPeak) {
             failed.pastPeak = pastPeak();
         }
@@ -1343,6 +1504,48 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             }
         }
     }
+    // What the step's own iterations told, or did not, held to the trace:
+    // where the path reaches the step's load no limit lies within the step,
+    // whatever its iterations met (a slack string's turned its nodes by half
+    // a turn, at states that balance a load of the pattern); where the
+    // trace met a limit, or stopped where the model keeps a small share of
+    // its initial stiffness, the path tells it, whatever the iterations
+    // showed (BFGS on a plastic plateau forms no tangent there). Where the
+    // path reaches the load, the trace's steps are the way the advice names
+    // (a step whose first increment overshot among them); where it reaches
+    // it only at a state that keeps next to none of the initial stiffness,
+    // the load is at the model's collapse. A step of no free unknowns, a
+    // tolerance below round-off, a lift-off, a run that began past a peak
+    // and a mechanism are no matter of the path.
+    const bool claimed =
+        failed.limit || failed.pastPeak || failed.plateau || failed.nearCollapse || failed.byFall || failed.farOff;
+    const bool traceable = watched && !failed.noFreeUnknowns && !failed.belowRoundOff && !failed.liftOff &&
+                           !failed.startedPast && (failed.kind != StepFailure::singular || singularHeld);
+    if (traceable) {
+        const PathTrace& t = traced();
+        if (t.found == PathTrace::Found::reached) {
+            failed.limit = failed.pastPeak = failed.plateau = failed.nearCollapse = failed.byFall = false;
+            failed.trace = {true, t.pieces, t.size};
+            if (t.stiffnessLeft > 0.0 && t.stiffnessLeft <= collapseShare) {
+                failed.traced = failed.nearCollapse = true;
+                failed.stiffnessLeft = t.stiffnessLeft;
+            }
+        } else if (t.found == PathTrace::Found::limit && !claimed) {
+            failed.traced = failed.pastPeak = true;
+            failed.plateau = t.plateau;
+            failed.stiffnessLeft = t.stiffnessLeft;
+        } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
+                   t.stiffnessLeft * collapseFlexibility <= 1.0) {
+            failed.traced = failed.nearCollapse = true;
+            failed.stiffnessLeft = t.stiffnessLeft;
+        }
+    }
+    // The algorithm that follows the path where the one defined did not.
+    const auto* iterating = dynamic_cast<const IteratingAlgo*>(&algorithm);
+    if ((failed.trace.reached || failed.diverged) && failed.algorithmFix == nullptr && iterating != nullptr &&
+        !(dynamic_cast<const NewtonRaphson*>(&algorithm) != nullptr && iterating->getTangentFlag() == 0))
+        failed.algorithmFix = "define algorithm Newton; (which forms the tangent at each state its iterations "
+                              "reach)";
     if (failed.overshoot > 0.0) {
         const KeptPrecision digits(std::cerr, 3);
         std::cerr << "The step's first increment overshot: at the state it reached the model's resisting forces "
@@ -1351,6 +1554,59 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << " times the step's load increment (the model stiffens as it moves: the tangent of the step's "
                      "start gives far too large an increment). The model carries the load asked within that "
                      "increment's reach; the iterations that followed did not come back to balance.\n";
+    }
+    if (failed.trace.reached && failed.nearCollapse) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << failed.trace.pieces << " steps of "
+                  << failed.trace.size << " (without their commits), converged at each and reached load factor "
+                  << theDomain->getCurrentTime() << " only at a state that keeps " << std::setprecision(3)
+                  << failed.stiffnessLeft
+                  << " of the model's initial stiffness along its load: the model is at its collapse there (its "
+                     "materials yielded through, along a plateau of its load), and the most it carries lies near "
+                     "that load factor.\n";
+    } else if (failed.trace.reached) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << failed.trace.pieces << " steps of "
+                  << failed.trace.size
+                  << " (without their commits), converged at each and reached load factor "
+                  << theDomain->getCurrentTime()
+                  << " with no sign of a limit between: the states it reached are in balance, their tangents keep "
+                     "the definiteness of the run's first, and no step among them jumped. The step's load lies on the "
+                     "model's path, within reach of smaller steps; "
+                  << (failed.diverged           ? "the step's own iterations diverged from its start"
+                      : failed.overshoot > 0.0  ? "the step's own iterations did not come back from their first "
+                                                  "increment's overshoot"
+                      : claimed                 ? "what the step's own iterations met was of states off that path, "
+                                                  "and they did not converge from its start"
+                                                : "the step's own iterations did not converge from its start")
+                  << ".\n";
+    } else if (failed.traced) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
+                  << " (without their commits), converged to load factor " << trace.from;
+        if (failed.nearCollapse)
+            std::cerr << " and no further (its step to " << trace.to << " did not converge), where the model keeps "
+                      << std::setprecision(3) << failed.stiffnessLeft
+                      << " of its initial stiffness along its load (its materials yielding towards a collapse, or "
+                         "softening)";
+        else if (failed.plateau)
+            std::cerr << ", and in its step to " << trace.to
+                      << " reached a state of the model's path (a state in balance with a load of its pattern) whose "
+                         "tangent keeps no stiffness along its load but round-off: the model carries no more load as "
+                         "it moves on there (its materials yielded through with no hardening left, as a perfectly "
+                         "plastic one), and load factor "
+                      << theDomain->getCurrentTime()
+                      << ", which the step asks for, is past the most it carries (its limit load, a collapse)";
+        else
+            std::cerr << ", and met a limit of the path in its step to " << trace.to
+                      << " (a state whose tangent lost the definiteness of the run's first, or a step that jumped): "
+                         "the model carries less load as it moves on there (its material softens past its peak "
+                         "strength, or it snaps through or buckles), and load factor "
+                      << theDomain->getCurrentTime() << ", which the step asks for, is past the most it carries";
+        std::cerr << (failed.kind == StepFailure::other
+                          ? ". Where a material point's update failed above, the step's own iterations had gone far "
+                            "out past that limit: that comes of the load, not of the point.\n"
+                          : ".\n");
     } else if (failed.nearCollapse) {
         const KeptPrecision digits(std::cerr, 3);
         std::cerr << "No iteration of the step came nearer to balance than its start (the norm of the least "
@@ -1428,28 +1684,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                          "NewtonLineSearch; each increment that would raise the unbalance is shortened, which often "
                          "takes such a step at its size.\n";
     }
-    ResultOutput* results = resultsOf(integrator);
-    // A run that tells its step's end in its own line gives none of the
-    // revert's lines, unless it keeps them.
-    const bool revertLines = !account || keepRevertLines;
-    if (revertLines) std::cerr << bar << " Reverting to last commit ...\n";
-    driver_support::revertWithLoads(*theDomain);
-    integrator.revertToLastStep();
-    if (revertLines)
-        std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n";
-    if (account) account(failed);
-    if (revertLines) std::cerr << bar << " Saving the last converged commit step for restart ...\n";
-    saveLastConverged(results);
-    if (revertLines) std::cerr << bar << " Saved the last converged commit step.\n" << bar;
-    if (results == nullptr) return -3;
-    results->noteFailedRun();
-    if (results->whether_non_converged_iterations_output_is_enabled()) {
-        std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
-        algorithm.switchOutputIterationOption(true);
-        rerunStep();
-    }
-    if (results->getAsyncOutputSwitchStatus()) results->cutAsyncOutputStep();
-    return -3;
+    return finish();
 }
 
 void Analysis::saveLastConverged(ResultOutput* results) { driver_support::saveModel(*theDomain, results); }

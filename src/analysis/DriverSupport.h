@@ -100,7 +100,7 @@ inline constexpr StepKind loadStep{"load factor ", "increment", ""};
 inline constexpr StepKind timeStep{"time ", "time step", " s"};
 
 inline bool halvesFailedStep(ResultOutput* results, double from, double step, const StepKind& kind,
-                             bool tell = true) {
+                             bool tell = true, const char* failure = "did not converge") {
     // A step the model refused is refused in halves too.
     if (step_refusal::noted()) return false;
     if (results == nullptr || !results->whether_sub_stepping_is_enabled()) return false;
@@ -113,7 +113,7 @@ inline bool halvesFailedStep(ResultOutput* results, double from, double step, co
     // factor of 0.390625 is told whole.
     const std::streamsize kept = std::cerr.precision(10);
     std::cerr << "The step from " << kind.clock << from << u << " to " << from + step << u << " (" << kind.size
-              << " " << step << u << ") did not converge, and its half, " << half << u
+              << " " << step << u << ") " << failure << ", and its half, " << half << u
               << ", would be below minimum_time_step = " << smallest << u
               << ", the smallest step a failing step is cut to: the run ends at its last converged step (give a "
                  "smaller minimum_time_step to cut the step further, where the model can take the load it was "

@@ -51,7 +51,7 @@ void EquiSolnAlgo::watchPathStart() {
     if (LinearSOESolver* solver = theSOE->getSolver()) factorisationsWatched = solver->getNumFactorisations();
     iterations.increments = 0;
     iterations.firstAlong = iterations.firstWork = 0.0;
-    iterations.lostOnPath = false;
+    iterations.lostOnPath = iterations.pathTangent = false;
     iterations.startUnbalance = pathLoadNorm;
     iterations.leastUnbalance = std::numeric_limits<double>::infinity();
 }
@@ -77,6 +77,13 @@ void EquiSolnAlgo::watchPathTangent() {
     const long made = solver->getNumFactorisations();
     const bool fresh = made != factorisationsWatched;
     factorisationsWatched = made;
+    if (fresh && stateOnPath) {
+        iterations.pathTangent = true;
+        if (iterations.pathUnbalance.size() != theSOE->getB().size())
+            iterations.pathUnbalance = Vector(theSOE->getB().size());
+        iterations.pathUnbalance = theSOE->getB();
+        iterations.pathWork = theSOE->getX() ^ theSOE->getB();
+    }
     if (fresh && stateOnPath && solver->lastPastReference()) {
         ++pathTangentsPast;
         if (!iterations.lostOnPath) {

@@ -121,6 +121,12 @@ public:
         bool lostOnPath = false;
         Vector lostUnbalance;
         double lostWork = 0.0;
+        // The last tangent formed at a state of the path, whatever its
+        // definiteness (a zero stiffness but for round-off comes out of
+        // either sign): the unbalance there and the work of its increment.
+        bool pathTangent = false;
+        Vector pathUnbalance;
+        double pathWork = 0.0;
     };
     const StepIterations& stepIterations() const { return iterations; }
     // The load factors the step goes from and to, which bound the states of

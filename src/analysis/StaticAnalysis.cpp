@@ -4,13 +4,16 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/ConvergenceTest.h"
 #include "analysis/DOF_Graph.h"
+#include "analysis/DOF_Group.h"
 #include "analysis/DOF_Numberer.h"
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
@@ -21,15 +24,86 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/Element.h"
+#include "domain/DofNames.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/Parallel.h"
 #include "numerics/LinearSOESolver.h"
 #include "numerics/Vector.h"
 
 namespace {
 
 constexpr int staticAnalysisType = 1;
+
+// Where two motions of the model from one state (in the system's
+// equations) part: in some kind of DOF (translations, rotations, pore
+// pressures, the pore fluid's displacements) they differ by more than
+// apartShare of the larger of the two in that kind. Two states that one
+// convergence test accepted at one load differ by what its tolerance
+// leaves, far less; an equilibrium of another branch differs by about as
+// much as the motion itself. The DOF of the largest difference of such a
+// kind is named.
+constexpr double apartShare = 0.1;
+// Nor where they differ by less than a picometre (a picoradian, a
+// micropascal in SI units): a model the step moves by round-off alone.
+constexpr double apartFloor = 1e-12;
+struct Apart {
+    bool apart = false;
+    int node = 0, index = 0;  // the node, and the DOF's index at it
+    std::string dof;
+    double first = 0.0, second = 0.0;  // the two motions there
+};
+Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second) {
+    Apart found;
+    if (first.size() != second.size()) return found;
+    struct Kind {
+        double difference = 0.0, scale = 0.0;
+        int node = 0, index = 0;
+        std::string dof;
+        double a = 0.0, b = 0.0;
+    } kinds[5];
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        const ID& id = group->getID();
+        Node* node = group->getNode();
+        const int count = node != nullptr ? node->getNumberDOF() : id.size();
+        for (int i = 0; i < id.size(); ++i) {
+            const int e = id(i);
+            if (e < 0 || e >= first.size()) continue;
+            const char* name = nodeDofName(i, count);
+            const int kind = name == nullptr ? 4 : name[0] == 'u' ? 0 : name[0] == 'r' ? 1 : name[0] == 'p' ? 2 : 3;
+            Kind& k = kinds[kind];
+            // The scale of a kind holds the state the step began from too: a
+            // step that moves the model by round-off (1e-20 m) is told apart
+            // from nothing by its motions' differences alone.
+            const double committed = node != nullptr && i < node->getNumberDOF() ? node->getDisp()(i) : 0.0;
+            k.scale = std::max({k.scale, std::fabs(first(e)), std::fabs(second(e)), std::fabs(committed)});
+            const double difference = std::fabs(first(e) - second(e));
+            if (difference > k.difference) {
+                k.difference = difference;
+                k.node = group->getNodeTag();
+                k.index = i;
+                k.dof = name != nullptr ? name : "DOF " + std::to_string(i + 1);
+                k.a = first(e);
+                k.b = second(e);
+            }
+        }
+    }
+    // A kind the step moves by round-off alone (1e-20 m where the load
+    // moves nothing that way) tells nothing: its motions are compared only
+    // where they reach a 1e-12 share of the largest kind's.
+    double largest = 0.0;
+    for (const Kind& k : kinds) largest = std::max(largest, k.scale);
+    double share = 0.0;
+    for (const Kind& k : kinds)
+        if (k.scale > 1e-12 * largest && k.difference > std::max(apartShare * k.scale, apartFloor) &&
+            k.difference / k.scale > share) {
+            share = k.difference / k.scale;
+            found = {true, k.node, k.index, k.dof, k.a, k.b};
+        }
+    return found;
+}
 
 }  // namespace
 
@@ -93,7 +167,7 @@ void StaticAnalysis::reportFailure(int step, int numSteps, const char* message, 
 
 int StaticAnalysis::reportAlgorithmFailure(int, int) {
     Domain* theDomain = getDomainPtr();
-    if (!step_refusal::noted()) {
+    if (!step_refusal::noted() && !offPathStep.found) {
         const std::streamsize kept = std::cerr.precision(10);
         // Under load control the step's end is known; displacement control
         // and arc length solve for it, and the failed iterations' last try
@@ -156,15 +230,14 @@ double StaticAnalysis::movedAlongLoad() const {
     return load ^ control->stepIncrement();
 }
 
-void StaticAnalysis::judgeConvergedState() {
+std::string StaticAnalysis::judgeConvergedState() {
     const auto* control = dynamic_cast<const LoadControl*>(theIntegrator);
     LinearSOESolver* solver = theSOE->getSolver();
-    if (control == nullptr || solver == nullptr) return;
+    if (control == nullptr || solver == nullptr) return "";
     const Vector& load = theAlgorithm->stepLoad();
     const Vector& motion = control->stepIncrement();
     const int n = theSOE->getNumEqn();
-    if (n == 0 || load.size() != n || motion.size() != n) return;
-    Domain* theDomain = getDomainPtr();
+    if (n == 0 || load.size() != n || motion.size() != n) return "";
     // The work of the step's load increment along the motion it made, and
     // along the motion the tangent of the state reached gives for that
     // load, B0 . K^-1 B0: on a stable branch of the path the model's
@@ -177,8 +250,8 @@ void StaticAnalysis::judgeConvergedState() {
     const double along = load ^ motion;
     double flexible = 0.0;
     bool lost = false;
-    if (theIntegrator->formTangent(0) < 0) return;
-    if (theSOE->setB(load) < 0) return;
+    if (theIntegrator->formTangent(0) < 0) return "";
+    if (theSOE->setB(load) < 0) return "";
     if (theSOE->solve() < 0) {
         // A tangent singular at the state reached: the step ended at a
         // limit point, where the tangent has lost a stiffness it had.
@@ -188,13 +261,10 @@ void StaticAnalysis::judgeConvergedState() {
         lost = solver->lastPastReference();
         flexible = load ^ theSOE->getX();
     }
-    if (lost) {
-        warnOfLimitPointPassed(runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
-                               "the tangent stiffness at the state it reached was no longer positive definite, as "
-                               "it was where the run began");
-        return;
-    }
-    if (along > 0.0 && !(along > jumpRatio * flexible)) return;
+    if (lost)
+        return "the tangent stiffness at the state it reached was no longer positive definite, as it was where the "
+               "run began";
+    if (along > 0.0 && !(along > jumpRatio * flexible)) return "";
     std::ostringstream evidence;
     evidence.precision(3);
     if (along > 0.0)
@@ -203,25 +273,234 @@ void StaticAnalysis::judgeConvergedState() {
                     "it crossed were far softer than those of the branch it reached";
     else
         evidence << "the step moved the model against its load, which no state of a stable path does";
-    warnOfLimitPointPassed(runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
-                           evidence.str().c_str());
+    return evidence.str();
 }
 
-void StaticAnalysis::warnOfLimitPointPassed(int step, double from, double to, const char* evidence) {
+Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* motion) {
+    PathTrace trace;
+    auto* control = dynamic_cast<LoadControl*>(theIntegrator);
+    LinearSOESolver* solver = theSOE->getSolver();
+    Domain* theDomain = getDomainPtr();
+    const int n = theSOE->getNumEqn();
+    if (control == nullptr || solver == nullptr || theTest == nullptr || !(to != from) || n == 0) return trace;
+    // What the pieces print, their iterations and failures, is not the
+    // run's: the user asked for none of it.
+    const parallel::QuietConsole quiet;
+    // A relative test's references live with the model: the run's next
+    // step is held to the run's own.
+    double* references = theDomain->lastStepReferences();
+    const double keptReferences[3] = {references[0], references[1], references[2]};
+    const bool refusedBefore = step_refusal::noted();
+    std::unique_ptr<ConvergenceTest> test(theTest->getCopy(theTest->getMaxNumTests()));
+    NewtonRaphson newton(*test);
+    newton.setLinks(*theAnalysisModel, *theIntegrator, *theSOE);
+    driver_support::revertWithLoads(*theDomain);
+    theIntegrator->revertToLastStep();
+
+    trace.pieces = tracePieces;
+    trace.size = (to - from) / tracePieces;
+    Vector total(n), load(n);
+    double reached = from;
+    // The last converged piece's motion along its load, and the flexibility
+    // along it at its start (B . K^-1 B with the tangent there).
+    double along = 0.0, startFlexibility = 0.0;
+    const auto jumped = [&](double endFlexibility) {
+        return along < 0.0 || along > jumpRatio * std::max(startFlexibility, endFlexibility);
+    };
+    bool done = false;
+    for (int k = 1; k <= tracePieces && !done; ++k) {
+        const double at = k == tracePieces ? to : from + k * trace.size;
+        if (control->newSubStepTo(at) < 0) return trace;
+        solver->markStep();
+        newton.watchLoadFactors(reached, at);
+        const long tangentsBefore = newton.getNumPathTangentsPast();
+        const int result = solveStep(newton);
+        if (step_refusal::noted() && !refusedBefore) {
+            step_refusal::clear();
+            trace.found = PathTrace::Found::nothing;
+            done = true;
+            break;
+        }
+        const EquiSolnAlgo::StepIterations& it = newton.stepIterations();
+        // The state the last piece reached: the tangent there (this piece's
+        // first) lost the run's first's definiteness, or the piece jumped.
+        if (k > 1 && (solver->firstSinceMarkPastReference() || (it.firstWork > 0.0 && jumped(it.firstWork)))) {
+            trace.found = PathTrace::Found::limit;
+            trace.from = reached - trace.size;
+            trace.to = reached;
+            done = true;
+            break;
+        }
+        if (result < 0) {
+            trace.from = reached;
+            trace.to = at;
+            trace.found = PathTrace::Found::stopped;
+            // The tangent of a state of the path its iterations reached that
+            // lost the run's first's definiteness: a peak, or a plateau
+            // where it keeps no stiffness along its way but round-off; a
+            // singular one where the initial stiffness is regular: a plateau.
+            if (newton.getNumPathTangentsPast() > tangentsBefore && it.lostOnPath) {
+                const Vector lostLoad = it.lostUnbalance;
+                const double work = it.lostWork;
+                const double initial = initialFlexibility(*theIntegrator, lostLoad);
+                trace.found = PathTrace::Found::limit;
+                trace.plateau = initial > 0.0 && std::isfinite(work) && std::fabs(initial) <= plateauShare * std::fabs(work);
+            } else if (theSOE->getSingularEquation() >= 0 && newton.lastStateOnPath() &&
+                       initialStiffnessHolds(*theIntegrator)) {
+                trace.found = PathTrace::Found::limit;
+                trace.plateau = true;
+            } else if (it.pathTangent && it.increments > 0) {
+                // The last tangent formed at a state of the path keeps no
+                // stiffness along its unbalance but round-off, of either
+                // sign: a plateau.
+                const Vector pathLoad = it.pathUnbalance;
+                const double work = it.pathWork;
+                const double initial = initialFlexibility(*theIntegrator, pathLoad);
+                if (initial > 0.0 && std::isfinite(work) && std::fabs(initial) <= plateauShare * std::fabs(work)) {
+                    trace.found = PathTrace::Found::limit;
+                    trace.plateau = true;
+                }
+            }
+            theSOE->setSingularEquation(-1);
+            // The flexibility at the last state reached, along the load of
+            // the piece that failed: that of its first increment.
+            if (it.firstWork > 0.0 && newton.stepLoad().size() == n) {
+                load = newton.stepLoad();
+                const double initial = initialFlexibility(*theIntegrator, load);
+                if (initial > 0.0) trace.stiffnessLeft = initial / it.firstWork;
+            }
+            done = true;
+            break;
+        }
+        if (newton.stepLoad().size() == n && control->stepIncrement().size() == n) {
+            load = newton.stepLoad();
+            along = load ^ control->stepIncrement();
+            total += control->stepIncrement();
+        }
+        startFlexibility = it.firstWork;
+        reached = at;
+    }
+    if (!done) {
+        // Every piece converged: the tangent at the step's load, against the
+        // run's first, and the last piece's motion against it.
+        trace.found = PathTrace::Found::reached;
+        double flexibility = 0.0;
+        bool lost = true;
+        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(load) >= 0) {
+            if (theSOE->solve() >= 0) {
+                lost = solver->lastPastReference();
+                flexibility = load ^ theSOE->getX();
+            }
+        }
+        theSOE->setSingularEquation(-1);
+        if (lost || jumped(flexibility)) {
+            trace.found = PathTrace::Found::limit;
+            trace.from = to - trace.size;
+            trace.to = to;
+        } else {
+            trace.from = trace.to = to;
+            const double initial = initialFlexibility(*theIntegrator, load);
+            if (initial > 0.0 && flexibility > 0.0) trace.stiffnessLeft = initial / flexibility;
+        }
+    }
+    references[0] = keptReferences[0];
+    references[1] = keptReferences[1];
+    references[2] = keptReferences[2];
+    if (motion != nullptr) *motion = total;
+    return trace;
+}
+
+Analysis::PathTrace StaticAnalysis::traceFailedStep() {
+    auto* control = dynamic_cast<LoadControl*>(theIntegrator);
+    if (control == nullptr) return {};
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    // The state the failed iterations left, which the lines on the failure
+    // read after the trace: its nodes' trial values (the elements' states
+    // follow from them) and the system's last unbalance and increment.
+    std::vector<std::pair<Node*, Vector>> kept;
+    NodeIter& nodes = theDomain->getNodes();
+    while (Node* node = nodes()) kept.emplace_back(node, node->getTrialDisp());
+    const Vector unbalance = theSOE->getB(), increment = theSOE->getX();
+    const int singular = theSOE->getSingularEquation();
+    const PathTrace trace = tracePath(from, to, nullptr);
+    {
+        const parallel::QuietConsole quiet;
+        driver_support::revertWithLoads(*theDomain);
+        theIntegrator->revertToLastStep();
+        control->newSubStepTo(to);
+        for (auto& [node, disp] : kept) node->setTrialDisp(disp);
+        theAnalysisModel->updateDomain();
+        theIntegrator->revertToLastStep();
+    }
+    theSOE->setB(unbalance);
+    theSOE->setX(increment);
+    theSOE->setSingularEquation(singular);
+    return trace;
+}
+
+int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
+    auto* control = dynamic_cast<LoadControl*>(theIntegrator);
+    if (control == nullptr) return 0;
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    const Vector moved = control->stepIncrement();
+    Vector traced;
+    const PathTrace trace = tracePath(from, to, &traced);
+    if (trace.found == PathTrace::Found::reached) {
+        const Apart apart = whereApart(*theAnalysisModel, moved, traced);
+        // The model is at the trace's end, a state of the path at the
+        // step's load, which the step's own state is but for the test's
+        // tolerance: the signs its iterations met were of states off the
+        // path.
+        if (!apart.apart) return 0;
+        // The values the line names are the DOF's, the committed one plus
+        // each motion.
+        Node* node = theDomain->getNode(apart.node);
+        const double committed =
+            node != nullptr && apart.index < node->getNumberDOF() ? node->getDisp()(apart.index) : 0.0;
+        offPathStep = {true, apart.node, apart.dof, committed + apart.first, committed + apart.second, trace.pieces,
+                       trace.size};
+        return -3;
+    }
+    // The step's own state again: its iterations from its start.
+    int res = 0;
+    {
+        const parallel::QuietConsole quiet;
+        driver_support::revertWithLoads(*theDomain);
+        theIntegrator->revertToLastStep();
+        control->newSubStepTo(to);
+        theAlgorithm->watchLoadFactors(from, to);
+        res = solveStep(*theAlgorithm);
+    }
+    if (res < 0) return res;
+    warnOfLimitPointPassed(runStep, from, to, evidence.c_str(),
+                           trace.found == PathTrace::Found::limit ? &trace : nullptr);
+    return res;
+}
+
+void StaticAnalysis::warnOfLimitPointPassed(int step, double from, double to, const char* evidence,
+                                            const PathTrace* traced) {
     limitPointTold = true;
     const std::streamsize kept = std::cout.precision(10);
     std::cout << "Warning: the static run's step " << step << " of " << runStepCount << ", from load factor "
               << from << " to " << to << ", reached its equilibrium past a limit point of the model's path: "
-              << evidence
-              << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
+              << evidence;
+    if (traced != nullptr)
+        std::cout << "; Newton, taking the step again from its start in " << traced->pieces << " steps of "
+                  << traced->size << ", met that limit between load factor " << traced->from << " and "
+                  << traced->to;
+    std::cout << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
                  "control holds the load factor of each step and does not follow the path through such a point: the "
-                 "step may have jumped past the states between to another branch of the path, and the most the "
-                 "model carries on its path lies near this step (load factor "
+                 "step may have jumped past the states between to another branch of the model's equilibria, and "
+                 "the most the model carries on its path lies near this step (load factor "
               << from << " to " << to
-              << "). The step's results and the run stand: the step reached an equilibrium at its load. To "
-                 "follow the path through the limit point, drive the run by arc length (define static integrator "
-                 "arclength_control with arc_length = ... and alpha = ...;) or by displacement control (define "
-                 "static integrator displacement_control using node ... dof ... increment ...;).\n";
+              << "). The step's results are an equilibrium at its load past that point (on another branch, or not "
+                 "a stable one), where a load that does not ease as the model moves takes it, snapping through or "
+                 "buckling, a motion the static run does not follow; they are not states of the path through the "
+                 "limit. To follow the path through the limit point, drive the run by arc length (define static "
+                 "integrator arclength_control with arc_length = ... and alpha = ...;) or by displacement control "
+                 "(define static integrator displacement_control using node ... dof ... increment ...;).\n";
     std::cout.precision(kept);
 }
 
@@ -232,8 +511,12 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
     theDomain->revertToLastCommit();
     theIntegrator->revertToLastStep();
     const double from = theDomain->getCurrentTime();
-    std::cerr << "The step from load factor " << from << " to " << from + d << " (increment " << d
-              << ") did not converge\n";
+    std::cerr << "The step from load factor " << from << " to " << from + d << " (increment " << d << ") "
+              << (offPathStep.found ? "converged to an equilibrium off the path the run followed (at DOF " +
+                                          offPathStep.dof + " of node " + std::to_string(offPathStep.node) +
+                                          "), which smaller steps may keep to"
+                                    : std::string("did not converge"))
+              << "\n";
     std::cout << "\n\n" << std::string(76, '#') << "\n"
               << "     Starting Sub-Increment with Load Factor Increment --> " << d / 2 << ": two steps from load "
               << "factor " << from << " to " << from + d << "\n"
@@ -359,13 +642,18 @@ int StaticAnalysis::analyze(int numSteps) {
         // The states of the path the step follows balance loads between
         // the opposite of its end's and its end's.
         theAlgorithm->watchLoadFactors(theDomain->getcommittedTime(), theDomain->getCurrentTime());
+        offPathStep = {};
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
+            // Only the states an algorithm iterates to balance are
+            // equilibria to judge: one solve a step (With_no_convergence_check)
+            // reaches none.
+            const bool iterates = theTest != nullptr && theAlgorithm->getConvergenceTest() != nullptr;
             // The tangent of the state the step before reached, the step's
             // first factorisation (every iterating algorithm forms it
             // there), tells that that step passed a limit point (or a
             // bifurcation), whatever its own iterations met.
-            if (!limitPointTold && theTest != nullptr && solver->firstSinceMarkPastReference() &&
+            if (!limitPointTold && iterates && solver->firstSinceMarkPastReference() &&
                 previousStep.step > 0)
                 warnOfLimitPointPassed(previousStep.step, previousStep.from, previousStep.to,
                                        "the tangent stiffness at the state it reached, which the next step formed, "
@@ -391,26 +679,35 @@ int StaticAnalysis::analyze(int numSteps) {
             // yielding (whose state reached is as soft: told apart there).
             const double predicted = theAlgorithm->stepIterations().firstWork;
             const bool farther = movedAlongLoad() > jumpRatio * predicted && predicted > 0.0;
-            if (!limitPointTold && theTest != nullptr && (pathTangent || pathFall))
-                warnOfLimitPointPassed(
-                    runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
-                    pathTangent ? "the tangent stiffness its iterations formed at states of the model's path (states "
-                                  "in balance with a load of its pattern) was no longer positive definite, as it was "
-                                  "where the run began"
-                                : "the model's resisting forces fell along an increment of its iterations between "
-                                  "states of its path (states in balance with a load of its pattern), a negative "
-                                  "stiffness along it");
-            else if (!limitPointTold && theTest != nullptr && (offPath || farther))
-                judgeConvergedState();
+            // Signs seen at iterates, which may be off the path however they
+            // balance a load of its pattern (a slack string's rotations carry
+            // that balance at any angle): the step is traced before any word.
+            std::string evidence;
+            if (!limitPointTold && iterates && (pathTangent || pathFall))
+                evidence = pathTangent ? "the tangent stiffness its iterations formed at states of the model's path "
+                                         "(states in balance with a load of its pattern) was no longer positive "
+                                         "definite, as it was where the run began"
+                                       : "the model's resisting forces fell along an increment of its iterations "
+                                         "between states of its path (states in balance with a load of its "
+                                         "pattern), a negative stiffness along it";
+            else if (!limitPointTold && iterates && (offPath || farther))
+                evidence = judgeConvergedState();
+            if (!evidence.empty()) res = verifyConvergedStep(evidence);
             // Steps of a run cut in halves are not numbered as the run's.
-            previousStep = {splitDepth == 0 ? runStep : 0, theDomain->getcommittedTime(), theDomain->getCurrentTime()};
+            if (res >= 0)
+                previousStep = {splitDepth == 0 ? runStep : 0, theDomain->getcommittedTime(),
+                                theDomain->getCurrentTime()};
         }
         if (res < 0) {
             // Load control halves a failed step (its size is known), down to
-            // the smallest step and no further.
+            // the smallest step and no further; so is a step that converged
+            // off the path the run followed, whose halves may keep to it.
             if (theIntegrator->getClassTag() == LoadControl::classTag &&
                 driver_support::halvesFailedStep(resultsOf(*theIntegrator), theDomain->getcommittedTime(), increment,
-                                                 driver_support::loadStep)) {
+                                                 driver_support::loadStep, true,
+                                                 offPathStep.found
+                                                     ? "converged to an equilibrium off the path the run followed"
+                                                     : "did not converge")) {
                 if (splitStep(increment, i, numSteps) < 0) return -3;
                 continue;
             }

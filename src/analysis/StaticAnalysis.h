@@ -65,7 +65,9 @@ protected:
     // in place of the lines on the revert, account is called once the model
     // is back, with what failed (the lines before it name the node and DOF,
     // the material, the unbalance); the restart file's own lines follow.
-    enum class StepFailure { singular, iterations, other };
+    // offPath: the step converged, to an equilibrium off the path the run
+    // followed (offPathStep says where), which the run does not take.
+    enum class StepFailure { singular, iterations, other, offPath };
     struct FailedStep {
         StepFailure kind = StepFailure::other;
         // For iterations that ran out: the test's statement name and its
@@ -118,6 +120,26 @@ protected:
         // where the one defined does not ("define algorithm Newton;, which
         // ..."), or null.
         const char* algorithmFix = nullptr;
+        // For iterations that ran out: whether they diverged, the measure of
+        // their test growing a thousandfold past its least, or to no finite
+        // number: the state they reached tells nothing of the model's
+        // round-off, nor of its path.
+        bool diverged = false;
+        // Whether the signs of a limit told (limit, pastPeak, plateau,
+        // nearCollapse) were found by the trace (trace, below) rather than
+        // by the step's own iterations.
+        bool traced = false;
+        // What Newton found taking the step again from its start in pieces
+        // (PathTrace); Found::reached drops every sign of a limit the
+        // step's own iterations showed (the step's load lies on the path),
+        // but for a state reached at the model's collapse (nearCollapse
+        // with it: the trace reached the load keeping stiffnessLeft, at
+        // most collapseShare).
+        struct PathTraceSummary {
+            bool reached = false;
+            int pieces = 0;
+            double size = 0.0;
+        } trace;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
@@ -176,11 +198,13 @@ protected:
     // strength, or a buckling where an element follows large displacements,
     // not a mechanism or a missing support.
     // `system` opens the line: the system that is singular.
-    // With farOff, the state whose tangent is singular is one an iteration
-    // reached far off the model's path, which the cause names in place of
-    // a limit load.
+    // With atState, the state whose tangent is singular is no state of the
+    // model's path (one an iteration reached far off it, or one of a step
+    // whose load smaller steps reach): those words name it in place of a
+    // limit load.
     static void reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart = false,
-                                       const char* system = "The system of equations", bool farOff = false);
+                                       const char* system = "The system of equations",
+                                       const char* atState = nullptr);
     // The flexibility of the model's initial stiffness K0 along a load B,
     // B . K0^-1 B, assembled and factorised in the system (whose matrix and
     // solution it leaves to the next assembly); 0 where it cannot be formed
@@ -196,6 +220,12 @@ protected:
     // loses its stiffness ever faster as it nears its collapse load (a
     // footing keeps a sixth of it at 0.8 of that load, a twentieth at 0.98).
     static constexpr double collapseFlexibility = 10.0;
+    // A state of the path that keeps at most this share of the initial
+    // stiffness along its load is at the model's collapse: one more load
+    // increment moves it a thousand times as far as it moved where the run
+    // began (a perfectly plastic footing reaches such states within a
+    // fraction of a percent of its collapse load, along its plateau).
+    static constexpr double collapseShare = 1e-3;
     // After a static step met a singular tangent: whether the model's
     // initial stiffness, assembled and factorised in the same system, is
     // regular. A model that its initial stiffness holds lost the stiffness
@@ -262,6 +292,60 @@ protected:
     // back to, as a save after the run would (a transient run's adds what
     // its end left of the equation of motion and its scheme's history).
     virtual void saveLastConverged(ResultOutput* results);
+
+    // What Newton finds taking a step of load control again from its start
+    // in pieces (tracePieces of them, each a fixed share of the step,
+    // without their commits): the states it converges to are states of the
+    // model's path, as the step's own iterations' states need not be (an
+    // iteration far out balances a load of the pattern as well; a step may
+    // converge to an equilibrium of another branch). A limit of the path is
+    // read at those states: a piece whose state has a tangent that lost the
+    // definiteness of the run's first (found at the next piece's first
+    // factorisation), or whose motion along its load is jumpRatio times what
+    // the tangents at both its ends give for it (a jump across states that
+    // carry less load); and in the piece that did not converge, a state of
+    // the path its iterations reached whose tangent lost that definiteness
+    // or is singular where the initial stiffness is not (close to the last
+    // state of the path reached, those tell of the path).
+    struct PathTrace {
+        enum class Found {
+            nothing,  // not traced: no step of load control, or a part of the model refused a piece
+            reached,  // every piece converged, with no limit between: the path reaches the step's load
+            limit,    // a limit of the path, in the piece from `from` to `to`
+            stopped   // the piece from `from` (the last load factor reached) to `to` did not converge, with no sign
+        } found = Found::nothing;
+        int pieces = 0;
+        double size = 0.0;
+        double from = 0.0, to = 0.0;
+        // For a limit: whether the tangent there kept no stiffness along the
+        // load but round-off (a plateau of the load), not less than none (a
+        // peak).
+        bool plateau = false;
+        // The share of the model's initial stiffness along the load that the
+        // last state reached keeps (the initial stiffness's flexibility along
+        // the last piece's load over the tangent's there); 0 where not known.
+        double stiffnessLeft = 0.0;
+    };
+    static constexpr int tracePieces = 8;
+    // Traces the step whose iterations just failed (the driver's state is
+    // the state they left, which is restored after the trace: the lines on
+    // the failure read it). Nothing where the driver takes no step of load
+    // control.
+    virtual PathTrace traceFailedStep() { return {}; }
+    // Where a step converged to an equilibrium off the path the run
+    // followed, the driver ends the run there as at a failed step (its
+    // results would not continue the path asked): set before it calls
+    // endAtDivergedStep, with the DOF that differs most between the state
+    // the step reached and the state of the path at its load, and the trace
+    // that reached the latter.
+    struct OffPathStep {
+        bool found = false;
+        int node = 0;
+        std::string dof;
+        double reached = 0.0, path = 0.0;
+        int pieces = 0;
+        double size = 0.0;
+    } offPathStep;
 
     // The wall clock of a run: the outermost analyze call starts it, and
     // the sub-steps of a split step, which run inside that call, keep it.
@@ -392,7 +476,9 @@ private:
     // tangent past the run's first, the forces falling along an increment
     // of a step that jumped, or the tangent at the state it reached). Once a
     // run.
-    void warnOfLimitPointPassed(int step, double from, double to, const char* evidence);
+    // With `traced`, the trace that met the limit within the step.
+    void warnOfLimitPointPassed(int step, double from, double to, const char* evidence,
+                                const PathTrace* traced = nullptr);
     // The last converged step of the run under load control: its number
     // (0 where it has none, or it was a half of a step), and its load
     // factors.
@@ -408,11 +494,29 @@ private:
     // work along the motion that tangent gives for it: a step whose state
     // lost the definiteness, or that moved the model jumpRatio times as far
     // (or against its load), passed a limit point, and is warned of.
-    void judgeConvergedState();
+    // Returns the evidence the warning names, empty where the state tells
+    // none.
+    std::string judgeConvergedState();
     // The work of the step's load increment along the motion the step made
     // (0 where it is not known).
     double movedAlongLoad() const;
     static constexpr double jumpRatio = 3.0;
+    // The trace of the step of load control from `from` (the committed
+    // state, which it goes back to first) to `to`, quietly: the model ends
+    // at the last state it reached, whose motion from the step's start (in
+    // the system's equations) goes to `motion` where given.
+    PathTrace tracePath(double from, double to, Vector* motion);
+    PathTrace traceFailedStep() override;
+    // After a converged step of load control that showed signs of a limit
+    // (`evidence`, their words): the step traced. A trace that reached the
+    // step's load at the state the step converged to (but for a tenth of
+    // the step's motion, in each kind of DOF) leaves the model there, and
+    // nothing is told: the signs were of states off the path. One that
+    // reached it elsewhere tells that the step converged off the path:
+    // offPathStep is set and -3 returned (the run ends there, or takes the
+    // step again in halves). Otherwise the step is solved again as it was
+    // (its result returned) and warned of as passing a limit point.
+    int verifyConvergedStep(const std::string& evidence);
 
     ConstraintHandler* theConstraintHandler;
     DOF_Numberer* theDOF_Numberer;

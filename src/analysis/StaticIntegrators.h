@@ -30,6 +30,10 @@ public:
     int update(const Vector& deltaU) override;
     int newStep() override;
     int newSubStep(double deltaLambda) override;
+    // A step to load factor lambda from the current state, which need not
+    // be committed (a step taken in pieces without their commits ends at
+    // the load factor it was to end at, not at a sum of its pieces).
+    int newSubStepTo(double lambda) { return getAnalysisModelPtr() != nullptr ? applyLoadPredicting(lambda) : -1; }
     double getDeltaLambda() const override { return deltaLambda; }
 
     // While the step's first iteration has not solved, the unbalance holds

@@ -1248,6 +1248,41 @@ void releaseConsole() {
     writePieces(kept);
 }
 
+namespace {
+
+struct Discard : std::streambuf {
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+Discard& discardBuffer() {
+    static auto* discard = new Discard;
+    return *discard;
+}
+// The buffers the outermost quiet scope found, while one lives.
+std::streambuf* quietKept[3] = {nullptr, nullptr, nullptr};
+int quietDepth = 0;
+std::atomic<bool> quietNow{false};
+
+}  // namespace
+
+QuietConsole::QuietConsole() {
+    for (int k = 0; k < 3; ++k) kept_[k] = consoleStreams[k]->rdbuf(&discardBuffer());
+    if (quietDepth++ == 0) {
+        for (int k = 0; k < 3; ++k) quietKept[k] = kept_[k];
+        quietNow.store(true);
+    }
+}
+
+QuietConsole::~QuietConsole() {
+    if (--quietDepth == 0) quietNow.store(false);
+    for (int k = 0; k < 3; ++k) consoleStreams[k]->rdbuf(kept_[k]);
+}
+
+void endQuietConsole() {
+    if (!quietNow.exchange(false)) return;
+    for (int k = 0; k < 3; ++k) consoleStreams[k]->rdbuf(quietKept[k]);
+}
+
 void writeHeldConsole() {
     HeldText& text = heldText();
     const std::lock_guard<std::mutex> locked(text.lock);

@@ -2,6 +2,7 @@
 #define VESK_NUMERICS_PARALLEL_H
 
 #include <functional>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -205,6 +206,27 @@ void releaseConsole();
 // Writes what the holding thread held back so far, from another thread (the
 // stop watchdog ending the run inside the call, which would never end).
 void writeHeldConsole();
+
+// While it lives, nothing written to the console streams reaches them (nor
+// the run's log): a trial the run makes of its own accord, that the user
+// did not ask for, prints none of its iterations, warnings or failures. The
+// streams get back the buffers they had; the one discarding buffer serves
+// every such scope, so that the routing the loops put over a stream's
+// buffer is made for it once. Made on the run's thread; scopes nest.
+class QuietConsole {
+public:
+    QuietConsole();
+    ~QuietConsole();
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+
+private:
+    std::streambuf* kept_[3];
+};
+// Gives the console streams back the buffers the outermost QuietConsole
+// found: the stop watchdog, ending the run inside a quiet scope, writes its
+// own lines where the user reads them.
+void endQuietConsole();
 
 }  // namespace parallel
 

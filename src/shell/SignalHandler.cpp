@@ -406,6 +406,9 @@ volatile std::sig_atomic_t ending_for_request = 0;
     // What the run's thread printed inside the call, which it holds back
     // until the call ends, comes first.
     parallel::writeHeldConsole();
+    // A trial of the run's own that prints nothing gives the console back:
+    // these lines are the user's.
+    parallel::endQuietConsole();
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
     std::cout << "The run ends inside " << what << ", which cannot be interrupted, "

@@ -10,10 +10,10 @@
 // cantilever pushed past its buckling load follows the stable elastica (its
 // load rises with its sway, by the elliptic integrals below), a string
 // stiffens as it stretches, a hardening bar yields, a soft contact closes, an
-// arch stays below its limit. None is told of a limit; a run that ends on an
-// unstable state instead of the stable branch (a line search that lands on
-// the nearly straight column) is warned of, and its state is the one off the
-// elastica.
+// arch stays below its limit. None is told of a limit; a step that converges
+// to an equilibrium off the path (a line search that lands on the column
+// swayed against its lateral load, Newton on a string lopsided) is told as
+// such and not taken, with the smaller steps that keep to the path.
 //
 // Paths with a limit: a perfectly plastic brick in simple shear (its plateau
 // at tau = sigma_y / sqrt(3)) is told as its limit load, not as a softening; a
@@ -71,11 +71,26 @@ std::vector<std::string> everyAlgorithm() {
     return names;
 }
 
+// Whether the algorithm iterates each step to balance: With_no_convergence_check
+// (Linear_Elastic) solves it once, reaches no equilibrium and says so.
+bool iterates(const std::string& algorithm) {
+    return algorithm.find("onvergence") == std::string::npos && algorithm.find("lastic") == std::string::npos;
+}
+
 // A short name of an algorithm's statement for a run's folder.
 std::string folderName(const std::string& algorithm) {
     std::string out;
     for (char c : algorithm.substr(0, algorithm.find(' '))) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return out;
+}
+
+// The size of the steps the advice of a failed step names as taking it
+// ("Newton's steps of 0.125 from the step's start"), 0 where it names none.
+double advisedStep(const std::string& output) {
+    const std::string key = "Newton's steps of ";
+    const auto at = output.find(key);
+    if (at == std::string::npos) return 0.0;
+    return std::strtod(output.c_str() + at + key.size(), nullptr);
 }
 
 std::string loadControl(const std::string& algorithm, int steps, double increment,
@@ -218,7 +233,7 @@ std::string vonMisesArch(double load, const std::string& drive) {
 
 }  // namespace
 
-TEST(LimitPath, TheCantileverPastItsBucklingLoadFollowsTheElasticaAndIsWarnedOfOnlyOffIt) {
+TEST(LimitPath, TheCantileverPastItsBucklingLoadFollowsTheElasticaOrFailsOffIt) {
     // Euler's load pi^2 EI / (4 L^2) = 493.5 kN; the steps of 32.5 kN pass
     // it in the 16th, to 520 kN (1.054 of it), and end at 845 kN (1.712).
     const double euler = pi * pi * columnEI / (4 * columnL * columnL);
@@ -239,22 +254,26 @@ TEST(LimitPath, TheCantileverPastItsBucklingLoadFollowsTheElasticaAndIsWarnedOfO
         const VeskRun run = runVesk("elastica_" + folderName(algorithm), cantilever(loadControl(algorithm, 26, 0.05)));
         const StageResults r(run.resultFile("col", "s"));
         ASSERT_TRUE(r.ok()) << run.output;
-        const bool reached = r.steps() > 16;
-        const bool stable = reached && onElastica(r, 16, sway16) && (r.steps() < 27 || onElastica(r, 26, sway26));
-        if (!reached) {
-            // A run whose steps fail before the buckling load says nothing
-            // of a limit.
-            EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_EQ(claimIn(run.output), "") << run.output;
-        } else if (stable) {
-            EXPECT_EQ(claimIn(run.output), "") << run.output;
+        // Never a limit: the elastica has none. A run either follows it to
+        // the end, or fails, having written no state off it (a step that
+        // converged to a state nearly straight, or swayed against the lateral
+        // load, is told as off the path and not taken).
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        if (!iterates(algorithm)) continue;
+        if (run.status == 0) {
+            ASSERT_EQ(r.steps(), 27) << run.output;
+            EXPECT_TRUE(onElastica(r, 16, sway16)) << r.displacement(11, 0, 16);
+            EXPECT_TRUE(onElastica(r, 26, sway26)) << r.displacement(11, 0, 26);
         } else {
-            // A run that lands on a state off the stable branch (nearly
-            // straight, or swayed against the lateral load) is warned of: that
-            // state is past the bifurcation.
-            EXPECT_NE(run.output.find("reached its equilibrium past a limit point"), std::string::npos)
-                << run.output;
+            EXPECT_EQ(run.status, 1) << run.output;
+            if (r.steps() > 16) EXPECT_TRUE(onElastica(r, 16, sway16)) << r.displacement(11, 0, 16);
+            if (r.steps() > 26) EXPECT_TRUE(onElastica(r, 26, sway26)) << r.displacement(11, 0, 26);
         }
+        // A line search that converges off the elastica is told so, with the
+        // steps that keep to it.
+        if (algorithm == "NewtonLineSearch" && run.status != 0)
+            EXPECT_NE(run.output.find("converged to an equilibrium off the path the run followed"), std::string::npos)
+                << run.output;
     }
     // Newton, in steps of 0.05 and of 0.01: the elastica, quiet.
     for (const double increment : {0.05, 0.01}) {
@@ -276,9 +295,16 @@ TEST(LimitPath, PathsWithoutALimitPointAreToldOfNoneUnderEveryAlgorithm) {
     struct Model {
         const char* name;
         std::string (*script)(const std::string& algorithm);
+        // For the string: its midspan turns by nothing, by symmetry, on its
+        // path; a run that ends well stands on no lopsided state.
+        bool symmetric = false;
     };
     static const Model models[] = {
-        {"string", [](const std::string& a) { return string(1e-8, loadControl(a, 10, 0.1)); }},
+        {"string", [](const std::string& a) { return string(1e-8, loadControl(a, 10, 0.1)); }, true},
+        // The whole load in one step and in two, where Newton's iterations
+        // pass states turned far from the path's, or converge to one.
+        {"string_one_step", [](const std::string& a) { return string(1e-8, loadControl(a, 1, 1.0)); }, true},
+        {"string_two_steps", [](const std::string& a) { return string(1e-8, loadControl(a, 2, 0.5)); }, true},
         {"hardening_bar", [](const std::string& a) { return hardeningBar(loadControl(a, 10, 0.1)); }},
         {"closing_contact", [](const std::string& a) { return closingContact(loadControl(a, 10, 0.1)); }},
         {"arch_below", [](const std::string& a) { return vonMisesArch(0.95 * archLimit(), loadControl(a, 20, 0.05)); }},
@@ -289,7 +315,68 @@ TEST(LimitPath, PathsWithoutALimitPointAreToldOfNoneUnderEveryAlgorithm) {
             const VeskRun run = runVesk(std::string("no_limit_") + model.name + "_" + folderName(algorithm),
                                         model.script(algorithm));
             EXPECT_EQ(claimIn(run.output), "") << run.output;
+            if (model.symmetric && run.status == 0 && iterates(algorithm)) {
+                const StageResults r(run.resultFile("string", "s"));
+                ASSERT_TRUE(r.ok()) << run.output;
+                EXPECT_LT(std::fabs(r.displacement(2, 4, r.steps() - 1)), 1e-6) << run.output;
+            }
         }
+}
+
+TEST(LimitPath, AStringLoadedInOneOrTwoStepsIsToldTheStepsThatTakeItAndNeverStandsLopsided) {
+    // The string's midspan w under 10 kN, by hand: 2 N w / l = P, N = EA (l -
+    // L0) / L0, l = sqrt(L0^2 + w^2): 0.159 m. Its bending (EI = 2000 N m^2,
+    // each half pinned at its support and held level at midspan by
+    // symmetry: 6 EI / L0^3 = 1500 N/m, 240 N at that w, 2.4 % of the load)
+    // takes a third as much off w as the string is cubic: 0.8 %.
+    const double EA = 200e9 * 1e-4, L0 = 2.0;
+    const auto load = [&](double w) {
+        const double l = std::hypot(L0, w);
+        return 2.0 * EA * (l - L0) / L0 * w / l;
+    };
+    double low = 0.0, high = 1.0;
+    for (int i = 0; i < 200; ++i) (load(0.5 * (low + high)) < 10e3 ? low : high) = 0.5 * (low + high);
+    ASSERT_NEAR(low, 0.159, 5e-4);
+    struct Case {
+        int steps;
+        double increment;
+        const char* told;  // what the failed step says of itself
+    };
+    for (const Case c : {Case{1, 1.0, "though smaller steps from its start reach its load with no limit between"},
+                         Case{2, 0.5, "it converged to an equilibrium off the path the run followed"}}) {
+        SCOPED_TRACE(c.steps);
+        const VeskRun run = runVesk("string_newton_" + std::to_string(c.steps),
+                                    string(1e-8, loadControl("Newton", c.steps, c.increment)));
+        const StageResults r(run.resultFile("string", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        if (run.status == 0) {
+            // Taken: on the path, level at midspan.
+            EXPECT_EQ(claimIn(run.output), "") << run.output;
+            EXPECT_NEAR(-r.displacement(2, 2, r.steps() - 1), low, 0.015 * low);
+            EXPECT_LT(std::fabs(r.displacement(2, 4, r.steps() - 1)), 1e-6);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        EXPECT_EQ(run.output.find("The step's results and the run stand"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        // No lopsided state written.
+        for (int step = 0; step < r.steps(); ++step) EXPECT_LT(std::fabs(r.displacement(2, 4, step)), 1e-6) << step;
+        // The way it names takes the load, on the path.
+        const double advised = advisedStep(run.output);
+        ASSERT_GT(advised, 0.0) << run.output;
+        EXPECT_LT(advised, c.increment);
+        const int steps = static_cast<int>(std::lround(1.0 / advised));
+        const VeskRun taken = runVesk("string_newton_" + std::to_string(c.steps) + "_advised",
+                                      string(1e-8, loadControl("Newton", steps, advised)));
+        ASSERT_EQ(taken.status, 0) << taken.output;
+        EXPECT_EQ(claimIn(taken.output), "") << taken.output;
+        const StageResults t(taken.resultFile("string", "s"));
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(t.steps(), steps + 1);
+        EXPECT_NEAR(-t.displacement(2, 2, steps), low, 0.015 * low);
+        EXPECT_LT(std::fabs(t.displacement(2, 4, steps)), 1e-6);
+    }
 }
 
 TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakesIt) {
@@ -319,10 +406,21 @@ TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakes
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_EQ(claimIn(run.output), "") << run.output;
         EXPECT_NE(run.output.find("The step's first increment overshot"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("To take the step, define algorithm Newton;"), std::string::npos) << run.output;
-        // Advice that holds: Newton takes every step (above), and so does
-        // the algorithm itself in steps a hundredth as large, whose first
+        // Advice that holds: Newton in the steps it names takes the
+        // step (Newton takes every step of 0.1 above), and so does the
+        // algorithm itself in steps a hundredth as large, whose first
         // increment from the slack string overshoots no more.
+        EXPECT_NE(run.output.find("To take the step, take a smaller load factor increment"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("with define algorithm Newton;"), std::string::npos) << run.output;
+        const double advised = advisedStep(run.output);
+        ASSERT_GT(advised, 0.0) << run.output;
+        EXPECT_LT(advised, 0.1);
+        const int steps = static_cast<int>(std::lround(1.0 / advised));
+        const VeskRun newtonAdvised = runVesk(std::string("string_advised_") + algorithm,
+                                              string(1e-8, loadControl("Newton", steps, advised)));
+        EXPECT_EQ(newtonAdvised.status, 0) << newtonAdvised.output;
+        EXPECT_EQ(claimIn(newtonAdvised.output), "") << newtonAdvised.output;
         const VeskRun smaller = runVesk(std::string("string_smaller_") + algorithm,
                                         string(1e-8, loadControl(algorithm, 1000, 0.001)));
         EXPECT_EQ(smaller.status, 0) << smaller.output;
@@ -379,8 +477,7 @@ TEST(LimitPath, APerfectlyPlasticBrickPastItsPlateauIsToldAsItsLimitLoadNotASoft
     for (const std::string& algorithm : everyAlgorithm()) {
         // With_no_convergence_check (Linear_Elastic) solves each step once
         // and fails no step for want of balance.
-        if (algorithm.find("onvergence") != std::string::npos || algorithm.find("lastic") != std::string::npos)
-            continue;
+        if (!iterates(algorithm)) continue;
         SCOPED_TRACE(algorithm);
         const VeskRun run = runVesk("plateau_" + folderName(algorithm),
                                     shearedBrick(load + loadControl(algorithm, 10, 3,
@@ -389,9 +486,8 @@ TEST(LimitPath, APerfectlyPlasticBrickPastItsPlateauIsToldAsItsLimitLoadNotASoft
         // Never a softening, nor the branch where it carries less.
         for (const char* wrong : {"softens past its peak", "where it carries less load", "past a peak of its path"})
             EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
-        // BFGS's iterations form no tangent past the step's start, and its
-        // second increment goes far out: it names no limit.
-        if (algorithm == "BFGS") continue;
+        // BFGS's own iterations form no tangent past the step's start: the
+        // step taken again by Newton in smaller steps finds the plateau.
         EXPECT_NE(run.output.find("the model carries no more load there"), std::string::npos) << run.output;
         double from = 0.0, to = 0.0;
         ASSERT_TRUE(bracket(run.output, from, to)) << run.output;
@@ -662,5 +758,121 @@ TEST(LimitPath, TheFootingsCollapseIsToldAlikeOnOneFourAndTheDefaultThreadCount)
         EXPECT_LT(from, prandtl);
         EXPECT_GT(to, prandtl);
         EXPECT_EQ(run.output.find("reached its equilibrium past a limit point"), std::string::npos) << run.output;
+    }
+}
+
+namespace {
+
+// The load factors a failed step went between ("step 148 of 200, from load
+// factor 0.735 to 0.74").
+bool failedStep(const std::string& output, double& from, double& to) {
+    const std::string key = "Error: the static run's step ";
+    const auto at = output.find(key);
+    if (at == std::string::npos) return false;
+    const auto words = output.find("from load factor ", at);
+    if (words == std::string::npos) return false;
+    std::istringstream in(output.substr(words + 17));
+    std::string word;
+    return static_cast<bool>(in >> from >> word >> to) && word == "to";
+}
+
+// The number after `key` in the output, NaN where the key is not there.
+double numberAfter(const std::string& output, const std::string& key) {
+    const auto at = output.find(key);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(output.c_str() + at + key.size(), nullptr);
+}
+
+}  // namespace
+
+TEST(LimitPath, TheFootingsCollapseIsToldTrulyAtSmallerStepsUnderEachAlgorithm) {
+    // Prandtl's (2 + pi) c; this mesh's collapse lies a little above it, by
+    // less than 2 % (its elements are stiffer than the soil: the
+    // displacement-control test above holds its plateau there). Whatever a
+    // failed step says must agree: a bracket holds that band, a collapse
+    // named near a load factor lies in it, and a load that smaller steps
+    // reach lies below its top. It says one of these: never more
+    // iterations, nor a smaller step unverified.
+    const double prandtl = (2.0 + pi) * 100e3 / 700e3;
+    const double top = 1.02 * prandtl;
+    struct Case {
+        const char* algorithm;
+        double increment;
+    };
+    for (const Case c : {Case{"Newton", 0.005}, Case{"BFGS", 0.005}, Case{"Newton", 0.01},
+                         Case{"NewtonLineSearch", 0.01}, Case{"BFGS", 0.01}, Case{"Modified_Newton", 0.01}}) {
+        SCOPED_TRACE(std::string(c.algorithm) + " " + std::to_string(c.increment));
+        const int steps = static_cast<int>(std::lround(1.0 / c.increment));
+        const VeskRun run = runVesk("footing_fine_" + std::string(c.algorithm) + "_" + std::to_string(steps),
+                                    footing("0*Pa", loadControl(c.algorithm, steps, c.increment,
+                                                                "Absolute_Norm_Unbalanced_Force tolerance = 1e-2")));
+        EXPECT_EQ(run.status, 1) << run.output;
+        double stepFrom = 0.0, stepTo = 0.0;
+        ASSERT_TRUE(failedStep(run.output, stepFrom, stepTo)) << run.output;
+        // The steps below Prandtl's load converge, each algorithm's.
+        EXPECT_GT(stepTo, 0.95 * prandtl);
+        for (const char* wrong : {"Allow more iterations", "Take a smaller load factor increment",
+                                  "softens past its peak", "reached its equilibrium past a limit point"})
+            EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        double from = 0.0, to = 0.0;
+        const bool bracketed = bracket(run.output, from, to);
+        if (bracketed) {
+            EXPECT_LT(from, top);
+            EXPECT_GT(to, prandtl);
+        }
+        const double near = std::isnan(numberAfter(run.output, "The most the model carries lies near load factor "))
+                                ? numberAfter(run.output, "The model is at its collapse where the step began, at load "
+                                                          "factor ")
+                                : numberAfter(run.output, "The most the model carries lies near load factor ");
+        if (!std::isnan(near)) {
+            EXPECT_GT(near, 0.99 * prandtl);
+            EXPECT_LT(near, top);
+        }
+        const bool reached =
+            run.output.find("though smaller steps from its start reach its load with no limit between") !=
+            std::string::npos;
+        if (reached) {
+            EXPECT_LT(stepTo, top);
+            EXPECT_GT(advisedStep(run.output), 0.0) << run.output;
+        }
+        EXPECT_TRUE(bracketed || !std::isnan(near) || reached) << run.output;
+    }
+}
+
+TEST(LimitPath, ABlowUpIsToldAsADivergenceNeverAsATolerance) {
+    // A cantilever of ten corotational beams, 1 m, EI = 2000 N m^2, rolled
+    // by an end moment of 2 pi EI / L into a half circle: its tip at x = 0,
+    // 2 L / pi = 0.6366 m up (ten chords of the circle: within 1 %).
+    std::ostringstream s;
+    s << "model name \"cant\";\n";
+    for (int i = 0; i <= 10; ++i) s << "add node No " << i + 1 << " at (" << 0.1 * i << "*m, 0*m, 0*m) with 6 dofs;\n";
+    for (int i = 1; i <= 10; ++i)
+        s << "add element No " << i << " type beam_elastic_corotational with nodes (" << i << ", " << i + 1
+          << ") cross_section = 1e-4*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-8*m^4 "
+             "bending_Iy = 1e-8*m^4 bending_Iz = 1e-8*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) "
+             "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    s << "fix node No 1 dofs all;\n";
+    for (int i = 2; i <= 11; ++i) s << "fix node No " << i << " dofs uy rx rz;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No 11 type linear My = " << -2 * pi * 2000.0 << "*N*m;\n";
+    const std::string model = s.str();
+    for (const std::string& algorithm : everyAlgorithm()) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk("blow_up_" + folderName(algorithm), model + loadControl(algorithm, 10, 0.1) +
+                                                                            "bye;\n");
+        for (const char* wrong : {"above inf", "above nan", "above -nan", "Give the test a tolerance above"})
+            EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        // BFGS's measure grows past 1e100: told as a divergence, with the
+        // steps that take the load.
+        if (algorithm == "BFGS" && run.status != 0) {
+            EXPECT_NE(run.output.find("its iterations diverged"), std::string::npos) << run.output;
+            EXPECT_GT(advisedStep(run.output), 0.0) << run.output;
+        }
+        if (algorithm == "Newton") {
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("cant", "s"));
+            ASSERT_TRUE(r.ok());
+            EXPECT_NEAR(r.displacement(11, 0, 10), -1.0, 0.01);
+            EXPECT_NEAR(std::fabs(r.displacement(11, 2, 10)), 2 / pi, 0.01 * 2 / pi);
+        }
     }
 }
