@@ -363,8 +363,13 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             }
             theSOE->setSingularEquation(-1);
             // The flexibility at the last state reached, along the load of
-            // the piece that failed: that of its first increment.
-            if (it.firstWork > 0.0 && newton.stepLoad().size() == n) {
+            // the piece that failed: that of its first increment. Told only
+            // where that increment fell short of the piece's load and the
+            // iterations came no nearer to balance: an increment that
+            // overshot (a yielded model unloading elastically, whose tangent
+            // is the plastic one) shows a tangent too soft, not a collapse.
+            if (it.firstWork > 0.0 && it.firstAlong > 0.0 && it.leastUnbalance >= it.startUnbalance &&
+                newton.stepLoad().size() == n) {
                 load = newton.stepLoad();
                 const double initial = initialFlexibility(*theIntegrator, load);
                 if (initial > 0.0) trace.stiffnessLeft = initial / it.firstWork;

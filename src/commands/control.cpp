@@ -498,6 +498,11 @@ void forget_pieces_chosen()
     piece_slots().clear();
 }
 
+void forget_pieces_told()
+{
+    told_of_pieces().clear();
+}
+
 void note_settings_of_refused_run()
 {
     given_switches().clear();

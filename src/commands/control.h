@@ -75,6 +75,9 @@ void note_pieces_taken_by_run(const char* command, std::span<const char* const> 
 // The stage's pieces go (a stage start, a load case, the model cleared):
 // what was chosen before is forgotten.
 void forget_pieces_chosen();
+// Forgets which of those warnings were told: a wiped model's script tells them
+// anew.
+void forget_pieces_told();
 // An earlier statement's place ("line 15 of "x.zuv"") as a message beside
 // `place` (the running statement's) names it: by its line alone where both
 // are of one file.

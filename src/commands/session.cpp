@@ -79,6 +79,7 @@ void clear_model(Objects objects)
 int wipe_model()
 {
     clear_model(Objects::Deleted);
+    forget_pieces_told();
     return 0;
 }
 

@@ -751,7 +751,8 @@ TEST(SaturatedStaticStage, WaterHeldToTheGroundWhereTheSkeletonMovesIsWarnedAtAT
                           tie(block.node(0, m, kk), "Ux", block.node(ni, m, kk), "Ux");
             if (kk == 0) continue;  // the base holds ux
             waterMoved += motion(number++, block.node(ni, m, kk), "Ux");
-            bothMoved += motion(number++, block.node(ni, m, kk), "ux") + motion(number++, block.node(ni, m, kk), "Ux");
+            bothMoved += motion(number++, block.node(ni, m, kk), "ux");
+            bothMoved += motion(number++, block.node(ni, m, kk), "Ux");
         }
     const std::string record = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
     const std::vector<InputFile> files = {{"u.txt", record}, {"v.txt", record}, {"a.txt", record}};
