@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -287,6 +288,31 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
         fs::remove("device.txt");
         fs::remove("locked.txt");
     }
+}
+
+// One FIFO named twice in a statement, once through a link to it: its
+// writer writes once, so the second name gives what the first gave. Keyed
+// on the name, the link's read waited for ever for another writer (here the
+// child's alarm ends it, and the answer says so).
+TEST_F(TextReaders, AFifoNamedTwiceThroughALinkIsReadOnce)
+{
+    ASSERT_EQ(::mkfifo("p", 0600), 0);
+    fs::create_symlink("p", "l");
+    child_process::Bounds bounds;
+    bounds.seconds = 20;
+    const std::optional<std::string> answer = child_process::run(
+        [] {
+            std::thread writer([] { std::ofstream("p", std::ios::binary) << "0.5\n1.5\n"; });
+            const number_file::ReadingOnce once;
+            const number_file::Result first = number_file::read("p");
+            writer.join();
+            const number_file::Result again = number_file::read("l");
+            const number_file::Result third = number_file::read("./p");
+            return numbers(first.values) + "|" + numbers(again.values) + "|" + numbers(third.values);
+        },
+        bounds);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, "0.5 1.5|0.5 1.5|0.5 1.5");
 }
 
 }  // namespace

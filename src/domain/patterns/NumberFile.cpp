@@ -2,6 +2,8 @@
 
 #include "numerics/TextFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -200,10 +202,16 @@ Result read(const std::string& fileName)
         in.seekg(0);
         return read(in);
     }
-    // A FIFO or a device: read once in a statement, as a stream.
-    if (readingOnce != nullptr)
-        for (const auto& [name, kept] : readingOnce->streams)
-            if (name == fileName)
+    // A FIFO or a device: read once in a statement, as a stream. The file
+    // is told by what its name leads to, so that a link to a FIFO read
+    // before gives what the FIFO gave and does not wait for another writer.
+    struct stat found{};
+    const bool known = ::stat(fileName.c_str(), &found) == 0;
+    const ReadingOnce::FileId id{static_cast<unsigned long long>(found.st_dev),
+                                 static_cast<unsigned long long>(found.st_ino)};
+    if (readingOnce != nullptr && known)
+        for (const auto& [file, kept] : readingOnce->streams)
+            if (file == id)
                 return kept;
     text_file::WaitingInput input(fileName);
     if (!input.isOpen()) {
@@ -212,8 +220,8 @@ Result read(const std::string& fileName)
     }
     std::istream in(&input);
     result = read(in);
-    if (readingOnce != nullptr)
-        readingOnce->streams.emplace_back(fileName, result);
+    if (readingOnce != nullptr && known)
+        readingOnce->streams.emplace_back(id, result);
     return result;
 }
 
