@@ -162,7 +162,7 @@ std::string source_line(const std::string& file, int line)
 {
     if (file.empty() || file.rfind("STDIN", 0) == 0 || line < 1)
         return {};
-    text_file::TextFile source(file);
+    text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
     std::string text;
     for (int n = 1; n <= line; ++n)
         if (!source.next(text))
@@ -179,7 +179,7 @@ std::vector<std::string> source_lines(const std::string& file, int first, int la
     std::vector<std::string> lines;
     if (file.empty() || file.rfind("STDIN", 0) == 0 || first < 1)
         return lines;
-    text_file::TextFile source(file);
+    text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
     std::string text;
     for (int n = 1; n <= last && source.next(text); ++n)
         if (n >= first)

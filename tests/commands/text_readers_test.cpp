@@ -223,6 +223,26 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
             EXPECT_FALSE(faulty.ok);
             EXPECT_NE(faulty.said.find("faulty.txt"), std::string::npos) << faulty.said;
             EXPECT_NE(faulty.said.find(reader.faultSaid), std::string::npos) << faulty.said;
+            if (how.mark || !reader.tells)
+                continue;
+            // A byte-order mark past the start (two files joined into one)
+            // and a second one at the start read as an invisible part of a
+            // word: refused, naming the file and the line.
+            const std::string mark = "\xEF\xBB\xBF";
+            const std::string joined =
+                reader.clean.substr(0, reader.clean.find('\n') + 1) + mark + reader.clean.substr(reader.clean.find('\n') + 1);
+            for (const auto& [text, line] : {std::pair<std::string, std::string>{joined, "line 2"},
+                                             std::pair<std::string, std::string>{mark + mark + reader.clean, "line 1"}}) {
+                SCOPED_TRACE(line);
+                write("marked.txt", saved(text, how));
+                const Read marked = reader.read("marked.txt");
+                EXPECT_FALSE(marked.ok) << marked.values;
+                EXPECT_NE(marked.said.find("marked.txt\", " + line), std::string::npos) << marked.said;
+                EXPECT_NE(marked.said.find("a byte-order mark (the bytes EF BB BF), which only the start of a file may "
+                                           "hold"),
+                          std::string::npos)
+                    << marked.said;
+            }
         }
 
         // A folder in the file's place.
@@ -251,15 +271,21 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
         // naming the file, where a reader took NUL bytes for words or read
         // the file whole before judging it.
         const std::string utf16("\xFF\xFE" "1\0 \0" "2\0\n\0", 10);
+        // UTF-32 without a mark, little- and big-endian: "1\r\n2\r\n".
+        const std::string utf32le("1\0\0\0\r\0\0\0\n\0\0\0" "2\0\0\0\r\0\0\0\n\0\0\0", 24);
+        const std::string utf32be("\0\0\0" "1\0\0\0\r\0\0\0\n\0\0\0" "2\0\0\0\r\0\0\0\n", 24);
         for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"binary.txt", std::string("\0\0\x01 1 2\n", 8)},
-                                          std::pair<std::string, std::string>{"utf16.txt", utf16}}) {
+                                          std::pair<std::string, std::string>{"utf16.txt", utf16},
+                                          std::pair<std::string, std::string>{"utf32le.txt", utf32le},
+                                          std::pair<std::string, std::string>{"utf32be.txt", utf32be}}) {
             SCOPED_TRACE(name);
             write(name, bytes);
             const Read notText = reader.read(name);
             EXPECT_FALSE(notText.ok) << notText.values;
             if (reader.tells) {
                 EXPECT_NE(notText.said.find(name), std::string::npos) << notText.said;
-                EXPECT_NE(notText.said.find(name == "utf16.txt" ? "UTF-16" : "not"), std::string::npos) << notText.said;
+                const std::string told = name == "utf16.txt" ? "UTF-16" : name == "binary.txt" ? "not" : "UTF-32";
+                EXPECT_NE(notText.said.find(told), std::string::npos) << notText.said;
             }
             fs::remove(name);
         }

@@ -38,20 +38,26 @@ Result failure(Status status, int line, std::string token = {})
 }
 
 // What ended the scan of a text.
-enum class ScanEnd { end, stopped, notText, longWord };
+enum class ScanEnd { end, stopped, notText, longWord, byteOrderMark };
 
 // Reads a text word by word: word(token, line) for each word, lineEnd() at
 // each line end (after the line's words) and at the end of the text; stops
 // when either answers false, at a byte that no text holds, or at a word
 // longer than maximumTokenLength (which is left in `token`). `line` counts
 // the lines from 1; a line ends with LF, CR LF or a lone CR, and a
-// byte-order mark at the text's start is passed over.
+// byte-order mark at the text's start is passed over. A word that holds a
+// mark (one past the start, or a second at the start) ends the scan.
 template <class Word, class LineEnd>
 ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd)
 {
+    bool marked = false;
     auto endWord = [&]() {
         if (token.empty())
             return true;
+        if (token.find(text_file::byteOrderMark) != std::string::npos) {
+            marked = true;
+            return false;
+        }
         const bool goOn = word(token, line);
         token.clear();
         return goOn;
@@ -76,7 +82,7 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
             if (isBlank(c)) {
                 const bool endsLine = lineEnds.ends(c);
                 if (!endWord() || (endsLine && !lineEnd()))
-                    return ScanEnd::stopped;
+                    return marked ? ScanEnd::byteOrderMark : ScanEnd::stopped;
                 if (endsLine)
                     ++line;
                 continue;
@@ -87,7 +93,9 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
             token.push_back(c);
         }
     }
-    return endWord() && lineEnd() ? ScanEnd::end : ScanEnd::stopped;
+    if (!endWord())
+        return marked ? ScanEnd::byteOrderMark : ScanEnd::stopped;
+    return lineEnd() ? ScanEnd::end : ScanEnd::stopped;
 }
 
 // scan of a file that is a regular file and opens (stopped otherwise).
@@ -254,6 +262,8 @@ Result read(std::istream& in)
         return failure(Status::notText, line);
     case ScanEnd::longWord:
         return failure(Status::notANumber, line, token + "...");
+    case ScanEnd::byteOrderMark:
+        return failure(Status::byteOrderMark, line);
     case ScanEnd::stopped:
         return result;
     case ScanEnd::end:
@@ -283,6 +293,8 @@ std::string describe(const Result& result, const std::string& fileName)
         return "file \"" + fileName + "\" holds no numbers";
     case Status::notText:
         return where + ": a byte that is not text; the file must hold numbers written as text";
+    case Status::byteOrderMark:
+        return where + ": " + std::string(text_file::markOnlyAtStart);
     case Status::tooMany:
         return where + ": the file holds more than " + std::to_string(maximumNumbers) +
                " numbers, the most a number file may hold; it is not read further";

@@ -39,6 +39,7 @@ enum class Status {
     unreadable,   // the user may not read it, or may not enter its folder (token: why)
     notAFile,     // a socket, which holds no text to read (token: why)
     wideText,     // text saved as UTF-16 or UTF-32 (token: why)
+    byteOrderMark,  // a byte-order mark past the file's start (or a second one there)
 };
 
 struct Result {
