@@ -242,10 +242,13 @@ bool TextFile::next(std::string& line)
         }
     } catch (const std::bad_alloc&) {
         // Not a read error: a line longer than the memory the run can be
-        // given, which the statement is refused for as such.
+        // given, which the statement is refused for as such, naming it (its
+        // memory given back first, so that the name can be written).
+        const std::size_t read = line.size();
         line.clear();
         line.shrink_to_fit();
-        throw;
+        throw MemoryForALine("line " + std::to_string(number + 1) + " of \"" + path + "\", after " +
+                             std::to_string(read) + " bytes of it");
     } catch (const std::exception&) {
         failed = true;
         line.clear();

@@ -14,9 +14,11 @@
 // script reader refuses them.
 #include <cstddef>
 #include <fstream>
+#include <new>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace text_file {
 
@@ -107,6 +109,20 @@ private:
     bool carriageReturn = false;
 };
 
+// Memory that a line of a user's file could not be given: the statement is
+// refused as one that needs more memory than it can be given, naming the
+// file and the line (a file of lines that long is seldom a text file).
+class MemoryForALine : public std::bad_alloc {
+public:
+    MemoryForALine(std::string where) : where(std::move(where)) {}
+    const char* what() const noexcept override { return "memory for a line of a text file"; }
+    // "line L of \"P\", after N bytes of it".
+    const std::string& reading() const noexcept { return where; }
+
+private:
+    std::string where;
+};
+
 // A user's text file read line by line, each line without its line end, a
 // byte-order mark at the start dropped. A mark anywhere else ends the
 // reading as a byte that no text holds does (readError()), unless the
@@ -128,7 +144,7 @@ public:
 
     // The next line; false at the end of the text, and where the reading
     // fails or meets a byte that no text holds (readError() says so). Memory
-    // the line cannot be given throws std::bad_alloc, which the statement
+    // the line cannot be given throws MemoryForALine, which the statement
     // loop tells as a statement that needs more memory than it can be given.
     bool next(std::string& line);
     // The number of the line next() gave last, from 1.

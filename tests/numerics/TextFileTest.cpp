@@ -262,13 +262,14 @@ TEST_F(TextFileTest, ABinaryFileIsRefusedAtItsFirstByteAndWideTextAtItsStart)
 }
 
 // A line longer than the memory the run can be given is a statement that
-// needs more memory, told as such by the statement loop (std::bad_alloc),
-// never "a read error".
+// needs more memory, told as such by the statement loop (a std::bad_alloc
+// that names the file and the line), never "a read error".
 TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
 {
     const std::string path = (folder / "long.txt").string();
     {
         std::ofstream out(path, std::ios::binary);
+        out << "// a short line\r\n";
         const std::string block(1 << 20, 'a');
         for (int i = 0; i < 96; ++i)
             out << block;
@@ -281,6 +282,9 @@ TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
             std::string line;
             try {
                 file.next(line);
+                file.next(line);
+            } catch (const text_file::MemoryForALine& e) {
+                return "bad_alloc: " + e.reading();
             } catch (const std::bad_alloc&) {
                 return std::string("bad_alloc");
             }
@@ -288,7 +292,7 @@ TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
         },
         bounds);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(*read, "bad_alloc");
+    EXPECT_EQ(read->rfind("bad_alloc: line 2 of \"" + path + "\", after ", 0), 0u) << *read;
 }
 
 // A read that fails part way (the process's memory from address 0, which

@@ -12,6 +12,7 @@
 #include "language/grammar/InputStack.h"
 #include "commands/stage_start.h"
 #include "numerics/MemoryGuard.h"
+#include "numerics/TextFile.h"
 
 namespace {
 
@@ -791,13 +792,18 @@ void run_statement(Expression* statement, const std::string& place, StatementSpa
                 statement->value();
         } catch (const ExitRequest&) {
             // An exit word of the statement's blocks ended the script.
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc& e) {
             // Memory the machine cannot give ends the statement, not the run;
             // the room kept for it lets the run go on and end.
             memory_guard::release_reserve();
             memory_guard::note_refusal();
             std::cout << "ERROR: this statement needs more memory than " << memory_guard::shortage()
-                      << "; it was not completed." << std::endl;
+                      << "; it was not completed.";
+            // A line of a user's file too long for the memory is named.
+            if (const auto* line = dynamic_cast<const text_file::MemoryForALine*>(&e))
+                std::cout << " The memory ran out reading " << line->reading()
+                          << " (a file of lines that long is seldom a text file).";
+            std::cout << std::endl;
             show_failed_statement(place, span);
             return_control_to_user();
         } catch (const ArgumentRefused&) {
