@@ -755,14 +755,16 @@ namespace {
 void show_statement_that_failed(const std::string& place, StatementSpan span)
 {
     const std::string text = statement_text(place, span);
+    // A file's name in quotes, as the closing line writes it.
+    const std::string shown = place == "standard input" ? place : "\"" + place + "\"";
     if (!text.empty())
-        std::cout << "The statement that failed, at line " << span.line << " of \"" << place << "\": " << text
+        std::cout << "The statement that failed, at line " << span.line << " of " << shown << ": " << text
                   << std::endl;
     else if (span.end_line > span.line)
         std::cout << "The statement that failed, at lines " << span.line << " to " << span.end_line << " of "
-                  << place << "." << std::endl;
+                  << shown << "." << std::endl;
     else
-        std::cout << "The statement that failed, at line " << span.line << " of " << place << "." << std::endl;
+        std::cout << "The statement that failed, at line " << span.line << " of " << shown << "." << std::endl;
     note_failure_shown();
 }
 

@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "commands/analysis.h"
@@ -100,6 +101,28 @@ struct input_position
     bool started = false;
     // Line ends of every kind, across the reads' blocks.
     text_file::LineEnds line_ends;
+    // Whether the input can be read again for the quote of a statement
+    // that fails (a regular file): -1 until its first read. Where it cannot
+    // (standard input, a FIFO), its lines are kept as they are read.
+    int read_again = -1;
+    std::string kept_line;
+    long kept_number = 1;
+    text_file::LineEnds kept_ends;
+    void keep(const std::string& name, const char* from, const char* to)
+    {
+        for (const char* c = from; c < to; ++c) {
+            if (kept_ends.ends(*c)) {
+                keep_input_line(name, static_cast<int>(kept_number++), kept_line);
+                kept_line.clear();
+            } else if (*c != '\n' && kept_line.size() <= kKeptLineBytes) {
+                kept_line.push_back(*c);
+            }
+        }
+        // The line read so far: a statement that ends the input without a
+        // line end is quoted too.
+        if (!kept_line.empty())
+            keep_input_line(name, static_cast<int>(kept_number), kept_line);
+    }
     void advance(const char* from, const char* to)
     {
         for (const char* c = from; c < to; ++c) {
@@ -366,6 +389,12 @@ int read_input(char* buffer, int max_size)
         return refuse(why);
     }
     at.advance(buffer, buffer + n);
+    if (at.read_again < 0) {
+        struct stat status{};
+        at.read_again = ::fstat(fileno(yyin), &status) == 0 && S_ISREG(status.st_mode) ? 1 : 0;
+    }
+    if (at.read_again == 0)
+        at.keep(curfilename, buffer, buffer + n);
     return n;
 }
 
