@@ -162,6 +162,25 @@ std::string code_point_name(const char* text, int length)
     return name;
 }
 
+// A text in quotes as the script holds it, each line end in it (CR LF, or a
+// lone CR, as an editor saved the script) one LF: a text prints alike
+// whatever the line ends of its script.
+std::string with_line_feeds(const char* text, int length)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        if (text[i] != '\r') {
+            out.push_back(text[i]);
+            continue;
+        }
+        out.push_back('\n');
+        if (i + 1 < length && text[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
 // "0xB0" for a byte.
 std::string byte_name(char c)
 {
@@ -243,7 +262,7 @@ std::string byte_name(char c)
                               yycolumn = 1;
                               stop_request::honour(); }
 
-L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOKEN(STRING); }
+L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(with_line_feeds(yytext, yyleng)); return TOKEN(STRING); }
 
 \xEF\xBB\xBF                { std::cout << "Failed to parse the character at line " << yylineno
                                         << " : a byte-order mark (the bytes EF BB BF), which only the start of a "
