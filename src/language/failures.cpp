@@ -1,6 +1,8 @@
 #include "language/failures.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <vector>
 
 #include "numerics/TextFile.h"
@@ -158,11 +160,84 @@ void reset_statement_failures()
     first_failed_text.clear();
 }
 
+namespace {
+
+// The lines kept of the inputs that cannot be read again, by the name a
+// failed statement's place gives them.
+struct KeptInput {
+    std::string file;
+    int first = 1;  // the line of lines.front()
+    std::deque<std::string> lines;
+    std::size_t bytes = 0;
+};
+std::vector<KeptInput> kept_inputs;
+
+std::string place_name(const std::string& file)
+{
+    return file.empty() || file == "STDIN" ? std::string("standard input") : file;
+}
+
+// Lines `first` to `last` of an input kept whole; false where any of them
+// is not kept.
+bool kept_lines(const std::string& file, int first, int last, std::vector<std::string>& lines)
+{
+    for (const KeptInput& input : kept_inputs) {
+        if (input.file != place_name(file))
+            continue;
+        const int end = input.first + static_cast<int>(input.lines.size());
+        if (first < input.first || last >= end)
+            return false;
+        lines.assign(input.lines.begin() + (first - input.first), input.lines.begin() + (last - input.first + 1));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void keep_input_line(const std::string& file, int line, const std::string& text)
+{
+    const std::string name = place_name(file);
+    auto input = std::find_if(kept_inputs.begin(), kept_inputs.end(),
+                              [&](const KeptInput& kept) { return kept.file == name; });
+    if (input == kept_inputs.end()) {
+        kept_inputs.push_back({name, line, {}, 0});
+        input = std::prev(kept_inputs.end());
+    }
+    // A line not after the last kept: the name is read anew. A line too
+    // long to keep breaks the lines kept: none before it is quoted with it.
+    const int next = input->first + static_cast<int>(input->lines.size());
+    // The last line again, read further.
+    if (!input->lines.empty() && line == next - 1 && text.size() <= kKeptLineBytes) {
+        input->bytes += text.size() - input->lines.back().size();
+        input->lines.back() = text;
+        return;
+    }
+    if (line != next || text.size() > kKeptLineBytes) {
+        input->lines.clear();
+        input->bytes = 0;
+        input->first = text.size() > kKeptLineBytes ? line + 1 : line;
+        if (text.size() > kKeptLineBytes)
+            return;
+    }
+    input->lines.push_back(text);
+    input->bytes += text.size();
+    while (static_cast<int>(input->lines.size()) > kKeptLines || input->bytes > kKeptBytes) {
+        input->bytes -= input->lines.front().size();
+        input->lines.pop_front();
+        ++input->first;
+    }
+}
+
 std::string source_line(const std::string& file, int line)
 {
-    if (file.empty() || file.rfind("STDIN", 0) == 0 || line < 1)
+    if (line < 1)
         return {};
-    text_file::TextFile source(file);
+    if (std::vector<std::string> kept; kept_lines(file, line, line, kept))
+        return kept.front();
+    if (file.empty() || file.rfind("STDIN", 0) == 0)
+        return {};
+    text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
     std::string text;
     for (int n = 1; n <= line; ++n)
         if (!source.next(text))
@@ -177,9 +252,11 @@ namespace {
 std::vector<std::string> source_lines(const std::string& file, int first, int last)
 {
     std::vector<std::string> lines;
-    if (file.empty() || file.rfind("STDIN", 0) == 0 || first < 1)
+    if (first < 1 || kept_lines(file, first, last, lines))
         return lines;
-    text_file::TextFile source(file);
+    if (file.empty() || file.rfind("STDIN", 0) == 0)
+        return lines;
+    text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
     std::string text;
     for (int n = 1; n <= last && source.next(text); ++n)
         if (n >= first)

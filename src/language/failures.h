@@ -6,6 +6,7 @@
 // closing line naming the count and the place of the first failed statement,
 // and with a non-zero status; an analysis stage that starts after failures
 // says so and its result file records them.
+#include <cstddef>
 #include <string>
 
 // Where a statement stands in its file: the line and column of its first
@@ -68,8 +69,21 @@ std::string first_failed_statement();
 // Forgets every failure (for tests).
 void reset_statement_failures();
 
+// A line of an input that cannot be read again (standard input, a FIFO),
+// as the scanner read it, kept for the quote of a statement of it that
+// fails: the last lines of each such input (up to kKeptLines and
+// kKeptBytes, a line of at most kKeptLineBytes), `file` as the scanner
+// names the input ("" or
+// "STDIN" for standard input). The last line kept may be given again, read
+// further; a line of another number than the next starts a new reading of
+// that name.
+inline constexpr int kKeptLines = 2000;
+inline constexpr std::size_t kKeptLineBytes = 1 << 16;
+inline constexpr std::size_t kKeptBytes = 1 << 20;
+void keep_input_line(const std::string& file, int line, const std::string& text);
+
 // Line `line` of a script file, or "" when it cannot be read again (the
-// terminal, a pipe, a file gone). Its lines end as the scanner ends them
+// terminal, a file gone) and was not kept (keep_input_line). Its lines end as the scanner ends them
 // (LF, CR LF or a lone CR), and a byte-order mark that opens the file is not
 // part of its first line.
 std::string source_line(const std::string& file, int line);

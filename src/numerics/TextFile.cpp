@@ -84,8 +84,19 @@ std::string wideEncoding(const char* bytes, std::size_t n)
         return "UTF-32";
     if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
         return "UTF-16";
-    // Without a mark: the first characters, ASCII text, each in two (or
-    // four) bytes of which one (three) are NUL.
+    // Without a mark: the first characters, ASCII text, each in four (or
+    // two) bytes of which three (one) are NUL.
+    const std::size_t quads = std::min<std::size_t>(n / 4, 4);
+    if (quads >= 2) {
+        bool little = true, big = true;
+        for (std::size_t i = 0; i < quads; ++i) {
+            const unsigned char* q = b + 4 * i;
+            little = little && q[0] != 0 && q[1] == 0 && q[2] == 0 && q[3] == 0;
+            big = big && q[0] == 0 && q[1] == 0 && q[2] == 0 && q[3] != 0;
+        }
+        if (little || big)
+            return "UTF-32";
+    }
     const std::size_t pairs = std::min<std::size_t>(n / 2, 8);
     if (pairs < 2)
         return {};
@@ -96,8 +107,6 @@ std::string wideEncoding(const char* bytes, std::size_t n)
     }
     if (!little && !big)
         return {};
-    if (n >= 8 && ((little && b[2] == 0 && b[3] == 0) || (big && b[0] == 0 && b[1] == 0)))
-        return "UTF-32";
     return "UTF-16";
 }
 
@@ -156,7 +165,8 @@ std::string userName()
     return std::to_string(static_cast<unsigned long>(user));
 }
 
-TextFile::TextFile(const std::string& path) : path(path), refused(whyUnreadable(path))
+TextFile::TextFile(const std::string& path, LaterMarks laterMarks)
+    : path(path), refused(whyUnreadable(path)), laterMarks(laterMarks)
 {
     if (!refused.empty())
         return;
@@ -232,15 +242,28 @@ bool TextFile::next(std::string& line)
         }
     } catch (const std::bad_alloc&) {
         // Not a read error: a line longer than the memory the run can be
-        // given, which the statement is refused for as such.
+        // given, which the statement is refused for as such, naming it (its
+        // memory given back first, so that the name can be written).
+        const std::size_t read = line.size();
         line.clear();
         line.shrink_to_fit();
-        throw;
+        throw MemoryForALine("line " + std::to_string(number + 1) + " of \"" + path + "\", after " +
+                             std::to_string(read) + " bytes of it");
     } catch (const std::exception&) {
         failed = true;
         line.clear();
         return false;
     }
+    // A mark past the start (a second one at the start, or one of a file
+    // joined on) would read as an invisible part of a word.
+    if (laterMarks == LaterMarks::refused)
+        if (const std::size_t at = line.find(byteOrderMark); at != std::string::npos) {
+            notText = "\"" + path + "\", line " + std::to_string(number + 1) + ", column " + std::to_string(at + 1) +
+                      ": " + std::string(markOnlyAtStart);
+            failed = true;
+            line.clear();
+            return false;
+        }
     ++number;
     return true;
 }

@@ -14,14 +14,20 @@
 // script reader refuses them.
 #include <cstddef>
 #include <fstream>
+#include <new>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace text_file {
 
 // The UTF-8 byte-order mark that some editors write at a text's start.
 inline constexpr std::string_view byteOrderMark{"\xEF\xBB\xBF"};
+// What a mark anywhere else is (a second mark at the start among them), as
+// the script reader says it.
+inline constexpr std::string_view markOnlyAtStart{
+    "a byte-order mark (the bytes EF BB BF), which only the start of a file may hold (two files joined into one?)"};
 
 // Why `path` is not read as a text file: "\"P\" is a folder, not a file", or
 // "\"P\" is not a regular file (a FIFO, a device or a socket), ...". Empty
@@ -103,12 +109,30 @@ private:
     bool carriageReturn = false;
 };
 
+// Memory that a line of a user's file could not be given: the statement is
+// refused as one that needs more memory than it can be given, naming the
+// file and the line (a file of lines that long is seldom a text file).
+class MemoryForALine : public std::bad_alloc {
+public:
+    MemoryForALine(std::string where) : where(std::move(where)) {}
+    const char* what() const noexcept override { return "memory for a line of a text file"; }
+    // "line L of \"P\", after N bytes of it".
+    const std::string& reading() const noexcept { return where; }
+
+private:
+    std::string where;
+};
+
 // A user's text file read line by line, each line without its line end, a
-// byte-order mark at the start dropped.
+// byte-order mark at the start dropped. A mark anywhere else ends the
+// reading as a byte that no text holds does (readError()), unless the
+// reader keeps it as text: the script read again for its messages, whose
+// scanner tells such a mark itself.
 class TextFile {
 public:
+    enum class LaterMarks { refused, kept };
     // Opens `path`, unless it is a folder or not a regular file (refusal()).
-    explicit TextFile(const std::string& path);
+    explicit TextFile(const std::string& path, LaterMarks laterMarks = LaterMarks::refused);
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
@@ -120,7 +144,7 @@ public:
 
     // The next line; false at the end of the text, and where the reading
     // fails or meets a byte that no text holds (readError() says so). Memory
-    // the line cannot be given throws std::bad_alloc, which the statement
+    // the line cannot be given throws MemoryForALine, which the statement
     // loop tells as a statement that needs more memory than it can be given.
     bool next(std::string& line);
     // The number of the line next() gave last, from 1.
@@ -128,7 +152,8 @@ public:
     // Empty, or why the reading ended before the file's end: "\"P\" could
     // not be read to its end (a read error after line N)", or "\"P\" is not
     // a text file: it holds a NUL byte at line L, column C" (or "a byte that
-    // is not text (0x01)").
+    // is not text (0x01)"), or "\"P\", line L, column C: a byte-order mark
+    // ..." (markOnlyAtStart).
     std::string readError() const;
 
     // The whole text, each line end as one LF; false, with `problem` saying
@@ -143,6 +168,7 @@ private:
     int number = 0;
     bool started = false;
     bool failed = false;
+    LaterMarks laterMarks;
     std::string notText;
 };
 

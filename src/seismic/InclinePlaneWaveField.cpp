@@ -76,10 +76,18 @@ int InclinePlaneWaveField::set_incident_P_angle(double angle) {
 int InclinePlaneWaveField::set_soil_profile(const std::vector<Complex>& Vs, const std::vector<Complex>& Vp,
                                             const std::vector<double>& rho, const std::vector<double>& damp,
                                             const std::vector<double>& thick) {
+    return set_checked_profile(Vs, Vp, rho, damp, thick, nullptr);
+}
+
+int InclinePlaneWaveField::set_checked_profile(const std::vector<Complex>& Vs, const std::vector<Complex>& Vp,
+                                               const std::vector<double>& rho, const std::vector<double>& damp,
+                                               const std::vector<double>& thick,
+                                               const seismic::ProfileSource* source) {
     std::vector<double> realVs(Vs.size()), realVp(Vp.size());
     std::transform(Vs.begin(), Vs.end(), realVs.begin(), [](Complex v) { return v.real(); });
     std::transform(Vp.begin(), Vp.end(), realVp.begin(), [](Complex v) { return v.real(); });
-    if (seismic::check_soil_profile("InclinePlaneWaveField", {&realVs, &realVp}, rho, damp, thick) < 0) return -1;
+    if (seismic::check_soil_profile("InclinePlaneWaveField", {&realVs, &realVp}, rho, damp, thick, 0.0, source) < 0)
+        return -1;
     soil_Vs = Vs;
     soil_Vp = Vp;
     soil_rho = rho;
@@ -93,11 +101,12 @@ int InclinePlaneWaveField::set_soil_profile_Vs_and_Vp(const std::string& fileNam
                                                       double factorRho, double factorDamping,
                                                       double factorThickness) {
     std::vector<std::vector<double>> c;
+    seismic::ProfileSource source;
     if (!seismic::readSoilProfile(fileName, {factorVs, factorVp, factorRho, factorDamping, factorThickness},
-                                  "InclinePlaneWaveField", "set_soil_profile_Vs_and_Vp", c))
+                                  "InclinePlaneWaveField", "set_soil_profile_Vs_and_Vp", c, &source))
         return -1;
     const std::vector<Complex> Vs(c[0].begin(), c[0].end()), Vp(c[1].begin(), c[1].end());
-    return set_soil_profile(Vs, Vp, c[2], c[3], c[4]);
+    return set_checked_profile(Vs, Vp, c[2], c[3], c[4], &source);
 }
 
 bool InclinePlaneWaveField::hasProfile(const char* /*operation*/) const {

@@ -217,6 +217,11 @@ public:
     const std::vector<std::vector<Complex>>& get_P_down() const { return P_down; }
 
 private:
+    // set_soil_profile, `source` naming the file and its rows' lines in the
+    // refusals.
+    int set_checked_profile(const std::vector<Complex>& Vs, const std::vector<Complex>& Vp,
+                            const std::vector<double>& rho, const std::vector<double>& damp,
+                            const std::vector<double>& thick, const seismic::ProfileSource* source);
     // The second part of the message of a frequency that cannot be
     // computed: the angle, the critical angle and the wave that outgrows a
     // double across its layer.

@@ -511,13 +511,9 @@ int InverseMotion::setTargetNodesMotions() {
         const char* const end = tagWord.text.data() + tagWord.text.size();
         const auto [stop, error] = std::from_chars(begin, end, tag);
         if (error != std::errc{} || stop != end || begin == end) {
-            const bool marked = tagWord.text.compare(0, text_file::byteOrderMark.size(), text_file::byteOrderMark) == 0;
             std::cerr << targetHead << " file \"" << target_nodes_filename << "\", line " << tagWord.line << ": \""
-                      << tagWord.text << "\" is not a node tag (a whole number)"
-                      << (marked ? ": a byte-order mark (the bytes EF BB BF) stands before it, which only the start "
-                                   "of a file may hold (two files joined into one?)"
-                                 : "")
-                      << ", where " << layout << "; nothing is computed.\n";
+                      << tagWord.text << "\" is not a node tag (a whole number), where " << layout
+                      << "; nothing is computed.\n";
             return -1;
         }
         if (w + 1 == words.size()) {

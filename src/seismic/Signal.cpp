@@ -272,7 +272,7 @@ void tellEmptyProfile(const char* owner) {
 }  // namespace
 
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
-                     const char* /*operation*/, std::vector<std::vector<double>>& columns) {
+                     const char* /*operation*/, std::vector<std::vector<double>>& columns, ProfileSource* source) {
     std::vector<double> numbers;
     std::vector<int> lines;
     std::string problem;
@@ -332,6 +332,11 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         return false;
     }
     columns = dealColumns(numbers, factors);
+    if (source != nullptr) {
+        source->file = fileName;
+        source->rowLines.clear();
+        for (const number_file::LineCount& row : rows) source->rowLines.push_back(row.line);
+    }
     return true;
 }
 
@@ -545,8 +550,16 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
 
 int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
                        const std::vector<double>& rho, const std::vector<double>& damp,
-                       const std::vector<double>& thick, double leastThickness) {
+                       const std::vector<double>& thick, double leastThickness, const ProfileSource* source) {
     const std::vector<double>& Vs = *velocities.front();
+    // The file and the line of row k, where the profile was read from a
+    // file, before the program's own words of that row.
+    auto at = [&](std::size_t k) {
+        if (source == nullptr || k >= source->rowLines.size()) return std::string();
+        return "file \"" + source->file + "\", line " + std::to_string(source->rowLines[k]) + ": ";
+    };
+    // The class's own lines of a refusal begin so.
+    const std::string refused = std::string(" ERROR!!! in ") + owner + "::set_soil_profile. ";
     // A profile written from the bottom up starts with the half-space's row.
     const char* const topDown =
         " The rows of a soil profile go from the top down: the top layer first, each layer's row ending with its "
@@ -563,7 +576,11 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     bool mismatch = rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size();
     for (const std::vector<double>* V : velocities) mismatch = mismatch || V->size() != Vs.size();
     if (mismatch) {
-        std::cerr << " Soil properties Lengths mismatch!" << std::endl;
+        std::cerr << refused << "Soil properties Lengths mismatch!\n"
+                  << " Vs.size()     = " << Vs.size() << "\n"
+                  << " rho.size()    = " << rho.size() << "\n"
+                  << " damp.size()   = " << damp.size() << "\n"
+                  << " thick.size() = " << thick.size() << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile's columns differ in length: "
                   << Vs.size() << " Vs";
         if (velocities.size() > 1) std::cerr << ", " << velocities[1]->size() << " Vp";
@@ -572,10 +589,10 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         return -1;
     }
     if (std::fabs(thick[0]) < std::numeric_limits<double>::min()) {
-        std::cerr << " The first thickness cannot be zero! \n"
+        std::cerr << refused << "The first thickness cannot be zero! \n"
                   << " thick[0] = " << thick[0] << std::endl;
-        std::cerr << "Error: (" << statementOf(owner) << ") the first layer's thickness is 0: give each layer's "
-                     "thickness, above 0."
+        std::cerr << "Error: (" << statementOf(owner) << ") " << at(0)
+                  << "the first layer's thickness is 0: give each layer's thickness, above 0."
                   << topDown << std::endl;
         return -1;
     }
@@ -584,14 +601,16 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     // to divisions by zero.
     auto positive = [](double x) { return x > 0.0 && std::isfinite(x); };
     auto layerName = [&](std::size_t k) {
-        return k + 1 == Vs.size() ? std::string("the half-space (row ") + std::to_string(k + 1) + ")"
-                                  : std::string("layer ") + std::to_string(k) + " (row " + std::to_string(k + 1) + ")";
+        return at(k) + (k + 1 == Vs.size() ? std::string("the half-space (row ") + std::to_string(k + 1) + ")"
+                                           : std::string("layer ") + std::to_string(k + 1) + " (row " +
+                                                 std::to_string(k + 1) + ")");
     };
     for (std::size_t k = 0; k < Vs.size(); ++k) {
         bool fine = positive(rho[k]) && damp[k] >= 0.0 && std::isfinite(damp[k]);
         for (const std::vector<double>* V : velocities) fine = fine && positive((*V)[k]);
         if (!fine) {
-            std::cerr << "Error: (" << statementOf(owner) << ") layer " << k << " of the soil profile has Vs = " << Vs[k];
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " of the soil profile has Vs = "
+                      << Vs[k];
             if (velocities.size() > 1) std::cerr << ", Vp = " << (*velocities[1])[k];
             std::cerr << ", rho = " << rho[k] << ", damping = " << damp[k] << "; the velocit"
                       << (velocities.size() > 1 ? "ies" : "y")
@@ -640,8 +659,11 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     }
     for (std::size_t k = 0; k < thick.size(); ++k) {
         if (!(thick[k] >= 0.0) || !std::isfinite(thick[k])) {
-            std::cerr << "Error: (" << statementOf(owner) << ") layer " << k << " (row " << k + 1
-                      << " of the soil profile) has the thickness " << thick[k]
+            if (thick[k] < 0.0)
+                std::cerr << refused << "The thickness cannot be zero! \n"
+                          << " thick[" << k << "] = " << thick[k] << std::endl;
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k)
+                      << " of the soil profile has the thickness " << thick[k]
                       << ": give each layer a thickness above 0." << std::endl;
             return -1;
         }

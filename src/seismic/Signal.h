@@ -105,8 +105,15 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
 // written from the bottom up) or a row of another count than its columns
 // gives a message naming `owner`::`operation`, the file and the line, and
 // false.
+// Where a soil profile was read: its file, and the line of each row (row k,
+// from 0, on rowLines[k]) as an editor counts them.
+struct ProfileSource {
+    std::string file;
+    std::vector<int> rowLines;
+};
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
-                     const char* operation, std::vector<std::vector<double>>& columns);
+                     const char* operation, std::vector<std::vector<double>>& columns,
+                     ProfileSource* source = nullptr);
 
 // Reads a recorded motion: (time, acceleration) pairs from one file and
 // (time, displacement) pairs from the other; the values are multiplied by
@@ -139,7 +146,10 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
                const char* owner, const char* operation);
 
 // The checks of a soil profile, in this order, each refused with its message
-// (naming `owner`::set_soil_profile) and -1: an empty column; columns whose
+// (the lines that name `owner`::set_soil_profile whole, where the class has
+// them, then one of the program's own, which names the file and the line of
+// the row where `source` tells them; layers counted from 1) and -1: an
+// empty column; columns whose
 // sizes differ (velocities, densities and damping ratios one entry per
 // layer, thicknesses one fewer); a first thickness of zero (both told that
 // the rows go from the top down); a velocity or density that is not
@@ -159,7 +169,8 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
 constexpr double kLeastLayerThickness = 1e-5;  // m
 int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
                        const std::vector<double>& rho, const std::vector<double>& damp,
-                       const std::vector<double>& thick, double leastThickness = 0.0);
+                       const std::vector<double>& thick, double leastThickness = 0.0,
+                       const ProfileSource* source = nullptr);
 
 // The signal routines as members of a wave-field class, under the same
 // names in both classes; their messages name the class.

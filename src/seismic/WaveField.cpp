@@ -141,10 +141,11 @@ void WaveField::resetFreqs(int n) {
 int WaveField::set_soil_profile(const std::string& fileName, double factorVs, double factorRho,
                                 double factorDamping, double factorThickness) {
     std::vector<std::vector<double>> c;
+    seismic::ProfileSource source;
     if (!seismic::readSoilProfile(fileName, {factorVs, factorRho, factorDamping, factorThickness}, "WaveField",
-                                  "set_soil_profile", c))
+                                  "set_soil_profile", c, &source))
         return -1;
-    return set_soil_profile(c[0], c[1], c[2], c[3]);
+    return set_checked_profile({&c[0]}, c[1], c[2], c[3], &source);
 }
 
 // The field does not use Vp, but a Vp that no solid has tells of columns
@@ -152,10 +153,11 @@ int WaveField::set_soil_profile(const std::string& fileName, double factorVs, do
 int WaveField::set_soil_profile_Vs_and_Vp(const std::string& fileName, double factorVs, double factorVp,
                                           double factorRho, double factorDamping, double factorThickness) {
     std::vector<std::vector<double>> c;
+    seismic::ProfileSource source;
     if (!seismic::readSoilProfile(fileName, {factorVs, factorVp, factorRho, factorDamping, factorThickness},
-                                  "WaveField", "set_soil_profile_Vs_and_Vp", c))
+                                  "WaveField", "set_soil_profile_Vs_and_Vp", c, &source))
         return -1;
-    return set_checked_profile({&c[0], &c[1]}, c[2], c[3], c[4]);
+    return set_checked_profile({&c[0], &c[1]}, c[2], c[3], c[4], &source);
 }
 
 int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector<double>& rho,
@@ -165,8 +167,9 @@ int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector
 
 int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>& velocities,
                                    const std::vector<double>& rho, const std::vector<double>& damp,
-                                   const std::vector<double>& thick) {
-    if (seismic::check_soil_profile("WaveField", velocities, rho, damp, thick, seismic::kLeastLayerThickness) < 0)
+                                   const std::vector<double>& thick, const seismic::ProfileSource* source) {
+    if (seismic::check_soil_profile("WaveField", velocities, rho, damp, thick, seismic::kLeastLayerThickness,
+                                    source) < 0)
         return -1;
     soil_Vs = *velocities.front();
     soil_rho = rho;

@@ -211,8 +211,10 @@ private:
     std::string accelerationFileName, displacementFileName;
     // The profile of the velocity columns given (Vs, and Vp where the file
     // has it: checked, not kept).
+    // `source` names the file and its rows' lines in the refusals.
     int set_checked_profile(const std::vector<const std::vector<double>*>& velocities, const std::vector<double>& rho,
-                         const std::vector<double>& damp, const std::vector<double>& thick);
+                            const std::vector<double>& damp, const std::vector<double>& thick,
+                            const seismic::ProfileSource* source = nullptr);
     // compute (total motion at the motion depth as reference) or
     // compute_upward (its up-going wave).
     int computeMotions(bool upward);

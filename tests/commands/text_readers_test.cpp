@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -222,6 +223,26 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
             EXPECT_FALSE(faulty.ok);
             EXPECT_NE(faulty.said.find("faulty.txt"), std::string::npos) << faulty.said;
             EXPECT_NE(faulty.said.find(reader.faultSaid), std::string::npos) << faulty.said;
+            if (how.mark || !reader.tells)
+                continue;
+            // A byte-order mark past the start (two files joined into one)
+            // and a second one at the start read as an invisible part of a
+            // word: refused, naming the file and the line.
+            const std::string mark = "\xEF\xBB\xBF";
+            const std::string joined =
+                reader.clean.substr(0, reader.clean.find('\n') + 1) + mark + reader.clean.substr(reader.clean.find('\n') + 1);
+            for (const auto& [text, line] : {std::pair<std::string, std::string>{joined, "line 2"},
+                                             std::pair<std::string, std::string>{mark + mark + reader.clean, "line 1"}}) {
+                SCOPED_TRACE(line);
+                write("marked.txt", saved(text, how));
+                const Read marked = reader.read("marked.txt");
+                EXPECT_FALSE(marked.ok) << marked.values;
+                EXPECT_NE(marked.said.find("marked.txt\", " + line), std::string::npos) << marked.said;
+                EXPECT_NE(marked.said.find("a byte-order mark (the bytes EF BB BF), which only the start of a file may "
+                                           "hold"),
+                          std::string::npos)
+                    << marked.said;
+            }
         }
 
         // A folder in the file's place.
@@ -250,15 +271,21 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
         // naming the file, where a reader took NUL bytes for words or read
         // the file whole before judging it.
         const std::string utf16("\xFF\xFE" "1\0 \0" "2\0\n\0", 10);
+        // UTF-32 without a mark, little- and big-endian: "1\r\n2\r\n".
+        const std::string utf32le("1\0\0\0\r\0\0\0\n\0\0\0" "2\0\0\0\r\0\0\0\n\0\0\0", 24);
+        const std::string utf32be("\0\0\0" "1\0\0\0\r\0\0\0\n\0\0\0" "2\0\0\0\r\0\0\0\n", 24);
         for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"binary.txt", std::string("\0\0\x01 1 2\n", 8)},
-                                          std::pair<std::string, std::string>{"utf16.txt", utf16}}) {
+                                          std::pair<std::string, std::string>{"utf16.txt", utf16},
+                                          std::pair<std::string, std::string>{"utf32le.txt", utf32le},
+                                          std::pair<std::string, std::string>{"utf32be.txt", utf32be}}) {
             SCOPED_TRACE(name);
             write(name, bytes);
             const Read notText = reader.read(name);
             EXPECT_FALSE(notText.ok) << notText.values;
             if (reader.tells) {
                 EXPECT_NE(notText.said.find(name), std::string::npos) << notText.said;
-                EXPECT_NE(notText.said.find(name == "utf16.txt" ? "UTF-16" : "not"), std::string::npos) << notText.said;
+                const std::string told = name == "utf16.txt" ? "UTF-16" : name == "binary.txt" ? "not" : "UTF-32";
+                EXPECT_NE(notText.said.find(told), std::string::npos) << notText.said;
             }
             fs::remove(name);
         }
@@ -287,6 +314,31 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
         fs::remove("device.txt");
         fs::remove("locked.txt");
     }
+}
+
+// One FIFO named twice in a statement, once through a link to it: its
+// writer writes once, so the second name gives what the first gave. Keyed
+// on the name, the link's read waited for ever for another writer (here the
+// child's alarm ends it, and the answer says so).
+TEST_F(TextReaders, AFifoNamedTwiceThroughALinkIsReadOnce)
+{
+    ASSERT_EQ(::mkfifo("p", 0600), 0);
+    fs::create_symlink("p", "l");
+    child_process::Bounds bounds;
+    bounds.seconds = 20;
+    const std::optional<std::string> answer = child_process::run(
+        [] {
+            std::thread writer([] { std::ofstream("p", std::ios::binary) << "0.5\n1.5\n"; });
+            const number_file::ReadingOnce once;
+            const number_file::Result first = number_file::read("p");
+            writer.join();
+            const number_file::Result again = number_file::read("l");
+            const number_file::Result third = number_file::read("./p");
+            return numbers(first.values) + "|" + numbers(again.values) + "|" + numbers(third.values);
+        },
+        bounds);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, "0.5 1.5|0.5 1.5|0.5 1.5");
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ TEST_F(TextFileTest, EveryLineEndAndAByteOrderMarkReadAsTheEditorShows)
         {"a byte-order mark", bom + "a\rb\r", {"a", "b"}},
         {"a byte-order mark alone", bom, {}},
         {"a mark begun but not whole stays text", "\xEF\xBB" "x\n", {"\xEF\xBB" "x"}},
-        {"a mark after the start stays text", "a\n" + bom + "b\n", {"a", bom + "b"}},
         {"empty", "", {}},
         {"a CR LF split by nothing else", "\r\n\r\n", {"", ""}},
     };
@@ -85,6 +84,38 @@ TEST_F(TextFileTest, EveryLineEndAndAByteOrderMarkReadAsTheEditorShows)
         for (const std::string& line : c.lines)
             joined += line + "\n";
         EXPECT_EQ(all, joined);
+    }
+}
+
+// A mark past the start, or a second one at the start, is refused at its
+// line and column (it would read as an invisible part of a word), the lines
+// before it read; the script read again for its messages keeps it as text,
+// as its scanner tells it.
+TEST_F(TextFileTest, AMarkPastTheStartIsRefusedAtItsLine)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string text;
+        Lines before, kept;
+        const char* at;
+    };
+    const Case cases[] = {
+        {"a\r\n" + bom + "b\r\n", {"a"}, {"a", bom + "b"}, "line 2, column 1: "},
+        {bom + bom + "a\nb\n", {}, {bom + "a", "b"}, "line 1, column 1: "},
+        {"a\rb " + bom + "c\r", {"a"}, {"a", "b " + bom + "c"}, "line 2, column 3: "},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write("case.txt", c.text);
+        text_file::TextFile file(path);
+        EXPECT_EQ(linesOf(file), c.before);
+        EXPECT_EQ(file.readError(), "\"" + path + "\", " + c.at + std::string(text_file::markOnlyAtStart));
+        std::string all, problem;
+        EXPECT_FALSE(text_file::TextFile::readAll(path, all, problem));
+        EXPECT_EQ(all, "");
+        EXPECT_NE(problem.find(c.at), std::string::npos) << problem;
+        text_file::TextFile script(path, text_file::TextFile::LaterMarks::kept);
+        EXPECT_EQ(linesOf(script), c.kept);
+        EXPECT_EQ(script.readError(), "");
     }
 }
 
@@ -231,13 +262,14 @@ TEST_F(TextFileTest, ABinaryFileIsRefusedAtItsFirstByteAndWideTextAtItsStart)
 }
 
 // A line longer than the memory the run can be given is a statement that
-// needs more memory, told as such by the statement loop (std::bad_alloc),
-// never "a read error".
+// needs more memory, told as such by the statement loop (a std::bad_alloc
+// that names the file and the line), never "a read error".
 TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
 {
     const std::string path = (folder / "long.txt").string();
     {
         std::ofstream out(path, std::ios::binary);
+        out << "// a short line\r\n";
         const std::string block(1 << 20, 'a');
         for (int i = 0; i < 96; ++i)
             out << block;
@@ -250,6 +282,9 @@ TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
             std::string line;
             try {
                 file.next(line);
+                file.next(line);
+            } catch (const text_file::MemoryForALine& e) {
+                return "bad_alloc: " + e.reading();
             } catch (const std::bad_alloc&) {
                 return std::string("bad_alloc");
             }
@@ -257,7 +292,7 @@ TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
         },
         bounds);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(*read, "bad_alloc");
+    EXPECT_EQ(read->rfind("bad_alloc: line 2 of \"" + path + "\", after ", 0), 0u) << *read;
 }
 
 // A read that fails part way (the process's memory from address 0, which

@@ -129,11 +129,13 @@ done < <(directive reject)
 # language's own error class. The lines that quote the script are left out.
 # The language's own words for a user's mistake (" ERROR!! User Input
 # ERROR!", which some refusals print before their cause) name nothing of it;
-# the wave field's line of a soil profile with an empty column is printed
-# whole, with the class and method it is written with, before the line that
-# names the file.
+# the wave fields' lines of a soil profile they refuse (an empty column,
+# columns of lengths that do not fit, a first thickness of zero, a negative
+# thickness) are printed whole, with the class and method they are written
+# with, before the line that names the file.
 internal=$(grep -avE '^(The statement that failed|Including:)' output.txt |
   grep -avxE ' ERROR!! in (WaveField|InclinePlaneWaveField)::set_soil_profile: at least one soil properties is empty' |
+  grep -avxE ' ERROR!!! in (WaveField|InclinePlaneWaveField)::set_soil_profile\. (Soil properties Lengths mismatch!|The (first )?thickness cannot be zero! )' |
   grep -aE 'FATAL ERROR|\(tag: |[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_]|ZuvRunTimeError|Domain-Specific-Language|User Input DSL' |
   head -3)
 [ -z "$internal" ] || fail "a line names the program's internals: $internal"

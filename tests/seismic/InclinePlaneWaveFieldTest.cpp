@@ -648,10 +648,17 @@ TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
          " ERROR!! in InclinePlaneWaveField::set_soil_profile: at least one soil properties is empty"},
         {"a profile of two thicknesses for two layers",
          [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {5, 5}); },
-         " Soil properties Lengths mismatch!"},
+         " ERROR!!! in InclinePlaneWaveField::set_soil_profile. Soil properties Lengths mismatch!\n"
+         " Vs.size()     = 2\n rho.size()    = 2\n damp.size()   = 2\n thick.size() = 2"},
         {"a first layer of no thickness",
          [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {0}); },
-         " The first thickness cannot be zero! \n thick[0] = 0"},
+         " ERROR!!! in InclinePlaneWaveField::set_soil_profile. The first thickness cannot be zero! \n thick[0] = 0"},
+        {"a negative thickness",
+         [&](InclinePlaneWaveField& f) {
+             const std::vector<Complex> three{{100, 0}, {200, 0}, {300, 0}}, threeP{{200, 0}, {400, 0}, {600, 0}};
+             return f.set_soil_profile(three, threeP, {1, 2, 3}, {0, 0, 0}, {5, -1});
+         },
+         " ERROR!!! in InclinePlaneWaveField::set_soil_profile. The thickness cannot be zero! \n thick[1] = -1"},
     };
     for (const Case& c : cases) {
         InclinePlaneWaveField field = makeField(layers, 0.01, 10);

@@ -390,8 +390,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "nodes.txt\", line 1: node 205 has no DOF after it"},
         TargetCase{"WordForATag", "101 ux x 205 uy", {four}, -1, {101}, {0}, 0,
                    "line 1: \"x\" is not a node tag (a whole number), where each line holds a node tag and its DOF"},
-        TargetCase{"ByteOrderMarkInside", "41 ux\n\xEF\xBB\xBF" "42 ux\n", {four, four}, -1, {41}, {0}, 0,
-                   "line 2: \"\xEF\xBB\xBF" "42\" is not a node tag (a whole number): a byte-order mark"},
+        TargetCase{"ByteOrderMarkInside", "41 ux\n\xEF\xBB\xBF" "42 ux\n", {four, four}, -1, {}, {}, 0,
+                   "nodes.txt\", line 2, column 1: a byte-order mark (the bytes EF BB BF), which only the start of a file "
+                   "may hold"},
         TargetCase{"Empty", "", {four}, -1, {}, {}, 0, "nodes.txt\" holds no target"},
         TargetCase{"CommentsAlone", "// node dof\n", {four}, -1, {}, {}, 0, "\"//\" is not a node tag"},
         // A word is named with its line, not taken for the end of the targets.

@@ -302,18 +302,23 @@ TEST(WaveFieldSetUp, RefusedProfilesLeaveTheFieldAsItWas) {
         {{{100, 200}, {1, 2}, {0, 0}, {}},
          " at least one soil properties is empty\nError: (add wave field) the soil profile is empty"},
         {{{100, 200}, {1, 2}, {0, 0}, {5, 5}},
-         " Soil properties Lengths mismatch!\nError: (add wave field) the soil profile's columns differ in length: 2 "
-         "Vs, 2 rho, 2 damping and 2 thicknesses"},
+         " ERROR!!! in WaveField::set_soil_profile. Soil properties Lengths mismatch!\n Vs.size()     = 2\n"
+         " rho.size()    = 2\n damp.size()   = 2\n thick.size() = 2\nError: (add wave field) the soil profile's "
+         "columns differ in length: 2 Vs, 2 rho, 2 damping and 2 thicknesses"},
         {{{100, 200}, {1}, {0, 0}, {5}}, "the soil profile's columns differ in length: 2 Vs, 1 rho"},
         {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}},
-         " The first thickness cannot be zero! \n thick[0] = 0\nError: (add wave field) the first layer's thickness is 0"},
-        {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, "layer 2 (row 3 of the soil profile) has the thickness -2"},
-        {{{100, 0}, {1, 2}, {0, 0}, {5}}, "layer 1 of the soil profile has Vs = 0, rho = 2, damping = 0;"},
-        {{{100, 200}, {-1, 2}, {0, 0}, {5}}, "layer 0 of the soil profile has Vs = 100, rho = -1, damping = 0;"},
+         " ERROR!!! in WaveField::set_soil_profile. The first thickness cannot be zero! \n thick[0] = 0\nError: (add "
+         "wave field) the first layer's thickness is 0"},
+        // The class's index from 0, the program's layers from 1.
+        {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}},
+         " ERROR!!! in WaveField::set_soil_profile. The thickness cannot be zero! \n thick[2] = -2\nError: (add wave "
+         "field) layer 3 (row 3) of the soil profile has the thickness -2"},
+        {{{100, 0}, {1, 2}, {0, 0}, {5}}, "the half-space (row 2) of the soil profile has Vs = 0, rho = 2, damping = 0;"},
+        {{{100, 200}, {-1, 2}, {0, 0}, {5}}, "layer 1 (row 1) of the soil profile has Vs = 100, rho = -1, damping = 0;"},
         {{{100, 200}, {1, 2}, {0, -0.05}, {5}}, "damping = -0.05;"},
         // A ratio of 1 or more is a damping in per cent read as a ratio.
         {{{100, 200}, {1, 2}, {1.0, 0.02}, {5}},
-         "layer 0 (row 1) has a damping ratio of 1 (100% of critical): a damping ratio is below 1. A profile that "
+         "layer 1 (row 1) has a damping ratio of 1 (100% of critical): a damping ratio is below 1. A profile that "
          "gives the damping in per cent takes unit_of_damping = percent."},
         {{{100, 200}, {1, 2}, {0.05, 5.0}, {5}}, "the half-space (row 2) has a damping ratio of 5 (500% of critical)"},
     };
@@ -338,7 +343,7 @@ TEST(WaveFieldSetUp, VelocitiesBeyondAnyRockAreWarnedAbout) {
         {{200, 5000}, ""},
         {{4999, 200}, ""},
         {{200, 5001}, "the half-space (row 2) has Vs = 5001 m/s, above 5,000 m/s"},
-        {{7.6e7, 7.9e8}, "layer 0 (row 1) has Vs = 7.6e+07 m/s, above 5,000 m/s"},
+        {{7.6e7, 7.9e8}, "layer 1 (row 1) has Vs = 7.6e+07 m/s, above 5,000 m/s"},
     };
     for (const Case& c : cases) {
         WaveField field;
@@ -408,6 +413,47 @@ TEST(WaveFieldSetUp, MotionsThatCannotBeUsedAreReportedAndKept) {
     EXPECT_EQ(field.get_freqs(), (std::vector<double>{0, 10, 20}));
 }
 
+// A profile file refused for its values: the class's own lines whole, then
+// one line naming the file and the line of the row as an editor counts it
+// (a comment line above, whatever the line ends), the layers counted from 1.
+TEST_F(ScratchFolder, ProfileValuesRefusedNameTheFileAndTheLine) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> said;  // in this order
+    };
+    const std::string own = " ERROR!!! in WaveField::set_soil_profile. ";
+    const Case cases[] = {
+        {"// Vs rho damp thick\n0 2000 0 20\n100 2000 0\n",
+         {"Error: (add wave field) file \"@\", line 2: layer 1 (row 1) of the soil profile has Vs = 0"}},
+        {"// Vs rho damp thick\n100 2000 0 20\n\n100 2000 0 -5\n150 2100 0\n",
+         {own + "The thickness cannot be zero! \n thick[1] = -5\n",
+          "Error: (add wave field) file \"@\", line 4: layer 2 (row 2) of the soil profile has the thickness -5"}},
+        {"// Vs rho damp thick\n100 2000 0 0\n150 2100 0\n",
+         {own + "The first thickness cannot be zero! \n thick[0] = 0\n",
+          "Error: (add wave field) file \"@\", line 2: the first layer's thickness is 0"}},
+        {"// Vs rho damp thick\n100 2000 0 20\n// the half-space\n100 0 0\n",
+         {"Error: (add wave field) file \"@\", line 4: the half-space (row 2) of the soil profile has Vs = 100, rho = 0"}},
+    };
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        for (const Case& c : cases) {
+            std::string text;
+            for (const char* t = c.text; *t; ++t) text += *t == '\n' ? std::string(lineEnd) : std::string(1, *t);
+            std::ofstream(path("profile.txt"), std::ios::binary) << text;
+            WaveField field;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
+            const std::string said = testing::internal::GetCapturedStderr();
+            std::size_t at = 0;
+            for (std::string line : c.said) {
+                if (const auto name = line.find('@'); name != std::string::npos) line.replace(name, 1, path("profile.txt"));
+                const std::size_t found = said.find(line, at);
+                EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << said;
+                if (found != std::string::npos) at = found + line.size();
+            }
+        }
+    }
+}
+
 TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
     std::ofstream(path("acc.txt")) << "// time, acceleration in g\n0 1\n0.01 -0.5 0.02 0.25\n/* end */";
     std::ofstream(path("dis.txt")) << "0 10\n0.01 20\n0.02 30\n";
@@ -465,7 +511,7 @@ TEST(WaveFieldCompute, RefusalsLeaveNoRowsToRead) {
     WaveField thin(7);
     testing::internal::CaptureStderr();
     EXPECT_EQ(thin.set_soil_profile({100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {5, 1e-5}), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("layer 1 (row 2) is 1e-05 m thick: a layer must be thicker "
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("layer 2 (row 2) is 1e-05 m thick: a layer must be thicker "
                                                           "than 1e-05 m"),
               std::string::npos);
     WaveField thickEnough = makeField({{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {5, 1.1e-5}}, noise(16, 1u), 0.01, 0.0);

@@ -2,6 +2,8 @@
 
 #include "numerics/TextFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -36,20 +38,26 @@ Result failure(Status status, int line, std::string token = {})
 }
 
 // What ended the scan of a text.
-enum class ScanEnd { end, stopped, notText, longWord };
+enum class ScanEnd { end, stopped, notText, longWord, byteOrderMark };
 
 // Reads a text word by word: word(token, line) for each word, lineEnd() at
 // each line end (after the line's words) and at the end of the text; stops
 // when either answers false, at a byte that no text holds, or at a word
 // longer than maximumTokenLength (which is left in `token`). `line` counts
 // the lines from 1; a line ends with LF, CR LF or a lone CR, and a
-// byte-order mark at the text's start is passed over.
+// byte-order mark at the text's start is passed over. A word that holds a
+// mark (one past the start, or a second at the start) ends the scan.
 template <class Word, class LineEnd>
 ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd)
 {
+    bool marked = false;
     auto endWord = [&]() {
         if (token.empty())
             return true;
+        if (token.find(text_file::byteOrderMark) != std::string::npos) {
+            marked = true;
+            return false;
+        }
         const bool goOn = word(token, line);
         token.clear();
         return goOn;
@@ -74,7 +82,7 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
             if (isBlank(c)) {
                 const bool endsLine = lineEnds.ends(c);
                 if (!endWord() || (endsLine && !lineEnd()))
-                    return ScanEnd::stopped;
+                    return marked ? ScanEnd::byteOrderMark : ScanEnd::stopped;
                 if (endsLine)
                     ++line;
                 continue;
@@ -85,7 +93,9 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
             token.push_back(c);
         }
     }
-    return endWord() && lineEnd() ? ScanEnd::end : ScanEnd::stopped;
+    if (!endWord())
+        return marked ? ScanEnd::byteOrderMark : ScanEnd::stopped;
+    return lineEnd() ? ScanEnd::end : ScanEnd::stopped;
 }
 
 // scan of a file that is a regular file and opens (stopped otherwise).
@@ -200,10 +210,16 @@ Result read(const std::string& fileName)
         in.seekg(0);
         return read(in);
     }
-    // A FIFO or a device: read once in a statement, as a stream.
-    if (readingOnce != nullptr)
-        for (const auto& [name, kept] : readingOnce->streams)
-            if (name == fileName)
+    // A FIFO or a device: read once in a statement, as a stream. The file
+    // is told by what its name leads to, so that a link to a FIFO read
+    // before gives what the FIFO gave and does not wait for another writer.
+    struct stat found{};
+    const bool known = ::stat(fileName.c_str(), &found) == 0;
+    const ReadingOnce::FileId id{static_cast<unsigned long long>(found.st_dev),
+                                 static_cast<unsigned long long>(found.st_ino)};
+    if (readingOnce != nullptr && known)
+        for (const auto& [file, kept] : readingOnce->streams)
+            if (file == id)
                 return kept;
     text_file::WaitingInput input(fileName);
     if (!input.isOpen()) {
@@ -212,8 +228,8 @@ Result read(const std::string& fileName)
     }
     std::istream in(&input);
     result = read(in);
-    if (readingOnce != nullptr)
-        readingOnce->streams.emplace_back(fileName, result);
+    if (readingOnce != nullptr && known)
+        readingOnce->streams.emplace_back(id, result);
     return result;
 }
 
@@ -250,6 +266,8 @@ Result read(std::istream& in)
         return failure(Status::notText, line);
     case ScanEnd::longWord:
         return failure(Status::notANumber, line, token + "...");
+    case ScanEnd::byteOrderMark:
+        return failure(Status::byteOrderMark, line);
     case ScanEnd::stopped:
         return result;
     case ScanEnd::end:
@@ -279,6 +297,8 @@ std::string describe(const Result& result, const std::string& fileName)
         return "file \"" + fileName + "\" holds no numbers";
     case Status::notText:
         return where + ": a byte that is not text; the file must hold numbers written as text";
+    case Status::byteOrderMark:
+        return where + ": " + std::string(text_file::markOnlyAtStart);
     case Status::tooMany:
         return where + ": the file holds more than " + std::to_string(maximumNumbers) +
                " numbers, the most a number file may hold; it is not read further";

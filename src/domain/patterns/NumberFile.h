@@ -39,6 +39,7 @@ enum class Status {
     unreadable,   // the user may not read it, or may not enter its folder (token: why)
     notAFile,     // a socket, which holds no text to read (token: why)
     wideText,     // text saved as UTF-16 or UTF-32 (token: why)
+    byteOrderMark,  // a byte-order mark past the file's start (or a second one there)
 };
 
 struct Result {
@@ -73,8 +74,8 @@ std::string whyNotANumber(std::string_view word);
 // opened without waiting for a writer, its reads waiting for input as the
 // prompt does, so that a stop request ends the run there. While a
 // ReadingOnce lives on the thread, such a file is read once only: a second
-// read of its name gives what the first gave (a FIFO whose writer ended
-// would wait for ever for another).
+// read of it, by its name or by any other (a link to it), gives what the
+// first gave (a FIFO whose writer ended would wait for ever for another).
 Result read(const std::string& fileName);
 // The same for a text read from a stream (a file whose comments a caller
 // took out first).
@@ -90,8 +91,14 @@ public:
 
 private:
     friend Result read(const std::string& fileName);
+    // A file read, told by its device and inode, links followed.
+    struct FileId {
+        unsigned long long device;
+        unsigned long long inode;
+        bool operator==(const FileId&) const = default;
+    };
     ReadingOnce* outer;
-    std::vector<std::pair<std::string, Result>> streams;
+    std::vector<std::pair<FileId, Result>> streams;
 };
 
 // Whether the reader above can open `fileName` (its open waits for no

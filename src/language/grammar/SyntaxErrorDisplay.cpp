@@ -39,7 +39,7 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
     // CR LF or a lone CR, a byte-order mark at its start dropped.
     std::optional<text_file::TextFile> source;
     if (location.begin.filename && !standard_input)
-        source.emplace(*location.begin.filename);
+        source.emplace(*location.begin.filename, text_file::TextFile::LaterMarks::kept);
     const bool readAgain = source && source->isOpen();
 
     const int begin_line = location.begin.line;

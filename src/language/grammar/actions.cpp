@@ -12,6 +12,7 @@
 #include "language/grammar/InputStack.h"
 #include "commands/stage_start.h"
 #include "numerics/MemoryGuard.h"
+#include "numerics/TextFile.h"
 
 namespace {
 
@@ -754,14 +755,16 @@ namespace {
 void show_statement_that_failed(const std::string& place, StatementSpan span)
 {
     const std::string text = statement_text(place, span);
+    // A file's name in quotes, as the closing line writes it.
+    const std::string shown = place == "standard input" ? place : "\"" + place + "\"";
     if (!text.empty())
-        std::cout << "The statement that failed, at line " << span.line << " of \"" << place << "\": " << text
+        std::cout << "The statement that failed, at line " << span.line << " of " << shown << ": " << text
                   << std::endl;
     else if (span.end_line > span.line)
         std::cout << "The statement that failed, at lines " << span.line << " to " << span.end_line << " of "
-                  << place << "." << std::endl;
+                  << shown << "." << std::endl;
     else
-        std::cout << "The statement that failed, at line " << span.line << " of " << place << "." << std::endl;
+        std::cout << "The statement that failed, at line " << span.line << " of " << shown << "." << std::endl;
     note_failure_shown();
 }
 
@@ -791,13 +794,18 @@ void run_statement(Expression* statement, const std::string& place, StatementSpa
                 statement->value();
         } catch (const ExitRequest&) {
             // An exit word of the statement's blocks ended the script.
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc& e) {
             // Memory the machine cannot give ends the statement, not the run;
             // the room kept for it lets the run go on and end.
             memory_guard::release_reserve();
             memory_guard::note_refusal();
             std::cout << "ERROR: this statement needs more memory than " << memory_guard::shortage()
-                      << "; it was not completed." << std::endl;
+                      << "; it was not completed.";
+            // A line of a user's file too long for the memory is named.
+            if (const auto* line = dynamic_cast<const text_file::MemoryForALine*>(&e))
+                std::cout << " The memory ran out reading " << line->reading()
+                          << " (a file of lines that long is seldom a text file).";
+            std::cout << std::endl;
             show_failed_statement(place, span);
             return_control_to_user();
         } catch (const ArgumentRefused&) {

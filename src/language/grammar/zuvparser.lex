@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "commands/analysis.h"
@@ -100,6 +101,28 @@ struct input_position
     bool started = false;
     // Line ends of every kind, across the reads' blocks.
     text_file::LineEnds line_ends;
+    // Whether the input can be read again for the quote of a statement
+    // that fails (a regular file): -1 until its first read. Where it cannot
+    // (standard input, a FIFO), its lines are kept as they are read.
+    int read_again = -1;
+    std::string kept_line;
+    long kept_number = 1;
+    text_file::LineEnds kept_ends;
+    void keep(const std::string& name, const char* from, const char* to)
+    {
+        for (const char* c = from; c < to; ++c) {
+            if (kept_ends.ends(*c)) {
+                keep_input_line(name, static_cast<int>(kept_number++), kept_line);
+                kept_line.clear();
+            } else if (*c != '\n' && kept_line.size() <= kKeptLineBytes) {
+                kept_line.push_back(*c);
+            }
+        }
+        // The line read so far: a statement that ends the input without a
+        // line end is quoted too.
+        if (!kept_line.empty())
+            keep_input_line(name, static_cast<int>(kept_number), kept_line);
+    }
     void advance(const char* from, const char* to)
     {
         for (const char* c = from; c < to; ++c) {
@@ -137,6 +160,25 @@ std::string code_point_name(const char* text, int length)
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", code);
     return name;
+}
+
+// A text in quotes as the script holds it, each line end in it (CR LF, or a
+// lone CR, as an editor saved the script) one LF: a text prints alike
+// whatever the line ends of its script.
+std::string with_line_feeds(const char* text, int length)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        if (text[i] != '\r') {
+            out.push_back(text[i]);
+            continue;
+        }
+        out.push_back('\n');
+        if (i + 1 < length && text[i + 1] == '\n')
+            ++i;
+    }
+    return out;
 }
 
 // "0xB0" for a byte.
@@ -220,7 +262,7 @@ std::string byte_name(char c)
                               yycolumn = 1;
                               stop_request::honour(); }
 
-L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOKEN(STRING); }
+L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(with_line_feeds(yytext, yyleng)); return TOKEN(STRING); }
 
 \xEF\xBB\xBF                { std::cout << "Failed to parse the character at line " << yylineno
                                         << " : a byte-order mark (the bytes EF BB BF), which only the start of a "
@@ -366,6 +408,12 @@ int read_input(char* buffer, int max_size)
         return refuse(why);
     }
     at.advance(buffer, buffer + n);
+    if (at.read_again < 0) {
+        struct stat status{};
+        at.read_again = ::fstat(fileno(yyin), &status) == 0 && S_ISREG(status.st_mode) ? 1 : 0;
+    }
+    if (at.read_again == 0)
+        at.keep(curfilename, buffer, buffer + n);
     return n;
 }
 

@@ -80,5 +80,32 @@ status=$?
 [ "$status" = 0 ] || fail "-f <(cat script.zuv): status $status"
 grep -q '^from the pipe$' out.txt || fail "-f <(cat script.zuv): the script did not run"
 
+# A statement that fails in an input that cannot be read again (an included
+# FIFO, standard input) is quoted as one of a file is, the FIFO named in
+# quotes, whatever its line ends; the closing line quotes it too.
+for ends in lf crlf cr; do
+  case $ends in
+    lf) nl=$'\n' ;;
+    crlf) nl=$'\r\n' ;;
+    cr) nl=$'\r' ;;
+  esac
+  failing="a = 1;${nl}b = 1*m +${nl}  1*s; // a comment${nl}print a;${nl}"
+  rm -f inc_pipe
+  mkfifo inc_pipe
+  printf '%s' "$failing" >inc_pipe &
+  writer=$!
+  printf 'include "inc_pipe";\nbye;\n' >include_failing.zuv
+  timeout 60 "$VESK" -n -f include_failing.zuv >out.txt 2>&1 </dev/null
+  kill "$writer" 2>/dev/null
+  wait "$writer" 2>/dev/null
+  grep -qxF 'The statement that failed, at line 2 of "inc_pipe": b = 1*m + 1*s;' out.txt ||
+    { fail "a failing statement of an included FIFO ($ends) is not quoted:"; grep -a failed out.txt; }
+  grep -qF '1 statement failed; the first at line 2 of "inc_pipe"' out.txt ||
+    fail "the closing line does not name the FIFO ($ends)"
+  printf '%sbye;%s' "$failing" "$nl" | timeout 60 "$VESK" -n >out.txt 2>&1
+  grep -qxF 'The statement that failed, at line 2 of standard input: b = 1*m + 1*s;' out.txt ||
+    { fail "a failing statement of standard input ($ends) is not quoted:"; grep -a failed out.txt; }
+done
+
 [ "$FAILED" = 0 ] && echo "a script and an included file read from FIFOs: waits end at a stop request"
 exit "$FAILED"

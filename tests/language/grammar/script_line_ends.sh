@@ -4,7 +4,8 @@
 # it with: lines ended by LF, CR LF or a lone CR, with or without a UTF-8
 # byte-order mark, run the same statements with the same line numbers in
 # their messages (a failed statement, a syntax error listed with its lines,
-# the count of lines included). An empty or comment-only script of lone CRs
+# the count of lines included; a line end inside a text prints as one LF).
+# An empty or comment-only script of lone CRs
 # keeps status 0. A folder, a device (/dev/zero) and a file its user may not
 # read are refused at once naming them, as script and as include (status 1);
 # an include whose reading fails part way (/proc/self/mem, as a disk's read
@@ -87,6 +88,16 @@ for ends in lf crlf cr; do
     expect_body inc.zuv "$what, include"
     grep -q 'Done including: "inc.zuv" (11 lines included).' out.txt || { fail "$what: the included lines are not counted as 10"; grep "Done including" out.txt; }
     grep -q 'Continuing with "main.zuv" at line 2.' out.txt || fail "$what: the including file does not go on at line 2"
+
+    # A text in quotes over two lines: its line end, whatever the editor
+    # saved, prints as one LF.
+    save 'print "one
+two";
+bye;
+' $ends $mark >text.zuv
+    run -f text.zuv
+    grep -A1 -xF one out.txt | tail -1 | grep -qxF two || { fail "$what: a line end inside a text does not print as one LF"; tail -4 out.txt | od -c | head; }
+    grep -q $'\r' out.txt && fail "$what: a carriage return of the script is printed"
 
     # A syntax error on line 4, listed with the lines of its statement.
     save 'a = 1;

@@ -27,7 +27,7 @@ TEST(StatementErrors, MemoryTheMachineCannotGiveEndsOnlyTheStatement)
     run_top_level_statement(push_node(new AsksTooMuch), where);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("needs more memory than the machine can give"), std::string::npos) << out;
-    EXPECT_NE(out.find("line 3 of model.zuv"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 3 of \"model.zuv\""), std::string::npos) << out;
     EXPECT_EQ(FLAG_runtime_error_seen, 1);
     EXPECT_TRUE(nodes.empty()) << "the statement's tree is freed";
 }
