@@ -811,6 +811,25 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                                      "missing support";
                 } else {
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
+                    // A beam at the node whose section bends not about an
+                    // axis: the likelier cause where the supports were meant.
+                    if (domain != nullptr) {
+                        ElementIter& all = domain->getElements();
+                        for (Element* element = all(); element != nullptr; element = all()) {
+                            const ID& nodes = element->getExternalNodes();
+                            bool atNode = false;
+                            for (int k = 0; k < nodes.size() && !atNode; ++k) atNode = nodes(k) == node;
+                            if (!atNode) continue;
+                            if (const std::string missing = element->stiffnessMissing(); !missing.empty()) {
+                                std::cerr << ". Element " << element->getTag() << " at that node takes " << missing
+                                          << ": where no support holds that bending, the beam is a mechanism in it. "
+                                             "Give the section fibres spread in y and in z (add fiber No ... "
+                                             "fiber_location = (y, z)), or hold the rotation and translation that "
+                                             "bending moves (fix ...) where the model is meant to stay in a plane";
+                                break;
+                            }
+                        }
+                    }
                     if (const ReducedRule solid = domain != nullptr ? reducedRuleAt(*domain, node, i, false) : ReducedRule{};
                         solid.tag != 0)
                         std::cerr << ". Element " << solid.tag << " (" << solid.name

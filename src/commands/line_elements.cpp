@@ -119,19 +119,6 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
                   << sectionTag << " ...) before the element that takes it; the element is not made." << std::endl;
         return -1;
     }
-    // Fibres all on one line (or one fibre) leave the section no bending
-    // stiffness about that line: the beam would be a mechanism there.
-    if (section->getClassTag() == FiberSectionGJ::classTag)
-        if (const std::string missing = static_cast<FiberSectionGJ&>(*section).missingBending(); !missing.empty()) {
-            std::cerr << "Error: (" << command << ") Element " << number << ": it takes section No " << sectionTag
-                      << ", a fibre section that cannot carry every bending a beam-column takes: " << missing
-                      << ", and the beam would be a mechanism in that bending (the run would find its system "
-                         "singular). Give the section fibres spread in y and in z (add fiber No ... to section No "
-                      << sectionTag << " ... fiber_location = (y, z)) before the element that takes it; the "
-                         "element is not made."
-                      << std::endl;
-            return -1;
-        }
     // A fibre far outside the others (a bar given in the wrong unit) is told once, by the first element on the
     // section.
     if (section->getClassTag() == FiberSectionGJ::classTag) {

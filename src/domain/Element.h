@@ -155,6 +155,12 @@ public:
     // lose stiffness to a compressive force (buckling) as well as to its
     // material.
     virtual bool followsLargeDisplacements() const { return false; }
+    // Where the element's own section gives it no stiffness in a deformation
+    // it takes (a fibre section whose fibres all lie on one line bends not
+    // about that line), what is missing, for a system found singular at one
+    // of its nodes; empty for the others. The model may hold that
+    // deformation by its supports (a planar frame), so it is no fault alone.
+    virtual std::string stiffnessMissing() const { return {}; }
 
     virtual double getDamping_a0() { return given().a0; }
     virtual double getDamping_a1() { return given().a1; }

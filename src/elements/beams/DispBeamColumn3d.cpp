@@ -118,6 +118,13 @@ DispBeamColumn3d::DispBeamColumn3d() : SixDofBeam(0, classTag, 0, 0, 0.0) {}
 
 DispBeamColumn3d::~DispBeamColumn3d() = default;
 
+std::string DispBeamColumn3d::stiffnessMissing() const {
+    // Every integration point holds the same section.
+    if (numSections == 0 || !theSections[0] || theSections[0]->getClassTag() != FiberSectionGJ::classTag) return {};
+    const std::string missing = static_cast<const FiberSectionGJ&>(*theSections[0]).missingBending();
+    return missing.empty() ? missing : "section No " + std::to_string(theSections[0]->getTag()) + ": " + missing;
+}
+
 bool DispBeamColumn3d::followsLargeDisplacements() const {
     return crdTransf != nullptr && (crdTransf->getClassTag() == CorotCrdTransf3d::classTag ||
                                     crdTransf->getClassTag() == PDeltaCrdTransf3d::classTag);

@@ -54,6 +54,7 @@ public:
     ~DispBeamColumn3d() override;
     // A corotational or P-Delta transformation follows the displaced geometry.
     bool followsLargeDisplacements() const override;
+    std::string stiffnessMissing() const override;
 
     bool isComplete() const { return complete; }
     // Finds the nodes (six DOFs each), initialises the transformation and

@@ -548,3 +548,31 @@ TEST(FiberSectionGJ, NamesAFibreFarOutsideTheFibresOfTheOtherMaterials) {
             EXPECT_EQ(found.rfind(c.named, 0), 0u) << c.what << ": " << found;
     }
 }
+
+// Fibres on one line give the section no bending stiffness about that line
+// (each fibre adds E A d^2, d its distance from it): what is missing is named
+// by where the fibres lie; fibres spread in y and z miss nothing.
+TEST(FiberSections, FibresOnOneLineNameTheBendingTheyMiss) {
+    ElasticMaterial unit(1, 2.0, 0.0);
+    struct Row {
+        std::vector<std::array<double, 3>> fibres;  // y, z, A
+        const char* missing;                        // empty: none
+    };
+    const Row rows[] = {
+        {{{{0, 0.1, 1e-3}}, {{0, -0.1, 1e-3}}}, "its 2 fibres all lie on the line y = 0 m, so it has no bending stiffness about its z axis"},
+        {{{{0.1, 0.2, 1e-3}}}, "its one fibre lies at (y, z) = (0.1, 0.2) m, so it has no bending stiffness about either axis"},
+        {{{{-0.2, 0.05, 1e-3}}, {{0, 0.05, 2e-3}}, {{0.3, 0.05, 1e-3}}}, "its 3 fibres all lie on the line z = 0.05 m, so it has no bending stiffness about its y axis"},
+        {{{{0, 0, 1e-3}}, {{0.1, 0.1, 1e-3}}, {{0.2, 0.2, 1e-3}}}, "its 3 fibres all lie on one line, through (y, z) = (0.1, 0.1) m along (0.707107, 0.707107), so it has no bending stiffness about that line"},
+        {{{{0.2, 0.1, 1e-3}}, {{0.2, -0.1, 1e-3}}, {{-0.2, 0.1, 1e-3}}, {{-0.2, -0.1, 1e-3}}}, ""},
+        {{}, ""},
+    };
+    for (const Row& r : rows) {
+        FiberSectionGJ section(1, 0, nullptr, 10.0);
+        for (const auto& f : r.fibres) {
+            Vector p = vec({f[0], f[1]});
+            UniaxialFiber3d fibre(1, unit, f[2], p);
+            ASSERT_EQ(section.addFiber(fibre), 0);
+        }
+        EXPECT_EQ(section.missingBending(), r.missing);
+    }
+}
