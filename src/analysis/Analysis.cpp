@@ -1034,12 +1034,21 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
-        std::cerr << (offPath ? "To follow the path" : "To take the step")
-                  << ", take a smaller load factor increment (define load factor increment ...; Newton's steps of "
-                  << failed.trace.size << " from the step's start " << (offPath ? "kept to the path" : "reached its load")
-                  << ")";
-        if (failed.algorithmFix != nullptr) std::cerr << ", with " << failed.algorithmFix;
-        if (results != nullptr && results->whether_sub_stepping_is_enabled())
+        // Where the run's algorithm is not Newton, the smaller steps were
+        // Newton's: the algorithm comes first, as the steps alone do not
+        // take it with the run's own (its tangent kept where Newton forms
+        // one at each state).
+        std::cerr << (offPath ? "To follow the path" : "To take the step");
+        if (failed.algorithmFix != nullptr)
+            std::cerr << ", use " << failed.algorithmFix << ", with a smaller load factor increment";
+        else
+            std::cerr << ", take a smaller load factor increment";
+        std::cerr << " (define load factor increment ...; Newton's steps of " << failed.trace.size
+                  << " from the step's start " << (offPath ? "kept to the path" : "reached its load") << ")";
+        if (failed.algorithmFix != nullptr)
+            std::cerr << ", or, with Newton, give enable subincrement using minimum_time_step = ...; after define "
+                         "algorithm Newton; to take such a step again in halves";
+        else if (results != nullptr && results->whether_sub_stepping_is_enabled())
             std::cerr << ", or give a smaller minimum_time_step to cut the step further in halves";
         else
             std::cerr << ", or give enable subincrement using minimum_time_step = ...; after define algorithm (which "
@@ -1549,10 +1558,23 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                 failed.traced = failed.nearCollapse = true;
                 failed.stiffnessLeft = t.stiffnessLeft;
             }
-        } else if (t.found == PathTrace::Found::limit && !claimed) {
+        } else if (t.found == PathTrace::Found::limit &&
+                   (!claimed || ((failed.byFall || failed.nearCollapse) && !failed.limit && !failed.plateau))) {
+            // The trace's limit, where the iterations told none or only
+            // one of two causes (forces that fell along an increment, a
+            // stiffness run low): the path settles it.
+            failed.byFall = failed.nearCollapse = false;
             failed.traced = failed.pastPeak = true;
             failed.plateau = t.plateau;
             failed.stiffnessLeft = t.stiffnessLeft;
+        } else if (t.found == PathTrace::Found::stopped && (failed.limit || failed.pastPeak) && !failed.plateau) {
+            // A limit read from the step's own iterates that Newton's
+            // smaller steps from its start did not meet before they too
+            // stopped: those iterates are not known to be states of the
+            // path (a string's swing far off it balances a load of its
+            // pattern too), and tell no limit.
+            failed.limit = failed.pastPeak = failed.byFall = false;
+            failed.unsettled = true;
         } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
                    t.stiffnessLeft * collapseFlexibility <= 1.0) {
             failed.traced = failed.nearCollapse = true;
@@ -1599,6 +1621,14 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                                   "and they did not converge from its start"
                                                 : "the step's own iterations did not converge from its start")
                   << ".\n";
+    } else if (failed.unsettled) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
+                  << " (without their commits), converged to load factor " << trace.from
+                  << " and no further (its step to " << trace.to
+                  << " did not converge either), with no sign of a limit on the way: the tangents that lost their "
+                     "definiteness in the step's own iterations were of states not known to be on the model's path, "
+                     "and tell no limit of it.\n";
     } else if (failed.traced) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size

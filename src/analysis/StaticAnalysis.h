@@ -129,6 +129,9 @@ protected:
         // nearCollapse) were found by the trace (trace, below) rather than
         // by the step's own iterations.
         bool traced = false;
+        // Whether a limit the step's own iterations showed was dropped, the
+        // trace having stopped short with no sign of one.
+        bool unsettled = false;
         // What Newton found taking the step again from its start in pieces
         // (PathTrace); Found::reached drops every sign of a limit the
         // step's own iterations showed (the step's load lies on the path),

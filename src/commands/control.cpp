@@ -357,6 +357,15 @@ std::set<std::string>& told_of_pieces()
     return told;
 }
 
+// The statements (by piece and the statement's own place) whose choice a
+// run took: one a loop passes again after the loop's last run held for the
+// runs of its earlier passes.
+std::set<std::string>& pieces_taken_at()
+{
+    static std::set<std::string> taken;
+    return taken;
+}
+
 void tell_once(const std::string& text)
 {
     if (told_of_pieces().insert(text).second)
@@ -379,6 +388,8 @@ void warn_of_slot_for_no_run(const std::string& piece, const PieceSlot& slot, co
         return;
     const std::string here = running_statement_place();
     const ChosenPiece& last = slot.given.back();
+    if (!last.at.empty() && pieces_taken_at().count(piece + '\n' + last.at) != 0)
+        return;
     std::ostringstream text;
     text << "WARNING: (" << command << ") \"" << last.statement << "\"";
     if (slot.passedBy.empty()) {
@@ -465,6 +476,8 @@ void note_pieces_taken_by_run(const char* command, std::span<const char* const> 
             continue;
         const std::vector<ChosenPiece> given = std::move(found->second.given);
         piece_slots().erase(found);
+        if (!given.empty() && !given.back().at.empty())
+            pieces_taken_at().insert(std::string(piece) + '\n' + given.back().at);
         if (!warn || given.empty())
             continue;
         // The run takes the last; each other choice, once, by the first
@@ -501,6 +514,7 @@ void forget_pieces_chosen()
 void forget_pieces_told()
 {
     told_of_pieces().clear();
+    pieces_taken_at().clear();
 }
 
 void note_settings_of_refused_run()
@@ -530,6 +544,7 @@ void warn_of_settings_after_last_run(const std::string& ending)
     given_switches().clear();
     piece_slots().clear();
     told_of_pieces().clear();
+    pieces_taken_at().clear();
     late_histories().clear();
     level_of_begun_file = -1;
     any_run_ended = false;

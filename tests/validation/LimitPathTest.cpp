@@ -187,6 +187,40 @@ std::string hardeningBar(const std::string& drive) {
            drive + "bye;\n";
 }
 
+// A string of four corotational fibre beams over 4 m, steel01 of 250 MPa
+// hardening at b = 0.05, pulled across at midspan by 20 kN: it yields and
+// goes on stiffening with its sag (by hand at w = 0.434 m the bars' strain
+// 0.0233 gives N = 47.0 kN, and statics P / (2 sin theta) = 47.2 kN), so its
+// load rises along the whole path.
+std::string plasticString(const std::string& drive) {
+    std::string beams;
+    for (int e = 1; e <= 4; ++e)
+        beams += "add element No " + std::to_string(e) + " type BeamColumnDispFiber3d_Corotational with nodes (" +
+                 std::to_string(e) + ", " + std::to_string(e + 1) +
+                 ") number_of_integration_points = 3 section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = "
+                 "(0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    std::string fibres;
+    const double at[4][2] = {{0.01, 0.01}, {-0.01, 0.01}, {-0.01, -0.01}, {0.01, -0.01}};
+    for (int f = 0; f < 4; ++f) {
+        std::ostringstream line;
+        line << "add fiber No " << f + 1 << " using material No 1 to section No 1 fiber_cross_section = 0.25e-4*m^2 "
+             << "fiber_location = (" << at[f][0] << "*m, " << at[f][1] << "*m);\n";
+        fibres += line.str();
+    }
+    std::string nodes;
+    for (int n = 1; n <= 5; ++n)
+        nodes += "add node No " + std::to_string(n) + " at (" + std::to_string(n - 1) + "*m, 0*m, 0*m) with 6 dofs;\n";
+    return "model name \"pstring\";\n" + nodes +
+           "add material No 1 type uniaxial_steel01 yield_strength = 250*MPa elastic_modulus = 200*GPa "
+           "strain_hardening_ratio = 0.05 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd section No 1 type FiberSection "
+           "TorsionConstant_GJ = 1000*kN*m^2;\n" +
+           fibres + beams +
+           "fix node No 1 dofs ux uy uz rx rz;\nfix node No 5 dofs ux uy uz rx rz;\nfix node No 2 dofs uy rx rz;\n"
+           "fix node No 3 dofs uy rx rz;\nfix node No 4 dofs uy rx rz;\nnew loading stage \"s\";\nadd load No 1 to "
+           "node No 3 type linear Fz = -20000*N;\n" +
+           drive + "bye;\n";
+}
+
 // A soft contact that stiffens as it closes, pressed by 20 kN.
 std::string closingContact(const std::string& drive) {
     return "model name \"ct\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (0*m, 0*m, 0*m) with 3 "
@@ -308,6 +342,13 @@ TEST(LimitPath, PathsWithoutALimitPointAreToldOfNoneUnderEveryAlgorithm) {
         {"hardening_bar", [](const std::string& a) { return hardeningBar(loadControl(a, 10, 0.1)); }},
         {"closing_contact", [](const std::string& a) { return closingContact(loadControl(a, 10, 0.1)); }},
         {"arch_below", [](const std::string& a) { return vonMisesArch(0.95 * archLimit(), loadControl(a, 20, 0.05)); }},
+        // In five steps, where Newton's first step swings far off the path
+        // (states whose tangents lost their definiteness, in balance with a
+        // load of the pattern) and smaller steps stop short too.
+        {"plastic_string",
+         [](const std::string& a) {
+             return plasticString(loadControl(a, 5, 0.2, "Absolute_Norm_Unbalanced_Force tolerance = 1e-6"));
+         }},
     };
     for (const Model& model : models)
         for (const std::string& algorithm : everyAlgorithm()) {
@@ -410,9 +451,9 @@ TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakes
         // step (Newton takes every step of 0.1 above), and so does the
         // algorithm itself in steps a hundredth as large, whose first
         // increment from the slack string overshoots no more.
-        EXPECT_NE(run.output.find("To take the step, take a smaller load factor increment"), std::string::npos)
+        EXPECT_NE(run.output.find("To take the step, use define algorithm Newton;"), std::string::npos)
             << run.output;
-        EXPECT_NE(run.output.find("with define algorithm Newton;"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("with a smaller load factor increment"), std::string::npos) << run.output;
         const double advised = advisedStep(run.output);
         ASSERT_GT(advised, 0.0) << run.output;
         EXPECT_LT(advised, 0.1);
@@ -874,5 +915,46 @@ TEST(LimitPath, ABlowUpIsToldAsADivergenceNeverAsATolerance) {
             EXPECT_NEAR(r.displacement(11, 0, 10), -1.0, 0.01);
             EXPECT_NEAR(std::fabs(r.displacement(11, 2, 10)), 2 / pi, 0.01 * 2 / pi);
         }
+    }
+}
+
+// The arch pushed past its limit load (76.2 kN by its bars' lengths) to 1.3
+// times it in steps of 0.05: every algorithm that fails past the limit names
+// a bracket of the load factor that holds it, the algorithms that keep a
+// tangent (which see only forces that fell) by Newton's smaller steps.
+TEST(LimitPath, TheArchPastItsLimitIsBracketedUnderEveryAlgorithm) {
+    const double limitFactor = archLimit() / (1.3 * archLimit());
+    for (const std::string& algorithm : everyAlgorithm()) {
+        if (!iterates(algorithm)) continue;
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk(std::string("arch_past_") + folderName(algorithm),
+                                    vonMisesArch(1.3 * archLimit(), loadControl(algorithm, 26, 0.05)));
+        EXPECT_NE(claimIn(run.output), "") << run.output;
+        EXPECT_EQ(run.output.find("if the model has a peak there"), std::string::npos) << run.output;
+        // The bracket: "converged to load factor A, and met a limit of the
+        // path in its step to B", the step's own "near this step (load
+        // factor A to B)" where it passed the limit and converged, or the
+        // failed step's "lies between load factor A and B".
+        double from = 0.0, to = 0.0;
+        const std::string traced = "converged to load factor ";
+        const std::string within = "lies near this step (load factor ";
+        const std::string lies = "The most the model carries lies between load factor ";
+        if (const auto at = run.output.find(traced); at != std::string::npos) {
+            from = std::strtod(run.output.c_str() + at + traced.size(), nullptr);
+            const std::string key = "in its step to ";
+            const auto end = run.output.find(key, at);
+            ASSERT_NE(end, std::string::npos) << run.output;
+            to = std::strtod(run.output.c_str() + end + key.size(), nullptr);
+        } else if (const auto near = run.output.find(within); near != std::string::npos) {
+            char* next = nullptr;
+            from = std::strtod(run.output.c_str() + near + within.size(), &next);
+            to = std::strtod(next + 4, nullptr);  // " to "
+        } else if (const auto between = run.output.find(lies); between != std::string::npos) {
+            char* next = nullptr;
+            from = std::strtod(run.output.c_str() + between + lies.size(), &next);
+            to = std::strtod(next + 5, nullptr);  // " and "
+        }
+        EXPECT_LE(from, limitFactor) << run.output;
+        EXPECT_GE(to, limitFactor) << run.output;
     }
 }
