@@ -1567,12 +1567,17 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.traced = failed.pastPeak = true;
             failed.plateau = t.plateau;
             failed.stiffnessLeft = t.stiffnessLeft;
-        } else if (t.found == PathTrace::Found::stopped && (failed.limit || failed.pastPeak) && !failed.plateau) {
-            // A limit read from the step's own iterates that Newton's
-            // smaller steps from its start did not meet before they too
-            // stopped: those iterates are not known to be states of the
+        } else if (t.found == PathTrace::Found::stopped && t.from == theDomain->getcommittedTime() &&
+                   (failed.limit || failed.pastPeak) && !failed.plateau) {
+            // A limit read from the step's own iterates where Newton's
+            // smaller steps from its start stopped at their first, with no
+            // sign of one: those iterates are not known to be states of the
             // path (a string's swing far off it balances a load of its
-            // pattern too), and tell no limit.
+            // pattern too), and do not establish a limit. Where the smaller
+            // steps went some way before they stopped, the limit the
+            // iterates showed lies where they stopped (a softening soil
+            // whose tangent is not symmetric shows no loss of definiteness
+            // on the way), and is told.
             failed.limit = failed.pastPeak = failed.byFall = false;
             failed.unsettled = true;
         } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
@@ -1626,9 +1631,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
                   << " (without their commits), converged to load factor " << trace.from
                   << " and no further (its step to " << trace.to
-                  << " did not converge either), with no sign of a limit on the way: the tangents that lost their "
+                  << " did not converge either), with no sign of a limit: the tangents that lost their "
                      "definiteness in the step's own iterations were of states not known to be on the model's path, "
-                     "and tell no limit of it.\n";
+                     "so whether the step's load is past a limit of the model is not known. Smaller load factor "
+                     "increments tell: below a limit they converge.\n";
     } else if (failed.traced) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
