@@ -23,6 +23,13 @@ int failed = 0;
 Place first_failed;
 std::string first_failed_text;  // its source line, blanks around it taken off
 
+// An input as a failed statement's place names it: the scanner's name for
+// standard input ("" or "STDIN") is told as "standard input".
+std::string place_name(const std::string& file)
+{
+    return file.empty() || file == "STDIN" ? std::string("standard input") : file;
+}
+
 std::string trimmed(const std::string& s)
 {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -111,7 +118,7 @@ void end_statement()
 
 void note_failed_statement_at(const std::string& file, int line)
 {
-    count({file, {line, 0, line, 0}});
+    count({place_name(file), {line, 0, line, 0}});
 }
 
 std::string running_statement_place()
@@ -171,11 +178,6 @@ struct KeptInput {
     std::size_t bytes = 0;
 };
 std::vector<KeptInput> kept_inputs;
-
-std::string place_name(const std::string& file)
-{
-    return file.empty() || file == "STDIN" ? std::string("standard input") : file;
-}
 
 // Lines `first` to `last` of an input kept whole; false where any of them
 // is not kept.

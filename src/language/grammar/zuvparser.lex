@@ -312,11 +312,7 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(with_line_feeds(yyt
                                                 << std::endl;
                                       // It is lost: the run does not end as one that did all it
                                       // was asked.
-                                      note_failed_statement_at(open_statement_file.empty() ||
-                                                                       open_statement_file == "STDIN"
-                                                                   ? std::string("standard input")
-                                                                   : open_statement_file,
-                                                               open_statement_line);
+                                      note_failed_statement_at(open_statement_file, open_statement_line);
                                   }
                                   std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
                                   end_run_model("end of input");
@@ -408,9 +404,13 @@ int read_input(char* buffer, int max_size)
         return refuse(why);
     }
     at.advance(buffer, buffer + n);
+    // Standard input is never read again, even where it is a regular file
+    // (`vesk < script.zuv`): its lines are kept whatever it is.
     if (at.read_again < 0) {
         struct stat status{};
-        at.read_again = ::fstat(fileno(yyin), &status) == 0 && S_ISREG(status.st_mode) ? 1 : 0;
+        const bool standard_input = curfilename.empty() || curfilename.rfind("STDIN", 0) == 0;
+        at.read_again =
+            !standard_input && ::fstat(fileno(yyin), &status) == 0 && S_ISREG(status.st_mode) ? 1 : 0;
     }
     if (at.read_again == 0)
         at.keep(curfilename, buffer, buffer + n);

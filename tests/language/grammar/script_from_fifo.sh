@@ -105,7 +105,18 @@ for ends in lf crlf cr; do
   printf '%sbye;%s' "$failing" "$nl" | timeout 60 "$VESK" -n >out.txt 2>&1
   grep -qxF 'The statement that failed, at line 2 of standard input: b = 1*m + 1*s;' out.txt ||
     { fail "a failing statement of standard input ($ends) is not quoted:"; grep -a failed out.txt; }
+  # Standard input redirected from a regular file is not read again either.
+  printf '%sbye;%s' "$failing" "$nl" >stdin_failing.zuv
+  timeout 60 "$VESK" -n <stdin_failing.zuv >out.txt 2>&1
+  grep -qxF 'The statement that failed, at line 2 of standard input: b = 1*m + 1*s;' out.txt ||
+    { fail "a failing statement of standard input from a file ($ends) is not quoted:"; grep -a failed out.txt; }
 done
+
+# A statement of standard input failing on a character that starts no token
+# is named by the closing line as standard input.
+printf 'var_1 = 1 \xc2\xb0;\nprint "after";\nbye;\n' | timeout 60 "$VESK" -n >out.txt 2>&1
+grep -qxF '1 statement failed; the first at line 1 of "standard input".' out.txt ||
+  { fail "the closing line after a refused character of standard input:"; grep -a 'failed;' out.txt; }
 
 [ "$FAILED" = 0 ] && echo "a script and an included file read from FIFOs: waits end at a stop request"
 exit "$FAILED"
