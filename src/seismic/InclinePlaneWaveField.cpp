@@ -76,6 +76,7 @@ int InclinePlaneWaveField::set_incident_P_angle(double angle) {
 int InclinePlaneWaveField::set_soil_profile(const std::vector<Complex>& Vs, const std::vector<Complex>& Vp,
                                             const std::vector<double>& rho, const std::vector<double>& damp,
                                             const std::vector<double>& thick) {
+    profileGiven = {};
     return set_checked_profile(Vs, Vp, rho, damp, thick, nullptr);
 }
 
@@ -101,18 +102,19 @@ int InclinePlaneWaveField::set_soil_profile_Vs_and_Vp(const std::string& fileNam
                                                       double factorRho, double factorDamping,
                                                       double factorThickness) {
     std::vector<std::vector<double>> c;
-    seismic::ProfileSource source;
     if (!seismic::readSoilProfile(fileName, {factorVs, factorVp, factorRho, factorDamping, factorThickness},
-                                  "InclinePlaneWaveField", "set_soil_profile_Vs_and_Vp", c, &source))
+                                  "InclinePlaneWaveField", "set_soil_profile_Vs_and_Vp", c, &profileGiven))
         return -1;
     const std::vector<Complex> Vs(c[0].begin(), c[0].end()), Vp(c[1].begin(), c[1].end());
-    return set_checked_profile(Vs, Vp, c[2], c[3], c[4], &source);
+    return set_checked_profile(Vs, Vp, c[2], c[3], c[4], &profileGiven);
 }
 
 bool InclinePlaneWaveField::hasProfile(const char* /*operation*/) const {
     if (Nlayer >= 2) return true;
-    std::cerr << "Error: inclined wave field No " << tag
-              << " has no soil profile: its statement could not read its soil_profile_filename; its motions cannot be computed." << std::endl;
+    std::cerr << "Error: inclined wave field No " << tag << " has no soil profile: "
+              << seismic::missingProfile(seismic::statementOf("InclinePlaneWaveField") + " No " + std::to_string(tag),
+                                         profileGiven)
+              << "; its motions cannot be computed." << std::endl;
     return false;
 }
 

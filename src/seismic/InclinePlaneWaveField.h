@@ -254,6 +254,9 @@ private:
     std::vector<Complex> soil_Vs, soil_Vp;
     std::vector<double> soil_rho, soil_damp, soil_thick;
     int Nlayer = 0;
+    // The soil profile file last given, for the message of a command that
+    // needs the profile it did not give.
+    seismic::ProfileSource profileGiven;
     int anticlockwise_angle_from_axis = 0;
     double anticlockwise_angle_from_axis_angle = 0.0;
     double _time_step = 0.0;

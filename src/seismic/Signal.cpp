@@ -28,6 +28,10 @@ static_assert(sizeof(Complex) == sizeof(fftw_complex), "std::complex<double> and
 
 fftw_complex* raw(Complex* x) { return reinterpret_cast<fftw_complex*>(x); }
 
+// A file's name as the messages give it, in quotes: a name with blanks
+// reads as one name.
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
 // The kinds of transform the routines use; each length gets one plan of each
 // kind it is asked for. Plans are made without alignment assumptions, so that
 // they run on any caller's arrays of their length (in place for the complex
@@ -201,10 +205,11 @@ std::string removeComments(std::string text) {
 }
 
 bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines,
-                 std::string* problem) {
+                 std::string* problem, bool* read) {
     numbers.clear();
     if (lines != nullptr) lines->clear();
     if (problem != nullptr) problem->clear();
+    if (read != nullptr) *read = false;
     // A folder or a device is named, not read; the text comes with every
     // line end as LF and without a byte-order mark.
     std::string text, refused;
@@ -212,6 +217,7 @@ bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std:
         if (problem != nullptr) *problem = refused;
         return false;
     }
+    if (read != nullptr) *read = true;
     std::istringstream clean(removeComments(text));
     number_file::Result result = number_file::read(clean);
     if (result.status != number_file::Status::ok && result.status != number_file::Status::empty) {
@@ -227,7 +233,7 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
                          const char* /*owner*/) {
     std::ofstream file(fileName, std::ios::out | std::ios::trunc);
     if (!file.is_open()) {
-        std::cerr << "Error: (generate wave propagation results) could not create the file " << fileName
+        std::cerr << "Error: (generate wave propagation results) could not create the file " << quoted(fileName)
                   << std::endl;
         return -1;
     }
@@ -246,7 +252,7 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
     }
     file.flush();
     if (!file) {
-        std::cerr << "Error: (generate wave propagation results) could not write the file " << fileName
+        std::cerr << "Error: (generate wave propagation results) could not write the file " << quoted(fileName)
                   << std::endl;
         return -1;
     }
@@ -276,11 +282,15 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     std::vector<double> numbers;
     std::vector<int> lines;
     std::string problem;
-    if (!readNumbers(fileName, numbers, &lines, &problem)) {
+    bool read = false;
+    if (source != nullptr) *source = {fileName, {}, false};
+    const bool numbersRead = readNumbers(fileName, numbers, &lines, &problem, &read);
+    if (source != nullptr) source->read = read;
+    if (!numbersRead) {
         if (problem.empty())
             std::cerr << " - could not open soil profile file " << fileName << std::endl
                       << "Error: (" << statementOf(owner) << ") could not open the soil profile file "
-                      << fileName << std::endl;
+                      << quoted(fileName) << std::endl;
         else
             std::cerr << "Error: (" << statementOf(owner) << ") soil profile file: " << problem << std::endl;
         return false;
@@ -305,7 +315,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     }
     if (rows.size() >= 2 && static_cast<std::size_t>(rows.front().count) + 1 == width &&
         static_cast<std::size_t>(rows.back().count) == width) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << fileName
+        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << quoted(fileName)
                   << ": its first row (line " << rows.front().line << ") holds " << rows.front().count
                   << " numbers and its last (line " << rows.back().line << ") " << rows.back().count
                   << ", as a profile written from the bottom up. The rows go from the top down: the top layer "
@@ -333,11 +343,17 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     }
     columns = dealColumns(numbers, factors);
     if (source != nullptr) {
-        source->file = fileName;
-        source->rowLines.clear();
         for (const number_file::LineCount& row : rows) source->rowLines.push_back(row.line);
     }
     return true;
+}
+
+std::string missingProfile(const std::string& statement, const ProfileSource& last) {
+    const std::string its = "its statement (" + statement + " ...) ";
+    if (last.read)
+        return its + "read its soil_profile_filename " + quoted(last.file) +
+               " and refused its values (the message above says why)";
+    return its + "could not read its soil_profile_filename";
 }
 
 bool sameWithinRoundOff(double a, double b, double step, double scale) {
@@ -366,7 +382,7 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
             std::cerr << " - could not open " << what << " file: " << fileName << std::endl
-                      << "Error: (" << statementOf(owner) << ") could not open the " << what << " file " << fileName
+                      << "Error: (" << statementOf(owner) << ") could not open the " << what << " file " << quoted(fileName)
                       << ": give the name of a file that exists (a name without a folder is looked for in the folder "
                          "vesk runs in)."
                       << std::endl;
@@ -377,7 +393,7 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     }
     const char* expected = " (time, value) pairs are expected, a time and its value on each line.";
     if (numbers.empty()) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName)
                   << " holds no numbers:" << expected << std::endl;
         return -1;
     }
@@ -385,17 +401,17 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     bool oneALine = numbers.size() >= 2;
     for (std::size_t n = 1; oneALine && n < lines.size(); ++n) oneALine = lines[n] != lines[n - 1];
     if (oneALine) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " holds one number a line (" << numbers.size()
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << " holds one number a line (" << numbers.size()
                   << " lines), the " << what << "s without their times:" << expected << std::endl;
         return -1;
     }
     if (const std::string head = number_file::countLineAbovePairs(numbers, lines); !head.empty()) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << ": " << head
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << ": " << head
                   << ";" << expected << std::endl;
         return -1;
     }
     if (numbers.size() % 2 != 0) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " holds " << numbers.size()
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << " holds " << numbers.size()
                   << " numbers, an odd count: the time of line " << lines.back() << " has no " << what << ";"
                   << expected << std::endl;
         return -1;
@@ -404,7 +420,7 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     // wrong numbers: a line holds pairs, one or several.
     for (const number_file::LineCount& line : number_file::lineCounts(lines)) {
         if (line.count % 2 == 0) continue;
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " line " << line.line << " holds "
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << ", line " << line.line << " holds "
                   << line.count << " numbers, an odd count, where each line holds a time and its " << what
                   << " (or several such pairs);" << expected << std::endl;
         return -1;
@@ -417,7 +433,7 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     }
     for (std::size_t i = 1; i < file.times.size(); ++i) {
         if (!(file.times[i] > file.times[i - 1])) {
-            std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " the times (the first number of each "
+            std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << ": the times (the first number of each "
                       << "pair) do not grow at line " << file.lines[i] << ": " << file.times[i] << " after "
                       << file.times[i - 1] << " (line " << file.lines[i - 1] << ");" << expected << std::endl;
             return -1;
@@ -444,13 +460,13 @@ void warnAboutRecord(const std::string& fileName, const char* owner, const std::
                      const std::vector<double>& a) {
     const double dt = t[1] - t[0];
     if (dt > 0.05)
-        std::cerr << "WARNING: (" << statementOf(owner) << ") the time step of the record " << fileName << " is "
+        std::cerr << "WARNING: (" << statementOf(owner) << ") the time step of the record " << quoted(fileName) << " is "
                   << dt << " s, above 0.05 s: a record sampled so coarsely is rare (a time column written in "
                   << "milliseconds reads as seconds); write its times in seconds." << std::endl;
     double peak = 0.0;
     for (double value : a) peak = std::max(peak, std::fabs(value));
     if (peak > 3.0 * gravity)
-        std::cerr << "WARNING: (" << statementOf(owner) << ") the peak acceleration of the record " << fileName
+        std::cerr << "WARNING: (" << statementOf(owner) << ") the peak acceleration of the record " << quoted(fileName)
                   << " is " << peak << " m/s^2 (" << peak / gravity << " g), above 3 g: check unit_of_acceleration "
                   << "(a record in m/s^2 read with the unit g is 9.81 times too strong)." << std::endl;
     // The velocity of a record at rest at its end ends near zero; a mean or
@@ -460,7 +476,7 @@ void warnAboutRecord(const std::string& fileName, const char* owner, const std::
     double peakVelocity = 0.0;
     for (double value : v) peakVelocity = std::max(peakVelocity, std::fabs(value));
     if (peakVelocity > 0.0 && std::fabs(v.back()) > 0.05 * peakVelocity)
-        std::cerr << "WARNING: (" << statementOf(owner) << ") the velocity integrated from the record " << fileName
+        std::cerr << "WARNING: (" << statementOf(owner) << ") the velocity integrated from the record " << quoted(fileName)
                   << " ends at " << v.back() << " m/s (its peak is " << peakVelocity << " m/s), not near zero: the "
                   << "acceleration has a mean or a drift, which VESK does not remove; the velocities and "
                   << "displacements integrated from it drift with it. Correct the record's baseline first."
@@ -476,7 +492,7 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     PairsFile acc, dis;
     if (readPairsFile(accelerationFile, "acceleration", owner, acc) < 0) return -1;
     if (const std::size_t i = firstStepChange(acc.times); i > 0) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the acceleration file " << accelerationFile << ": the time step changes at line "
+        std::cerr << "Error: (" << statementOf(owner) << ") the acceleration file " << quoted(accelerationFile) << ": the time step changes at line "
                   << acc.lines[i] << ": " << acc.times[i] - acc.times[i - 1] << " s from time " << acc.times[i - 1]
                   << " to " << acc.times[i] << ", where the record begins with a step of "
                   << acc.times[1] - acc.times[0] << " s (lines " << acc.lines[0] << " and " << acc.lines[1]
@@ -489,8 +505,8 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     if (dis.values.size() != acc.values.size()) {
         std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
                   << std::endl;
-        std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << displacementFile << " holds "
-                  << dis.values.size() << " (time, value) pairs and the acceleration file " << accelerationFile
+        std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << quoted(displacementFile) << " holds "
+                  << dis.values.size() << " (time, value) pairs and the acceleration file " << quoted(accelerationFile)
                   << " holds " << acc.values.size()
                   << ": the two files of a record take the same times, a pair for each." << std::endl;
         return -1;
@@ -499,9 +515,9 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     for (std::size_t i = 0; i < dis.times.size(); ++i) {
         const double scale = std::fabs(dis.times[i]) + std::fabs(acc.times[i]);
         if (!sameWithinRoundOff(dis.times[i], acc.times[i], dt, scale)) {
-            std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << displacementFile << ": its time at line "
+            std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << quoted(displacementFile) << ": its time at line "
                       << dis.lines[i] << " is " << dis.times[i] << " s, where the acceleration file "
-                      << accelerationFile << " has " << acc.times[i] << " s (line " << acc.lines[i]
+                      << quoted(accelerationFile) << " has " << acc.times[i] << " s (line " << acc.lines[i]
                       << "): the two files of a record take the same times." << std::endl;
             return -1;
         }
@@ -719,7 +735,7 @@ int SignalRoutines::write_series_to_file(const std::vector<double>& t, const std
                                          const std::string& fileName) const {
     if (s.size() < t.size()) {
         std::cerr << "Error: (generate wave propagation results) " << s.size() << " values for " << t.size()
-                  << " times; nothing written to " << fileName << std::endl;
+                  << " times; nothing written to " << quoted(fileName) << std::endl;
         return -1;
     }
     return seismic::write_series_to_file(t, s.data(), fileName, owner);

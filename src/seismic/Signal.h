@@ -81,9 +81,10 @@ std::string removeComments(std::string text);
 // receives the line (from 1) of each number. False when the file cannot be
 // opened, and when a word is not a number (a decimal comma, a header, a word
 // glued to a number): then `problem`, when given, names the file, the line
-// and the word, rather than the reading ending there.
+// and the word, rather than the reading ending there. `read`, when given,
+// tells whether the file's text was read (its words refused after).
 bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines = nullptr,
-                 std::string* problem = nullptr);
+                 std::string* problem = nullptr, bool* read = nullptr);
 
 // Writes one line per value of t: t_i, " \t ", s_i, each in the shortest form
 // that reads back to the same double. s holds at least as many values as t. A file that cannot be
@@ -106,11 +107,19 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
 // gives a message naming `owner`::`operation`, the file and the line, and
 // false.
 // Where a soil profile was read: its file, and the line of each row (row k,
-// from 0, on rowLines[k]) as an editor counts them.
+// from 0, on rowLines[k]) as an editor counts them. `read` tells that the
+// file's text was read, where its values were refused after.
 struct ProfileSource {
     std::string file;
     std::vector<int> rowLines;
+    bool read = false;
 };
+
+// Why a wave field has no soil profile, for a command that needs one: "its
+// statement (`statement` ...) " could not read the file, or read it and
+// refused its values (`last` the profile file last given, empty where none
+// was read at all).
+std::string missingProfile(const std::string& statement, const ProfileSource& last);
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
                      const char* operation, std::vector<std::vector<double>>& columns,
                      ProfileSource* source = nullptr);

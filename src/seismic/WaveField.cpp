@@ -141,11 +141,10 @@ void WaveField::resetFreqs(int n) {
 int WaveField::set_soil_profile(const std::string& fileName, double factorVs, double factorRho,
                                 double factorDamping, double factorThickness) {
     std::vector<std::vector<double>> c;
-    seismic::ProfileSource source;
     if (!seismic::readSoilProfile(fileName, {factorVs, factorRho, factorDamping, factorThickness}, "WaveField",
-                                  "set_soil_profile", c, &source))
+                                  "set_soil_profile", c, &profileGiven))
         return -1;
-    return set_checked_profile({&c[0]}, c[1], c[2], c[3], &source);
+    return set_checked_profile({&c[0]}, c[1], c[2], c[3], &profileGiven);
 }
 
 // The field does not use Vp, but a Vp that no solid has tells of columns
@@ -153,15 +152,15 @@ int WaveField::set_soil_profile(const std::string& fileName, double factorVs, do
 int WaveField::set_soil_profile_Vs_and_Vp(const std::string& fileName, double factorVs, double factorVp,
                                           double factorRho, double factorDamping, double factorThickness) {
     std::vector<std::vector<double>> c;
-    seismic::ProfileSource source;
     if (!seismic::readSoilProfile(fileName, {factorVs, factorVp, factorRho, factorDamping, factorThickness},
-                                  "WaveField", "set_soil_profile_Vs_and_Vp", c, &source))
+                                  "WaveField", "set_soil_profile_Vs_and_Vp", c, &profileGiven))
         return -1;
-    return set_checked_profile({&c[0], &c[1]}, c[2], c[3], c[4], &source);
+    return set_checked_profile({&c[0], &c[1]}, c[2], c[3], c[4], &profileGiven);
 }
 
 int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector<double>& rho,
                                 const std::vector<double>& damp, const std::vector<double>& thick) {
+    profileGiven = {};
     return set_checked_profile({&Vs}, rho, damp, thick);
 }
 
@@ -230,9 +229,9 @@ int WaveField::add_compute_depth(double depth) {
         return -1;
     }
     if (soil_Vs.empty() || soil_rho.empty() || soil_damp.empty() || soil_thick.empty()) {
-        std::cerr << "Error: wave field No " << tag
-                  << " has no soil profile: its statement (add wave field No " << tag
-                  << " ...) could not read its soil_profile_filename; its motions cannot be computed." << std::endl;
+        std::cerr << "Error: wave field No " << tag << " has no soil profile: "
+                  << seismic::missingProfile("add wave field No " + std::to_string(tag), profileGiven)
+                  << "; its motions cannot be computed." << std::endl;
         return -1;
     }
     // The layer that holds the depth: the last boundary above it.
@@ -261,8 +260,9 @@ int WaveField::add_compute_depth(double depth) {
 
 int WaveField::checkProfile() const {
     if (soil_Vs.empty() || soil_rho.empty() || soil_damp.empty() || soil_thick.empty()) {
-        std::cerr << "Error: wave field No " << tag << " has no soil profile: its statement (add wave field No " << tag
-                  << " ...) could not read its soil_profile_filename; its motions cannot be computed." << std::endl;
+        std::cerr << "Error: wave field No " << tag << " has no soil profile: "
+                  << seismic::missingProfile("add wave field No " + std::to_string(tag), profileGiven)
+                  << "; its motions cannot be computed." << std::endl;
         return -1;
     }
     if (soil_rho.size() != soil_Vs.size() || soil_damp.size() != soil_Vs.size() ||

@@ -253,6 +253,9 @@ private:
     double dbl_min = 2.2250738585072014e-308;
     int tag = 0;
     std::vector<double> soil_Vs, soil_rho, soil_damp, soil_thick, soil_depth;
+    // The soil profile file last given, for the message of a command that
+    // needs the profile it did not give.
+    seismic::ProfileSource profileGiven;
     std::vector<double> times, input_acc, input_dis;
     double _time_step = 0.0;
     double motion_depth = 0.0;

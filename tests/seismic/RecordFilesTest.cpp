@@ -80,7 +80,7 @@ TEST_F(RecordFiles, FormsThatAreNotOneRecordOfOneStepAreRefusedNamingTheFileAndT
         {"0 0\n0.01 1\n0.02\n", "", "holds 5 numbers, an odd count: the time of line 3 has no acceleration", false},
         // The odd number is the count line above the pairs, not the last line.
         {"3\n0 0\n0.01 1\n0.02 0\n", "",
-         "acc.txt: line 1 holds one number, 3 (the count of the pairs below it), above 3 (time, value) pairs: a line "
+         "acc.txt\": line 1 holds one number, 3 (the count of the pairs below it), above 3 (time, value) pairs: a line "
          "of its own (a count line), which (time, value) pairs do not take; delete it; (time, value) pairs are "
          "expected",
          false},
@@ -95,7 +95,7 @@ TEST_F(RecordFiles, FormsThatAreNotOneRecordOfOneStepAreRefusedNamingTheFileAndT
         std::string said;
         EXPECT_EQ(read(acc, dis, 1.0, said), -1);
         EXPECT_NE(said.find(c.message), std::string::npos) << said;
-        EXPECT_NE(said.find(c.namesDis ? dis : acc), std::string::npos) << said;
+        EXPECT_NE(said.find("\"" + (c.namesDis ? dis : acc) + "\""), std::string::npos) << said;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(RecordFiles, RareRecordsAreWarnedAboutOnceNamingTheRecordAndTheValue) {
 
     ASSERT_EQ(read(pairs("offset.txt", t, offset), dis, 1.0, said), 1);
     EXPECT_EQ(said.find("WARNING"), said.rfind("WARNING")) << said;
-    EXPECT_NE(said.find("the velocity integrated from the record " + path("offset.txt")), std::string::npos) << said;
+    EXPECT_NE(said.find("the velocity integrated from the record \"" + path("offset.txt") + "\""), std::string::npos) << said;
     EXPECT_NEAR(numberAfter(said, " ends at "), 0.1, 1e-12) << said;
 
     // The same sine read with the language's unit g, 9.81 m/s^2, and with 3 g
@@ -140,7 +140,7 @@ TEST_F(RecordFiles, RareRecordsAreWarnedAboutOnceNamingTheRecordAndTheValue) {
     ASSERT_EQ(read(path("sine.txt"), dis, 3.0 * 9.81, said), 1);
     EXPECT_EQ(said, "");
     ASSERT_EQ(read(path("sine.txt"), dis, 4.0 * 9.81, said), 1);
-    EXPECT_NE(said.find("the peak acceleration of the record " + path("sine.txt")), std::string::npos) << said;
+    EXPECT_NE(said.find("the peak acceleration of the record \"" + path("sine.txt") + "\""), std::string::npos) << said;
     EXPECT_NEAR(numberAfter(said, " m/s^2 ("), 4.0, 1e-12) << said;
     EXPECT_EQ(said.find("WARNING"), said.rfind("WARNING")) << said;
 
@@ -150,7 +150,7 @@ TEST_F(RecordFiles, RareRecordsAreWarnedAboutOnceNamingTheRecordAndTheValue) {
     ASSERT_EQ(read(pairs("ms.txt", ms, sine), pairs("dis_ms.txt", ms, std::vector<double>(t.size(), 0.0)), 1.0,
                    said),
               1);
-    EXPECT_NE(said.find("the time step of the record " + path("ms.txt") + " is 10 s, above 0.05 s"), std::string::npos)
+    EXPECT_NE(said.find("the time step of the record \"" + path("ms.txt") + "\" is 10 s, above 0.05 s"), std::string::npos)
         << said;
     EXPECT_EQ(said.find("WARNING"), said.rfind("WARNING")) << said;
 }

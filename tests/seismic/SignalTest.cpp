@@ -295,5 +295,5 @@ TEST_F(SignalFiles, SeriesFileHoldsTimeTabValueLinesToFullPrecisionAndAFailureIs
     testing::internal::CaptureStderr();
     EXPECT_EQ(seismic::write_series_to_file(t, s.data(), unwritable, "WaveField"), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: (generate wave propagation results) could not create the file " + unwritable + "\n");
+              "Error: (generate wave propagation results) could not create the file \"" + unwritable + "\"\n");
 }

@@ -454,6 +454,39 @@ TEST_F(ScratchFolder, ProfileValuesRefusedNameTheFileAndTheLine) {
     }
 }
 
+// A command that needs the profile a refused file did not give says which
+// befell the file: not read at all, or read and its values refused.
+TEST_F(ScratchFolder, AFieldWithoutItsProfileSaysWhetherItsFileWasRead) {
+    struct Case {
+        const char* file;  // written where not null
+        const char* text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"absent.txt", nullptr, false},
+        {"first_zero.txt", "100 2000 0 0\n150 2100 0\n", true},
+        {"bottom_up.txt", "150 2100 0\n100 2000 0 20\n", true},
+        {"word.txt", "100 2000 0 2O\n150 2100 0\n", true},
+    };
+    for (const Case& c : cases) {
+        if (c.text != nullptr) std::ofstream(path(c.file), std::ios::binary) << c.text;
+        WaveField field(4);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.set_soil_profile(path(c.file), 1, 1, 1, 1), -1);
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.compute(), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string why = c.read ? "read its soil_profile_filename \"" + path(c.file) +
+                                             "\" and refused its values (the message above says why); "
+                                       : std::string("could not read its soil_profile_filename; ");
+        EXPECT_NE(said.find("Error: wave field No 4 has no soil profile: its statement (add wave field No 4 ...) " +
+                            why + "its motions cannot be computed."),
+                  std::string::npos)
+            << c.file << ":\n" << said;
+    }
+}
+
 TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
     std::ofstream(path("acc.txt")) << "// time, acceleration in g\n0 1\n0.01 -0.5 0.02 0.25\n/* end */";
     std::ofstream(path("dis.txt")) << "0 10\n0.01 20\n0.02 30\n";
@@ -472,8 +505,8 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
     EXPECT_EQ(field.set_motions(path("missing.txt"), path("dis.txt"), 1.0, 1.0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               " - could not open acceleration file: " + path("missing.txt") +
-                  "\nError: (add wave field) could not open the acceleration file " + path("missing.txt") +
-                  ": give the name of a file that exists (a name without a folder is looked for in the folder vesk "
+                  "\nError: (add wave field) could not open the acceleration file \"" + path("missing.txt") +
+                  "\": give the name of a file that exists (a name without a folder is looked for in the folder vesk "
                   "runs in).\n");
     // A displacement record of another count of pairs: the language's own
     // line, then the counts of both.
@@ -482,9 +515,9 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
     EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis2.txt"), 1.0, 1.0), -1);
     const std::string mismatch = testing::internal::GetCapturedStderr();
     EXPECT_EQ(mismatch.find("ERROR!!! in User input file: " + path("dis2.txt") +
-                            " \n\t acc - dis length mismatch! \nError: (add wave field) the displacement file " +
-                            path("dis2.txt") + " holds 2 (time, value) pairs and the acceleration file " +
-                            path("acc.txt") + " holds 3"),
+                            " \n\t acc - dis length mismatch! \nError: (add wave field) the displacement file \"" +
+                            path("dis2.txt") + "\" holds 2 (time, value) pairs and the acceleration file \"" +
+                            path("acc.txt") + "\" holds 3"),
               0u)
         << mismatch;
 
