@@ -225,14 +225,19 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
             EXPECT_NE(faulty.said.find(reader.faultSaid), std::string::npos) << faulty.said;
             if (how.mark || !reader.tells)
                 continue;
-            // A byte-order mark past the start (two files joined into one)
-            // and a second one at the start read as an invisible part of a
-            // word: refused, naming the file and the line.
+            // A byte-order mark past the start (two files joined into one),
+            // one inside a word and a second one at the start read as an
+            // invisible part of a word: refused, naming the file, the line
+            // and the column.
             const std::string mark = "\xEF\xBB\xBF";
-            const std::string joined =
-                reader.clean.substr(0, reader.clean.find('\n') + 1) + mark + reader.clean.substr(reader.clean.find('\n') + 1);
-            for (const auto& [text, line] : {std::pair<std::string, std::string>{joined, "line 2"},
-                                             std::pair<std::string, std::string>{mark + mark + reader.clean, "line 1"}}) {
+            const std::size_t second = reader.clean.find('\n') + 1;
+            const std::string joined = reader.clean.substr(0, second) + mark + reader.clean.substr(second);
+            const std::string inside =
+                reader.clean.substr(0, second + 1) + mark + reader.clean.substr(second + 1);
+            for (const auto& [text, line] :
+                 {std::pair<std::string, std::string>{joined, "line 2, column 1"},
+                  std::pair<std::string, std::string>{inside, "line 2, column 2"},
+                  std::pair<std::string, std::string>{mark + mark + reader.clean, "line 1, column 1"}}) {
                 SCOPED_TRACE(line);
                 write("marked.txt", saved(text, how));
                 const Read marked = reader.read("marked.txt");

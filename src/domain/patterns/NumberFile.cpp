@@ -46,16 +46,22 @@ enum class ScanEnd { end, stopped, notText, longWord, byteOrderMark };
 // longer than maximumTokenLength (which is left in `token`). `line` counts
 // the lines from 1; a line ends with LF, CR LF or a lone CR, and a
 // byte-order mark at the text's start is passed over. A word that holds a
-// mark (one past the start, or a second at the start) ends the scan.
+// mark (one past the start, or a second at the start) ends the scan, the
+// mark's column (in bytes, from 1) in `markColumn` when given.
 template <class Word, class LineEnd>
-ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd)
+ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd,
+             int* markColumn = nullptr)
 {
     bool marked = false;
+    int column = 1;      // of the next byte on its line
+    int wordColumn = 1;  // of the word's first byte
     auto endWord = [&]() {
         if (token.empty())
             return true;
-        if (token.find(text_file::byteOrderMark) != std::string::npos) {
+        if (const std::size_t at = token.find(text_file::byteOrderMark); at != std::string::npos) {
             marked = true;
+            if (markColumn != nullptr)
+                *markColumn = wordColumn + static_cast<int>(at);
             return false;
         }
         const bool goOn = word(token, line);
@@ -83,14 +89,21 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
                 const bool endsLine = lineEnds.ends(c);
                 if (!endWord() || (endsLine && !lineEnd()))
                     return marked ? ScanEnd::byteOrderMark : ScanEnd::stopped;
-                if (endsLine)
+                if (endsLine) {
                     ++line;
+                    column = 1;
+                } else if (c != '\n') {  // the LF of a CR LF starts no column
+                    ++column;
+                }
                 continue;
             }
             lineEnds.ends(c);
             if (token.size() == maximumTokenLength)
                 return ScanEnd::longWord;
+            if (token.empty())
+                wordColumn = column;
             token.push_back(c);
+            ++column;
         }
     }
     if (!endWord())
@@ -261,13 +274,17 @@ Result read(std::istream& in)
         result.lines.push_back(at);
         return true;
     };
-    switch (scan(in, token, line, number, [] { return true; })) {
+    int markColumn = 0;
+    switch (scan(in, token, line, number, [] { return true; }, &markColumn)) {
     case ScanEnd::notText:
         return failure(Status::notText, line);
     case ScanEnd::longWord:
         return failure(Status::notANumber, line, token + "...");
-    case ScanEnd::byteOrderMark:
-        return failure(Status::byteOrderMark, line);
+    case ScanEnd::byteOrderMark: {
+        Result marked = failure(Status::byteOrderMark, line);
+        marked.column = markColumn;
+        return marked;
+    }
     case ScanEnd::stopped:
         return result;
     case ScanEnd::end:
@@ -298,7 +315,8 @@ std::string describe(const Result& result, const std::string& fileName)
     case Status::notText:
         return where + ": a byte that is not text; the file must hold numbers written as text";
     case Status::byteOrderMark:
-        return where + ": " + std::string(text_file::markOnlyAtStart);
+        return where + (result.column > 0 ? ", column " + std::to_string(result.column) : std::string()) + ": " +
+               std::string(text_file::markOnlyAtStart);
     case Status::tooMany:
         return where + ": the file holds more than " + std::to_string(maximumNumbers) +
                " numbers, the most a number file may hold; it is not read further";

@@ -49,6 +49,7 @@ struct Result {
     std::vector<double> values;
     std::vector<int> lines;  // the line of each value
     int line = 0;            // line of the offending token or byte
+    int column = 0;          // column (bytes, from 1) of a byte-order mark past the start
     std::string token;       // the offending token (notANumber)
 };
 
