@@ -32,6 +32,14 @@ fftw_complex* raw(Complex* x) { return reinterpret_cast<fftw_complex*>(x); }
 // reads as one name.
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// A value as the file gave it: the shortest text that reads back to it
+// (1e-320, not 9.99989e-321, nor 0).
+std::string asGiven(double value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
 // The kinds of transform the routines use; each length gets one plan of each
 // kind it is asked for. Plans are made without alignment assumptions, so that
 // they run on any caller's arrays of their length (in place for the complex
@@ -608,7 +616,8 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         std::cerr << refused << "The first thickness cannot be zero! \n"
                   << " thick[0] = " << thick[0] << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") " << at(0)
-                  << "the first layer's thickness is 0: give each layer's thickness, above 0."
+                  << "the first layer's thickness is " << asGiven(thick[0])
+                  << (thick[0] == 0.0 ? "" : ", too small to tell from 0") << ": give each layer's thickness, above 0."
                   << topDown << std::endl;
         return -1;
     }

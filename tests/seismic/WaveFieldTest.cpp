@@ -431,6 +431,10 @@ TEST_F(ScratchFolder, ProfileValuesRefusedNameTheFileAndTheLine) {
         {"// Vs rho damp thick\n100 2000 0 0\n150 2100 0\n",
          {own + "The first thickness cannot be zero! \n thick[0] = 0\n",
           "Error: (add wave field) file \"@\", line 2: the first layer's thickness is 0"}},
+        // Below the least normal double: told as written, not as 0 nor as 9.99989e-321.
+        {"// Vs rho damp thick\n100 2000 0 1e-320\n150 2100 0\n",
+         {"Error: (add wave field) file \"@\", line 2: the first layer's thickness is 1e-320, too small to tell from 0: "}},
+        {"100 2000 0 -0\n150 2100 0\n", {"Error: (add wave field) file \"@\", line 1: the first layer's thickness is -0: "}},
         {"// Vs rho damp thick\n100 2000 0 20\n// the half-space\n100 0 0\n",
          {"Error: (add wave field) file \"@\", line 4: the half-space (row 2) of the soil profile has Vs = 100, rho = 0"}},
     };
