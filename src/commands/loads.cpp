@@ -594,11 +594,17 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
             return -1;
         }
         // A file of other words than numbers is told in the statement's
-        // words, before the series reads it under its class's name.
+        // words, before the series reads it under its class's name. The
+        // advice to write numbers alone fits what was read as words; a file
+        // saved in another encoding, or not to be read, has its own way out
+        // in its refusal.
         if (const number_file::Result read = number_file::read(*file); read.status != number_file::Status::ok) {
+            using number_file::Status;
+            const bool words = read.status == Status::notANumber || read.status == Status::empty ||
+                               read.status == Status::notText || read.status == Status::byteOrderMark;
             std::cerr << "Error: add imposed motion No " << number << ": the " << static_cast<char>(std::tolower(kind[0]))
                       << (kind + 1) << " file: " << number_file::describe(read, *file)
-                      << ": give its values as numbers alone; the motion is not added.\n";
+                      << (words ? ": give its values as numbers alone" : "") << "; the motion is not added.\n";
             return -1;
         }
     }

@@ -50,7 +50,7 @@ protected:
         testing::internal::GetCapturedStdout();
         return testing::internal::GetCapturedStderr();
     }
-    static void write(const char* name, const char* text) { std::ofstream(name) << text; }
+    static void write(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
 };
 
 const NodalLoad* only_nodal_load(int pattern)
@@ -257,6 +257,37 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
                         "which goes on acting"),
               std::string::npos);
     EXPECT_EQ(query_domain_number_of_loads(), 3);
+}
+
+// A motion file that does not read as numbers is refused with the way out
+// that fits it: words are to be written as numbers alone, a file saved as
+// UTF-16 or UTF-32 is to be saved as UTF-8 or ASCII.
+TEST_F(LoadCommands, ImposedMotionFilesRefusedWithTheirOwnWayOut)
+{
+    add_node(12, 3, 0, 0, 0);
+    write("v.txt", "0 1 0\n");
+    write("a.txt", "0 1 2\n");
+    const struct {
+        std::string bytes;
+        std::string ending;
+    } cases[] = {
+        {"0 x 0.2\n", "line 1: \"x\" is not a number (the file must hold numbers only, without a header line): give "
+                      "its values as numbers alone; the motion is not added."},
+        {std::string("\xFF\xFE" "0\0\n\0", 6),
+         "\"d.txt\" is saved as UTF-16 text, which vesk does not read: save it as UTF-8 (or ASCII) text; the motion is "
+         "not added."},
+        {std::string("0\0\0\0\n\0\0\0" "1\0\0\0\n\0\0\0", 16),
+         "\"d.txt\" is saved as UTF-32 text, which vesk does not read: save it as UTF-8 (or ASCII) text; the motion is "
+         "not added."},
+    };
+    for (const auto& c : cases) {
+        write("d.txt", c.bytes);
+        const std::string err = errors(
+            [] { return add_imposed_motion(3, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1);
+        EXPECT_NE(err.find("Error: add imposed motion No 3: the displacements file: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.ending + "\n"), std::string::npos) << err;
+        EXPECT_EQ(query_domain_number_of_loads(), 0);
+    }
 }
 
 TEST_F(LoadCommands, TimeHistoriesRefuseUnusableInput)
