@@ -916,6 +916,18 @@ void collect_draining_faces_of_static_run(const std::vector<Element*>& bricks,
     }
 }
 
+// The model's u-p-U bricks: those that carry the water's own displacements
+// beside the pore pressure.
+std::vector<Element*> upU_bricks()
+{
+    std::vector<Element*> bricks;
+    ElementIter& candidates = theDomain.getElements();
+    while (Element* element = candidates())
+        if (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) >= 0)
+            bricks.push_back(element);
+    return bricks;
+}
+
 }  // namespace
 
 void warn_of_static_pressure_at_draining_faces()
@@ -1019,11 +1031,7 @@ void warn_of_static_pressure_at_draining_faces()
 bool refused_static_drained_upU(const char* command)
 {
     // The u-p-U bricks, and their nodes: a model without them is not judged.
-    std::vector<Element*> bricks;
-    ElementIter& candidates = theDomain.getElements();
-    while (Element* element = candidates())
-        if (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) >= 0)
-            bricks.push_back(element);
+    const std::vector<Element*> bricks = upU_bricks();
     if (bricks.empty())
         return false;
     const std::set<std::pair<int, int>> held = held_dofs();
@@ -1384,11 +1392,7 @@ void note_forces_of_type_linear_growing(const std::vector<int>& tags, double fir
 void warn_of_water_held_where_the_skeleton_moves()
 {
     // Only u-p-U bricks carry the water's own displacements.
-    std::vector<Element*> bricks;
-    ElementIter& candidates = theDomain.getElements();
-    while (Element* element = candidates())
-        if (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) >= 0)
-            bricks.push_back(element);
+    const std::vector<Element*> bricks = upU_bricks();
     if (bricks.empty())
         return;
     // Held: fixed, given an imposed motion, or tied to a DOF that is one of

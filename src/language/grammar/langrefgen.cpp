@@ -903,6 +903,25 @@ Reference read_reference(const Grammar& g, const Vocabulary& v, const TextParame
             Form f;
             f.rule = &a;
             const int first_line = a.notes.front().line;
+            // The words left in `words` after "$N KEYWORD ...", and whether
+            // each is a word of the value group that the rule's symbol N is.
+            const auto groupWords = [&](std::istringstream& words, int slot, std::vector<std::string>& list) {
+                std::string word;
+                while (words >> word)
+                    list.push_back(word);
+                const Symbol* symbol = slot >= 1 && slot <= static_cast<int>(a.symbols.size())
+                                           ? &a.symbols[static_cast<std::size_t>(slot - 1)]
+                                           : nullptr;
+                const bool group = symbol != nullptr && symbol->kind == Symbol::Nonterminal &&
+                                   v.is_token(symbol->text) && !v.is_plain(symbol->text) &&
+                                   v.value_of.at(symbol->text) != "class";
+                if (!group || list.empty())
+                    return false;
+                const auto& spellings = v.spellings.at(symbol->text);
+                return std::all_of(list.begin(), list.end(), [&](const std::string& w) {
+                    return std::find(spellings.begin(), spellings.end(), w) != spellings.end();
+                });
+            };
             bool seen_head = false;
             for (const Annotation& note : a.notes) {
                 const std::string& t = note.text;
@@ -916,22 +935,11 @@ Reference read_reference(const Grammar& g, const Vocabulary& v, const TextParame
                     const auto colon = t.find(": ");
                     std::istringstream words(t.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
                     int slot = 0;
-                    std::string fails, word;
+                    std::string fails;
                     words >> slot >> fails;
                     std::vector<std::string> list;
-                    while (words >> word)
-                        list.push_back(word);
-                    const Symbol* symbol = slot >= 1 && slot <= static_cast<int>(a.symbols.size())
-                                               ? &a.symbols[static_cast<std::size_t>(slot - 1)]
-                                               : nullptr;
-                    const bool group = symbol != nullptr && symbol->kind == Symbol::Nonterminal &&
-                                       v.is_token(symbol->text) && !v.is_plain(symbol->text) &&
-                                       v.value_of.at(symbol->text) != "class";
-                    const auto& spellings = group ? v.spellings.at(symbol->text) : std::vector<std::string>();
-                    const bool known = !list.empty() && std::all_of(list.begin(), list.end(), [&](const std::string& w) {
-                        return std::find(spellings.begin(), spellings.end(), w) != spellings.end();
-                    });
-                    if (!group || fails != "fails" || !known || colon == std::string::npos)
+                    const bool known = groupWords(words, slot, list);
+                    if (fails != "fails" || !known || colon == std::string::npos)
                         r.problems.add(note.line, "\"//@ " + t +
                                                       "\" must name a word group among the rule's symbols, words "
                                                       "of that group and why they fail: \"//@ $N fails WORD ...: "
@@ -943,22 +951,11 @@ Reference read_reference(const Grammar& g, const Vocabulary& v, const TextParame
                     // words of its value group.
                     std::istringstream words(t.substr(1));
                     int slot = 0;
-                    std::string one, of, word;
+                    std::string one, of;
                     words >> slot >> one >> of;
                     std::vector<std::string> list;
-                    while (words >> word)
-                        list.push_back(word);
-                    const Symbol* symbol = slot >= 1 && slot <= static_cast<int>(a.symbols.size())
-                                               ? &a.symbols[static_cast<std::size_t>(slot - 1)]
-                                               : nullptr;
-                    const bool group = symbol != nullptr && symbol->kind == Symbol::Nonterminal &&
-                                       v.is_token(symbol->text) && !v.is_plain(symbol->text) &&
-                                       v.value_of.at(symbol->text) != "class";
-                    const auto& spellings = group ? v.spellings.at(symbol->text) : std::vector<std::string>();
-                    const bool known = !list.empty() && std::all_of(list.begin(), list.end(), [&](const std::string& w) {
-                        return std::find(spellings.begin(), spellings.end(), w) != spellings.end();
-                    });
-                    if (!group || one != "one" || of != "of" || !known)
+                    const bool known = groupWords(words, slot, list);
+                    if (one != "one" || of != "of" || !known)
                         r.problems.add(note.line, "\"//@ " + t +
                                                       "\" must name a word group among the rule's symbols and words "
                                                       "of that group: \"//@ $N one of WORD WORD ...\".");
