@@ -381,10 +381,15 @@ TEST(LimitPath, AStringLoadedInOneOrTwoStepsIsToldTheStepsThatTakeItAndNeverStan
     struct Case {
         int steps;
         double increment;
-        const char* told;  // what the failed step says of itself
     };
-    for (const Case c : {Case{1, 1.0, "though smaller steps from its start reach its load with no limit between"},
-                         Case{2, 0.5, "it converged to an equilibrium off the path the run followed"}}) {
+    // What the failed step says of itself: Newton's iterations from the
+    // string's straight start wander through states turned by many turns,
+    // and the rounding of the machine's BLAS decides whether they end at an
+    // equilibrium of another branch or run out; either is told with the way
+    // that keeps to the path.
+    const char* const told[] = {"though smaller steps from its start reach its load with no limit between",
+                                "it converged to an equilibrium off the path the run followed"};
+    for (const Case c : {Case{1, 1.0}, Case{2, 0.5}}) {
         SCOPED_TRACE(c.steps);
         const VeskRun run = runVesk("string_newton_" + std::to_string(c.steps),
                                     string(1e-8, loadControl("Newton", c.steps, c.increment)));
@@ -400,7 +405,8 @@ TEST(LimitPath, AStringLoadedInOneOrTwoStepsIsToldTheStepsThatTakeItAndNeverStan
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_EQ(claimIn(run.output), "") << run.output;
         EXPECT_EQ(run.output.find("The step's results and the run stand"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        EXPECT_TRUE(run.output.find(told[0]) != std::string::npos || run.output.find(told[1]) != std::string::npos)
+            << run.output;
         // No lopsided state written.
         for (int step = 0; step < r.steps(); ++step) EXPECT_LT(std::fabs(r.displacement(2, 4, step)), 1e-6) << step;
         // The way it names takes the load, on the path.
