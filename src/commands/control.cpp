@@ -168,6 +168,9 @@ struct GivenSwitch {
     // runs.
     bool atEndOnly = false;
     bool keptByStage = false;
+    // The statement's own place (its file, line and column; empty where it
+    // has none), which a loop passes again.
+    std::string at;
 };
 
 // By switch; a switch given its stage-start value is not held here.
@@ -175,6 +178,29 @@ std::map<std::string, GivenSwitch>& given_switches()
 {
     static std::map<std::string, GivenSwitch> given;
     return given;
+}
+
+// The running statement's own place: its file, line and column, or empty.
+std::string statement_own_place()
+{
+    std::string file;
+    StatementSpan span;
+    running_statement(file, span);
+    return file.empty() ? std::string() : file + '\n' + std::to_string(span.line) + ':' + std::to_string(span.column);
+}
+
+// The settings and pieces (by name and the statement's own place) that a run
+// took: a statement a loop passes again after the loop's last run held for
+// the runs of its earlier passes.
+std::set<std::string>& taken_at()
+{
+    static std::set<std::string> taken;
+    return taken;
+}
+
+bool taken_by_a_run(const std::string& name, const std::string& at)
+{
+    return !at.empty() && taken_at().count(name + '\n' + at) != 0;
 }
 
 } // namespace
@@ -278,7 +304,7 @@ void note_output_switch(const char* name, bool atStageStart, const std::string& 
     if (atStageStart)
         given_switches().erase(name);
     else
-        given_switches()[name] = {statement_as_written(statement), stageStart};
+        given_switches()[name] = {statement_as_written(statement), stageStart, false, false, statement_own_place()};
 }
 
 void note_setting_kept_by_stage(const char* name, bool unchanged, const std::string& statement)
@@ -286,7 +312,7 @@ void note_setting_kept_by_stage(const char* name, bool unchanged, const std::str
     if (unchanged)
         given_switches().erase(name);
     else
-        given_switches()[name] = {statement_as_written(statement), "", true, true};
+        given_switches()[name] = {statement_as_written(statement), "", true, true, statement_own_place()};
 }
 
 namespace {
@@ -297,13 +323,29 @@ namespace {
 void note_output_switch_set_back(const char* name, bool changes, const std::string& statement)
 {
     if (given_switches().erase(name) == 0 && changes)
-        given_switches()[name] = {statement_as_written(statement), "", true};
+        given_switches()[name] = {statement_as_written(statement), "", true, false, statement_own_place()};
+}
+
+} // namespace
+
+namespace {
+
+// The switches given so far reached a run (or a run asked for): their
+// statements' places are kept as taken.
+void note_switches_taken()
+{
+    for (const auto& [name, given] : given_switches())
+        if (!given.at.empty())
+            taken_at().insert(name + '\n' + given.at);
+    given_switches().clear();
 }
 
 } // namespace
 
 void note_output_switches_used(bool byRun)
 {
+    if (byRun)
+        note_switches_taken();
     given_switches().clear();
     any_run_ended = byRun;
 }
@@ -357,15 +399,6 @@ std::set<std::string>& told_of_pieces()
     return told;
 }
 
-// The statements (by piece and the statement's own place) whose choice a
-// run took: one a loop passes again after the loop's last run held for the
-// runs of its earlier passes.
-std::set<std::string>& pieces_taken_at()
-{
-    static std::set<std::string> taken;
-    return taken;
-}
-
 void tell_once(const std::string& text)
 {
     if (told_of_pieces().insert(text).second)
@@ -388,7 +421,7 @@ void warn_of_slot_for_no_run(const std::string& piece, const PieceSlot& slot, co
         return;
     const std::string here = running_statement_place();
     const ChosenPiece& last = slot.given.back();
-    if (!last.at.empty() && pieces_taken_at().count(piece + '\n' + last.at) != 0)
+    if (taken_by_a_run(piece, last.at))
         return;
     std::ostringstream text;
     text << "WARNING: (" << command << ") \"" << last.statement << "\"";
@@ -432,11 +465,7 @@ void warn_of_slot_for_no_run(const std::string& piece, const PieceSlot& slot, co
 
 void note_piece_chosen(const char* piece, const std::string& key, const std::string& canonical)
 {
-    std::string file;
-    StatementSpan span;
-    running_statement(file, span);
-    const std::string at =
-        file.empty() ? std::string() : file + '\n' + std::to_string(span.line) + ':' + std::to_string(span.column);
+    const std::string at = statement_own_place();
     PieceSlot& slot = piece_slots()[piece];
     // The same statement run again (a loop's pass) chooses anew in its own
     // place: it replaces no other statement's choice.
@@ -477,7 +506,7 @@ void note_pieces_taken_by_run(const char* command, std::span<const char* const> 
         const std::vector<ChosenPiece> given = std::move(found->second.given);
         piece_slots().erase(found);
         if (!given.empty() && !given.back().at.empty())
-            pieces_taken_at().insert(std::string(piece) + '\n' + given.back().at);
+            taken_at().insert(std::string(piece) + '\n' + given.back().at);
         if (!warn || given.empty())
             continue;
         // The run takes the last; each other choice, once, by the first
@@ -514,12 +543,12 @@ void forget_pieces_chosen()
 void forget_pieces_told()
 {
     told_of_pieces().clear();
-    pieces_taken_at().clear();
+    taken_at().clear();
 }
 
 void note_settings_of_refused_run()
 {
-    given_switches().clear();
+    note_switches_taken();
 }
 
 void note_analysis_pieces_used()
@@ -534,17 +563,18 @@ void warn_of_settings_after_last_run(const std::string& ending)
     // have said what stops them.
     if (any_run_ended && VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0) {
         for (const auto& [name, given] : given_switches())
-            std::cerr << "WARNING: (" << ending << ") \"" << given.statement
-                      << "\", given after the script's last run, holds for no run: the script ends after it. Give it "
-                         "before the run it is meant for."
-                      << std::endl;
+            if (!taken_by_a_run(name, given.at))
+                std::cerr << "WARNING: (" << ending << ") \"" << given.statement
+                          << "\", given after the script's last run, holds for no run: the script ends after it. "
+                             "Give it before the run it is meant for."
+                          << std::endl;
         for (const auto& [piece, slot] : piece_slots())
             warn_of_slot_for_no_run(piece, slot, ending, "");
     }
     given_switches().clear();
     piece_slots().clear();
     told_of_pieces().clear();
-    pieces_taken_at().clear();
+    taken_at().clear();
     late_histories().clear();
     level_of_begun_file = -1;
     any_run_ended = false;
