@@ -61,7 +61,7 @@ struct ScannedToken
 {
     int code = 0;  // the parser's token code; 0 for none (the end of the input)
     int line = 0;
-    int column = 0; // where it begins on its line, from 1
+    int column = 0; // where it begins on that line, from 1 (1 for a token begun on a line before)
     bool word = false;
     bool reserved_word = false;
     bool assignment = false;
@@ -74,9 +74,9 @@ const ScannedToken& scanned_token(int back);
 // Where the statement that the last ";" ended began (the place just after
 // the ";" before it): a syntax error at a ";" lists that statement.
 const yy::position& statement_begin_before_semicolon();
-// The line of the token delivered last, as the scanner's buffer holds it
-// (for input that cannot be read again, the terminal or a pipe); empty when
-// the buffer no longer holds all of it.
+// The line of the token delivered last (the line it ends on), as the
+// scanner's buffer holds it (for input that cannot be read again, the
+// terminal or a pipe); empty when there is no such token.
 std::string line_of_last_token();
 
 // Prints the easter egg.

@@ -51,9 +51,12 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
         if (readAgain && !source->next(text))
             text.clear();
         // A line that cannot be read again (typed, or piped in) is listed as
-        // the scanner still holds it, for the line of the token blamed.
-        if (!readAgain && n == end_line)
-            text = token_line;
+        // the scanner still holds it, for the line of the token blamed, or
+        // as the lines read of that input were kept.
+        if (!readAgain && n >= begin_line)
+            text = n == end_line && !token_line.empty() ? token_line
+                   : where.begin.filename       ? source_line(*where.begin.filename, n)
+                                                : std::string();
         if (n < begin_line)
             continue;
         // Each line of the statement is listed whole, so that the caret

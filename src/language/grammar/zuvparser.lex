@@ -498,14 +498,22 @@ int note_token(int code)
     ScannedToken& token = recent_tokens[newest_token];
     token.code = code;
     token.line = yylineno;
-    token.column = yycolumn - yyleng;
+    // A token over lines begins the line it ends on.
+    token.column = std::max(1, yycolumn - yyleng);
     token.word = is_word(yytext, yyleng);
     // A keyword that reads like a name: a script cannot use it as a variable.
     token.reserved_word = code != yy::zuvparser::token::IDENTIFIER && token.word;
     token.assignment = (yyleng == 1 && yytext[0] == '=') ||
                        (yyleng == 2 && yytext[1] == '=' && std::strchr("+-*/%^", yytext[0]) != nullptr);
-    // A long token (a text in quotes) is kept by its start.
-    token.text.assign(yytext, static_cast<std::size_t>(std::min(yyleng, 60)));
+    // A long token (a text in quotes) is kept by its start, not cut inside
+    // a character of UTF-8; each line end in it one LF, as the text prints.
+    token.text = with_line_feeds(yytext, yyleng);
+    if (token.text.size() > 60) {
+        std::size_t cut = 60;
+        while (cut > 0 && (static_cast<unsigned char>(token.text[cut]) & 0xC0u) == 0x80u)
+            --cut;
+        token.text.resize(cut);
+    }
     return code;
 }
 
@@ -518,11 +526,19 @@ void update_location(yy::location* loc)
     loc->first.column = yycolumn;
     // A line end is LF, CR LF (one) or a lone CR; a CR is the last byte of a
     // match only where no LF follows it (the line-end rule takes CR LF whole).
-    for (int i = 0; i < yyleng; ++i)
-        if (yytext[i] == '\n' || (yytext[i] == '\r' && (i + 1 == yyleng || yytext[i + 1] != '\n')))
+    int after_line_end = -1; // where the match's last line end before its last byte ends
+    for (int i = 0; i < yyleng; ++i) {
+        if (yytext[i] == '\n' || (yytext[i] == '\r' && (i + 1 == yyleng || yytext[i + 1] != '\n'))) {
             ++yylineno;
+            if (i + 1 < yyleng)
+                after_line_end = i + 1;
+        }
+    }
     loc->end.line = yylineno;
-    loc->end.column = yycolumn + yyleng;
+    // A match over line ends (a text in quotes over lines) ends on its last
+    // line, at the column after its bytes there: the caret and the quote of
+    // its statement end where it ends, whatever the line ends.
+    loc->end.column = after_line_end < 0 ? yycolumn + yyleng : 1 + (yyleng - after_line_end);
     yycolumn = loc->end.column;
 }
 
@@ -808,14 +824,13 @@ std::string line_of_last_token()
     const char* const last = first + YY_CURRENT_BUFFER_LVALUE->yy_n_chars;
     if (yytext < first || yytext + yyleng > last)
         return {};
-    // A line ends with LF, CR LF or a lone CR.
+    // A line ends with LF, CR LF or a lone CR; a token over lines (a text
+    // in quotes) is listed by the line it ends on.
     auto line_end = [](char c) { return c == '\n' || c == '\r'; };
-    const char* start = yytext;
+    const char* start = yytext + yyleng;
     while (start > first && !line_end(start[-1]))
         --start;
     std::string line(start, static_cast<const char*>(yytext + yyleng));
-    if (std::any_of(line.begin(), line.end(), line_end))
-        return {};
     if (yytext + yyleng < last && !line_end(yy_hold_char)) {
         line += yy_hold_char;
         for (const char* p = yytext + yyleng + 1; p < last && !line_end(*p); ++p)

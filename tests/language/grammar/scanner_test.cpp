@@ -256,6 +256,21 @@ TEST(Scanner, NamesEachCharacterBeyondAsciiOnceAndReadably)
     }
 }
 
+TEST(Scanner, TextOverLinesEndsOnItsLastLineWhateverTheLineEnds)
+{
+    // A text in quotes over a line end ends on the line after, at the
+    // column after its closing quote there; the word after it follows.
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        const auto t = scan("ab \"two" + end + "lines\" cd;\n", 3);
+        ASSERT_EQ(codes(t), (std::vector<int>{token::IDENTIFIER, token::STRING, token::IDENTIFIER}));
+        EXPECT_EQ(t[1].text, "\"two\nlines\"");
+        EXPECT_EQ(t[1].location.end.line, 2);
+        EXPECT_EQ(t[1].location.end.column, 7);
+        EXPECT_EQ(t[2].location.end.line, 2);
+        EXPECT_EQ(t[2].location.end.column, 10);
+    }
+}
+
 TEST(Scanner, LocationSpansFromAfterTheLastSemicolon)
 {
     // the leading line end starts the column count afresh

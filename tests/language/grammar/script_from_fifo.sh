@@ -112,6 +112,56 @@ for ends in lf crlf cr; do
     { fail "a failing statement of standard input from a file ($ends) is not quoted:"; grep -a failed out.txt; }
 done
 
+# A syntax error at a text in quotes over a line end, and a failing statement
+# with such a text, in an included FIFO and on standard input: listed,
+# placed and quoted as in a file of LF line ends (one LF for the line end,
+# the carets under the text's part on its last line, the statement quoted to
+# its ";"), whatever the line ends, and no CR of the script printed.
+for ends in lf crlf cr; do
+  case $ends in
+    lf) nl=$'\n' ;;
+    crlf) nl=$'\r\n' ;;
+    cr) nl=$'\r' ;;
+  esac
+  quoted="model name \"m\";${nl}\"starts\" \"${nl}print \"after\";${nl}"
+  failing="a = 1;${nl}print \"x${nl}yy\" + nothing; print a;${nl}bye;${nl}"
+  for kind in fifo stdin; do
+    for script in quoted failing; do
+      what="a text over lines ($script, $ends) in an included FIFO"
+      name=inc_pipe
+      if [ $kind = fifo ]; then
+        rm -f inc_pipe
+        mkfifo inc_pipe
+        printf '%s' "${!script}" >inc_pipe &
+        writer=$!
+        printf 'include "inc_pipe";\nbye;\n' >include_quoted.zuv
+        timeout 60 "$VESK" -n -f include_quoted.zuv >out.txt 2>&1 </dev/null
+        status=$?
+        kill "$writer" 2>/dev/null
+        wait "$writer" 2>/dev/null
+      else
+        what="a text over lines ($script, $ends) on standard input"
+        name="standard input"
+        printf '%s' "${!script}" | timeout 60 "$VESK" -n >out.txt 2>&1
+        status=$?
+      fi
+      grep -q $'\r' out.txt && fail "$what: a carriage return of the script is printed"
+      if [ $script = failing ]; then
+        [ $kind = fifo ] && name='"inc_pipe"'
+        grep -qxF "The statement that failed, at line 2 of $name: print \"x yy\" + nothing;" out.txt ||
+          { fail "$what: the failed statement is not quoted to its ;"; grep -a 'statement that failed' out.txt | cat -A; }
+        continue
+      fi
+      [ "$status" = 255 ] || fail "$what: status $status, expected 255"
+      grep -qF "Error at ---> $name:1.16-3.7: syntax error" out.txt || { fail "$what: not placed at 3.7"; grep -a "Error at" out.txt; }
+      grep -A2 '^line    2: "starts" "$' out.txt | tail -2 | tr '\n' '|' | grep -qxF 'line    3: print "after";|           ^^^^^^^|' ||
+        { fail "$what: lines 2 and 3 are not listed with the carets under the text's part on line 3"; grep -a -A2 '^line' out.txt | cat -A; }
+      grep -A1 -x '`"' out.txt | tail -1 | grep -q '^print "` does not fit here' ||
+        { fail "$what: the text is not quoted with one LF"; grep -a 'does not fit' out.txt | cat -A; }
+    done
+  done
+done
+
 # A statement of standard input failing on a character that starts no token
 # is named by the closing line as standard input.
 printf 'var_1 = 1 \xc2\xb0;\nprint "after";\nbye;\n' | timeout 60 "$VESK" -n >out.txt 2>&1

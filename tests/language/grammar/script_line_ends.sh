@@ -4,7 +4,9 @@
 # it with: lines ended by LF, CR LF or a lone CR, with or without a UTF-8
 # byte-order mark, run the same statements with the same line numbers in
 # their messages (a failed statement, a syntax error listed with its lines,
-# the count of lines included; a line end inside a text prints as one LF).
+# the count of lines included; a line end inside a text prints as one LF,
+# and a syntax error or a failed statement quotes such a text with one LF
+# and places it on the line it ends on).
 # An empty or comment-only script of lone CRs
 # keeps status 0. A folder, a device (/dev/zero) and a file its user may not
 # read are refused at once naming them, as script and as include (status 1);
@@ -98,6 +100,35 @@ bye;
     run -f text.zuv
     grep -A1 -xF one out.txt | tail -1 | grep -qxF two || { fail "$what: a line end inside a text does not print as one LF"; tail -4 out.txt | od -c | head; }
     grep -q $'\r' out.txt && fail "$what: a carriage return of the script is printed"
+
+    # A syntax error at a text in quotes over a line end (its closing quote
+    # missing): the message quotes it with one LF for its line end, the
+    # caret stands under its part on the line it ends on, and no CR of the
+    # script is printed.
+    save 'model name "m";
+"starts" "
+print "after";
+' $ends $mark >quoted.zuv
+    run -f quoted.zuv
+    [ "$status" = 255 ] || fail "$what: a syntax error at a text over lines gave status $status, expected 255"
+    grep -q 'Error at ---> quoted.zuv:1.16-3.7: syntax error$' out.txt || { fail "$what: the text over lines is not placed at 3.7"; grep -a "Error at" out.txt; }
+    grep -A1 -q '^line    3: print "after";$' out.txt && grep -A1 '^line    3: print "after";$' out.txt | tail -1 | grep -qx '           ^^^^^^^' ||
+      { fail "$what: the carets do not stand under the text's part on line 3"; grep -a -A1 '^line    3' out.txt | cat -A; }
+    grep -A1 -qx '`"' out.txt && grep -A1 -x '`"' out.txt | tail -1 | grep -q '^print "` does not fit here' ||
+      { fail "$what: the text over lines is not quoted with one LF"; grep -a 'does not fit' out.txt | cat -A; }
+    grep -q $'\r' out.txt && fail "$what: a carriage return of the script is printed in a syntax error"
+
+    # A statement with a text over lines that fails is quoted to its ";",
+    # not on into the next statement of its last line.
+    save 'a = 1;
+print "x
+yy" + nothing; print a;
+bye;
+' $ends $mark >quoted_fails.zuv
+    run -f quoted_fails.zuv
+    grep -qxF 'The statement that failed, at line 2 of "quoted_fails.zuv": print "x yy" + nothing;' out.txt ||
+      { fail "$what: the failed statement with a text over lines is not quoted to its ;"; grep -a 'statement that failed' out.txt | cat -A; }
+    grep -qF '1 statement failed; the first at line 2 of "quoted_fails.zuv"' out.txt || fail "$what: the closing line does not name line 2"
 
     # A syntax error on line 4, listed with the lines of its statement.
     save 'a = 1;
