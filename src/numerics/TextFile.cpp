@@ -76,6 +76,11 @@ std::string whyUnreadable(const std::string& path)
     return accessRefusal(path);
 }
 
+namespace {
+// The first bytes of a text that tell a wide encoding without a mark.
+constexpr std::size_t wideStartBytes = 16;
+} // namespace
+
 std::string wideEncoding(const char* bytes, std::size_t n)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
@@ -86,7 +91,7 @@ std::string wideEncoding(const char* bytes, std::size_t n)
         return "UTF-16";
     // Without a mark: the first characters, ASCII text, each in four (or
     // two) bytes of which three (one) are NUL.
-    const std::size_t quads = std::min<std::size_t>(n / 4, 4);
+    const std::size_t quads = std::min<std::size_t>(n / 4, wideStartBytes / 4);
     if (quads >= 2) {
         bool little = true, big = true;
         for (std::size_t i = 0; i < quads; ++i) {
@@ -97,7 +102,7 @@ std::string wideEncoding(const char* bytes, std::size_t n)
         if (little || big)
             return "UTF-32";
     }
-    const std::size_t pairs = std::min<std::size_t>(n / 2, 8);
+    const std::size_t pairs = std::min<std::size_t>(n / 2, wideStartBytes / 2);
     if (pairs < 2)
         return {};
     bool little = true, big = true;
@@ -108,6 +113,31 @@ std::string wideEncoding(const char* bytes, std::size_t n)
     if (!little && !big)
         return {};
     return "UTF-16";
+}
+
+bool startUndecided(const char* bytes, std::size_t n)
+{
+    if (n >= wideStartBytes)
+        return false;
+    // A mark begun and not whole (FF FE is UTF-16's mark and the start of
+    // UTF-32's).
+    static constexpr std::string_view marks[] = {byteOrderMark, {"\xFF\xFE\0\0", 4}, {"\0\0\xFE\xFF", 4},
+                                                 {"\xFE\xFF", 2}};
+    for (const std::string_view mark : marks)
+        if (n < mark.size() && std::memcmp(bytes, mark.data(), n) == 0)
+            return true;
+    // ASCII text in two or four bytes a character, as far as it goes: the
+    // NUL bytes stand where wideEncoding looks for them.
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    bool little16 = true, big16 = true, little32 = true, big32 = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool nul = b[i] == 0;
+        little16 = little16 && (i % 2 == 0) != nul;
+        big16 = big16 && (i % 2 == 1) != nul;
+        little32 = little32 && (i % 4 == 0) != nul;
+        big32 = big32 && (i % 4 == 3) != nul;
+    }
+    return little16 || big16 || little32 || big32;
 }
 
 std::string wideEncodingRefusal(const std::string& path, const std::string& encoding)

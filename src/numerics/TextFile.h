@@ -54,6 +54,13 @@ std::string whyUnreadable(const std::string& path);
 // in every character of ASCII text so written; empty for other text.
 std::string wideEncoding(const char* bytes, std::size_t n);
 
+// Whether the first `n` bytes of a text, all of it read so far, leave open
+// what its start is: they are a byte-order mark not yet whole, or wide text
+// as far as they go, and more bytes could make wideEncoding, or the mark's
+// check, tell otherwise. A reader given the start in pieces (a pipe) reads
+// on while this holds.
+bool startUndecided(const char* bytes, std::size_t n);
+
 // "\"P\" is saved as UTF-16 text, which vesk does not read: save it as UTF-8
 // (or ASCII) text" for `encoding` "UTF-16".
 std::string wideEncodingRefusal(const std::string& path, const std::string& encoding);

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -181,6 +182,34 @@ std::string with_line_feeds(const char* text, int length)
     return out;
 }
 
+// What the start of a UTF-8 character cut short is: "the bytes EF BB, the
+// first 2 of a UTF-8 character of 3 bytes, whose last byte does not follow
+// (...); they are skipped."
+std::string cut_character_text(const char* text, int length)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const int whole = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::string bytes;
+    for (int i = 0; i < length; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%s%02X", i > 0 ? " " : "",
+                      static_cast<unsigned>(static_cast<unsigned char>(text[i])));
+        bytes += hex;
+    }
+    const bool one = length == 1;
+    const int missing = whole - length;
+    // EF and EF BB begin the byte-order mark too.
+    const bool mark = std::string_view(text, static_cast<std::size_t>(length)) ==
+                      text_file::byteOrderMark.substr(0, static_cast<std::size_t>(length));
+    return (one ? "the byte 0x" + bytes + ", the first" : "the bytes " + bytes + ", the first " + std::to_string(length)) +
+           " of a UTF-8 character of " + std::to_string(whole) + " bytes, whose " +
+           (missing == 1 ? std::string("last byte does not") : "other " + std::to_string(missing) + " bytes do not") +
+           " follow (" +
+           (mark ? "a byte-order mark, EF BB BF, cut short? or a file saved in another encoding: save it as UTF-8"
+                 : "a file saved in another encoding? save it as UTF-8") +
+           "); " + (one ? "it is" : "they are") + " skipped.";
+}
+
 // "0xB0" for a byte.
 std::string byte_name(char c)
 {
@@ -278,6 +307,12 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(with_line_feeds(yyt
                                            "double quotes; it is skipped."
                                         << std::endl;
                               note_unmatched_character(); }
+[\xC2-\xDF]|\xE0[\xA0-\xBF]?|[\xE1-\xEC\xEE\xEF][\x80-\xBF]?|\xED[\x80-\x9F]?|\xF0([\x90-\xBF][\x80-\xBF]?)?|[\xF1-\xF3]([\x80-\xBF][\x80-\xBF]?)?|\xF4([\x80-\x8F][\x80-\xBF]?)? {
+                              // The start of a character of UTF-8 that the bytes after
+                              // it do not go on with, or the input's end cuts short.
+                              std::cout << "Failed to parse the character at line " << yylineno << " : "
+                                        << cut_character_text(yytext, yyleng) << std::endl;
+                              note_unmatched_character(); }
 [\x80-\xFF]                 { std::cout << "Failed to parse the character at line " << yylineno
                                         << " : the byte " << byte_name(yytext[0])
                                         << ", which begins no character of UTF-8 text (a file saved in another "
@@ -355,6 +390,17 @@ int read_input(char* buffer, int max_size)
         return 0;
     int n = read_block(buffer, max_size);
     input_position& at = position_of_current_input();
+    // An input's first bytes may come in pieces (a pipe's writer wrote a
+    // byte-order mark in two writes, one byte at a time): they are read on
+    // while they may still begin a mark or a wide text, so that the start is
+    // told as one read of it would tell it.
+    if (!at.started)
+        while (n > 0 && n < max_size && text_file::startUndecided(buffer, static_cast<std::size_t>(n))) {
+            const int more = read_block(buffer + n, max_size - n);
+            if (more == 0)
+                break;
+            n += more;
+        }
     // A line typed at the terminal is dropped alone; any other input, whole.
     const bool terminal = YY_CURRENT_BUFFER_LVALUE->yy_is_interactive;
     auto refuse = [&](const std::string& why) {

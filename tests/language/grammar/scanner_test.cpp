@@ -241,6 +241,21 @@ TEST(Scanner, NamesEachCharacterBeyondAsciiOnceAndReadably)
         {"\xEF\xBB\xBF", "line 2 : a byte-order mark (the bytes EF BB BF), which only the start of a file may hold"},
         {"\xB0", "line 2 : the byte 0xB0, which begins no character of UTF-8 text"},
         {"\xFF", "line 2 : the byte 0xFF, which begins no character of UTF-8 text"},
+        // The start of a character whose other bytes do not follow (bb is
+        // no continuation byte), a byte-order mark's start among them.
+        {"\xC3", "line 2 : the byte 0xC3, the first of a UTF-8 character of 2 bytes, whose last byte does not "
+                 "follow (a file saved in another encoding? save it as UTF-8); it is skipped."},
+        {"\xE9", "line 2 : the byte 0xE9, the first of a UTF-8 character of 3 bytes, whose other 2 bytes do not "
+                 "follow (a file saved in another encoding?"},
+        {"\xE2\x88", "line 2 : the bytes E2 88, the first 2 of a UTF-8 character of 3 bytes, whose last byte does "
+                     "not follow (a file saved in another encoding? save it as UTF-8); they are skipped."},
+        {"\xF0\x9F\x98", "line 2 : the bytes F0 9F 98, the first 3 of a UTF-8 character of 4 bytes, whose last "
+                         "byte does not follow"},
+        {"\xEF", "line 2 : the byte 0xEF, the first of a UTF-8 character of 3 bytes, whose other 2 bytes do not "
+                 "follow (a byte-order mark, EF BB BF, cut short? or a file saved in another encoding: save it as "
+                 "UTF-8); it is skipped."},
+        {"\xEF\xBB", "line 2 : the bytes EF BB, the first 2 of a UTF-8 character of 3 bytes, whose last byte does "
+                     "not follow (a byte-order mark, EF BB BF, cut short?"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
