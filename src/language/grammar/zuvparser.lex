@@ -86,7 +86,12 @@ int note_token(int code);
 int read_input(char* buffer, int max_size);
 void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
-void include_failed(const std::string& name);
+// `quoted`: what the line's double quotes hold, where it is more than the
+// name; for a line that names no file, why.
+void include_failed(const std::string& name, const std::string& quoted = {});
+// What the double quotes of an include line hold where it is more than the
+// name (a name with a blank in it); empty otherwise.
+std::string quoted_include_name;
 void return_to_terminal();
 void note_unmatched_character();
 
@@ -223,7 +228,7 @@ std::string byte_name(char c)
 
 %option noyywrap nounput
 %option nodefault
-%x INCLUDE_NAME
+%x INCLUDE_NAME INCLUDE_CUT_NAME
 
 %%
 
@@ -243,7 +248,7 @@ std::string byte_name(char c)
                               // the square of its length.
                               BEGIN(INCLUDE_NAME); }
 
-<INCLUDE_NAME>[^ \t\r\n\"]+\"?[ \t]*;?([ \t]*"//"[^\r\n]*)?[ \t]*(\r\n?|\n)? {
+<INCLUDE_NAME,INCLUDE_CUT_NAME>[^ \t\r\n\"]+\"?[ \t]*;?([ \t]*"//"[^\r\n]*)?[ \t]*(\r\n?|\n)? {
                               // The name, its closing quote and the ";" are the
                               // include statement; what follows on the line is
                               // scanned after the included file, as if it stood on
@@ -253,20 +258,41 @@ std::string byte_name(char c)
                               BEGIN(INITIAL);
                               if (yytext[yyleng - 1] == '\n' || yytext[yyleng - 1] == '\r')
                                   yycolumn = 1;
+                              const std::string quoted = std::move(quoted_include_name);
+                              quoted_include_name.clear();
                               if (newfile(name.c_str())) {
+                                  if (!quoted.empty())
+                                      std::cout << "Warning: the include line names \"" << quoted
+                                                << "\", which holds a blank, where a name ends: \"" << name
+                                                << "\" is included, and what follows the blank is read after "
+                                                   "it; an include takes a path without blanks or tabs."
+                                                << std::endl;
                                   point_location_at_current_file(yylloc);
                                   prompt.clear();
                               } else {
-                                  include_failed(name);
+                                  include_failed(name, quoted);
                               }
                             }
-<INCLUDE_NAME>[ \t\r\n\"]   {
+<INCLUDE_NAME>[^ \t\r\n\"]+([ \t]+[^ \t\r\n\"]+)+\" {
+                              // A name in double quotes with a blank or tab in it:
+                              // the name ends at its first blank, as for any
+                              // include line; the line is scanned again as such,
+                              // and the messages name what the quotes hold.
+                              quoted_include_name.assign(yytext, static_cast<std::size_t>(yyleng - 1));
+                              yycolumn -= yyleng;
+                              BEGIN(INCLUDE_CUT_NAME);
+                              yyless(0);
+                            }
+<INCLUDE_NAME>[ \t\n\"]|\r\n?  {
                               // The include's own line, where the match began: a
                               // line end after the quote has moved yylineno to the
                               // next one.
                               std::cerr << curfilename << ":" << yylloc->first.line << ": bad include line." << std::endl;
                               BEGIN(INITIAL);
-                              include_failed("");
+                              include_failed("", yytext[0] == '"' ? "its double quotes hold nothing"
+                                                 : yytext[0] == ' ' || yytext[0] == '\t'
+                                                     ? "its opening double quote is followed by a blank, where a name ends"
+                                                     : "its line ends at its opening double quote");
                             }
 
 @KEYWORD_RULES@
@@ -600,10 +626,17 @@ void point_location_at_current_file(yy::location* loc)
 
 // An include that cannot be set up never passes silently: a non-interactive
 // run ends with status 1; an interactive one hands control to the terminal.
-void include_failed(const std::string& name)
+void include_failed(const std::string& name, const std::string& quoted)
 {
     if (name.empty())
-        std::cerr << "Error: an include line in \"" << curfilename << "\" names no file." << std::endl;
+        std::cerr << "Error: an include line in \"" << curfilename << "\" names no file"
+                  << (quoted.empty() ? "" : ": " + quoted) << "." << std::endl;
+    else if (!quoted.empty())
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in \"" << curfilename
+                  << "\" (the line above says why): the include line names \"" << quoted
+                  << "\", which holds a blank, where a name ends, so only \"" << name
+                  << "\" was looked for; an include takes a path without blanks or tabs: rename the file, or the folder, "
+                     "whose name holds the blank." << std::endl;
     else
         std::cerr << "Error: (include) could not include \"" << name << "\", named in \"" << curfilename
                   << "\" (the line above says why): give the path of a script file that exists and can be read (a "
