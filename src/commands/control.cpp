@@ -772,10 +772,43 @@ int obtain_pseudo_time()
 int query_domain_number_of_nodes() { return theDomain.getNumNodes(); }
 int query_domain_number_of_sp_constraints() { return theDomain.getNumSPs(); }
 
+namespace {
+
+// A group kept through a clearing of the model (restart;), told by the
+// statement that defines it again, or else by the first that adds to it:
+// its items from the model before it stay in it, and go to the results
+// with those the new model adds.
+void tell_of_kept_group(const std::string& name, const std::string& type, bool defining)
+{
+    const std::string kept = kept_group(type, name);
+    const char* by = kept_through(kept);
+    if (by == nullptr || (!tell_kept_once(kept) && !defining))
+        return;
+    const std::set<int> items = theDomain.get_physical_group(name, type);
+    const std::string noun = type == "node" ? "node" : "element";
+    const std::vector<int> listed(items.begin(), items.end());
+    std::cout << "WARNING: the physical " << noun << " group \"" << name << "\" "
+              << (defining ? "is defined already: " + std::string(by) + " kept it"
+                           : "that " + noun + "s are added to here is one that " + std::string(by) + " kept")
+              << " from the model before it (clearing the model keeps its physical groups, with their items, and its "
+                 "sections), "
+              << (items.empty() ? std::string("empty")
+                                : "with " + std::to_string(items.size()) + (items.size() == 1 ? " item (" : " items (") +
+                                      noun + (items.size() == 1 ? " " : "s ") + listed_tags(listed) + ")")
+              << (defining ? ", and this statement changes nothing: the " : ": the ") << noun
+              << "s added to it from here join " << (items.empty() ? "it" : "those")
+              << ", and the result files write them as one group. Where a group of the new model alone is meant, "
+                 "remove the kept one first (remove physical_"
+              << noun << "_group \"" << name << "\";)." << std::endl;
+}
+
+} // namespace
+
 int add_items_to_physical_group()
 {
     const std::vector<int> items = PhyGrpItems;
     return with_group([&](const std::string& name, const std::string& type) {
+        tell_of_kept_group(name, type, false);
         return theDomain.add_item_to_physical_group(name, type, items);
     });
 }
@@ -783,6 +816,12 @@ int add_items_to_physical_group()
 int define_physical_group()
 {
     return with_group([](const std::string& name, const std::string& type) {
+        // A kept group is told as such, in place of the model's word for a
+        // group defined already.
+        if (kept_through(kept_group(type, name)) != nullptr) {
+            tell_of_kept_group(name, type, true);
+            return 0;
+        }
         return theDomain.define_physical_group(name, type);
     });
 }
@@ -790,7 +829,10 @@ int define_physical_group()
 int remove_physical_group()
 {
     return with_group([](const std::string& name, const std::string& type) {
-        return theDomain.remove_physical_group(name, type);
+        const int removed = theDomain.remove_physical_group(name, type);
+        if (removed == 0)
+            forget_kept(kept_group(type, name));
+        return removed;
     });
 }
 

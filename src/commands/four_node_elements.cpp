@@ -71,9 +71,16 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
     if (theDomain.getSection(number) != nullptr) {
         std::cerr << "Error: (" << command << ") " << type << " element " << number
                   << " keeps the elastic section it makes of material " << material << " and its thickness under "
-                  << "its own number, " << number << ", which section No " << number
-                  << " has already: give the shell a number that no section has, or give section No " << number
-                  << " another number; the element is not made." << std::endl;
+                  << "its own number, " << number << ", which section No " << number << " has already";
+        if (const char* by = kept_through(kept_section(number)); by != nullptr) {
+            tell_kept_once(kept_section(number));
+            std::cerr << ": " << by << " kept it from the model before it (clearing the model keeps its sections, "
+                         "a shell's own among them, and its physical groups): give the shell a number that no "
+                         "section has; the element is not made." << std::endl;
+        } else {
+            std::cerr << ": give the shell a number that no section has, or give section No " << number
+                      << " another number; the element is not made." << std::endl;
+        }
         return -1;
     }
     auto owned = std::make_unique<ElasticMembranePlateSection>(number, E, nu, thickness, rho);

@@ -434,7 +434,7 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
 int combine_elastic_load_cases_of_cleared_model(std::string HDF5_FILENAMES_LIST, std::string LOAD_FACTORS_LIST,
                                                 std::string OUTPUT_FILENAME)
 {
-    wipe_model();
+    wipe_model_for("combine elastic load cases");
     return combine_elastic_load_cases(std::move(HDF5_FILENAMES_LIST), std::move(LOAD_FACTORS_LIST),
                                       std::move(OUTPUT_FILENAME));
 }

@@ -1404,23 +1404,71 @@ void warn_of_water_held_where_the_skeleton_moves()
         int element = 0;
     };
     std::map<int, Locked> locked;  // node -> its first axis so held
+    std::array<std::set<int>, 3> alongAxis;  // axis -> the nodes so held along it
+    std::set<int> brickNodes;
     for (Element* element : bricks) {
         const ID& tags = element->getExternalNodes();
         for (int a = 0; a < tags.size(); ++a) {
             const int tag = tags(a);
-            if (tag <= 0 || locked.count(tag) != 0)
+            if (tag <= 0)
                 continue;
+            brickNodes.insert(tag);
             for (int i = 0; i < 3; ++i) {
                 const int U = element->fluidDisplacementDof(i);
                 if (held.count({tag, U}) != 0 && held.count({tag, i}) == 0) {
                     locked.emplace(tag, Locked{i, U, element->getTag()});
-                    break;
+                    alongAxis[static_cast<std::size_t>(i)].insert(tag);
                 }
             }
         }
     }
     if (locked.empty() || !first_in_stage("water held where the skeleton moves"))
         return;
+    // The directions this stage shakes the model along: those of its uniform
+    // accelerations and imposed motions (of the skeleton or of the water),
+    // every one under a DRM load.
+    std::array<bool, 3> shaken{};
+    auto axis_of = [&](int node, int dof) {
+        if (dof >= 0 && dof < 3)
+            return dof;
+        if (brickNodes.count(node) != 0)
+            for (int i = 0; i < 3; ++i)
+                if (dof == bricks.front()->fluidDisplacementDof(i))
+                    return i;
+        return -1;
+    };
+    LoadPatternIter& stagePatterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = stagePatterns()) {
+        if (pattern->isLoadConstant())
+            continue;
+        if (dynamic_cast<DRMInputPattern*>(pattern) != nullptr) {
+            shaken.fill(true);
+        } else if (auto* shaking = dynamic_cast<UniformExcitation*>(pattern)) {
+            const int dof = shaking->getDof();
+            if (dof >= 0 && dof < 3)
+                shaken[static_cast<std::size_t>(dof)] = true;
+        } else if (dynamic_cast<MultiSupportPattern*>(pattern) != nullptr) {
+            SP_ConstraintIter& sps = pattern->getSPs();
+            while (SP_Constraint* sp = sps())
+                if (const int axis = axis_of(sp->getNodeTag(), sp->getDOF_Number()); axis >= 0)
+                    shaken[static_cast<std::size_t>(axis)] = true;
+        }
+    }
+    // The vertical: the one axis the model's acceleration fields (its
+    // gravity) act along, z where they give none or several.
+    int vertical = 2, along = -1;
+    bool oneAxis = true;
+    auto fields = theDomain.getAccelerationFields();
+    while (AccelerationField* field = fields()) {
+        const Vector& a = field->getAccelerationFieldVector();
+        for (int i = 0; i < 3 && i < a.size(); ++i)
+            if (a(i) != 0.0) {
+                oneAxis = oneAxis && (along < 0 || along == i);
+                along = i;
+            }
+    }
+    if (along >= 0 && oneAxis)
+        vertical = along;
     std::vector<int> nodes;
     for (const auto& [tag, at] : locked)
         nodes.push_back(tag);
@@ -1446,6 +1494,43 @@ void warn_of_water_held_where_the_skeleton_moves()
             if (holds(pattern->getSPs()))
                 by = "an imposed motion";
     }
+    // What the hold does along each direction, as runs of a liquefiable
+    // column under a horizontal shaking show: the water held horizontally
+    // holds the soil out of the shaking (at every level, the column barely
+    // moves and builds no pore pressure); held vertically, the shaking and
+    // the pore pressures go on, and the settlement is held back.
+    std::ostringstream along_each;
+    const int groups = static_cast<int>(std::ranges::count_if(alongAxis, [](const auto& set) { return !set.empty(); }));
+    for (int i = 0; i < 3; ++i) {
+        const std::set<int>& at = alongAxis[static_cast<std::size_t>(i)];
+        if (at.empty())
+            continue;
+        const std::string axis = dof_name(i, dofs);
+        along_each << " Along " << axis;
+        if (i == vertical)
+            along_each << ", the vertical";
+        if (groups > 1)
+            along_each << " (" << at.size() << (at.size() == 1 ? " node: " : " nodes: ")
+                       << listed_tags(std::vector<int>(at.begin(), at.end())) << ")";
+        const bool shakes = shaken[static_cast<std::size_t>(i)];
+        if (i != vertical && shakes)
+            along_each << ", along which this stage shakes the model, the soil there shakes less than with the water "
+                          "free, down to barely at all where the permeability is low (a sand's), and where the water "
+                          "is so held at every node of the soil its pore pressures build up less, or not at all.";
+        else if (i != vertical)
+            along_each << ", along which this stage does not shake the model, the drag holds back the soil's own "
+                          "motion along "
+                       << axis << " there, and not a shaking along the other directions.";
+        else if (!shakes)
+            along_each << ", the hold does not stop a shaking along another direction, nor the pore "
+                          "pressures it builds: what it holds back is the settlement there as they build up and "
+                          "drain.";
+        else
+            along_each << ", along which this stage shakes the model too, the hold changes the soil's motion along "
+                       << axis
+                       << " there by an amount and a sign that depend on the model: a run with the water left free "
+                          "there tells how.";
+    }
     const bool one = nodes.size() == 1;
     const std::string no = std::to_string(tag);
     const Element* element = theDomain.getElement(first.element);
@@ -1455,11 +1540,12 @@ void warn_of_water_held_where_the_skeleton_moves()
               << (element != nullptr ? element_class_name(*element) : std::string("u-p-U brick")) << "), its " << U
               << " held by " << by << " while its " << u
               << " is free). Held there, the water stays with the ground, and in this transient run its drag on the "
-                 "skeleton (porosity^2 / permeability times their relative velocity) holds the skeleton with it: "
-                 "under a shaking the soil there barely moves and its pore pressures do not build up. Hold the "
-                 "water only where the skeleton is held too (a rigid wall); where the skeleton moves, tie the "
-                 "water's displacement across a side to that of the side opposite, level by level (add constraint "
-                 "equal_dof with master node No ... and slave node No "
+                 "skeleton (porosity^2 / permeability times their relative velocity) acts against the skeleton's "
+                 "motion relative to the ground along the held direction, and along it alone."
+              << along_each.str()
+              << " Hold the water only where the skeleton is held too (a rigid wall); where the skeleton moves, tie "
+                 "the water's displacement across a side to that of the side opposite, level by level (add "
+                 "constraint equal_dof with master node No ... and slave node No "
               << no << " dof to constrain " << U
               << ";, the sides of a column), tie it to the skeleton's at the node for an impervious side that "
                  "moves (add constraint equal_dof with node No "

@@ -94,6 +94,24 @@ int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
             return -1;
         }
     }
+    // A section kept through a clearing of the model (restart;) is told as
+    // such: the model built after it finds it, and its fibres go on to it.
+    if (SectionForceDeformation* kept = theDomain.getSection(number); kept != nullptr) {
+        if (const char* by = kept_through(kept_section(number)); by != nullptr) {
+            tell_kept_once(kept_section(number));
+            std::cerr << "Error: add section # " << number << ": section " << number << " exists already: " << by
+                      << " kept it from the model before it (clearing the model keeps its sections, with their "
+                         "fibres, and its physical groups), "
+                      << section_kind_text(*kept);
+            if (kept->getClassTag() == FiberSectionGJ::classTag)
+                std::cerr << " of " << kept->getNumFibers() << (kept->getNumFibers() == 1 ? " fibre" : " fibres");
+            std::cerr << ". It is not added, and the fibres added to section # " << number
+                      << " from here join the kept section's. Give the new section a number of its own, with its "
+                         "fibres, or leave out the section and its fibres to use the kept one."
+                      << std::endl;
+            return -1;
+        }
+    }
     // The model says why it refused (a number taken).
     if (theDomain.addSection(*section) != 0) return -1;
     section.release();
@@ -152,6 +170,15 @@ int add_single_fiber_to_section(int number, int section_number, int material_num
     if (section->getClassTag() != FiberSectionGJ::classTag)
         return refuse("section # " + std::to_string(section_number) +
                       " is not a fiber section (add section No N type FiberSection TorsionConstant_GJ = ...;)");
+    // The first fibre that joins a section kept through a clearing of the
+    // model, where no refused section statement said so, says it.
+    if (tell_kept_once(kept_section(section_number)))
+        std::cerr << "WARNING: (" << label << ") fiber " << number << " joins section # " << section_number << ", which "
+                  << kept_through(kept_section(section_number)) << " kept from the model before it with its "
+                  << section->getNumFibers() << (section->getNumFibers() == 1 ? " fibre" : " fibres")
+                  << ": the section holds those and the fibres added to it from here. Where a section of the new "
+                     "model alone is meant, give it a number that no section has."
+                  << std::endl;
     Vector position(2);
     position(0) = fiber_location_Y;
     position(1) = fiber_location_Z;

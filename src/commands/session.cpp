@@ -3,6 +3,9 @@
 
 #include <exception>
 #include <iostream>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "commands/analysis.h"
 #include "commands/continuation.h"
@@ -12,6 +15,8 @@
 #include "commands/model.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
+#include "domain/Physical_Group_Container.h"
+#include "materials/sections/SectionForceDeformation.h"
 #include "output/ResultOutput.h"
 #include "language/expressions.h"
 
@@ -76,11 +81,62 @@ void clear_model(Objects objects)
 
 } // namespace
 
-int wipe_model()
+namespace {
+
+// The objects the last clearing kept, the statement that cleared, and the
+// kept objects told already.
+std::set<std::string> keptObjects, toldKept;
+std::string clearedBy;
+
+} // namespace
+
+std::string kept_section(int number)
+{
+    return "section " + std::to_string(number);
+}
+
+std::string kept_group(const std::string& kind, const std::string& name)
+{
+    return kind + " group " + name;
+}
+
+const char* kept_through(const std::string& object)
+{
+    return keptObjects.count(object) != 0 ? clearedBy.c_str() : nullptr;
+}
+
+bool tell_kept_once(const std::string& object)
+{
+    return keptObjects.count(object) != 0 && toldKept.insert(object).second;
+}
+
+void forget_kept(const std::string& object)
+{
+    keptObjects.erase(object);
+}
+
+int wipe_model_for(const std::string& statement)
 {
     clear_model(Objects::Deleted);
     forget_pieces_told();
+    // What the model keeps through the clearing, told by the statements
+    // that meet it.
+    keptObjects.clear();
+    toldKept.clear();
+    clearedBy = statement;
+    auto sections = theDomain.getSections();
+    while (SectionForceDeformation* section = sections())
+        keptObjects.insert(kept_section(section->getTag()));
+    for (const auto& [kind, groups] : {std::pair<const char*, Physical_Group_Container*>{"node", &theDomain.getNodeGroups()},
+                                       {"element", &theDomain.getElementGroups()}})
+        for (const auto& [name, items] : groups->getPhysicalGroupMap())
+            keptObjects.insert(kept_group(kind, name));
     return 0;
+}
+
+int wipe_model()
+{
+    return wipe_model_for("restart;");
 }
 
 void end_run_model(const std::string& ending)

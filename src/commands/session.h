@@ -57,8 +57,24 @@ extern std::vector<Number*> dofchain_holder;
 void set_model_name(char* name);
 
 // Clears the model (its result files are closed) and releases the analysis
-// pieces and drivers of the stage; returns 0.
+// pieces and drivers of the stage; returns 0. wipe_model is restart;'s,
+// wipe_model_for names another statement that clears the model.
 int wipe_model();
+int wipe_model_for(const std::string& statement);
+
+// What clearing the model keeps: its sections (with their fibres) and its
+// physical groups (with their items), which the model built after it finds
+// under their numbers and names. kept_through gives the statement that
+// cleared the model where `object` (kept_section, kept_group) was kept
+// through it, and nullptr for one the model made since; tell_kept_once is
+// true the first time it is asked of a kept object (its statements tell
+// the user once that they meet a kept object); forget_kept takes an object
+// out (a group removed).
+std::string kept_section(int number);
+std::string kept_group(const std::string& kind, const std::string& name);
+const char* kept_through(const std::string& object);
+bool tell_kept_once(const std::string& object);
+void forget_kept(const std::string& object);
 
 // The model's end when the run ends and the process with it (an exit word,
 // the end of the input): the result files are completed and everything else

@@ -224,6 +224,8 @@ public:
     TaggedIter<M> getNDMaterialSTs() { return walk<M>(NDMaterialSTs); }
     template <class F = AccelerationField>
     TaggedIter<F> getAccelerationFields() { return walk<F>(AccelerationFields); }
+    template <class S = SectionForceDeformation>
+    TaggedIter<S> getSections() { return walk<S>(Sections); }
 
     virtual int getNumElements() const;
     virtual int getNumNodes() const;

@@ -8,12 +8,41 @@
 
 namespace {
 
+// The folder of the path as written, "." for a bare name.
+std::filesystem::path folderAsWritten(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::string folderOf(const std::string& path) {
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) folder = ".";
+    const std::filesystem::path folder = folderAsWritten(path);
     const std::filesystem::path whole = std::filesystem::absolute(folder, error);
     return (error ? folder : whole.lexically_normal()).string();
+}
+
+// The first folder along the path's folder, from its root, that is not
+// there or is no folder, as the system walks it: "sub" of sub/../x where
+// there is no sub, though sub/.. reads as the folder itself. Empty where
+// every one is a folder.
+std::filesystem::path firstMissingFolder(const std::string& path, bool& notFolder) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(folderAsWritten(path), error);
+    if (error) return {};
+    std::filesystem::path walked;
+    for (const std::filesystem::path& part : whole) {
+        walked /= part;
+        if (part.empty()) continue;
+        const std::filesystem::file_status status = std::filesystem::status(walked, error);
+        if (!std::filesystem::exists(status) || !std::filesystem::is_directory(status)) {
+            notFolder = std::filesystem::exists(status);
+            // Named as the system reached it: the folders before it taken
+            // as they resolve.
+            const std::filesystem::path named = std::filesystem::weakly_canonical(walked, error);
+            return error ? walked.lexically_normal() : named;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -27,7 +56,13 @@ std::string folderRefusal(const std::string& path, int error) {
     case EACCES:
     case EPERM: return "the user " + userName() + " may not write in the folder " + folder + " (" + words + ")";
     case ENOENT:
-    case ENOTDIR: return "the folder " + folder + " does not exist (" + words + ")";
+    case ENOTDIR: {
+        bool notFolder = false;
+        const std::filesystem::path missing = firstMissingFolder(path, notFolder);
+        if (missing.empty()) return "the folder " + folder + " does not exist (" + words + ")";
+        return notFolder ? "the path's " + missing.string() + " is a file, not a folder (" + words + ")"
+                         : "the folder " + missing.string() + " does not exist (" + words + ")";
+    }
     case ENOSPC: return "the disk of the folder " + folder + " is full (" + words + ")";
     case EDQUOT: return "the disk quota of the folder " + folder + " is used up (" + words + ")";
     default:
@@ -37,7 +72,8 @@ std::string folderRefusal(const std::string& path, int error) {
 }
 
 std::string unwritableFolder(const std::string& path) {
-    const std::string folder = folderOf(path);
-    if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
+    // Asked of the folder as written, which the system walks part by part
+    // (sub/.. is no folder where there is no sub).
+    if (::access(folderAsWritten(path).c_str(), W_OK | X_OK) == 0) return {};
     return folderRefusal(path, errno);
 }

@@ -10,7 +10,9 @@
 // system's error number of the attempt (0: found with unwritableFolder):
 // "the folder /abs is on a read-only file system (Read-only file system)",
 // "the user NAME may not write in the folder /abs (Permission denied)",
-// "the folder /abs does not exist", else the system's words.
+// "the folder /abs does not exist" (the first folder along the path that
+// is not there, as the system walks it: /abs/sub of sub/../x), "the path's
+// /abs/f is a file, not a folder", else the system's words.
 std::string folderRefusal(const std::string& path, int error);
 
 // Empty when a file at `path` can be made in its folder, else why not (as

@@ -1,6 +1,8 @@
 #include "language/VESKTimer.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <utility>
@@ -97,9 +99,17 @@ void VESKTimer::report()
 {
     if (!active)
         return;
+    errno = 0;
     std::ofstream file(reportFileName, std::ios::out | std::ios::trunc);
-    if (!file)
+    if (!file) {
+        // Named after the model and the stage, the report may ask for a
+        // folder that is not there: said, not lost without a word.
+        const int error = errno;
+        std::cerr << "WARNING: the timing report " << reportFileName << " could not be made ("
+                  << (error != 0 ? std::strerror(error) : "the system gave no reason")
+                  << "): the timings of this run are not written." << std::endl;
         return;
+    }
     writeListing(file);
 }
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -796,6 +797,144 @@ TEST(SaturatedStaticStage, WaterHeldToTheGroundWhereTheSkeletonMovesIsWarnedAtAT
         EXPECT_NE(run.output.find(std::string(c.heading) + " " + warned), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.first, at), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("level by level", at), std::string::npos) << run.output;
+    }
+}
+
+namespace {
+
+// A column of four u-p-U bricks (1 m x 1 m, 0.5 m high, linear elastic, k =
+// 1e-8 m^3 s/kg, a sand's), its base held, y held, each level's skeleton and
+// water tied across, drained at the top: `hold` holds the water along x at
+// every level above the base ("Ux", where the ties then leave Ux), or along
+// z at the surface ("Uz", the tie carries it to the level), or both
+// ("UxUz"), the skeleton free. The gravity stage, then `stage`.
+std::string heldWaterColumn(const std::string& hold, const std::string& stage) {
+    constexpr int levels = 4;
+    const bool ux = hold.find("Ux") != std::string::npos, uz = hold.find("Uz") != std::string::npos;
+    std::ostringstream s;
+    s << "model name \"column\";\nadd material number 1 type linear_elastic_isotropic_3d mass_density = "
+         "2000*kg/m^3 elastic_modulus = "
+      << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
+    const int xy[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int j = 0; j <= levels; ++j)
+        for (int a = 0; a < 4; ++a)
+            s << "add node number " << 4 * j + a + 1 << " at (" << xy[a][0] << "*m, " << xy[a][1] << "*m, "
+              << 0.5 * j << "*m) with 7 dofs;\n";
+    for (int j = 0; j < levels; ++j) {
+        const int b = 4 * j;
+        s << "add element number " << j + 1 << " type 8NodeBrick_upU with nodes (" << b + 8 << ", " << b + 7
+          << ", " << b + 5 << ", " << b + 6 << ", " << b + 4 << ", " << b + 3 << ", " << b + 1 << ", " << b + 2
+          << ") use material number 1" << constants(1e20, 2.2e9, 1e-8) << ";\n";
+    }
+    for (int a = 1; a <= 4; ++a) s << "fix node number " << a << " dofs ux uy uz Ux Uy Uz;\n";
+    for (int j = 1; j <= levels; ++j) {
+        for (int a = 1; a <= 4; ++a)
+            s << "fix node number " << 4 * j + a << " dofs uy Uy" << (ux ? " Ux" : "") << (j == levels ? " p" : "")
+              << ";\n";
+        for (int a = 2; a <= 4; ++a)
+            s << "add constraint equal_dof with master node number " << 4 * j + 1 << " and slave node number "
+              << 4 * j + a << " dof to constrain " << (ux ? "ux uz Uz" : "ux uz Ux Uz") << ";\n";
+    }
+    if (uz) s << "fix node number " << 4 * levels + 1 << " dofs Uz;\n";
+    s << "new loading stage \"gravity\";\n" << selfWeight << oneStaticStep << "new loading stage \"" << stage
+      << "\";\n";
+    if (stage == "surcharge")
+        s << "add load number 1 to element number " << levels << " type surface at nodes (" << 4 * levels + 1
+          << ", " << 4 * levels + 2 << ", " << 4 * levels + 4 << ", " << 4 * levels + 3 << ") with magnitude "
+          << exact(-q) << "*Pa;\n";
+    else
+        s << "add uniform acceleration number 2 to all nodes dof " << (stage == "shaking" ? "ux" : "uz")
+          << " time_step = 0.005*s scale_factor = 1*m/s^2 initial_velocity = 0*m/s acceleration_file = "
+             "\"a.txt\";\n";
+    s << solveTransient << "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+      << "simulate 100 steps using transient algorithm time_step = 0.005*s;\nbye;\n";
+    return s.str();
+}
+
+} // namespace
+
+// What the water held where the skeleton moves does, as the warning tells
+// it along each held direction, against the tied column's own run: held
+// along x at every level under a shaking along x (a sine of 5 Hz, 1 m/s^2,
+// below the column's first mode), the soil barely moves (the surface's
+// peak ux under 5 % of the tied column's); held along z at the surface,
+// the shaking goes on as in the tied column (within 2 %), and what the
+// hold holds back is the settlement under a surcharge ramped in a transient
+// stage (under half the tied column's), which the water held along x
+// leaves as it is. A shaking along z with the water held along z is told
+// that only a run with the water free shows what the hold does; both held,
+// each direction is told with its nodes.
+TEST(SaturatedStaticStage, WaterHeldToTheGroundIsToldWhatItDoesAlongEachDirection) {
+    std::string sine;
+    for (int i = 0; i <= 120; ++i) sine += exact(std::sin(2 * M_PI * 5 * 0.005 * i)) + "\n";
+    const std::vector<InputFile> files = {{"a.txt", sine}};
+    const char* const held = "hold the water's displacement where the skeleton's is free";
+    const char* const alongShakenX = "Along ux, along which this stage shakes the model, the soil there shakes less "
+                                     "than with the water free";
+    const char* const vertical = "Along uz, the vertical, the hold does not stop a shaking along another "
+                                 "direction, nor the pore pressures it builds: what it holds back is the "
+                                 "settlement there";
+    const char* const alongFreeX = "Along ux, along which this stage does not shake the model, the drag holds back "
+                                   "the soil's own motion along ux there, and not a shaking along the other "
+                                   "directions.";
+    const char* const verticalShaken = "Along uz, the vertical, along which this stage shakes the model too, the "
+                                       "hold changes the soil's motion along uz there by an amount and a sign that "
+                                       "depend on the model: a run with the water left free there tells how.";
+    // The surface's peak ux over the stage, its settlement over the stage.
+    auto surface = [](const VeskRun& run, const std::string& stage) {
+        const StageResults gravity(run.resultFile("column", "gravity")), r(run.resultFile("column", stage));
+        EXPECT_TRUE(gravity.ok() && r.ok()) << run.output;
+        double peak = 0.0;
+        for (int step = 0; r.ok() && step < r.steps(); ++step) peak = std::max(peak, std::fabs(r.displacement(17, 0, step)));
+        return std::pair{peak, r.ok() && gravity.ok() ? r.displacement(17, 2) - gravity.displacement(17, 2) : 0.0};
+    };
+    std::map<std::string, std::pair<double, double>> tied;
+    for (const char* stage : {"shaking", "surcharge"}) {
+        const VeskRun run = runVesk(std::string("water_held_told_tied_") + stage, heldWaterColumn("", stage), files);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find(held), std::string::npos) << run.output;
+        tied[stage] = surface(run, stage);
+    }
+    ASSERT_GT(tied["shaking"].first, 1e-4);
+    ASSERT_LT(tied["surcharge"].second, 0.0);
+    struct Case {
+        const char* hold;
+        const char* stage;
+        std::vector<std::string> told, notTold;
+        double peakShare[2];        // the surface's peak ux over the tied column's: within
+        double settlementShare[2];  // its settlement over the tied column's: within
+    } cases[] = {
+        {"Ux", "shaking", {alongShakenX}, {vertical, "settlement"}, {0.0, 0.05}, {-1e9, 1e9}},
+        {"Uz", "shaking", {vertical}, {"shakes less", "barely moves", "do not build up"}, {0.98, 1.02}, {-1e9, 1e9}},
+        {"Uz", "surcharge", {vertical}, {"shakes less"}, {-1e9, 1e9}, {0.0, 0.5}},
+        {"Ux", "surcharge", {alongFreeX}, {"shakes less", "settlement"}, {-1e9, 1e9}, {0.99, 1.01}},
+        {"Uz", "vertical_shaking", {verticalShaken}, {"shakes less", "settlement"}, {-1e9, 1e9}, {-1e9, 1e9}},
+        {"UxUz", "shaking",
+         {"Along ux (16 nodes: 5, 6, 7, 8, 9, 10, 11, 12, ... (16 in all)), along which this stage shakes",
+          "Along uz, the vertical (4 nodes: 17, 18, 19 and 20), the hold does not stop"},
+         {}, {0.0, 0.05}, {-1e9, 1e9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hold) + " " + c.stage);
+        const VeskRun run = runVesk(std::string("water_held_told_") + c.hold + "_" + c.stage,
+                                    heldWaterColumn(c.hold, c.stage), files);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::size_t at = run.output.find(held);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(held, at + 1), std::string::npos) << "warned twice\n" << run.output;
+        const std::string warning = run.output.substr(at, run.output.find('\n', at) - at);
+        for (const std::string& text : c.told) EXPECT_NE(warning.find(text), std::string::npos) << warning;
+        for (const std::string& text : c.notTold) EXPECT_EQ(warning.find(text), std::string::npos) << warning;
+        if (std::string(c.stage) == "vertical_shaking") continue;
+        const auto [peak, settled] = surface(run, c.stage);
+        const auto& [tiedPeak, tiedSettled] = tied[c.stage];
+        if (std::string(c.stage) == "shaking") {
+            EXPECT_GE(peak / tiedPeak, c.peakShare[0]);
+            EXPECT_LE(peak / tiedPeak, c.peakShare[1]);
+        } else {
+            EXPECT_GE(settled / tiedSettled, c.settlementShare[0]);
+            EXPECT_LE(settled / tiedSettled, c.settlementShare[1]);
+        }
     }
 }
 
