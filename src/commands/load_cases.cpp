@@ -479,10 +479,17 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         for (std::size_t i = 1; i < factors.size(); ++i) {
             hsize_t other[2] = {0, 0};
             if (!extentsOf(filenames[i], dataset, other) || other[0] != shape[0] || other[1] != shape[1]) {
-                std::cerr << combineError << filenames[i] << " has no " << dataset << " of " << shape[0] << " x "
-                          << shape[1]
-                          << " values as the first file has: give the result files of stages of one model, with "
-                             "the same outputs; nothing is combined."
+                const std::string name = dataset.substr(dataset.front() == '/' ? 1 : 0);
+                std::cerr << combineError;
+                if (!dataset_exist(filenames[i], dataset))
+                    std::cerr << filenames[i] << " has no " << name;
+                else
+                    std::cerr << name << " of " << filenames[i] << " holds " << other[0] << " x " << other[1]
+                              << " values";
+                std::cerr << ", where that of the first file " << filenames.front() << " holds " << shape[0]
+                          << " x " << shape[1]
+                          << ": give the result files of stages of one model, with the same outputs; nothing is "
+                             "combined."
                           << std::endl;
                 return failed();
             }
