@@ -207,30 +207,41 @@ std::string chunkedFault(hid_t dataset, hid_t creation, int rank, const hsize_t*
     const bool checkedHeader = H5Oget_info2(dataset, &info, H5O_INFO_HDR) >= 0 && info.hdr.version >= 2;
     const hsize_t onDisk = fileBytes(dataset);
 
-    auto chunkFault = [&](const hsize_t* offset, unsigned mask, haddr_t address, hsize_t size) -> std::string {
+    // Each stored chunk: on the grid, inside the file (where its address is
+    // known), of the size a chunk takes once its filters are undone. The
+    // mask of the filters a chunk skipped comes with its stored bytes; a
+    // chunk whose bytes are not read is taken to pass through them all.
+    auto chunkFault = [&](const hsize_t* offset, hsize_t size, haddr_t address) -> std::string {
         for (int d = 0; d < rank; ++d)
             if (offset[d] % chunk[d] != 0 || offset[d] >= dims[d])
                 return "stores a chunk at " + extentText(rank, offset) + ", off the grid of its chunks of " +
                        extentText(rank, chunk);
-        if (size == 0 || address > onDisk || size > onDisk - address)
+        if (size == 0 || (address != HADDR_UNDEF && (address > onDisk || size > onDisk - address)))
             return "stores its chunk at " + extentText(rank, offset) + " past the end of the file";
+        auto compressedUnder = [&](unsigned mask) {
+            for (std::size_t k = 0; k < filters.ids.size(); ++k)
+                if ((k >= 32 || (mask & (1u << k)) == 0) && filters.ids[k] != H5Z_FILTER_FLETCHER32 &&
+                    filters.ids[k] != H5Z_FILTER_SHUFFLE)
+                    return true;
+            return false;
+        };
+        std::uint32_t mask = 0;
         std::vector<unsigned char> raw;
-        bool compressed = false;
-        for (std::size_t k = 0; k < filters.ids.size(); ++k)
-            if ((k >= 32 || (mask & (1u << k)) == 0) && filters.ids[k] != H5Z_FILTER_FLETCHER32 &&
-                filters.ids[k] != H5Z_FILTER_SHUFFLE)
-                compressed = true;
-        const bool open = compressed && !checkedHeader;
+        const bool open = compressedUnder(0) && !checkedHeader;
         if (open) {
             raw.resize(static_cast<std::size_t>(size));
-            std::uint32_t readMask = 0;
-            if (H5Dread_chunk(dataset, H5P_DEFAULT, offset, &readMask, raw.data()) < 0)
+            if (H5Dread_chunk(dataset, H5P_DEFAULT, offset, &mask, raw.data()) < 0)
                 return "has a chunk at " + extentText(rank, offset) + " that cannot be read";
         }
+        const bool compressed = compressedUnder(mask);
         const Decoded decoded = decodedSize(filters, mask, size, open ? &raw : nullptr, chunkBytes);
         if (decoded.damaged)
             return "has a chunk at " + extentText(rank, offset) + " whose stored bytes do not decode";
-        if (decoded.known && decoded.bytes != chunkBytes && (open || !compressed))
+        // A chunk whose bytes were not read may have skipped its checksum
+        // filter: the bytes alone are a whole chunk too (a chunk that did
+        // not skip it then fails its checksum).
+        const bool whole = decoded.bytes == chunkBytes || (!open && size == chunkBytes);
+        if (decoded.known && !whole && (open || !compressed))
             return "stores its chunk at " + extentText(rank, offset) + " in " + plural(decoded.bytes, "byte", "bytes") +
                    " where a chunk of " + extentText(rank, chunk) + " values takes " + std::to_string(chunkBytes);
         return "";
@@ -239,27 +250,27 @@ std::string chunkedFault(hid_t dataset, hid_t creation, int rank, const hsize_t*
     hsize_t found = 0;
     hsize_t offset[H5S_MAX_RANK] = {};
     if (grid <= 4 * stored + 65536) {
-        // The grid in order, each place looked up in the index, until every
-        // stored chunk is found.
+        // The grid in order, each place looked up in the index (the
+        // library's lookup by place, which does not walk the whole index as
+        // its calls for a chunk's address do), until every stored chunk is
+        // found.
         hsize_t place[H5S_MAX_RANK] = {};
         for (hsize_t n = 0; n < grid && found < stored; ++n) {
             for (int d = 0; d < rank; ++d) offset[d] = place[d] * chunk[d];
-            unsigned mask = 0;
-            haddr_t address = HADDR_UNDEF;
             hsize_t size = 0;
-            if (H5Dget_chunk_info_by_coord(dataset, offset, &mask, &address, &size) < 0)
-                return "has a chunk index that cannot be read";
-            if (address != HADDR_UNDEF) {
+            if (H5Dget_chunk_storage_size(dataset, offset, &size) < 0) return "has a chunk index that cannot be read";
+            if (size > 0) {
                 ++found;
-                if (std::string fault = chunkFault(offset, mask, address, size); !fault.empty()) return fault;
+                if (std::string fault = chunkFault(offset, size, HADDR_UNDEF); !fault.empty()) return fault;
             }
             for (int d = rank - 1; d >= 0; --d) {
                 if (++place[d] < across[d]) break;
                 place[d] = 0;
             }
         }
-    } else if (stored <= 4096) {
-        // Few chunks on a grid of many places: each by its entry.
+    } else if (stored <= 1024) {
+        // Few chunks on a grid of many places: each by its entry (a call
+        // walks the index up to its entry).
         for (hsize_t n = 0; n < stored; ++n) {
             unsigned mask = 0;
             haddr_t address = HADDR_UNDEF;
@@ -267,7 +278,7 @@ std::string chunkedFault(hid_t dataset, hid_t creation, int rank, const hsize_t*
             if (H5Dget_chunk_info(dataset, space, n, offset, &mask, &address, &size) < 0)
                 return "has a chunk index that cannot be read";
             ++found;
-            if (std::string fault = chunkFault(offset, mask, address, size); !fault.empty()) return fault;
+            if (std::string fault = chunkFault(offset, size, address); !fault.empty()) return fault;
         }
     } else {
         return "stores " + plural(stored, "chunk", "chunks") + " scattered over the " + std::to_string(grid) +
