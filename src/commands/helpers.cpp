@@ -11,6 +11,7 @@
 
 #include "commands/session.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "language/VESKunits.h"
 #include "language/expressions.h"
 
@@ -191,7 +192,10 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
             rank = H5Sget_simple_extent_ndims(space);
     }
     H5E_END_TRY;
-    if ((rank == 0 || rank == 1) && !datasetWritten(dataset)) {
+    const std::string damage = rank == 0 || rank == 1 ? hdf5_storage::fault(dataset) : std::string();
+    if (!damage.empty()) {
+        std::cerr << path << " dataset of " << file << " " << damage << ": the file is damaged\n";
+    } else if ((rank == 0 || rank == 1) && !datasetWritten(dataset)) {
         std::cerr << path << " dataset declares more values than the file holds (it was never written in full)\n";
     } else if (rank == 0 || rank == 1) {
         hsize_t size = 1;

@@ -24,6 +24,7 @@
 #include "domain/HDF5Digest.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "seismic/InclinePlaneWaveField.h"
 
 namespace {
@@ -189,6 +190,10 @@ bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& c
     if (rank != 1) {
         fileFailure(name, "the dataset \"Coordinates\" has " + std::to_string(rank) +
                               " dimensions; it must be one list of x, y, z of node after node");
+        return false;
+    }
+    if (const std::string why = hdf5_storage::fault(dataset); !why.empty()) {
+        fileFailure(name, "the dataset \"Coordinates\" " + why + ": the file is damaged");
         return false;
     }
     if (!datasetWritten(dataset)) {
@@ -422,8 +427,13 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
                                        " nodes, but \"DRM Nodes\" lists " + std::to_string(listed) + " nodes");
             return -1;
         }
+        if (const std::string why = hdf5_storage::fault(nodes); !why.empty()) {
+            fileFailure(hdf5_file, "the dataset \"DRM Nodes\" " + why + ": the file is damaged");
+            return -1;
+        }
         tags.resize(M);
-        if (M > 0 && H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0)
+        if (M > 0 && (!datasetWritten(nodes) ||
+                      H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0))
             tags.clear();
     }
     // The field's motion is that of the soil below its surface: a node above

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "commands/session.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "numerics/TextFile.h"
 
 namespace {
@@ -50,6 +52,71 @@ bool extentsOf(const std::string& file, const std::string& dataset, hsize_t exte
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     return space.valid() && H5Sget_simple_extent_ndims(space) == 2 &&
            H5Sget_simple_extent_dims(space, extent, nullptr) == 2;
+}
+
+// What a dataset of a result file holds: the class and width of its values
+// (the width of a text is not compared: a stage's name is as long as it is)
+// and its extents.
+struct DatasetForm {
+    H5T_class_t kind = H5T_NO_CLASS;
+    std::size_t width = 0;
+    std::vector<hsize_t> extents;
+    bool operator==(const DatasetForm& other) const {
+        return kind == other.kind && (kind == H5T_STRING || width == other.width) && extents == other.extents;
+    }
+};
+
+std::string formText(const DatasetForm& form)
+{
+    std::string text;
+    for (std::size_t d = 0; d < form.extents.size(); ++d)
+        text += (d > 0 ? " x " : "") + std::to_string(form.extents[d]);
+    if (form.extents.empty())
+        text = "1";
+    switch (form.kind) {
+    case H5T_INTEGER:
+        return text + " integers of " + std::to_string(form.width) + " bytes";
+    case H5T_FLOAT:
+        return text + " floating-point numbers of " + std::to_string(form.width) + " bytes";
+    case H5T_STRING:
+        return text + " texts";
+    default:
+        return text + " values of another kind (HDF5 class " + std::to_string(static_cast<int>(form.kind)) + ")";
+    }
+}
+
+// Every dataset of a result file, by its path from the root ("Model/Nodes/
+// Coordinates"), with its form. The file's datasets have been read whole
+// before (hdf5_storage::firstUnreadable): each opens.
+std::map<std::string, DatasetForm> datasetsOf(const std::string& file)
+{
+    std::map<std::string, DatasetForm> forms;
+    QuietHDF5 quiet;
+    HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!id.valid())
+        return forms;
+    H5Ovisit2(
+        id, H5_INDEX_NAME, H5_ITER_NATIVE,
+        [](hid_t location, const char* name, const H5O_info_t* info, void* data) -> herr_t {
+            if (info->type != H5O_TYPE_DATASET)
+                return 0;
+            HDF5Handle set(H5Dopen2(location, name, H5P_DEFAULT), H5Dclose);
+            HDF5Handle type(set.valid() ? H5Dget_type(set) : H5I_INVALID_HID, H5Tclose);
+            HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
+            DatasetForm form;
+            if (type.valid()) {
+                form.kind = H5Tget_class(type);
+                form.width = H5Tget_size(type);
+            }
+            const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : 0;
+            form.extents.assign(static_cast<std::size_t>(rank > 0 ? rank : 0), 0);
+            if (rank > 0)
+                H5Sget_simple_extent_dims(space, form.extents.data(), nullptr);
+            (*static_cast<std::map<std::string, DatasetForm>*>(data))[name] = form;
+            return 0;
+        },
+        &forms, H5O_INFO_BASIC);
+    return forms;
 }
 
 // The datasets that make a result file's model: the sums are taken row by
@@ -88,7 +155,7 @@ bool readWhole(const std::string& file, const char* dataset, std::vector<double>
     if (count < 0)
         return false;
     values.resize(static_cast<std::size_t>(count));
-    return count == 0 || H5Dread(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0;
+    return count == 0 || hdf5_storage::readWhole(set, H5T_NATIVE_DOUBLE, values.data()).empty();
 }
 
 std::string number(double value)
@@ -199,10 +266,12 @@ std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, con
         QuietHDF5 quiet;
         HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
         HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
-        if (!block.empty() &&
-            (!set.valid() || H5Dread(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()) < 0)) {
-            std::cerr << combineError << "cannot read " << dataset << " of " << file
-                      << ": the file is damaged or cut short; nothing is combined." << std::endl;
+        const std::string why = !set.valid()   ? std::string("cannot be opened")
+                                : block.empty() ? hdf5_storage::fault(set)
+                                                : hdf5_storage::readWhole(set, H5T_NATIVE_FLOAT, block.data());
+        if (!why.empty()) {
+            std::cerr << combineError << "dataset " << dataset.substr(dataset.front() == '/' ? 1 : 0) << " of "
+                      << file << " " << why << ": the file is damaged or cut short; nothing is combined." << std::endl;
             return {};
         }
     }
@@ -270,6 +339,50 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             return -1;
         }
     }
+    // Every dataset of every file reads whole: the combined file is a copy
+    // of the first, which takes over its datasets as they are, and a later
+    // file's damage would be summed into it.
+    auto unreadable = [](const std::string& file, std::string& name) {
+        QuietHDF5 quiet;
+        HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        name = "/";
+        return id.valid() ? hdf5_storage::firstUnreadable(id, name) : std::string("does not open");
+    };
+    for (const std::string& file : filenames) {
+        std::string name;
+        if (const std::string why = unreadable(file, name); !why.empty()) {
+            std::cerr << combineError << name << " of " << file << " " << why
+                      << ": the file is damaged; give the result file of each case as its run wrote it; nothing is "
+                         "combined."
+                      << std::endl;
+            return -1;
+        }
+    }
+    // A dataset two files hold is of one form in both (a dataset retyped or
+    // reshaped is damage, or of another model); one the first file lacks is
+    // left out of the combined file, and one a later file lacks is the first
+    // file's there, as every dataset not summed is: both told once the sums
+    // are written.
+    std::vector<std::map<std::string, DatasetForm>> forms;
+    auto isCombined = [&](const std::string& name) {
+        return std::any_of(datasets.begin(), datasets.end(),
+                           [&](const std::string& d) { return d == name || d == "/" + name; });
+    };
+    for (const std::string& file : filenames)
+        forms.push_back(datasetsOf(file));
+    for (const std::string& dataset : datasets) {
+        const auto held = forms.front().find(dataset.substr(dataset.front() == '/' ? 1 : 0));
+        if (held == forms.front().end())
+            continue;
+        const DatasetForm& form = held->second;
+        if (form.kind != H5T_FLOAT || form.width != 4 || form.extents.size() != 2) {
+            std::cerr << combineError << held->first << " of " << filenames.front() << " holds " << formText(form)
+                      << ", where a result file holds two-dimensional floating-point numbers of 4 bytes: the file "
+                         "is damaged; nothing is combined."
+                      << std::endl;
+            return -1;
+        }
+    }
     // The sums are taken row by row: a file of another model (another mesh,
     // or the same counts on other nodes) would be added in as if it were of
     // this one.
@@ -289,6 +402,34 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                       << "): give the result files of elastic load cases of one model; nothing is combined."
                       << std::endl;
         return -1;
+    }
+    struct Absent {
+        std::string dataset, holder, lacker;
+    };
+    std::vector<Absent> leftOut, takenFromFirst;
+    for (std::size_t i = 1; i < filenames.size(); ++i) {
+        for (const auto& [name, form] : forms[i]) {
+            const auto first = forms.front().find(name);
+            if (first == forms.front().end()) {
+                if (std::none_of(leftOut.begin(), leftOut.end(), [&](const Absent& a) { return a.dataset == name; }))
+                    leftOut.push_back({name, filenames[i], filenames.front()});
+            } else if (!(first->second == form) && !(isCombined(name) && first->second.kind == form.kind &&
+                                                      first->second.width == form.width)) {
+                // (A summed dataset of other extents is told below, with the
+                // extents the sums need.)
+                std::cerr << combineError << name << " of " << filenames[i] << " holds " << formText(form)
+                          << ", where that of " << filenames.front() << " holds " << formText(first->second)
+                          << ": one of the files is damaged, or they are not of one model with the same outputs and "
+                             "steps; give the result files of elastic load cases of one model; nothing is combined."
+                          << std::endl;
+                return -1;
+            }
+        }
+        for (const auto& entry : forms.front())
+            if (forms[i].count(entry.first) == 0 &&
+                std::none_of(takenFromFirst.begin(), takenFromFirst.end(),
+                             [&](const Absent& a) { return a.dataset == entry.first; }))
+                takenFromFirst.push_back({entry.first, filenames.front(), filenames[i]});
     }
     if (h5cxx::copy_file(filenames.front(), output) != 1) {
         std::cerr << combineError << "cannot copy " << filenames.front() << " to the output file " << output
@@ -338,10 +479,17 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         for (std::size_t i = 1; i < factors.size(); ++i) {
             hsize_t other[2] = {0, 0};
             if (!extentsOf(filenames[i], dataset, other) || other[0] != shape[0] || other[1] != shape[1]) {
-                std::cerr << combineError << filenames[i] << " has no " << dataset << " of " << shape[0] << " x "
-                          << shape[1]
-                          << " values as the first file has: give the result files of stages of one model, with "
-                             "the same outputs; nothing is combined."
+                const std::string name = dataset.substr(dataset.front() == '/' ? 1 : 0);
+                std::cerr << combineError;
+                if (!dataset_exist(filenames[i], dataset))
+                    std::cerr << filenames[i] << " has no " << name;
+                else
+                    std::cerr << name << " of " << filenames[i] << " holds " << other[0] << " x " << other[1]
+                              << " values";
+                std::cerr << ", where that of the first file " << filenames.front() << " holds " << shape[0]
+                          << " x " << shape[1]
+                          << ": give the result files of stages of one model, with the same outputs; nothing is "
+                             "combined."
                           << std::endl;
                 return failed();
             }
@@ -354,6 +502,24 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         if (sum.size() != shape[0] || assign_data(output, dataset, sum) != 0)
             return failed();
     }
+    // What status 0 leaves reads whole.
+    {
+        std::string name;
+        if (const std::string why = unreadable(output, name); !why.empty()) {
+            std::cerr << combineError << "the combined file " << output << " does not read whole (" << name << " "
+                      << why << "): it is removed; nothing is combined." << std::endl;
+            return failed();
+        }
+    }
+    for (const Absent& absent : leftOut)
+        std::cerr << "WARNING: combine elastic load cases: " << absent.holder << " holds " << absent.dataset
+                  << ", which the first file " << absent.lacker << " lacks: it is left out of " << output
+                  << ", which takes its datasets from the first file. Run the case of " << absent.lacker
+                  << " again with that output on to have it combined." << std::endl;
+    for (const Absent& absent : takenFromFirst)
+        std::cerr << "WARNING: combine elastic load cases: " << absent.lacker << " lacks " << absent.dataset
+                  << ", which the first file " << absent.holder << " holds: " << output << " holds that of "
+                  << absent.holder << ", as it holds the first file's of every dataset it does not sum." << std::endl;
     for (std::size_t i = 0; i < filenames.size(); ++i) {
         const NotFinite& found = notFinite[i];
         if (found.dataset.empty())

@@ -187,8 +187,11 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
 // by commas and/or blanks; the factors end at the first item that is not a
 // number. 1, or -1 after a message: a file that is not an HDF5 file (then
 // waiting for one integer on standard input), as many factors as files, an
-// output that is one of the inputs, or a later file that lacks a combined
-// dataset or holds it in another shape (the output is then removed).
+// output that is one of the inputs, a dataset that a file holds unreadable
+// or that two files hold in different forms (retyped, other extents), a
+// later file that lacks a combined dataset, or a combined file that does not
+// read back whole (the output is then removed). A dataset the first file
+// lacks but a later file holds, or one a later file lacks, is warned of.
 int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD_FACTORS_LIST,
                                std::string OUTPUT_FILENAME);
 // The statement's form: clears the model first, which closes the result

@@ -19,16 +19,27 @@
 #include <hdf5.h>
 
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "output/H5OutputWriter.h"
 
 namespace {
 
-// A dataset's extents; empty where the file has no such dataset.
+// Whether a dataset of `file` can be read: in the earlier file, opened to be
+// read, its storage must agree with its shape and type (else the library
+// would read past its buffers); the file this writer writes is its own.
+bool readable(hid_t file, hid_t dataset) {
+    unsigned intent = 0;
+    return dataset >= 0 && (H5Fget_intent(file, &intent) < 0 || (intent & H5F_ACC_RDWR) != 0 ||
+                            hdf5_storage::fault(dataset).empty());
+}
+
+// A dataset's extents; empty where the file has no such dataset, or one that
+// cannot be read.
 std::vector<hsize_t> extentsOf(hid_t file, const std::string& path) {
     QuietHDF5 quiet;
     if (H5Lexists(file, path.c_str(), H5P_DEFAULT) <= 0) return {};
     HDF5Handle dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
-    if (!dataset.valid()) return {};
+    if (!readable(file, dataset)) return {};
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     const int rank = H5Sget_simple_extent_ndims(space);
     if (rank < 1) return {};
@@ -63,7 +74,7 @@ bool readColumns(hid_t file, const std::string& path, hsize_t rows, hsize_t c0, 
     out.assign(rows * n, 0.0f);
     if (rows == 0 || n == 0) return true;
     HDF5Handle dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
-    if (!dataset.valid()) return false;
+    if (!readable(file, dataset)) return false;
     HDF5Handle filespace(H5Dget_space(dataset), H5Sclose);
     const hsize_t start[2] = {0, c0}, count[2] = {rows, n};
     if (H5Sselect_hyperslab(filespace, H5S_SELECT_SET, start, nullptr, count, nullptr) < 0) return false;

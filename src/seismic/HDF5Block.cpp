@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "numerics/TextFile.h"
 
 namespace {
@@ -48,6 +49,8 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
         refuse(file_name, dataset_name, "the dataset has rank " + std::to_string(rank) + "; a block is read from rank 2");
     hsize_t extent[2] = {0, 0};
     H5Sget_simple_extent_dims(space, extent, nullptr);
+    if (const std::string why = hdf5_storage::fault(dataset); !why.empty())
+        refuse(file_name, dataset_name, "the dataset " + why + ": the file is damaged");
 
     const hsize_t rows = row_count == -1 ? extent[0] : static_cast<hsize_t>(row_count);
     const hsize_t columns = column_count == -1 ? extent[1] : static_cast<hsize_t>(column_count);

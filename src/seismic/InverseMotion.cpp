@@ -28,6 +28,7 @@
 #include "domain/HDF5Digest.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "domain/patterns/NumberFile.h"
 #include "numerics/TextFile.h"
 #include "numerics/Vector.h"
@@ -703,6 +704,11 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     if (rank < 1 || rank > 2 || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 || (rank == 2 && dims[1] != 1)) {
         std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file
                   << " must be a one-dimensional list of node tags; nothing is computed.\n";
+        return -1;
+    }
+    if (const std::string why = hdf5_storage::fault(dataset); !why.empty()) {
+        std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file << " " << why
+                  << ": the file is damaged; nothing is computed.\n";
         return -1;
     }
     if (!datasetWritten(dataset)) {

@@ -26,6 +26,7 @@
 
 #include "domain/HDF5Digest.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "numerics/TextFile.h"
 #include "stochastic/PolynomialChaosProducts.h"
 
@@ -238,6 +239,13 @@ public:
                 }
                 std::cerr << "." << std::endl;
                 ok = false;
+            }
+            // Its storage agrees with its shape and type before the
+            // library reads it (a chunk's extent changed on disk would make
+            // the library read past its buffer).
+            if (ok) {
+                if (const std::string why = hdf5_storage::fault(set); !why.empty())
+                    ok = refuse("its dataset \"" + std::string(name) + "\" " + why + ": the file is damaged");
             }
             if (ok && !datasetWritten(set)) {
                 std::cerr << "Error: (" << who << ") dataset \"" << name << "\" of " << path

@@ -15,6 +15,7 @@
 #include "domain/HDF5Digest.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "domain/patterns/DRMLayerCheck.h"
 #include "numerics/RoundOff.h"
 #include "numerics/TextFile.h"
@@ -85,6 +86,13 @@ void DRMInputPattern::fail(const char* what)
 
 bool DRMInputPattern::written(hid_t dataset, const char* name) const
 {
+    // Its storage agrees with its shape and type before the library reads
+    // it: one byte of a chunk's extent changed on disk makes the library
+    // read past its buffer.
+    if (const std::string why = hdf5_storage::fault(dataset); !why.empty()) {
+        error("\"" + std::string(name) + "\" of \"" + HDF5filename + "\" " + why + ": the file is damaged");
+        return false;
+    }
     if (datasetWritten(dataset))
         return true;
     error("\"" + std::string(name) + "\" of \"" + HDF5filename +
@@ -205,7 +213,7 @@ bool DRMInputPattern::layerNodes(std::vector<int>& tags) const
         return false;
     HDF5Handle nodes(openDataset(file, "DRM Nodes"), H5Dclose);
     std::vector<hsize_t> dims;
-    if (!nodes.valid() || extents(nodes, dims) != 1)
+    if (!nodes.valid() || extents(nodes, dims) != 1 || !hdf5_storage::fault(nodes).empty() || !datasetWritten(nodes))
         return false;
     tags.resize(static_cast<std::size_t>(dims[0]));
     if (!tags.empty() && H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {

@@ -126,7 +126,9 @@ protected:
     bool keepingReasons = false;
     mutable std::string reason;
     // False, after an error naming the dataset and the file, when the file
-    // does not hold the data the dataset declares (see datasetWritten).
+    // stores the dataset in a form that does not agree with its shape and
+    // type (see hdf5_storage::fault) or does not hold the data the dataset
+    // declares (see datasetWritten).
     bool written(hid_t dataset, const char* name) const;
     // False, after an error naming the dataset and the file, when it holds
     // text or other values than numbers, which are not read as numbers.

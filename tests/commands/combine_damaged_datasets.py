@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""combine_damaged_datasets.py VESK WORK
+
+"combine elastic load cases" over two case files of one cube, with every
+dataset of the case files damaged in turn, in the first file and in the
+later one: deleted, one byte of its object header changed, retyped (ints
+as floats, floats as ints, texts as ints) and reshaped (one entry more along
+its first extent).
+
+- A dataset that either file holds unreadable, retyped or reshaped is
+  refused, naming the damaged file and the dataset, and nothing is written.
+- A dataset deleted from the first file but held by the later one is left
+  out and warned of, naming both files and the dataset (status 0); one of
+  the mesh (which every file must share) is refused instead, as is a summed
+  dataset that the later file lacks.
+- A dataset deleted from the later file only is the first file's in the
+  combined file: warned of, naming both, status 0.
+- A dataset deleted from both files is passed over, status 0, no word of it.
+A run that ends with status 0 leaves a combined file that reads whole, every
+dataset of it. Needs h5py (Debian: python3-h5py).
+"""
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+
+try:
+    import h5py
+    import numpy
+except ImportError:
+    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    print("FAIL: no Python with h5py and numpy (Debian: python3-h5py)")
+    sys.exit(1)
+
+VESK, WORK = sys.argv[1:3]
+FIRST, LATER = "cube_down.h5.zuvoutput", "cube_side.h5.zuvoutput"
+OUT = "combined.h5.zuvoutput"
+CUBE = """model name "cube";
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (0*m, 1*m, 0*m) with 3 dofs;
+add node No 4 at (1*m, 1*m, 0*m) with 3 dofs;
+add node No 5 at (0*m, 0*m, 1*m) with 3 dofs;
+add node No 6 at (1*m, 0*m, 1*m) with 3 dofs;
+add node No 7 at (0*m, 1*m, 1*m) with 3 dofs;
+add node No 8 at (1*m, 1*m, 1*m) with 3 dofs;
+add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.0;
+add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs ux uz;
+fix node No 4 dofs uz;
+new elastic loading case "down";
+add load No 5 to node No 8 type linear Fz = -1000*N;
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+define load factor increment 1;
+simulate 1 steps using static algorithm;
+new elastic loading case "side";
+add load No 6 to node No 8 type linear Fx = 500*N;
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+define load factor increment 1;
+simulate 1 steps using static algorithm;
+bye;
+"""
+COMBINE = ('combine elastic load cases hdf5_filenames_list = "%s, %s" load_factors_list = "1.2, 1.6" '
+           'output_filename = "%s";\nbye;\n' % (FIRST, LATER, OUT))
+# The datasets every case file of one model must share (the mesh and its
+# supports), and the summed ones.
+MESH = {"Number_of_Nodes", "Number_of_Elements", "Model/Nodes/Number_of_DOFs", "Model/Nodes/Coordinates",
+        "Model/Elements/Class_Tags", "Model/Elements/Number_of_Nodes", "Model/Elements/Connectivity",
+        "Model/Nodes/Constrained_Nodes", "Model/Nodes/Constrained_DOFs"}
+SUMMED = {"Model/Elements/Gauss_Outputs", "Model/Elements/Element_Outputs", "Model/Elements/Fibers/Fiber_Outputs",
+          "Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
+          "Model/Nodes/Support_Reactions"}
+
+
+def run(folder, script):
+    with open(os.path.join(folder, "run.zuv"), "w") as f:
+        f.write(script)
+    done = subprocess.run([VESK, "-n", "-f", "run.zuv"], cwd=folder, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
+                          env=dict(os.environ, OMP_NUM_THREADS="1"))
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
+def datasets_of(path):
+    names = []
+    with h5py.File(path, "r") as f:
+        f.visititems(lambda name, obj: names.append(name) if isinstance(obj, h5py.Dataset) else None)
+    return names
+
+
+def damage(path, name, how):
+    if how == "header byte":
+        with h5py.File(path, "r") as f:
+            address = h5py.h5o.get_info(f[name].id).addr
+        data = bytearray(open(path, "rb").read())
+        data[address + 40] ^= 0x5A  # inside its first messages, under the header's checksum
+        open(path, "wb").write(bytes(data))
+        return
+    with h5py.File(path, "r+") as f:
+        values = f[name][()]
+        dtype = f[name].dtype
+        del f[name]
+        if how == "deleted":
+            return
+        if how == "retyped":
+            if dtype.kind == "f":
+                f.create_dataset(name, data=values.astype("<i4"))
+            elif dtype.kind in "iu":
+                f.create_dataset(name, data=values.astype("<f4"))
+            else:
+                f.create_dataset(name, data=numpy.zeros(values.shape, "<i4"))
+        elif how == "reshaped":
+            f.create_dataset(name, data=numpy.concatenate([values, values[:1]]), dtype=dtype)
+
+
+def reads_whole(path):
+    def read(name, obj):
+        if isinstance(obj, h5py.Dataset):
+            obj[()]
+    try:
+        with h5py.File(path, "r") as f:
+            f.visititems(read)
+        return ""
+    except Exception as error:  # what h5py says of a file that does not read
+        return str(error)
+
+
+def expected(name, how, where):
+    """(status, the files the output must name) of a damage."""
+    if how != "deleted":
+        return 1, [FIRST if where == "first" else LATER]
+    if where == "both":
+        return 0, []
+    if name in MESH or (where == "later" and name in SUMMED):
+        return 1, [FIRST, LATER]
+    return 0, [FIRST, LATER]
+
+
+def try_case(number, name, how, where):
+    folder = os.path.join(WORK, "%03d" % number)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(os.path.join(WORK, "base"), folder)
+    for case in {"first": [FIRST], "later": [LATER], "both": [FIRST, LATER]}[where]:
+        damage(os.path.join(folder, case), name, how)
+    status, out = run(folder, COMBINE)
+    want, named = expected(name, how, where)
+    said = "%s %s in the %s file%s" % (name, how, where, "s" if where == "both" else "")
+    problems = []
+    if status != want:
+        problems.append("status %s, expected %s" % (status, want))
+    lines = [l for l in out.splitlines() if l.startswith("Error:") or l.startswith("WARNING:")]
+    telling = [l for l in lines if name in l and all(f in l for f in named)]
+    if named and not telling:
+        problems.append("no line names %s and %s" % (name, " and ".join(named)))
+    if not named and any(name in l for l in lines):
+        problems.append("a line tells of %s, which no file holds" % name)
+    combined = os.path.join(folder, OUT)
+    if status == 0:
+        why = reads_whole(combined) if os.path.exists(combined) else "no combined file"
+        if why:
+            problems.append("the combined file does not read whole: " + why)
+    elif os.path.exists(combined):
+        problems.append("a combined file was left")
+    if problems:
+        return "%s: %s\n%s" % (said, "; ".join(problems), "\n".join(lines[-4:]))
+    shutil.rmtree(folder, ignore_errors=True)
+    return None
+
+
+def main():
+    shutil.rmtree(WORK, ignore_errors=True)
+    base = os.path.join(WORK, "base")
+    os.makedirs(base)
+    status, out = run(base, CUBE)
+    assert status == 0, out
+    # The files as they are combine quietly.
+    shutil.copytree(base, os.path.join(WORK, "whole"))
+    status, out = run(os.path.join(WORK, "whole"), COMBINE)
+    assert status == 0 and "WARNING" not in out and "Error" not in out, out
+    os.remove(os.path.join(base, "run.zuv"))
+    names = datasets_of(os.path.join(base, FIRST))
+    assert "Model/Nodes/Generalized_Displacements" in names and "Model/Elements/Connectivity" in names, names
+    cases = [(n, how, where) for n in names for how in ("deleted", "header byte", "retyped", "reshaped")
+             for where in ("first", "later")] + [(n, "deleted", "both") for n in names]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        failures = [f for f in pool.map(lambda c: try_case(c[0], *c[1]), enumerate(cases)) if f]
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%d datasets, %d damaged case files combined, %d not as expected" % (len(names), len(cases), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
