@@ -543,22 +543,44 @@ int InverseMotion::setTargetNodesMotions() {
     getAnalysisModelPtr()->setTargetNodeDOFDomain(tags, codes);
     theAdjointIntegrator->setTargetDOFs(target_nodes, target_dofs);
 
-    std::string names, problem;
-    if (!text_file::TextFile::readAll(target_motions_filename, names, problem)) {
-        if (problem.empty())
-            std::cerr << targetHead << " could not open the target motions file " << target_motions_filename
-                      << ": give target_motions_filename a file that exists; nothing is computed.\n";
-        else
-            std::cerr << targetHead << " the target motions file: " << problem << "; nothing is computed.\n";
+    // Each word of the list is a motion file's name; its line is kept for
+    // the messages.
+    text_file::TextFile motions(target_motions_filename);
+    if (!motions.refusal().empty()) {
+        std::cerr << targetHead << " the target motions file: " << motions.refusal() << "; nothing is computed.\n";
         return -1;
     }
-    std::istringstream motionsFile(names);
-    std::string file;
-    while (motionsFile >> file) target_motion_files.push_back(file);
+    if (!motions.isOpen()) {
+        std::cerr << targetHead << " could not open the target motions file " << target_motions_filename
+                  << ": give target_motions_filename a file that exists; nothing is computed.\n";
+        return -1;
+    }
+    std::vector<int> nameLines;
+    for (std::string text; motions.next(text);) {
+        std::istringstream line(text);
+        for (std::string file; line >> file;) {
+            target_motion_files.push_back(file);
+            nameLines.push_back(motions.lineNumber());
+        }
+    }
+    if (const std::string problem = motions.readError(); !problem.empty()) {
+        std::cerr << targetHead << " the target motions file: " << problem << "; nothing is computed.\n";
+        return -1;
+    }
     if (numTargetDOFs != static_cast<int>(target_motion_files.size())) {
-        std::cerr << targetHead << " the target nodes file names " << numTargetDOFs << " DOFs and the target motions file "
-                  << target_motion_files.size()
-                  << " motion files: give one motion file for each DOF; nothing is computed.\n";
+        std::cerr << targetHead << " the target nodes file \"" << target_nodes_filename << "\" names "
+                  << numTargetDOFs << " DOFs and the target motions file \"" << target_motions_filename << "\" "
+                  << target_motion_files.size() << " motion files";
+        // A comment is no name of a file: the list holds names alone.
+        for (std::size_t n = 0; n < target_motion_files.size(); ++n)
+            if (target_motion_files[n].front() == '/' && target_motion_files[n].size() > 1 &&
+                (target_motion_files[n][1] == '/' || target_motion_files[n][1] == '*')) {
+                std::cerr << " (line " << nameLines[n] << " holds \"" << target_motion_files[n]
+                          << "\", which begins a comment: the file holds the motion files' names alone, each word "
+                             "one)";
+                break;
+            }
+        std::cerr << ": give one motion file for each DOF; nothing is computed.\n";
         return -1;
     }
     for (int i = 0; i < numTargetDOFs; ++i) {
@@ -571,8 +593,10 @@ int InverseMotion::setTargetNodesMotions() {
                       << ", which the target motions file names: give a file that exists; nothing is computed.\n";
             return -1;
         }
+        // One reading of the file serves its checks and its targets.
+        const number_file::Result read = number_file::read(target_motion_files[i]);
         // Times written beside the displacements would be taken for targets.
-        if (number_file::TimeColumns found; number_file::holdsTimeColumn(target_motion_files[i], &found)) {
+        if (number_file::TimeColumns found; number_file::holdsTimeColumn(read, &found)) {
             std::cerr << targetHead << " the target motion file \"" << target_motion_files[i] << "\" holds "
                       << (found.columns == 2 ? "(time, value) pairs" : "a column of times beside its values")
                       << ": each of its " << found.lines << " lines" << number_file::headLineNote(found) << " holds "
@@ -588,7 +612,7 @@ int InverseMotion::setTargetNodesMotions() {
         // A count line above the targets would be read as the first.
         int line = 0;
         long long count = 0;
-        if (number_file::countLineAboveValues(target_motion_files[i], line, count))
+        if (number_file::countLineAboveValues(read, line, count))
             std::cerr << "WARNING: (generate domain reduction method motion file from inversed motion) line " << line
                       << " of the target motion file \"" << target_motion_files[i] << "\" holds " << count
                       << " alone, the count of the " << count << " numbers below it: it is read as the first of "
@@ -597,8 +621,8 @@ int InverseMotion::setTargetNodesMotions() {
                       << std::endl;
         // A word that is not a number is named with its line rather than
         // ending the targets there.
-        std::vector<double> values;
-        if (!number_file::readValues(target_motion_files[i], values, targetHead, targetHead)) return -1;
+        if (!number_file::report(read, target_motion_files[i], targetHead, targetHead)) return -1;
+        std::vector<double> values = read.values;
         numTimeSteps = static_cast<int>(values.size());
         if (i > 0 && values.size() != target_motions[0].size()) {
             std::cerr << targetHead << " the target motion file " << target_motion_files[i] << " holds "

@@ -405,33 +405,29 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
                   << " holds no numbers:" << expected << std::endl;
         return -1;
     }
-    // A file of one number a line: the values without their times.
-    bool oneALine = numbers.size() >= 2;
-    for (std::size_t n = 1; oneALine && n < lines.size(); ++n) oneALine = lines[n] != lines[n - 1];
-    if (oneALine) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << " holds one number a line (" << numbers.size()
-                  << " lines), the " << what << "s without their times:" << expected << std::endl;
-        return -1;
-    }
-    if (const std::string head = number_file::countLineAbovePairs(numbers, lines); !head.empty()) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << ": " << head
-                  << ";" << expected << std::endl;
-        return -1;
-    }
-    if (numbers.size() % 2 != 0) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << " holds " << numbers.size()
-                  << " numbers, an odd count: the time of line " << lines.back() << " has no " << what << ";"
-                  << expected << std::endl;
-        return -1;
-    }
-    // A line of three numbers (time, ax, ay) would be read as pairs of the
-    // wrong numbers: a line holds pairs, one or several.
-    for (const number_file::LineCount& line : number_file::lineCounts(lines)) {
-        if (line.count % 2 == 0) continue;
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << ", line " << line.line << " holds "
-                  << line.count << " numbers, an odd count, where each line holds a time and its " << what
-                  << " (or several such pairs);" << expected << std::endl;
-        return -1;
+    const std::string at = "Error: (" + statementOf(owner) + ") the " + what + " file " + quoted(fileName);
+    using Kind = number_file::PairsFault::Kind;
+    switch (const number_file::PairsFault fault = number_file::pairsFault(numbers, lines); fault.kind) {
+        case Kind::none:
+            break;
+        case Kind::oneALine:
+            std::cerr << at << " holds one number a line (" << fault.count << " lines), the " << what
+                      << "s without their times:" << expected << std::endl;
+            return -1;
+        case Kind::countLine:
+            std::cerr << at << ": " << fault.countLine << ";" << expected << std::endl;
+            return -1;
+        case Kind::oddLine:
+            // A line of three numbers (time, ax, ay) would be read as pairs
+            // of the wrong numbers: a line holds pairs, one or several.
+            std::cerr << at << ", line " << fault.line << " holds " << fault.count
+                      << (fault.count == 1 ? " number" : " numbers") << ", an odd count, where each line holds a time and its " << what
+                      << " (or several such pairs);" << expected << std::endl;
+            return -1;
+        case Kind::timeWithoutValue:
+            std::cerr << at << " holds " << numbers.size() << " numbers, an odd count: the time of line "
+                      << fault.line << " has no " << what << ";" << expected << std::endl;
+            return -1;
     }
     file = PairsFile{};
     for (std::size_t n = 0; n + 1 < numbers.size(); n += 2) {
