@@ -121,7 +121,7 @@ std::vector<Reader> readers()
          }},
         {"soil profiles (seismic::readSoilProfile)", "// Vs rho damping thickness\n100 2000 0.05 10\n300 2200 0.02\n",
          "100 300|2000 2200|0.05 0.02|10", "100 2000 0.05 10\n200 2100 0.05 10\n300 2200 0.02 5\n",
-         "line 3 holds 4 numbers", true,
+         "Its last row (from line 3) holds a thickness, as a layer's", true,
          [](const std::string& file) {
              std::vector<std::vector<double>> columns;
              bool ok = false;
