@@ -415,6 +415,22 @@ TEST(WaveFieldSetUp, MotionsThatCannotBeUsedAreReportedAndKept) {
     EXPECT_EQ(field.get_freqs(), (std::vector<double>{0, 10, 20}));
 }
 
+namespace {
+
+// Each of `lines` in `said`, in their order, '@' in a line standing for
+// `file`.
+void expectInOrder(const std::string& said, const std::vector<std::string>& lines, const std::string& file) {
+    std::size_t at = 0;
+    for (std::string line : lines) {
+        if (const auto name = line.find('@'); name != std::string::npos) line.replace(name, 1, file);
+        const std::size_t found = said.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << said;
+        if (found != std::string::npos) at = found + line.size();
+    }
+}
+
+}  // namespace
+
 // A profile file refused for its values: the class's own lines whole, then
 // one line naming the file and the line of the row as an editor counts it
 // (a comment line above, whatever the line ends), the layers counted from 1.
@@ -449,13 +465,7 @@ TEST_F(ScratchFolder, ProfileValuesRefusedNameTheFileAndTheLine) {
             testing::internal::CaptureStderr();
             EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
             const std::string said = testing::internal::GetCapturedStderr();
-            std::size_t at = 0;
-            for (std::string line : c.said) {
-                if (const auto name = line.find('@'); name != std::string::npos) line.replace(name, 1, path("profile.txt"));
-                const std::size_t found = said.find(line, at);
-                EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << said;
-                if (found != std::string::npos) at = found + line.size();
-            }
+            expectInOrder(said, c.said, path("profile.txt"));
         }
     }
 }
@@ -546,13 +556,7 @@ TEST_F(ScratchFolder, ProfileNumbersThatMakeNoWholeProfileAreToldWithTheColumnsL
         EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(field.get_soil_Vs().empty());
-        std::size_t at = 0;
-        for (std::string line : c.said) {
-            if (const auto name = line.find('@'); name != std::string::npos) line.replace(name, 1, path("profile.txt"));
-            const std::size_t found = said.find(line, at);
-            EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << said;
-            if (found != std::string::npos) at = found + line.size();
-        }
+        expectInOrder(said, c.said, path("profile.txt"));
     }
 }
 
