@@ -670,7 +670,8 @@ TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
         EXPECT_EQ(said.rfind(c.ownLine + "\nError: ", 0), 0u) << c.what << ":\n" << said;
         // The class and method stay out of every line but the one that is
         // written with them.
-        if (c.ownLine.find("InclinePlaneWaveField") == std::string::npos)
+        if (c.ownLine.find("InclinePlaneWaveField") == std::string::npos) {
             EXPECT_EQ(said.find("InclinePlaneWaveField"), std::string::npos) << c.what << ":\n" << said;
+        }
     }
 }
