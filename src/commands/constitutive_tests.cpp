@@ -222,6 +222,17 @@ void warnPathEndsAtWord(const std::string& file, const number_file::Result& seri
               << std::endl;
 }
 
+// Whether a word that is no number begins as a decimal number: "1.0d+00",
+// an exponent as Fortran writes it, "1,5", a decimal comma, "1e400", beyond
+// the doubles. It stands where the user meant a number, which the file
+// cannot be read rightly with: it does not end the path there as the
+// file's end does.
+bool beginsAsNumber(const std::string& word) {
+    const std::size_t i = word.size() > 1 && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    const auto digit = [&](std::size_t at) { return at < word.size() && word[at] >= '0' && word[at] <= '9'; };
+    return digit(i) || (i < word.size() && word[i] == '.' && digit(i + 1));
+}
+
 // The numbers of a series file, read whole, and whether they are taken.
 bool readSeries(const char* command, const std::string& file, number_file::Result& series) {
     series = number_file::read(file);
@@ -644,13 +655,24 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     // word after numbers ends the path there: the test runs the steps before
     // it, and says that the rest of the file is not read.
     number_file::Result series = number_file::read(series_file);
-    if (series.status == number_file::Status::notANumber && !series.values.empty())
+    // A word after numbers ends the path there, as the file's end does,
+    // save a number the file cannot be read rightly with and a comment
+    // (one after the numbers of each line would end the path after the
+    // first): those are refused.
+    const bool word = series.status == number_file::Status::notANumber;
+    if (word && series.token.front() == '/') {
+        std::cerr << "Error: (" << bardetPath << ") file \"" << series_file << "\", line " << series.line << ": \""
+                  << series.token << "\" begins a comment, which a series file does not hold (the path would end "
+                  << "there, as at the file's end): give the increments alone; the test is not run." << std::endl;
+        return -1;
+    }
+    if (word && !series.values.empty() && !beginsAsNumber(series.token))
         warnPathEndsAtWord(series_file, series);
     else if (!seriesTaken(bardetPath, series_file, series))
         return -1;
     // A column of steps or times beside the increments would be taken for
-    // increments.
-    if (number_file::TimeColumns found; number_file::holdsTimeColumn(series_file, &found)) {
+    // increments. The checks look at the reading the steps take.
+    if (number_file::TimeColumns found; number_file::holdsTimeColumn(series, &found)) {
         std::cerr << bardetPath << " - the series file \"" << series_file << "\" holds a column of times or step "
                   << "numbers beside its increments: each of its " << found.lines << " lines"
                   << number_file::headLineNote(found) << " holds " << found.columns
@@ -662,7 +684,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     // A count line above the increments would be read as the first.
     int line = 0;
     long long count = 0;
-    if (number_file::countLineAboveValues(series_file, line, count))
+    if (number_file::countLineAboveValues(series, line, count))
         std::cerr << "WARNING: (" << bardetPath << ") line " << line << " of the series file \"" << series_file
                   << "\" holds " << count << " alone, the count of the " << count << " numbers below it: the test "
                   << "reads it as the increment of its first step (" << count << " times scale_factor), and each "

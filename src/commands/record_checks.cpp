@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -452,12 +453,23 @@ void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,
                                  const std::string& reading, const std::string& instead, bool pairsOnly)
 {
+    // The statement's ReadingOnce keeps this reading for the series it makes.
+    std::error_code error;
+    if (!number_file::ReadingOnce::holds(file) && !std::filesystem::is_regular_file(file, error))
+        return false;
+    return refused_as_time_value_pairs(command, file, number_file::read(file), time_step, reading, instead, pairsOnly);
+}
+
+bool refused_as_time_value_pairs(const char* command, const std::string& file, const number_file::Result& read,
+                                 double time_step, const std::string& reading, const std::string& instead,
+                                 bool pairsOnly)
+{
     number_file::TimeColumns found;
-    if (!number_file::holdsTimeColumn(file, &found)) {
+    if (!number_file::holdsTimeColumn(read, &found)) {
         // Two columns without times may be two components of a motion: read
         // as one series they interleave. Legal (a record may be written two
         // values a line), so a warning.
-        if (!pairsOnly && number_file::sameCountEveryLine(file, found) && found.columns == 2)
+        if (!pairsOnly && number_file::sameCountEveryLine(read, found) && found.columns == 2)
             std::cerr << "WARNING: (" << command << ") \"" << file << "\" holds two numbers on each of its "
                       << found.lines << " lines, without a column of times: this statement reads them as "
                       << reading << " at equal steps of time_step = " << time_step << " s, line after line (the "
@@ -468,7 +480,7 @@ bool refused_as_time_value_pairs(const char* command, const std::string& file, d
         // A count line above the values would be read as the first value.
         int line = 0;
         long long count = 0;
-        if (!pairsOnly && number_file::countLineAboveValues(file, line, count))
+        if (!pairsOnly && number_file::countLineAboveValues(read, line, count))
             std::cerr << "WARNING: (" << command << ") line " << line << " of \"" << file << "\" holds " << count
                       << " alone, the count of the " << count << " numbers below it: this statement reads it as "
                       << "the first of " << count + 1 << " values, " << reading << " at equal steps of time_step = "

@@ -1,6 +1,8 @@
 #pragma once
 // Checks of the ground motions when a transient run starts, and of the
 // record files that statements read as values at equal time steps.
+#include "domain/patterns/NumberFile.h"
+
 #include <functional>
 #include <limits>
 #include <set>
@@ -90,6 +92,11 @@ void warn_of_records_read_at_longer_steps(double step, RunSteps steps);
 // read (the statement's own reader tells why).
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,
                                  const std::string& reading, const std::string& instead, bool pairsOnly = false);
+// The same for the numbers of `file` as its reader read them (the values and
+// the line of each, number_file::Result), which the statement goes on with.
+bool refused_as_time_value_pairs(const char* command, const std::string& file, const number_file::Result& read,
+                                 double time_step, const std::string& reading, const std::string& instead,
+                                 bool pairsOnly = false);
 
 // Calls act(pattern, motion, kind) for every ground motion that a pattern
 // applies in this stage (patterns that an earlier stage holds move nothing),

@@ -392,11 +392,12 @@ struct MarginalFile {
     const char* parameter;
     const std::string& path;
 };
-std::vector<std::vector<double>> numberLines(const MarginalFile& file, bool& opened, bool& refused) {
+std::vector<std::vector<double>> numberLines(const MarginalFile& file, bool& opened, bool& refused,
+                                             std::vector<int>* lineNumbers = nullptr) {
     std::vector<std::vector<double>> lines;
     std::string problem;
     if (refused) return lines;
-    if (!readNumberLines(file.path, lines, true, &problem)) {
+    if (!readNumberLines(file.path, lines, true, &problem, lineNumbers)) {
         if (problem.empty()) {
             std::cout << "Error opening file " << file.path << std::endl;
             opened = false;
@@ -424,8 +425,9 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
     const std::vector<double> means = allNumbers({command, "marginal_mean_file", means_file}, opened, refused);
     const std::vector<double> deviations =
         allNumbers({command, "marginal_standard_deviation_file", deviations_file}, opened, refused);
+    std::vector<int> rowLines;
     const std::vector<std::vector<double>> correlation =
-        numberLines({command, "correlation_file", correlation_file}, opened, refused);
+        numberLines({command, "correlation_file", correlation_file}, opened, refused, &rowLines);
     if (refused) return -1;
     // Three missing files would agree in size (none) and give a field of no
     // variables.
@@ -439,10 +441,26 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
     if (!consistent) {
         std::cerr << "Input data size is not consistent!!" << std::endl;
         std::cerr << "Error: (" << command << ") random field # " << tag << ": the files hold " << means.size()
-                  << " means, " << deviations.size() << " standard deviations and " << correlation.size()
-                  << " correlation rows (each of as many values as means): give one of each for every variable; the "
-                     "field has no marginals."
-                  << std::endl;
+                  << " means (\"" << means_file << "\"), " << deviations.size() << " standard deviations (\""
+                  << deviations_file << "\") and " << correlation.size() << " correlation rows (\""
+                  << correlation_file << "\", each of as many values as means)";
+        // An empty line of the correlation file is a row of no values: the
+        // file is one row too long, or the rows one value short, for it.
+        const auto row = [&](std::size_t r) {
+            return "file \"" + correlation_file + "\", line " + std::to_string(rowLines[r]);
+        };
+        std::size_t empty = 0;
+        while (empty < correlation.size() && !correlation[empty].empty()) ++empty;
+        std::size_t uneven = 0;
+        while (uneven < correlation.size() && correlation[uneven].size() == means.size()) ++uneven;
+        if (empty < correlation.size())
+            std::cerr << ": " << row(empty)
+                      << " is empty, a correlation row of no values (an empty or blank line is a row): delete it";
+        else if (uneven < correlation.size() && correlation.size() == means.size())
+            std::cerr << ": " << row(uneven) << " holds " << correlation[uneven].size()
+                      << (correlation[uneven].size() == 1 ? " value" : " values") << ", where a row holds one for "
+                      << "each of the " << means.size() << " means";
+        std::cerr << "; give one of each for every variable; the field has no marginals." << std::endl;
         return -1;
     }
     if (const std::string fault = correlationMatrixFault(correlation); !fault.empty()) {

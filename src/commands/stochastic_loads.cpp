@@ -66,22 +66,35 @@ std::string statementWords(const RandomLoad& load, int number, int to_node, int 
 }
 
 bool readPaths(const char* command, int number, const std::string& file, double time_step, Paths& paths) {
-    if (refused_as_time_value_pairs(command, file, time_step,
+    std::string problem;
+    std::vector<int> lines;
+    if (!readNumberLines(file, paths, false, &problem, &lines)) {
+        if (problem.empty())
+            refusal(command, number) << "the series file \"" << file
+                                     << "\" cannot be opened (not found, or not readable); the load is not added."
+                                     << std::endl;
+        else
+            refusal(command, number) << problem << ": give the paths as numbers alone; the load is not added."
+                                     << std::endl;
+        return false;
+    }
+    // The paths as one reading of numbers, each with its line, for the check
+    // of a column of times (the file is not opened again for it).
+    number_file::Result read;
+    for (std::size_t p = 0; p < paths.size(); ++p)
+        for (double value : paths[p]) {
+            read.values.push_back(value);
+            read.lines.push_back(lines[p]);
+        }
+    if (refused_as_time_value_pairs(command, file, read, time_step,
                                     "paths of two values, one a line, a polynomial-chaos coefficient each",
                                     "Give each coefficient's path on a line of its own, its values at equal steps "
                                     "of time_step",
-                                    true))
+                                    true)) {
+        paths.clear();
         return false;
-    std::string problem;
-    if (readNumberLines(file, paths, false, &problem)) return true;
-    if (problem.empty())
-        refusal(command, number) << "the series file \"" << file
-                                 << "\" cannot be opened (not found, or not readable); the load is not added."
-                                 << std::endl;
-    else
-        refusal(command, number) << problem << ": give the paths as numbers alone; the load is not added."
-                                 << std::endl;
-    return false;
+    }
+    return true;
 }
 
 int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, double time_step,

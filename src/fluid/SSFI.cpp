@@ -85,8 +85,19 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
     std::string text;
     while (in.next(text)) {
         if ((!text.empty() && text[0] == '/') || (text.size() > 1 && text[1] == '/')) continue;
-        const auto tokens = string_operator::string_separator(text, " ");
+        // Words stand apart by blanks or tabs; a line of them alone is blank.
+        std::vector<std::string> tokens;
+        std::istringstream words(text);
+        for (std::string word; words >> word;) tokens.push_back(word);
         if (tokens.empty()) continue;
+        // A comment begun further in (indented) is not taken as one: its
+        // words would be read as the line's values.
+        if (const std::size_t first = text.find_first_not_of(" \t\r\v\f");
+            first != std::string::npos && text[first] == '/') {
+            refuseLine(in.lineNumber(), "a comment is a line whose first or second character is /; this / is the "
+                                        "line's character " + std::to_string(first + 1));
+            continue;
+        }
         (this->*line)(tokens, in.lineNumber());
     }
     if (const std::string failed = in.readError(); !failed.empty()) {

@@ -146,6 +146,17 @@ std::string wideEncodingRefusal(const std::string& path, const std::string& enco
            " text, which vesk does not read: save it as UTF-8 (or ASCII) text";
 }
 
+std::string binaryByteName(char c)
+{
+    char name[8];
+    std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    // A DOS program ended a text with Ctrl-Z; a file copied from one may
+    // still hold it after its last line.
+    if (c == '\x1A')
+        return std::string(name) + ", Ctrl-Z, a DOS end-of-file mark";
+    return name;
+}
+
 WaitingInput::WaitingInput(const std::string& path)
 {
     // A FIFO opened to read waits in its open for a writer, deaf to a stop;
@@ -259,10 +270,9 @@ bool TextFile::next(std::string& line)
             if (isBinaryByte(character)) {
                 const std::string at =
                     " at line " + std::to_string(number + 1) + ", column " + std::to_string(line.size() + 1);
-                char name[8];
-                std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(character)));
                 notText = "\"" + path + "\" is not a text file: it holds " +
-                          (character == '\0' ? std::string("a NUL byte") : "a byte that is not text (" + std::string(name) + ")") +
+                          (character == '\0' ? std::string("a NUL byte")
+                                             : "a byte that is not text (" + binaryByteName(character) + ")") +
                           at;
                 failed = true;
                 line.clear();

@@ -74,6 +74,11 @@ inline bool isBinaryByte(char c)
     return (u < 32 && u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r') || u == 127;
 }
 
+// How a refusal names a byte that no text holds: "0x01", or for the mark
+// that DOS programs wrote at a text's end "0x1A, Ctrl-Z, a DOS end-of-file
+// mark".
+std::string binaryByteName(char c);
+
 // A FIFO, a socket's or a device's input (a user's own pipe, standard input
 // given as /dev/stdin) read as a stream: opened without waiting for a
 // writer, each read waiting for input as the prompt does, so that a stop

@@ -41,6 +41,40 @@ const char* const targetHead = "Error: (generate domain reduction method motion 
 // Adjoint step kinds as the analysis model's hook receives them.
 constexpr int lastKind = 1, middleKind = 0;
 
+// A word of a file of targets, with its line.
+struct Word {
+    std::string text;
+    int line;
+};
+
+// The words of the file of targets `file` (`what` it is, "target nodes",
+// and the statement's `parameter` that names it), read line by line
+// (whatever ends the lines), each with its line for the messages that name
+// a target; a folder, a device, a file the user may not read and one of no
+// text are named, not read. False after the message where it cannot be
+// opened or read.
+bool targetWords(const std::string& file, const char* what, const char* parameter, std::vector<Word>& words) {
+    text_file::TextFile in(file);
+    if (!in.refusal().empty()) {
+        std::cerr << targetHead << " the " << what << " file: " << in.refusal() << "; nothing is computed.\n";
+        return false;
+    }
+    if (!in.isOpen()) {
+        std::cerr << targetHead << " could not open the " << what << " file " << file << ": give " << parameter
+                  << " a file that exists; nothing is computed.\n";
+        return false;
+    }
+    for (std::string text; in.next(text);) {
+        std::istringstream line(text);
+        for (std::string word; line >> word;) words.push_back({word, in.lineNumber()});
+    }
+    if (const std::string problem = in.readError(); !problem.empty()) {
+        std::cerr << targetHead << " the " << what << " file: " << problem << "; nothing is computed.\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 double RowTable::largestMagnitude() const {
@@ -472,34 +506,10 @@ int InverseMotion::iterativeOptimization() {
 // ---- targets -------------------------------------------------------------------
 
 int InverseMotion::setTargetNodesMotions() {
-    // Read line by line (whatever ends the lines), so that the line of each
-    // entry is counted for the messages that name a target; a folder, a
-    // device, a file the user may not read and one of no text are named, not
-    // read. A word that is no node tag ends nothing silently: it is named.
-    text_file::TextFile nodes(target_nodes_filename);
-    const std::string fileNamed = "the target nodes file \"" + target_nodes_filename + "\"";
-    if (!nodes.refusal().empty()) {
-        std::cerr << targetHead << " the target nodes file: " << nodes.refusal() << "; nothing is computed.\n";
-        return -1;
-    }
-    if (!nodes.isOpen()) {
-        std::cerr << targetHead << " could not open the target nodes file " << target_nodes_filename
-                  << ": give target_nodes_filename a file that exists; nothing is computed.\n";
-        return -1;
-    }
-    struct Word {
-        std::string text;
-        int line;
-    };
+    // A word that is no node tag ends nothing silently: it is named.
     std::vector<Word> words;
-    for (std::string text; nodes.next(text);) {
-        std::istringstream line(text);
-        for (std::string word; line >> word;) words.push_back({word, nodes.lineNumber()});
-    }
-    if (const std::string problem = nodes.readError(); !problem.empty()) {
-        std::cerr << targetHead << " the target nodes file: " << problem << "; nothing is computed.\n";
-        return -1;
-    }
+    if (!targetWords(target_nodes_filename, "target nodes", "target_nodes_filename", words)) return -1;
+    const std::string fileNamed = "the target nodes file \"" + target_nodes_filename + "\"";
     const char* const layout = "each line holds a node tag and its DOF (ux, uy or uz)";
     if (words.empty()) {
         std::cerr << targetHead << " " << fileNamed << " holds no target: " << layout << "; nothing is computed.\n";
@@ -544,22 +554,24 @@ int InverseMotion::setTargetNodesMotions() {
     getAnalysisModelPtr()->setTargetNodeDOFDomain(tags, codes);
     theAdjointIntegrator->setTargetDOFs(target_nodes, target_dofs);
 
-    std::string names, problem;
-    if (!text_file::TextFile::readAll(target_motions_filename, names, problem)) {
-        if (problem.empty())
-            std::cerr << targetHead << " could not open the target motions file " << target_motions_filename
-                      << ": give target_motions_filename a file that exists; nothing is computed.\n";
-        else
-            std::cerr << targetHead << " the target motions file: " << problem << "; nothing is computed.\n";
-        return -1;
-    }
-    std::istringstream motionsFile(names);
-    std::string file;
-    while (motionsFile >> file) target_motion_files.push_back(file);
+    // Each word of the list is a motion file's name.
+    std::vector<Word> names;
+    if (!targetWords(target_motions_filename, "target motions", "target_motions_filename", names)) return -1;
+    for (const Word& name : names) target_motion_files.push_back(name.text);
     if (numTargetDOFs != static_cast<int>(target_motion_files.size())) {
-        std::cerr << targetHead << " the target nodes file names " << numTargetDOFs << " DOFs and the target motions file "
-                  << target_motion_files.size()
-                  << " motion files: give one motion file for each DOF; nothing is computed.\n";
+        std::cerr << targetHead << " the target nodes file \"" << target_nodes_filename << "\" names "
+                  << numTargetDOFs << " DOFs and the target motions file \"" << target_motions_filename << "\" "
+                  << target_motion_files.size() << " motion files";
+        // A comment is no name of a file: the list holds names alone.
+        for (std::size_t n = 0; n < target_motion_files.size(); ++n)
+            if (target_motion_files[n].front() == '/' && target_motion_files[n].size() > 1 &&
+                (target_motion_files[n][1] == '/' || target_motion_files[n][1] == '*')) {
+                std::cerr << " (line " << names[n].line << " holds \"" << target_motion_files[n]
+                          << "\", which begins a comment: the file holds the motion files' names alone, each word "
+                             "one)";
+                break;
+            }
+        std::cerr << ": give one motion file for each DOF; nothing is computed.\n";
         return -1;
     }
     for (int i = 0; i < numTargetDOFs; ++i) {
@@ -572,8 +584,10 @@ int InverseMotion::setTargetNodesMotions() {
                       << ", which the target motions file names: give a file that exists; nothing is computed.\n";
             return -1;
         }
+        // One reading of the file serves its checks and its targets.
+        const number_file::Result read = number_file::read(target_motion_files[i]);
         // Times written beside the displacements would be taken for targets.
-        if (number_file::TimeColumns found; number_file::holdsTimeColumn(target_motion_files[i], &found)) {
+        if (number_file::TimeColumns found; number_file::holdsTimeColumn(read, &found)) {
             std::cerr << targetHead << " the target motion file \"" << target_motion_files[i] << "\" holds "
                       << (found.columns == 2 ? "(time, value) pairs" : "a column of times beside its values")
                       << ": each of its " << found.lines << " lines" << number_file::headLineNote(found) << " holds "
@@ -589,7 +603,7 @@ int InverseMotion::setTargetNodesMotions() {
         // A count line above the targets would be read as the first.
         int line = 0;
         long long count = 0;
-        if (number_file::countLineAboveValues(target_motion_files[i], line, count))
+        if (number_file::countLineAboveValues(read, line, count))
             std::cerr << "WARNING: (generate domain reduction method motion file from inversed motion) line " << line
                       << " of the target motion file \"" << target_motion_files[i] << "\" holds " << count
                       << " alone, the count of the " << count << " numbers below it: it is read as the first of "
@@ -598,8 +612,8 @@ int InverseMotion::setTargetNodesMotions() {
                       << std::endl;
         // A word that is not a number is named with its line rather than
         // ending the targets there.
-        std::vector<double> values;
-        if (!number_file::readValues(target_motion_files[i], values, targetHead, targetHead)) return -1;
+        if (!number_file::report(read, target_motion_files[i], targetHead, targetHead)) return -1;
+        std::vector<double> values = read.values;
         numTimeSteps = static_cast<int>(values.size());
         if (i > 0 && values.size() != target_motions[0].size()) {
             std::cerr << targetHead << " the target motion file " << target_motion_files[i] << " holds "

@@ -285,44 +285,78 @@ void tellEmptyProfile(const char* owner) {
 
 }  // namespace
 
+namespace {
+
+// The class's lines of a profile whose columns differ in length.
+void tellLengthsMismatch(const char* owner, std::size_t Vs, std::size_t rho, std::size_t damp, std::size_t thick) {
+    std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. Soil properties Lengths mismatch!\n"
+              << " Vs.size()     = " << Vs << "\n"
+              << " rho.size()    = " << rho << "\n"
+              << " damp.size()   = " << damp << "\n"
+              << " thick.size() = " << thick << std::endl;
+}
+
+// A profile written from the bottom up starts with the half-space's row.
+const char* const topDown =
+    " The rows of a soil profile go from the top down: the top layer first, each layer's row ending with its "
+    "thickness, and the half-space's row last, without a thickness.";
+
+}  // namespace
+
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
-                     const char* /*operation*/, std::vector<std::vector<double>>& columns, ProfileSource* source) {
+                     const char* operation, std::vector<std::vector<double>>& columns, ProfileSource* source) {
     std::vector<double> numbers;
     std::vector<int> lines;
     std::string problem;
     bool read = false;
-    if (source != nullptr) *source = {fileName, {}, false};
+    if (source != nullptr) *source = {fileName, {}, 0, false};
     const bool numbersRead = readNumbers(fileName, numbers, &lines, &problem, &read);
     if (source != nullptr) source->read = read;
     if (!numbersRead) {
         if (problem.empty())
-            std::cerr << " - could not open soil profile file " << fileName << std::endl
+            std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - could not open soil profile file "
+                      << fileName << std::endl
                       << "Error: (" << statementOf(owner) << ") could not open the soil profile file "
                       << quoted(fileName) << std::endl;
         else
             std::cerr << "Error: (" << statementOf(owner) << ") soil profile file: " << problem << std::endl;
         return false;
     }
-    // The rows: the count of numbers on each line that holds any.
     const std::size_t width = factors.size();
+    const std::size_t n = numbers.size();
+    const char* const names = width == 5 ? "Vs, Vp, rho, damping and thickness" : "Vs, rho, damping and thickness";
     const std::vector<number_file::LineCount> rows = number_file::lineCounts(lines);
     // A profile of no layer above the half-space (or of nothing at all)
     // leaves a column empty: the file is named with what it holds.
-    if (rows.empty() || (rows.size() == 1 && static_cast<std::size_t>(rows.front().count) + 1 == width)) {
+    if (n < width) {
         tellEmptyProfile(owner);
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file \"" << fileName << "\" ";
-        if (rows.empty())
+        if (n == 0)
             std::cerr << "holds no numbers";
-        else
-            std::cerr << "holds one row (line " << rows.front().line << "), the half-space's, without a thickness, "
+        else if (n + 1 == width)
+            std::cerr << "holds one row (line " << lines.front() << "), the half-space's, without a thickness, "
                       << "and no soil layer above it";
+        else
+            std::cerr << "holds " << n << (n == 1 ? " number" : " numbers") << " (line " << lines.front()
+                      << "), not a layer's row of " << width << " (" << names << ") and the half-space's of "
+                      << width - 1;
         std::cerr << ": give a row for each soil layer, from the top layer down, each ending with its thickness, "
                      "and the half-space's row last; the wave field has no soil profile."
                   << std::endl;
         return false;
     }
-    if (rows.size() >= 2 && static_cast<std::size_t>(rows.front().count) + 1 == width &&
-        static_cast<std::size_t>(rows.back().count) == width) {
+    // Written a row a line (every line a layer's row or the half-space's),
+    // the half-space's row comes last: first, the file was written from the
+    // bottom up; amid the layers', its numbers dealt out in turn would go
+    // to other columns than the lines show.
+    const auto holds = [](const number_file::LineCount& line, std::size_t count) {
+        return static_cast<std::size_t>(line.count) == count;
+    };
+    const bool rowALine =
+        rows.size() >= 2 && std::all_of(rows.begin(), rows.end(), [&](const number_file::LineCount& line) {
+            return holds(line, width) || holds(line, width - 1);
+        });
+    if (rowALine && holds(rows.front(), width - 1) && holds(rows.back(), width)) {
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << quoted(fileName)
                   << ": its first row (line " << rows.front().line << ") holds " << rows.front().count
                   << " numbers and its last (line " << rows.back().line << ") " << rows.back().count
@@ -332,26 +366,74 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                   << std::endl;
         return false;
     }
-    // Every row holds the statement's columns, the last one fewer: a row of
-    // another count would deal every number after it into another column.
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const bool lastRow = r + 1 == rows.size();
-        const std::size_t expected = lastRow ? width - 1 : width;
-        if (static_cast<std::size_t>(rows[r].count) == expected) continue;
-        const char* const names = width == 5 ? "Vs, Vp, rho, damping and thickness" : "Vs, rho, damping and thickness";
-        std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
-                  << rows[r].line << " holds " << rows[r].count << (rows[r].count == 1 ? " number" : " numbers")
-                  << ", where this statement reads " << width << " a row (" << names
-                  << " of a layer, the rows from the top layer down) and " << width - 1
-                  << " in the last row (the half-space below, without a thickness)";
-        if (lastRow && static_cast<std::size_t>(rows[r].count) == width)
-            std::cerr << ": the last row is the half-space; leave out its thickness";
-        std::cerr << "." << std::endl;
+    if (rowALine)
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+            if (!holds(rows[r], width - 1)) continue;
+            std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line " << rows[r].line
+                      << " holds " << rows[r].count << " numbers, a row without a thickness, as the half-space's, "
+                      << "above the row of line " << rows[r + 1].line << ": each layer's row holds " << width << " ("
+                      << names << "), the rows from the top layer down, and only the last row, the half-space's, "
+                      << width - 1 << "." << std::endl;
+            return false;
+        }
+    // Written a row a line as a profile of the other form (five columns
+    // given where four are read, or four where five are), its numbers dealt
+    // out in turn would go to other columns than the lines show, whatever
+    // their count.
+    const std::size_t otherWidth = width == 4 ? 5 : 4;
+    const bool otherForm =
+        rows.size() >= 2 && holds(rows.back(), otherWidth - 1) &&
+        std::all_of(rows.begin(), rows.end() - 1, [&](const number_file::LineCount& line) { return holds(line, otherWidth); });
+    if (otherForm) {
+        std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line " << rows.front().line
+                  << " holds " << rows.front().count << " numbers, where this statement reads " << width
+                  << " a row (" << names << " of a layer, the rows from the top layer down) and " << width - 1
+                  << " in the last row (the half-space below, without a thickness): each row of the file holds "
+                  << otherWidth << " numbers and its last " << otherWidth - 1 << ", a profile of "
+                  << (otherWidth == 5 ? "five columns (Vs, Vp, rho, damping and thickness), which add wave field "
+                                        "... type Wave1C reads"
+                                      : "four columns (Vs, rho, damping and thickness), which add wave field ... "
+                                        "without a type reads; this statement takes Vp as well")
+                  << "." << std::endl;
+        return false;
+    }
+    // Dealt out in turn, the numbers make L rows of `width` and the
+    // half-space's of one fewer.
+    if (n % width != width - 1) {
+        const std::vector<std::vector<double>> dealt = dealColumns(numbers, std::vector<double>(width, 1.0));
+        tellLengthsMismatch(owner, dealt[0].size(), dealt[width - 3].size(), dealt[width - 2].size(),
+                            dealt[width - 1].size());
+        const std::size_t last = n % width;  // the numbers of the last row
+        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << quoted(fileName) << " holds "
+                  << n << " numbers, which dealt out in turn to its " << width << " columns (" << names
+                  << ") make no whole profile: a row of " << width << " for each layer and the half-space's of "
+                  << width - 1 << " (" << width << " L - 1 numbers for L layers and the half-space). ";
+        // A file of a row a line but one: that line.
+        std::size_t odd = rows.size();
+        std::size_t others = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const bool row = holds(rows[r], width) || (r + 1 == rows.size() && holds(rows[r], width - 1));
+            if (row) ++others;
+            else if (odd == rows.size()) odd = r;
+        }
+        if (rows.size() >= 2 && odd < rows.size() && others + 1 == rows.size())
+            std::cerr << "Line " << rows[odd].line << " holds " << rows[odd].count
+                      << (rows[odd].count == 1 ? " number" : " numbers") << ", where every other line holds a row.";
+        else if (last == 0)
+            std::cerr << "Its last row (from line " << lines[n - width]
+                      << ") holds a thickness, as a layer's: the last row is the half-space; leave out its "
+                         "thickness.";
+        else
+            std::cerr << "Its last row (from line " << lines[n - last] << ") holds " << last
+                      << (last == 1 ? " number" : " numbers") << ", where the half-space's holds " << width - 1
+                      << ".";
+        std::cerr << topDown << std::endl;
         return false;
     }
     columns = dealColumns(numbers, factors);
     if (source != nullptr) {
-        for (const number_file::LineCount& row : rows) source->rowLines.push_back(row.line);
+        source->numberLines = std::move(lines);
+        source->width = width;
     }
     return true;
 }
@@ -389,7 +471,8 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     std::string problem;
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
-            std::cerr << " - could not open " << what << " file: " << fileName << std::endl
+            std::cerr << "ERROR!!! - " << owner << "::set_motions() - could not open " << what << " file: " << fileName
+                      << std::endl
                       << "Error: (" << statementOf(owner) << ") could not open the " << what << " file " << quoted(fileName)
                       << ": give the name of a file that exists (a name without a folder is looked for in the folder "
                          "vesk runs in)."
@@ -405,33 +488,29 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
                   << " holds no numbers:" << expected << std::endl;
         return -1;
     }
-    // A file of one number a line: the values without their times.
-    bool oneALine = numbers.size() >= 2;
-    for (std::size_t n = 1; oneALine && n < lines.size(); ++n) oneALine = lines[n] != lines[n - 1];
-    if (oneALine) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << " holds one number a line (" << numbers.size()
-                  << " lines), the " << what << "s without their times:" << expected << std::endl;
-        return -1;
-    }
-    if (const std::string head = number_file::countLineAbovePairs(numbers, lines); !head.empty()) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << ": " << head
-                  << ";" << expected << std::endl;
-        return -1;
-    }
-    if (numbers.size() % 2 != 0) {
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << " holds " << numbers.size()
-                  << " numbers, an odd count: the time of line " << lines.back() << " has no " << what << ";"
-                  << expected << std::endl;
-        return -1;
-    }
-    // A line of three numbers (time, ax, ay) would be read as pairs of the
-    // wrong numbers: a line holds pairs, one or several.
-    for (const number_file::LineCount& line : number_file::lineCounts(lines)) {
-        if (line.count % 2 == 0) continue;
-        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << quoted(fileName) << ", line " << line.line << " holds "
-                  << line.count << " numbers, an odd count, where each line holds a time and its " << what
-                  << " (or several such pairs);" << expected << std::endl;
-        return -1;
+    const std::string at = "Error: (" + statementOf(owner) + ") the " + what + " file " + quoted(fileName);
+    using Kind = number_file::PairsFault::Kind;
+    switch (const number_file::PairsFault fault = number_file::pairsFault(numbers, lines); fault.kind) {
+        case Kind::none:
+            break;
+        case Kind::oneALine:
+            std::cerr << at << " holds one number a line (" << fault.count << " lines), the " << what
+                      << "s without their times:" << expected << std::endl;
+            return -1;
+        case Kind::countLine:
+            std::cerr << at << ": " << fault.countLine << ";" << expected << std::endl;
+            return -1;
+        case Kind::oddLine:
+            // A line of three numbers (time, ax, ay) would be read as pairs
+            // of the wrong numbers: a line holds pairs, one or several.
+            std::cerr << at << ", line " << fault.line << " holds " << fault.count
+                      << (fault.count == 1 ? " number" : " numbers") << ", an odd count, where each line holds a time and its " << what
+                      << " (or several such pairs);" << expected << std::endl;
+            return -1;
+        case Kind::timeWithoutValue:
+            std::cerr << at << " holds " << numbers.size() << " numbers, an odd count: the time of line "
+                      << fault.line << " has no " << what << ";" << expected << std::endl;
+            return -1;
     }
     file = PairsFile{};
     for (std::size_t n = 0; n + 1 < numbers.size(); n += 2) {
@@ -512,7 +591,9 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     if (readPairsFile(displacementFile, "displacement", owner, dis) < 0) return -1;
     if (dis.values.size() != acc.values.size()) {
         std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
-                  << std::endl;
+                  << std::endl
+                  << " displacement.size() = " << dis.values.size() << std::endl
+                  << " acceleration.size() = " << acc.values.size() << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << quoted(displacementFile) << " holds "
                   << dis.values.size() << " (time, value) pairs and the acceleration file " << quoted(accelerationFile)
                   << " holds " << acc.values.size()
@@ -576,18 +657,18 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                        const std::vector<double>& rho, const std::vector<double>& damp,
                        const std::vector<double>& thick, double leastThickness, const ProfileSource* source) {
     const std::vector<double>& Vs = *velocities.front();
-    // The file and the line of row k, where the profile was read from a
-    // file, before the program's own words of that row.
-    auto at = [&](std::size_t k) {
-        if (source == nullptr || k >= source->rowLines.size()) return std::string();
-        return "file \"" + source->file + "\", line " + std::to_string(source->rowLines[k]) + ": ";
+    // The columns of a row in the file: the velocities, rho, damping and
+    // thickness.
+    const std::size_t rhoColumn = velocities.size(), dampColumn = rhoColumn + 1, thickColumn = rhoColumn + 2;
+    // The file and the line of the number of row k in `column`, where the
+    // profile was read from a file, before the program's own words of it.
+    auto at = [&](std::size_t k, std::size_t column) {
+        const int line = source != nullptr ? source->lineOf(k, column) : 0;
+        if (line == 0) return std::string();
+        return "file \"" + source->file + "\", line " + std::to_string(line) + ": ";
     };
     // The class's own lines of a refusal begin so.
     const std::string refused = std::string(" ERROR!!! in ") + owner + "::set_soil_profile. ";
-    // A profile written from the bottom up starts with the half-space's row.
-    const char* const topDown =
-        " The rows of a soil profile go from the top down: the top layer first, each layer's row ending with its "
-        "thickness, and the half-space's row last, without a thickness.";
     bool empty = rho.empty() || damp.empty() || thick.empty();
     for (const std::vector<double>* V : velocities) empty = empty || V->empty();
     if (empty) {
@@ -600,11 +681,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     bool mismatch = rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size();
     for (const std::vector<double>* V : velocities) mismatch = mismatch || V->size() != Vs.size();
     if (mismatch) {
-        std::cerr << refused << "Soil properties Lengths mismatch!\n"
-                  << " Vs.size()     = " << Vs.size() << "\n"
-                  << " rho.size()    = " << rho.size() << "\n"
-                  << " damp.size()   = " << damp.size() << "\n"
-                  << " thick.size() = " << thick.size() << std::endl;
+        tellLengthsMismatch(owner, Vs.size(), rho.size(), damp.size(), thick.size());
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile's columns differ in length: "
                   << Vs.size() << " Vs";
         if (velocities.size() > 1) std::cerr << ", " << velocities[1]->size() << " Vp";
@@ -615,7 +692,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     if (std::fabs(thick[0]) < std::numeric_limits<double>::min()) {
         std::cerr << refused << "The first thickness cannot be zero! \n"
                   << " thick[0] = " << thick[0] << std::endl;
-        std::cerr << "Error: (" << statementOf(owner) << ") " << at(0)
+        std::cerr << "Error: (" << statementOf(owner) << ") " << at(0, thickColumn)
                   << "the first layer's thickness is " << asGiven(thick[0])
                   << (thick[0] == 0.0 ? "" : ", too small to tell from 0") << ": give each layer's thickness, above 0."
                   << topDown << std::endl;
@@ -625,16 +702,20 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     // negative, has no wave speed or impedance: every motion would be lost
     // to divisions by zero.
     auto positive = [](double x) { return x > 0.0 && std::isfinite(x); };
-    auto layerName = [&](std::size_t k) {
-        return at(k) + (k + 1 == Vs.size() ? std::string("the half-space (row ") + std::to_string(k + 1) + ")"
+    auto layerName = [&](std::size_t k, std::size_t column) {
+        return at(k, column) + (k + 1 == Vs.size() ? std::string("the half-space (row ") + std::to_string(k + 1) + ")"
                                            : std::string("layer ") + std::to_string(k + 1) + " (row " +
                                                  std::to_string(k + 1) + ")");
     };
     for (std::size_t k = 0; k < Vs.size(); ++k) {
-        bool fine = positive(rho[k]) && damp[k] >= 0.0 && std::isfinite(damp[k]);
-        for (const std::vector<double>* V : velocities) fine = fine && positive((*V)[k]);
-        if (!fine) {
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " of the soil profile has Vs = "
+        // The first number of the row that has no such value.
+        std::size_t wrong = velocities.size() + 2;
+        for (std::size_t v = velocities.size(); v-- > 0;)
+            if (!positive((*velocities[v])[k])) wrong = v;
+        if (wrong > rhoColumn && !positive(rho[k])) wrong = rhoColumn;
+        if (wrong > dampColumn && !(damp[k] >= 0.0 && std::isfinite(damp[k]))) wrong = dampColumn;
+        if (wrong <= dampColumn) {
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, wrong) << " of the soil profile has Vs = "
                       << Vs[k];
             if (velocities.size() > 1) std::cerr << ", Vp = " << (*velocities[1])[k];
             std::cerr << ", rho = " << rho[k] << ", damping = " << damp[k] << "; the velocit"
@@ -646,7 +727,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // the layer no number.
         for (const std::vector<double>* V : velocities)
             if (!std::isfinite(rho[k] * (*V)[k] * (*V)[k])) {
-                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " has rho = "
+                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, rhoColumn) << " has rho = "
                           << rho[k] << " kg/m^3 and a velocity of " << (*V)[k]
                           << " m/s: its modulus rho V^2 passes the largest number a double holds (1.8e308). Check "
                              "the columns and their units."
@@ -656,7 +737,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // A ratio of 1 or more is a damping given in per cent read as a
         // ratio: 5 would be 500% of critical.
         if (damp[k] >= 1.0) {
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k)
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, dampColumn)
                       << " has a damping ratio of " << damp[k] << " (" << 100.0 * damp[k]
                       << "% of critical): a damping ratio is below 1. A profile that gives the damping in per cent "
                          "takes unit_of_damping = percent."
@@ -673,7 +754,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         for (std::size_t k = 0; k < Vs.size(); ++k) {
             const double least = Vs[k] * std::sqrt(4.0 / 3.0);
             if (!(Vp[k] > least)) {
-                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " has Vp = "
+                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, 1) << " has Vp = "
                           << Vp[k] << " m/s, not above Vs sqrt(4/3) = " << least << " m/s (Vs = " << Vs[k]
                           << " m/s): its bulk modulus rho (Vp^2 - 4/3 Vs^2) would not be positive. The columns are "
                              "Vs, Vp, rho, damping and thickness: are Vs and Vp swapped?"
@@ -687,7 +768,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
             if (thick[k] < 0.0)
                 std::cerr << refused << "The thickness cannot be zero! \n"
                           << " thick[" << k << "] = " << thick[k] << std::endl;
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k)
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, thickColumn)
                       << " of the soil profile has the thickness " << thick[k]
                       << ": give each layer a thickness above 0." << std::endl;
             return -1;
@@ -695,7 +776,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // A layer no thicker than the depths are told apart to has no depth
         // range of its own.
         if (leastThickness > 0.0 && thick[k] <= leastThickness) {
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " is " << thick[k]
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, thickColumn) << " is " << thick[k]
                       << " m thick: a layer must be thicker than " << leastThickness
                       << " m (the depths of the layers' boundaries are told apart to that). Leave the row out or "
                          "give the layer's thickness (and check unit_of_thickness)."
@@ -706,10 +787,10 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     // Values no soil or rock has are told once, the first layer that has
     // one: a column or its unit is likely wrong, but the profile is the
     // user's to give.
-    auto warnOnce = [&](auto outside, const char* what) {
+    auto warnOnce = [&](std::size_t column, auto outside, const char* what) {
         for (std::size_t k = 0; k < Vs.size(); ++k)
             if (const std::string why = outside(k); !why.empty()) {
-                std::cerr << "WARNING: (" << statementOf(owner) << ") " << layerName(k) << " has " << why
+                std::cerr << "WARNING: (" << statementOf(owner) << ") " << layerName(k, column) << " has " << why
                           << ". Check the " << what << "." << std::endl;
                 return;
             }
@@ -720,6 +801,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         return s.str();
     };
     warnOnce(
+        0,
         [&](std::size_t k) {
             if (Vs[k] > 5000.0)
                 return "Vs = " + written(Vs[k]) + " m/s, above 5,000 m/s: no soil or rock is that fast";
@@ -729,6 +811,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         },
         "Vs column and unit_of_Vs (a shear modulus written there reads as a velocity)");
     warnOnce(
+        rhoColumn,
         [&](std::size_t k) {
             if (rho[k] > 5000.0 || rho[k] < 1000.0)
                 return "rho = " + written(rho[k]) + " kg/m^3, outside 1,000 to 5,000 kg/m^3: no soil or rock is " +

@@ -98,21 +98,33 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
 // to column n mod (number of factors), multiplied by that column's factor.
 std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers, const std::vector<double>& factors);
 
-// Reads a soil profile file: rows from the top down, each layer's columns
-// (as many as `factors`, the thickness last) and last the half-space's row
-// without a thickness, every column multiplied by its factor, into
-// `columns`. A file that cannot be opened, that holds a word that is not a
-// number, whose first row holds one number fewer than its last (a profile
-// written from the bottom up) or a row of another count than its columns
-// gives a message naming `owner`::`operation`, the file and the line, and
+// Reads a soil profile file: its numbers dealt out in turn to the columns
+// (as many as `factors`, the thickness last), so that the file holds a row
+// a layer from the top down and last the half-space's row without a
+// thickness, written a row a line, all on one line or with rows split over
+// lines; every column is multiplied by its factor, into `columns`. A file
+// that cannot be opened (the class's line `owner`::`operation`() first),
+// that holds a word that is not a number, whose numbers make no whole
+// profile (the class's lines of the columns' lengths first), or that is
+// written a row a line with the half-space's row first (from the bottom up)
+// or amid the layers' gives a message naming the file and the line, and
 // false.
-// Where a soil profile was read: its file, and the line of each row (row k,
-// from 0, on rowLines[k]) as an editor counts them. `read` tells that the
-// file's text was read, where its values were refused after.
+// Where a soil profile was read: its file, the line of each of its numbers
+// as an editor counts them, and the numbers of a layer's row (`width`), so
+// that a message names the line where the number it tells of stands.
+// `read` tells that the file's text was read, where its values were refused
+// after.
 struct ProfileSource {
     std::string file;
-    std::vector<int> rowLines;
+    std::vector<int> numberLines;
+    std::size_t width = 0;
     bool read = false;
+    // The line of the number of row `row` (from 0) in `column`; 0 where the
+    // profile was not read from a file.
+    int lineOf(std::size_t row, std::size_t column) const {
+        const std::size_t at = row * width + column;
+        return width > 0 && at < numberLines.size() ? numberLines[at] : 0;
+    }
 };
 
 // Why a wave field has no soil profile, for a command that needs one: "its
@@ -157,7 +169,8 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
 // The checks of a soil profile, in this order, each refused with its message
 // (the lines that name `owner`::set_soil_profile whole, where the class has
 // them, then one of the program's own, which names the file and the line of
-// the row where `source` tells them; layers counted from 1) and -1: an
+// the number it tells of where `source` tells them; layers counted from 1)
+// and -1: an
 // empty column; columns whose
 // sizes differ (velocities, densities and damping ratios one entry per
 // layer, thicknesses one fewer); a first thickness of zero (both told that

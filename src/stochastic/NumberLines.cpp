@@ -15,10 +15,22 @@ bool isComment(const std::string& line) {
     return (!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/');
 }
 
+// What to add to the report of a word that is no number where the word
+// begins with '/' (the line is no comment, so its '/' stands at the line's
+// third character or later): the rule of a comment line.
+std::string commentHint(const std::string& line, const std::string& word) {
+    if (word.empty() || word[0] != '/') return {};
+    // Every word before it on the line was a number, which holds no '/'.
+    const std::size_t at = line.find(word);
+    return " (a comment is a line whose first or second character is /; this / is the line's character " +
+           std::to_string(at == std::string::npos ? 0 : at + 1) +
+           ": begin the comment's line with it, or give the comment a line of its own)";
+}
+
 }  // namespace
 
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines,
-                     std::string* problem) {
+                     std::string* problem, std::vector<int>* lineNumbers) {
     if (problem != nullptr) problem->clear();
     auto refuse = [&](const std::string& what) {
         if (problem == nullptr) throw std::runtime_error(what);
@@ -29,6 +41,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
     if (!in.refusal().empty()) return refuse(in.refusal());
     if (!in.isOpen()) return false;
     std::vector<std::vector<double>> read;
+    std::vector<int> readLines;
     std::string line;
     while (in.next(line)) {
         const int at = in.lineNumber();
@@ -42,12 +55,15 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
             if (parsed == number_file::Word::number) numbers.push_back(value);
             if (parsed != number_file::Word::notANumber) continue;
             const std::string what = "file \"" + path + "\", line " + std::to_string(at) + ": \"" + token +
-                                     "\"" + number_file::whyNotANumber(token);
+                                     "\"" + number_file::whyNotANumber(token) + commentHint(line, token);
             if (problem == nullptr) throw std::runtime_error(what);
             *problem = what;
             return false;
         }
-        if (keepEmptyLines || !numbers.empty()) read.push_back(std::move(numbers));
+        if (keepEmptyLines || !numbers.empty()) {
+            read.push_back(std::move(numbers));
+            readLines.push_back(at);
+        }
     }
     if (const std::string what = in.readError(); !what.empty()) return refuse(what);
     // A file of comments or blank lines alone gives no input at all: a test
@@ -61,6 +77,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         return false;
     }
     lines = std::move(read);
+    if (lineNumbers != nullptr) *lineNumbers = std::move(readLines);
     return true;
 }
 
@@ -94,7 +111,7 @@ bool readWholeNumberLines(const std::string& path, std::size_t perLine, const st
             const auto [stop, error] = std::from_chars(begin, end, value);
             if (error != std::errc{} || stop != end) {
                 problem = line.where(path) + ": \"" + token + "\" is not a whole number, where a line holds " +
-                          holds;
+                          holds + commentHint(line.text, token);
                 return false;
             }
             line.numbers.push_back(value);

@@ -15,9 +15,13 @@
 // reading fails part way are named too: in `problem`, the function
 // returning false, when given; otherwise thrown as a std::runtime_error, which
 // ends the statement with that text. False, lines untouched and `problem`
-// empty, when the file cannot be opened.
+// empty, when the file cannot be opened. `lineNumbers`, when given, receives
+// the line (from 1) of each list. A word that begins with '/' after the
+// line's second character (an indented comment, or one after the numbers)
+// is told as such: a comment starts at the line's first or second
+// character.
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines = false,
-                     std::string* problem = nullptr);
+                     std::string* problem = nullptr, std::vector<int>* lineNumbers = nullptr);
 
 // The same for a file of dimension numbers: every data line starts with
 // `perLine` whole numbers (what a line holds is said by `holds`, "one

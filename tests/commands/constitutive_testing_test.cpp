@@ -585,7 +585,8 @@ TEST_F(MaterialPointTest, BardetPathRecordsEachStep) {
 // A word that is no number after numbers ends the path there, as the file's
 // end does: the steps of the numbers before it run, against Hooke's law, the
 // test completes (lifting a stop before it) and a warning names the word, its
-// line and the steps run.
+// line and the steps run. (A word that begins as a number, and a comment,
+// are refused: PathRefusals.)
 TEST_F(MaterialPointTest, BardetPathEndsAtAWordAfterItsNumbers) {
     struct Case {
         const char* text;
@@ -594,9 +595,8 @@ TEST_F(MaterialPointTest, BardetPathEndsAtAWordAfterItsNumbers) {
     };
     const Case cases[] = {
         {"1 1 abc 1\n", {1, 1}, "line 1: \"abc\" is not a number: the path ends there"},
-        {"1\n2\n1,5\n3\n", {1, 2}, "line 3: \"1,5\" is not a number (write decimals with a point"},
-        {"2\n1e400\n", {2}, "line 2: \"1e400\" is out of the range of numbers"},
         {"1 2 3\n# the end\n", {1, 2, 3}, "line 2: \"#\" is not a number"},
+        {"1\n2\nend\n", {1, 2}, "line 3: \"end\" is not a number"},
     };
     const double f = -1e-5;
     for (const Case& c : cases) {
@@ -748,6 +748,37 @@ TEST_F(MaterialPointTest, PathRefusals) {
              return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "garbage.txt", -1, -1, -1, 0, 0, 0, 0);
          },
          "file \"garbage.txt\", line 1: \"abc\" is not a number", false},
+        // A word after numbers that begins as a number is one the file
+        // cannot be read rightly with, and a comment one the user meant the
+        // numbers after it read past: run to it, the test would take 1 or 2
+        // of the file's 3 steps (status 0, a warning). Refused, naming the
+        // file and the line.
+        {"series of a number in Fortran's exponent after numbers",
+         [] {
+             writeFile("fortran.txt", "1\n1.0000000000000000d+00\n1\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "fortran.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"fortran.txt\", line 2: \"1.0000000000000000d+00\" is not a number (an exponent written with d, as "
+         "Fortran writes it: write it with e, \"1.0000000000000000e+00\"); the test is not run.",
+         false},
+        {"series of a decimal comma after numbers",
+         [] {
+             writeFile("comma.txt", "1\n2\n1,5\n3\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "comma.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"comma.txt\", line 3: \"1,5\" is not a number (write decimals with a point", false},
+        {"series of a number beyond the doubles after numbers",
+         [] {
+             writeFile("huge.txt", "2\n-1e400\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "huge.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"huge.txt\", line 2: \"-1e400\" is out of the range of numbers", false},
+        {"series of a comment after each line's number",
+         [] {
+             writeFile("noted.txt", "1 // first\n1 // second\n1\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "noted.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"noted.txt\", line 1: \"//\" begins a comment, which a series file does not hold", false},
         {"empty series",
          [] {
              writeFile("empty.txt", "\n");

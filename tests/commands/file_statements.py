@@ -7,7 +7,12 @@ waits for it as for input, and a stop request ends it at once, or it is
 refused before its open), a FIFO whose writer writes the file and ends (read
 once as a stream, or refused), a binary file, text saved as UTF-16, a device
 that never ends, a file the user may not read and a file in a folder the user
-may not enter (the last two as another user where the tests run as root).
+may not enter (the last two as another user where the tests run as root);
+and each text it reads walked over how a file is written: an empty line
+after its last, a comment line indented by two blanks, UTF-16 big-endian with
+its mark (FE FF), and a FIFO whose byte-order mark comes in two writes. Such
+a text runs as the clean file does, or is refused naming the file and the
+line.
 Each ends by itself or at the stop request, within seconds, and every
 refusal names the file. The statements are the ones the language reference
 lists (EXAMPLES, the examples of every statement): each that names a file it
@@ -320,8 +325,14 @@ def prepare(name, target, variant):
             clean = content.encode()
     if variant == "clean":
         write_target(path, clean)
-    elif variant.startswith("fifo"):
+    elif variant.startswith("fifo") or variant == "split_mark_fifo":
         os.mkfifo(path)
+    elif variant == "empty_last_line":
+        write_target(path, clean + b"\n")
+    elif variant == "indented_comment":
+        write_target(path, b"  // a note\n" + clean)
+    elif variant == "utf16be":
+        write_target(path, b"\xfe\xff" + (clean.decode("utf-8", "replace") or "1\n").encode("utf-16-be"))
     elif variant == "binary":
         write_target(path, b"\x00\x01\x02\x03HDF" + clean)
     elif variant == "utf16":
@@ -359,11 +370,16 @@ def run(name, target, variant):
     folder, shown, clean = prepare(name, target, variant)
     writer = None
     fifo = os.path.join(folder, target)
-    if variant == "fifo_writer":
-        # The writer's open waits for the reader's; it writes the file and ends.
+    if variant in ("fifo_writer", "split_mark_fifo"):
+        # The writer's open waits for the reader's; it writes the file and ends
+        # (the byte-order mark's first byte, then the rest, in two writes).
         def feed():
             try:
-                with open(fifo, "wb") as out:
+                with open(fifo, "wb", buffering=0) as out:
+                    if variant == "split_mark_fifo":
+                        out.write(b"\xef")
+                        time.sleep(0.3)
+                        out.write(b"\xbb\xbf")
                     out.write(clean)
             except OSError:
                 pass  # the reader went away: a refusal
@@ -403,8 +419,15 @@ def run(name, target, variant):
     return process.returncode, output.decode("utf-8", "replace"), signalled, time.monotonic() - started, shown
 
 
-VARIANTS = ["clean", "fifo_nowriter", "fifo_writer", "binary", "utf16", "device", "unreadable", "closed_folder"]
+VARIANTS = ["clean", "fifo_nowriter", "fifo_writer", "binary", "utf16", "device", "unreadable", "closed_folder",
+            "utf16be", "empty_last_line", "indented_comment", "split_mark_fifo"]
 TEXT_READ = {"stream", "refuses"}
+# The variants of how a text is written, walked over the targets that are text.
+WRITTEN = {"empty_last_line", "indented_comment", "split_mark_fifo"}
+
+
+def is_text(content):
+    return content is not None and not (isinstance(content, tuple) and content[1].endswith(".h5"))
 
 
 def judge(name, target, variant, result, clean_status):
@@ -432,10 +455,17 @@ def judge(name, target, variant, result, clean_status):
             fail("%s: the FIFO held the run until the stop request; it is to be refused before its open:\n%s"
                  % (where, output[-1500:]))
             return
-    if variant == "fifo_writer" and kind == "stream":
+    if variant in ("fifo_writer", "split_mark_fifo") and kind == "stream":
         if status != clean_status or lines:
             fail("%s: the FIFO that writes the clean file gives status %d where the file gives %d: %s"
                  % (where, status, clean_status, lines[0] if lines else output[-1500:]))
+        return
+    if variant in ("empty_last_line", "indented_comment"):
+        if status == clean_status and not lines:
+            return
+        if status != 1 or not any(re.search(r"line \d+", l) for l in lines):
+            fail("%s: status %d where the clean file gives %d, and no refusal names %s and its line:\n%s"
+                 % (where, status, clean_status, shown, output[-1500:]))
         return
     if kind == "none":
         if status != 1:
@@ -451,6 +481,8 @@ def judge(name, target, variant, result, clean_status):
     not_its_kind = r"not (a |an )?(readable )?(text|HDF5)|NUL byte|not text|not a restart file|damaged|too few"
     wanted = {"binary": not_its_kind,
               "utf16": r"UTF-16|" + not_its_kind,
+              "utf16be": r"UTF-16|" + not_its_kind,
+              "split_mark_fifo": r"FIFO",
               "device": r"device|NUL byte|not text",
               "unreadable": r"may not read",
               "closed_folder": r'may not enter the folder "([^"]*/)?closed"',
@@ -476,6 +508,12 @@ def main():
         for target in case["targets"]:
             for variant in VARIANTS:
                 if variant in ("unreadable", "closed_folder") and not ROOT:
+                    continue
+                if variant in WRITTEN and not is_text(case["targets"][target]):
+                    continue
+                # The script reader's own walk holds a split mark of an
+                # included script (tests/language/grammar).
+                if variant == "split_mark_fifo" and name == "include":
                     continue
                 jobs.append((name, target, variant))
     if not ROOT:

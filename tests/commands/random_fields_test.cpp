@@ -441,8 +441,10 @@ TEST_F(RandomFieldCommands, ExpansionRefusalsLeaveTheFieldAsItWas) {
                   -1);
         EXPECT_EQ(add_random_field_gaussian_marginal_and_correlation_input(7, "means.txt", "sd.txt", "corr.txt"), 0);
     });
-    EXPECT_NE(said.find("Error: (add random field with Gaussian distribution) random field # 6: the files hold 3 means, 3 "
-                        "standard deviations and 3 correlation rows (each of as many values as means)"),
+    EXPECT_NE(said.find("Error: (add random field with Gaussian distribution) random field # 6: the files hold 3 means "
+                        "(\"means.txt\"), 3 standard deviations (\"sd.txt\") and 3 correlation rows (\"short.txt\", "
+                        "each of as many values as means): file \"short.txt\", line 2 holds 2 values, where a row holds "
+                        "one for each of the 3 means"),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("indefinite.txt holds no correlation matrix: it is not positive semi-definite: its least "

@@ -8,24 +8,32 @@
 // tests/language/grammar/line_ends.sh.)
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../numerics/ChildProcess.h"
 #include "CommandFixture.h"
+#include "commands/stochastic.h"
+#include "domain/Domain.h"
 #include "domain/patterns/NumberFile.h"
 #include "fluid/SSFI.h"
 #include "language/failures.h"
 #include "seismic/Signal.h"
 #include "stochastic/NumberLines.h"
+#include "stochastic/RandomField.h"
 
 namespace {
 
@@ -59,7 +67,19 @@ struct Reader {
     // again for a message says nothing: the message goes without the line).
     bool tells = true;
     std::function<Read(const std::string& file)> read;
+    // What it says of the clean text with an empty line after it (or
+    // three, one of blanks), and under a comment line indented by two
+    // blanks: empty where it reads the clean text's values.
+    std::string emptyLastLineSaid = {}, indentedCommentSaid = {};
+    // Whether it reads a FIFO (a pipe a user's program writes), where the
+    // others refuse one, naming it.
+    bool readsFifo = false;
 };
+
+void write_text(const std::string& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
 
 // The values of a number file by line: "line: values|...".
 std::string byLine(const std::vector<double>& values, const std::vector<int>& lines)
@@ -84,7 +104,8 @@ std::vector<Reader> readers()
              return Read{ok, ok ? byLine(r.values, r.lines) : "",
                          r.status == number_file::Status::cannotOpen ? "could not open " + file
                                                                      : number_file::describe(r, file)};
-         }},
+         },
+         "", "line 1: \"//\" is not a number", true},
         // A file of one number a line is values without their times: read
         // as one line, it would pass for pairs.
         {"(time, value) pairs (number_file::readPairs)", "0 1\n0.1 2\n0.2 3\n", "0 0.1 0.2|1 2 3", "0\n1\n2\n3\n",
@@ -95,7 +116,8 @@ std::vector<Reader> readers()
              const std::string said =
                  quiet([&] { ok = number_file::readPairs(file, t, v, "WARNING - pairs", "Error: (pairs)"); });
              return Read{ok, numbers(t) + "|" + numbers(v), said};
-         }},
+         },
+         "", "line 1: \"//\" is not a number", true},
         {"stochastic inputs (readNumberLines)", "// a comment\n1 2\n\n3 4\n", "1 2|3 4", "1 2\n// c\nx 3\n",
          "line 3: \"x\" is not a number", true,
          [](const std::string& file) {
@@ -106,7 +128,29 @@ std::vector<Reader> readers()
              for (const auto& line : lines)
                  values += (values.empty() ? "" : "|") + numbers(line);
              return Read{ok, values, ok || !problem.empty() ? problem : "could not open " + file};
-         }},
+         },
+         "", "line 1: \"//\" is not a number (a comment is a line whose first or second character is /; this / is "
+             "the line's character 3"},
+        // A random field's correlation rows: an empty line is a row (of no
+        // values), which makes the rows one too many.
+        {"random-field correlation rows (add random field ... correlation_file)", "// rows\n1 0.5\n0.5 1\n",
+         "1 0.5|0.5 1", "1 0.5\n0.5 1\nx 1\n", "line 3: \"x\" is not a number", true,
+         [](const std::string& file) {
+             wipe_model();
+             write_text("means.txt", "0 0\n");
+             write_text("sd.txt", "1 1\n");
+             int result = -1;
+             const std::string said = quiet(
+                 [&] { result = add_random_field_gaussian_marginal_and_correlation_input(1, "means.txt", "sd.txt", file); });
+             std::string values;
+             if (result == 0)
+                 for (const auto& row : theDomain.getRandomField(1)->get_correlation_matrix())
+                     values += (values.empty() ? "" : "|") + numbers(row);
+             return Read{result == 0, values, said};
+         },
+         "line 4 is empty, a correlation row of no values",
+         "line 1: \"//\" is not a number (a comment is a line whose first or second character is /; this / is "
+         "the line's character 3"},
         {"dimension files (readWholeNumberLines)", "// local global\n1 4\n2 7\n", "2: 1 4|3: 2 7", "1 4\n2 7\n3 x\n",
          "line 3 of", true,
          [](const std::string& file) {
@@ -118,10 +162,12 @@ std::vector<Reader> readers()
                  values += (values.empty() ? "" : "|") + std::to_string(line.line) + ": " +
                            std::to_string(line.numbers[0]) + " " + std::to_string(line.numbers[1]);
              return Read{ok, values, ok || !problem.empty() ? problem : "could not open " + file};
-         }},
+         },
+         "", "(\"  // a note\"): \"//\" is not a whole number, where a line holds a local and a global dimension (a "
+             "comment is a line whose first or second character is /; this / is the line's character 3"},
         {"soil profiles (seismic::readSoilProfile)", "// Vs rho damping thickness\n100 2000 0.05 10\n300 2200 0.02\n",
          "100 300|2000 2200|0.05 0.02|10", "100 2000 0.05 10\n200 2100 0.05 10\n300 2200 0.02 5\n",
-         "line 3 holds 4 numbers", true,
+         "Its last row (from line 3) holds a thickness, as a layer's", true,
          [](const std::string& file) {
              std::vector<std::vector<double>> columns;
              bool ok = false;
@@ -162,7 +208,8 @@ std::vector<Reader> readers()
                      values += (values.empty() ? "" : "|") + std::to_string(tag) + ": " + numbers(node->getNodeCoord());
              });
              return Read{ssfi.veskNodesRead() && ssfi.refusedLines().empty() && !values.empty(), values, said};
-         }},
+         },
+         "", "line 1: a comment is a line whose first or second character is /; this / is the line's character 3"},
     };
 }
 
@@ -185,10 +232,7 @@ std::string saved(const std::string& text, const Saving& how)
     return out;
 }
 
-void write(const std::string& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
+void write(const std::string& file, const std::string& text) { write_text(file, text); }
 
 // A Read through the pipe of a child process, and back.
 std::string packed(const Read& r) { return std::string(r.ok ? "1" : "0") + '\x1f' + r.values + '\x1f' + r.said; }
@@ -318,6 +362,110 @@ TEST_F(TextReaders, EveryReaderReadsEveryLineEndAndMarkAsWrittenAndRefusesWhatIs
         fs::remove_all("folder.txt");
         fs::remove("device.txt");
         fs::remove("locked.txt");
+    }
+}
+
+// Every reader over the ways of writing a file that the walk above leaves
+// out: an empty line after its last (and three, one of blanks), a comment
+// line indented by two blanks (the readers that take comments take a line
+// whose first or second character is '/'), text saved as UTF-16 or UTF-32
+// with its mark or without, in either byte order, and a FIFO whose
+// byte-order mark comes in two writes. Each reads the clean text's values
+// or is refused naming the file (and the line, and what is wrong there).
+TEST_F(TextReaders, EveryReaderOverAnEmptyLastLineAnIndentedCommentWideTextAndASplitMark)
+{
+    for (const Reader& reader : readers()) {
+        SCOPED_TRACE(reader.name);
+        if (!reader.tells)
+            continue;
+        write("clean.txt", reader.clean);
+        const Read clean = reader.read("clean.txt");
+        ASSERT_TRUE(clean.ok) << clean.said;
+
+        struct Varied {
+            const char* name;
+            std::string text;
+            std::string said;
+        };
+        for (const Varied& v : {Varied{"an empty last line", reader.clean + "\n", reader.emptyLastLineSaid},
+                                Varied{"three empty last lines", reader.clean + "\n \t\n\n", reader.emptyLastLineSaid},
+                                Varied{"an indented comment", "  // a note\n" + reader.clean,
+                                       reader.indentedCommentSaid}}) {
+            SCOPED_TRACE(v.name);
+            write("varied.txt", v.text);
+            const Read varied = reader.read("varied.txt");
+            if (v.said.empty()) {
+                EXPECT_TRUE(varied.ok) << varied.said;
+                EXPECT_EQ(varied.values, clean.values) << varied.said;
+            } else {
+                EXPECT_FALSE(varied.ok) << varied.values;
+                EXPECT_NE(varied.said.find("varied.txt"), std::string::npos) << varied.said;
+                EXPECT_NE(varied.said.find(v.said), std::string::npos) << varied.said;
+            }
+        }
+
+        // "1 2" and a line end, saved wide.
+        for (const auto& [name, bytes] : {
+                 std::pair<std::string, std::string>{"UTF-16 big-endian with its mark", std::string("\xFE\xFF\0" "1\0 \0" "2\0\n", 10)},
+                 std::pair<std::string, std::string>{"UTF-16 little-endian with its mark", std::string("\xFF\xFE" "1\0 \0" "2\0\n\0", 10)},
+                 std::pair<std::string, std::string>{"UTF-16 big-endian", std::string("\0" "1\0 \0" "2\0\n", 8)},
+                 std::pair<std::string, std::string>{"UTF-16 little-endian", std::string("1\0 \0" "2\0\n\0", 8)},
+                 std::pair<std::string, std::string>{"UTF-32 big-endian with its mark",
+                                                     std::string("\0\0\xFE\xFF" "\0\0\0" "1\0\0\0 \0\0\0" "2\0\0\0\n", 20)},
+                 std::pair<std::string, std::string>{"UTF-32 little-endian with its mark",
+                                                     std::string("\xFF\xFE\0\0" "1\0\0\0 \0\0\0" "2\0\0\0\n\0\0\0", 20)}}) {
+            SCOPED_TRACE(name);
+            write("wide.txt", bytes);
+            const Read wide = reader.read("wide.txt");
+            EXPECT_FALSE(wide.ok) << wide.values;
+            const std::string encoding = name.substr(0, 6);
+            EXPECT_NE(wide.said.find("wide.txt\" is saved as " + encoding + " text, which vesk does not read"),
+                      std::string::npos)
+                << wide.said;
+        }
+
+        // A FIFO whose writer gives the mark's first byte, then the rest: a
+        // reader of FIFOs reads the clean text's values; the others refuse
+        // it, naming it (without opening it, so that no writer comes).
+        ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
+        child_process::Bounds bounds;
+        bounds.seconds = 20;
+        const std::optional<std::string> piped = child_process::run(
+            [&] {
+                std::atomic<bool> done{false};
+                std::thread writer([&] {
+                    int fd = -1;
+                    while (fd < 0 && !done) {
+                        fd = ::open("pipe.txt", O_WRONLY | O_NONBLOCK);
+                        if (fd < 0)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    if (fd < 0)
+                        return;
+                    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                    const std::string rest = "\xBB\xBF" + reader.clean;
+                    bool wrote = ::write(fd, "\xEF", 1) == 1;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    wrote = wrote && ::write(fd, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size());
+                    ::close(fd);
+                    EXPECT_TRUE(wrote);
+                });
+                const Read read = reader.read("pipe.txt");
+                done = true;
+                writer.join();
+                return packed(read);
+            },
+            bounds);
+        ASSERT_TRUE(piped.has_value());
+        const Read fifo = unpacked(*piped);
+        if (reader.readsFifo) {
+            EXPECT_TRUE(fifo.ok) << fifo.said;
+            EXPECT_EQ(fifo.values, clean.values) << fifo.said;
+        } else {
+            EXPECT_FALSE(fifo.ok) << fifo.values;
+            EXPECT_NE(fifo.said.find("pipe.txt\" is not a regular file (a FIFO"), std::string::npos) << fifo.said;
+        }
+        fs::remove("pipe.txt");
     }
 }
 

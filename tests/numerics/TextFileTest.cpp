@@ -235,6 +235,14 @@ TEST_F(TextFileTest, ABinaryFileIsRefusedAtItsFirstByteAndWideTextAtItsStart)
         {"a NUL byte first", std::string("\0\0\0\0", 4), {}, "is not a text file: it holds a NUL byte at line 1, column 1"},
         {"a control byte", "1 2\r\n3\x01", {"1 2"}, "is not a text file: it holds a byte that is not text (0x01) at line 2, column 2"},
         {"the delete byte", "\x7F", {}, "is not a text file: it holds a byte that is not text (0x7F) at line 1, column 1"},
+        // Named as what it is: the mark DOS programs ended a text with.
+        {"a DOS end-of-file mark", "1 2\n3 4\n\x1A", {"1 2", "3 4"},
+         "is not a text file: it holds a byte that is not text (0x1A, Ctrl-Z, a DOS end-of-file mark) at line 3, "
+         "column 1"},
+        {"UTF-16 big-endian with its mark", std::string("\xFE\xFF\0" "1\0 \0" "2\0\n", 10), {},
+         "is saved as UTF-16 text, which vesk does not read"},
+        {"UTF-32 big-endian with its mark", std::string("\0\0\xFE\xFF\0\0\0" "1", 8), {},
+         "is saved as UTF-32 text, which vesk does not read"},
         {"UTF-16 with its mark", utf16, {}, "is saved as UTF-16 text, which vesk does not read"},
         {"UTF-16 without a mark", utf16be, {}, "is saved as UTF-16 text, which vesk does not read"},
         {"UTF-32", utf32, {}, "is saved as UTF-32 text, which vesk does not read"},

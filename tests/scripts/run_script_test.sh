@@ -131,10 +131,12 @@ done < <(directive reject)
 # ERROR!", which some refusals print before their cause) name nothing of it;
 # the wave fields' lines of a soil profile they refuse (an empty column,
 # columns of lengths that do not fit, a first thickness of zero, a negative
-# thickness) are printed whole, with the class and method they are written
-# with, before the line that names the file.
+# thickness) and of a profile or record file they cannot open are printed
+# whole, with the class and method they are written with, before the line
+# that names the file.
 internal=$(grep -avE '^(The statement that failed|Including:)' output.txt |
   grep -avxE ' ERROR!! in (WaveField|InclinePlaneWaveField)::set_soil_profile: at least one soil properties is empty' |
+  grep -avxE 'ERROR!!! - (WaveField|InclinePlaneWaveField)::(set_soil_profile|set_soil_profile_Vs_and_Vp|set_motions)\(\) - could not open (soil profile file|(acceleration|displacement) file:) .*' |
   grep -avxE ' ERROR!!! in (WaveField|InclinePlaneWaveField)::set_soil_profile\. (Soil properties Lengths mismatch!|The (first )?thickness cannot be zero! )' |
   grep -aE 'FATAL ERROR|\(tag: |[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_]|ZuvRunTimeError|Domain-Specific-Language|User Input DSL' |
   head -3)

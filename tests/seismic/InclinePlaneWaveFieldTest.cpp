@@ -639,10 +639,11 @@ TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
              EXPECT_EQ(f.set_source_location(deep), 1);
              return f.set_motions(path("none.txt"), path("dis.txt"), 1, 1, 0.0, 1);
          },
-         " - could not open acceleration file: " + path("none.txt")},
+         "ERROR!!! - InclinePlaneWaveField::set_motions() - could not open acceleration file: " + path("none.txt")},
         {"a missing soil profile file",
          [&](InclinePlaneWaveField& f) { return f.set_soil_profile_Vs_and_Vp(path("none.txt"), 1, 1, 1, 1, 1); },
-         " - could not open soil profile file " + path("none.txt")},
+         "ERROR!!! - InclinePlaneWaveField::set_soil_profile_Vs_and_Vp() - could not open soil profile file " +
+             path("none.txt")},
         {"a profile without thicknesses",
          [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {}); },
          " ERROR!! in InclinePlaneWaveField::set_soil_profile: at least one soil properties is empty"},
@@ -669,7 +670,8 @@ TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
         EXPECT_EQ(said.rfind(c.ownLine + "\nError: ", 0), 0u) << c.what << ":\n" << said;
         // The class and method stay out of every line but the one that is
         // written with them.
-        if (c.ownLine.find("InclinePlaneWaveField") == std::string::npos)
+        if (c.ownLine.find("InclinePlaneWaveField") == std::string::npos) {
             EXPECT_EQ(said.find("InclinePlaneWaveField"), std::string::npos) << c.what << ":\n" << said;
+        }
     }
 }

@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A word is named with its line, not taken for the end of the targets.
         TargetCase{"RefusesAWord", "101 ux", {"0.1 0.2\nx 0.3"}, -1, {101}, {0}, 0, "line 2: \"x\" is not a number"},
         TargetCase{"FewerFilesThanEntries", "101 ux 101 uz 205 uy", {four, four}, -1, {101, 101, 205}, {0, 2, 1}, 0,
-                   "the target nodes file names 3 DOFs and the target motions file 2 motion files"},
+                   "nodes.txt\" names 3 DOFs and the target motions file \""},
         TargetCase{"FilesOfOtherLengths", "101 ux 205 uy", {four, "1 2 3"}, -1, {101, 205}, {0, 1}, 0,
                    "motion1.txt holds 3 values where"},
         TargetCase{"NoNodesFile", nullptr, {four}, -1, {}, {}, 0, "could not open the target nodes file"}),

@@ -78,6 +78,11 @@ TEST_F(RecordFiles, FormsThatAreNotOneRecordOfOneStepAreRefusedNamingTheFileAndT
                                                "after 0.01 (line 2)",
          false},
         {"0 0\n0.01 1\n0.02\n", "", "holds 5 numbers, an odd count: the time of line 3 has no acceleration", false},
+        // A time and two values a line (t, a, 0) is told by its first line,
+        // whether its lines make an odd count of numbers or an even one.
+        {"0 0 0\n0.01 1 0\n0.02 0 0\n", "", "acc.txt\", line 1 holds 3 numbers, an odd count, where each line holds a "
+                                              "time and its acceleration", false},
+        {"0 0 0\n0.01 1 0\n0.02 0 0\n0.03 -1 0\n", "", "acc.txt\", line 1 holds 3 numbers, an odd count", false},
         // The odd number is the count line above the pairs, not the last line.
         {"3\n0 0\n0.01 1\n0.02 0\n", "",
          "acc.txt\": line 1 holds one number, 3 (the count of the pairs below it), above 3 (time, value) pairs: a line "

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include "ScratchFolder.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
+#include "seismic/InclinePlaneWaveField.h"
 #include "seismic/WaveField.h"
 
 using seismic::Complex;
@@ -413,6 +415,22 @@ TEST(WaveFieldSetUp, MotionsThatCannotBeUsedAreReportedAndKept) {
     EXPECT_EQ(field.get_freqs(), (std::vector<double>{0, 10, 20}));
 }
 
+namespace {
+
+// Each of `lines` in `said`, in their order, '@' in a line standing for
+// `file`.
+void expectInOrder(const std::string& said, const std::vector<std::string>& lines, const std::string& file) {
+    std::size_t at = 0;
+    for (std::string line : lines) {
+        if (const auto name = line.find('@'); name != std::string::npos) line.replace(name, 1, file);
+        const std::size_t found = said.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << said;
+        if (found != std::string::npos) at = found + line.size();
+    }
+}
+
+}  // namespace
+
 // A profile file refused for its values: the class's own lines whole, then
 // one line naming the file and the line of the row as an editor counts it
 // (a comment line above, whatever the line ends), the layers counted from 1.
@@ -447,14 +465,125 @@ TEST_F(ScratchFolder, ProfileValuesRefusedNameTheFileAndTheLine) {
             testing::internal::CaptureStderr();
             EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
             const std::string said = testing::internal::GetCapturedStderr();
-            std::size_t at = 0;
-            for (std::string line : c.said) {
-                if (const auto name = line.find('@'); name != std::string::npos) line.replace(name, 1, path("profile.txt"));
-                const std::size_t found = said.find(line, at);
-                EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << said;
-                if (found != std::string::npos) at = found + line.size();
-            }
+            expectInOrder(said, c.said, path("profile.txt"));
         }
+    }
+}
+
+// The numbers of a profile file are dealt out to the columns in turn: a
+// profile written a row a line, on one line, with its rows split over lines
+// or with comments among them is one profile (three layers, by hand: Vs 100,
+// 150, 300 m/s, rho 2000, 2100, 2200 kg/m^3, damping 0.05, 0.02, 0.01, the
+// layers 20 and 10 m thick, so boundaries at 0, 20 and 30 m), and so is a
+// five-column file for both fields.
+TEST_F(ScratchFolder, ProfileNumbersAreDealtOutToTheColumnsInTurn) {
+    const char* const forms[] = {
+        "100 2000 0.05 20\n150 2100 0.02 10\n300 2200 0.01\n",
+        "100 2000 0.05 20 150 2100 0.02 10 300 2200 0.01",
+        "100 2000\n0.05 20 150\n2100 0.02 10 300 2200\n\n0.01\n",
+        "// Vs rho damping thickness\n100 2000 0.05 /* m */ 20\n150 2100 0.02 10 300 2200 0.01 // the half-space\n",
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        std::ofstream(path("profile.txt"), std::ios::binary) << form;
+        WaveField field;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), 1) << testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(field.get_soil_Vs(), (std::vector<double>{100, 150, 300}));
+        EXPECT_EQ(field.get_soil_rho(), (std::vector<double>{2000, 2100, 2200}));
+        EXPECT_EQ(field.get_soil_damp(), (std::vector<double>{0.05, 0.02, 0.01}));
+        EXPECT_EQ(field.get_soil_thick(), (std::vector<double>{20, 10}));
+        EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 20, 30}));
+    }
+    // Five columns on one line (Vs, Vp, rho, damping, thickness; the
+    // half-space's row without its thickness).
+    std::ofstream(path("profile5.txt")) << "200 400 1800 0.05 10 600 1200 2200 0.02\n";
+    WaveField field;
+    ASSERT_EQ(field.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1, 1, 1, 1, 1), 1);
+    EXPECT_EQ(field.get_soil_Vs(), (std::vector<double>{200, 600}));
+    EXPECT_EQ(field.get_soil_thick(), (std::vector<double>{10}));
+    InclinePlaneWaveField inclined;
+    ASSERT_EQ(inclined.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1, 1, 1, 1, 1), 1);
+    EXPECT_EQ(inclined.get_soil_Vs(), (std::vector<InclinePlaneWaveField::Complex>{{200, 0}, {600, 0}}));
+    EXPECT_EQ(inclined.get_soil_Vp(), (std::vector<InclinePlaneWaveField::Complex>{{400, 0}, {1200, 0}}));
+    EXPECT_EQ(inclined.get_soil_thick(), (std::vector<double>{10}));
+}
+
+// Numbers that dealt out in turn make no whole profile: the class's lines of
+// the columns' lengths whole, then one line naming the file, the count and
+// what the last row (or the one line that is not a row) holds. A file of a
+// row a line whose row without a thickness is not the last, or whose rows
+// are those of the other form (five columns for four), is refused naming
+// its line; values refused name the line where their number stands.
+TEST_F(ScratchFolder, ProfileNumbersThatMakeNoWholeProfileAreToldWithTheColumnsLengths) {
+    const std::string own = " ERROR!!! in WaveField::set_soil_profile. Soil properties Lengths mismatch!\n";
+    const struct {
+        const char* text;
+        std::vector<std::string> said;  // in this order; @ the file
+    } cases[] = {
+        {"100 2000 0.05 20 150 2100",
+         {own + " Vs.size()     = 2\n rho.size()    = 2\n damp.size()   = 1\n thick.size() = 1\n",
+          "Error: (add wave field) the soil profile file \"@\" holds 6 numbers, which dealt out in turn to its 4 "
+          "columns (Vs, rho, damping and thickness) make no whole profile",
+          "Its last row (from line 1) holds 2 numbers, where the half-space's holds 3."}},
+        {"100 2000 0.05 20\n150 2100 0.02 10\n",
+         {own + " Vs.size()     = 2\n rho.size()    = 2\n damp.size()   = 2\n thick.size() = 2\n",
+          "holds 8 numbers", "Its last row (from line 2) holds a thickness, as a layer's: the last row is the "
+                             "half-space; leave out its thickness."}},
+        {"100 2000 0.05 20\n150 2100\n300 2200 0.01\n",
+         {own + " Vs.size()     = 3\n rho.size()    = 2\n damp.size()   = 2\n thick.size() = 2\n",
+          "holds 9 numbers", "Line 2 holds 2 numbers, where every other line holds a row."}},
+        {"100 2000 0.05 20\n150 2100 0.02\n300 2200 0.01 5\n",
+         {"Error: (add wave field) file \"@\", line 2 holds 3 numbers, a row without a thickness, as the "
+          "half-space's, above the row of line 3"}},
+        // A profile of five columns a row a line (19 numbers, which dealt
+        // out to four would make a whole profile of other columns).
+        {"180 400 1900 0.03 8\n260 600 2000 0.02 12\n300 700 2100 0.02 10\n800 1600 2200 0.01\n",
+         {"Error: (add wave field) file \"@\", line 1 holds 5 numbers, where this statement reads 4 a row",
+          "each row of the file holds 5 numbers and its last 4, a profile of five columns (Vs, Vp, rho, damping and "
+          "thickness), which add wave field ... type Wave1C reads."}},
+        {"100 2000 0.05\n-5\n150 2100 0.02\n",
+         {"Error: (add wave field) file \"@\", line 2: layer 1 (row 1) of the soil profile has the thickness -5"}},
+        {"100 2000\n0.05 20 150\n0 0.02\n",
+         {"Error: (add wave field) file \"@\", line 3: the half-space (row 2) of the soil profile has Vs = 150, rho = 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path("profile.txt"), std::ios::binary) << c.text;
+        WaveField field;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(field.get_soil_Vs().empty());
+        expectInOrder(said, c.said, path("profile.txt"));
+    }
+}
+
+// A file that cannot be opened: the class's line whole, the method named,
+// then the file.
+TEST_F(ScratchFolder, AFileThatCannotBeOpenedIsToldByTheClassLineWhole) {
+    std::ofstream(path("acc.txt")) << "0 0\n0.01 1\n0.02 0\n";
+    const std::string none = path("none.txt");
+    WaveField field;
+    const struct {
+        std::function<int()> read;
+        std::string line;
+    } cases[] = {
+        {[&] { return field.set_soil_profile(none, 1, 1, 1, 1); },
+         "ERROR!!! - WaveField::set_soil_profile() - could not open soil profile file " + none + "\n"},
+        {[&] { return field.set_soil_profile_Vs_and_Vp(none, 1, 1, 1, 1, 1); },
+         "ERROR!!! - WaveField::set_soil_profile_Vs_and_Vp() - could not open soil profile file " + none + "\n"},
+        {[&] { return field.set_motions(none, path("acc.txt"), 1, 1); },
+         "ERROR!!! - WaveField::set_motions() - could not open acceleration file: " + none + "\n"},
+        {[&] { return field.set_motions(path("acc.txt"), none, 1, 1); },
+         "ERROR!!! - WaveField::set_motions() - could not open displacement file: " + none + "\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.read(), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.line + "Error: (add wave field) could not open the "), std::string::npos) << said;
     }
 }
 
@@ -508,18 +637,20 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("missing.txt"), path("dis.txt"), 1.0, 1.0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              " - could not open acceleration file: " + path("missing.txt") +
+              "ERROR!!! - WaveField::set_motions() - could not open acceleration file: " + path("missing.txt") +
                   "\nError: (add wave field) could not open the acceleration file \"" + path("missing.txt") +
                   "\": give the name of a file that exists (a name without a folder is looked for in the folder vesk "
                   "runs in).\n");
     // A displacement record of another count of pairs: the language's own
-    // line, then the counts of both.
+    // line naming the displacement file, its two lines of the counts, then
+    // the counts of both, naming both files.
     std::ofstream(path("dis2.txt")) << "0 10\n0.01 20\n";
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis2.txt"), 1.0, 1.0), -1);
     const std::string mismatch = testing::internal::GetCapturedStderr();
     EXPECT_EQ(mismatch.find("ERROR!!! in User input file: " + path("dis2.txt") +
-                            " \n\t acc - dis length mismatch! \nError: (add wave field) the displacement file \"" +
+                            " \n\t acc - dis length mismatch! \n displacement.size() = 2\n acceleration.size() = 3\n"
+                            "Error: (add wave field) the displacement file \"" +
                             path("dis2.txt") + "\" holds 2 (time, value) pairs and the acceleration file \"" +
                             path("acc.txt") + "\" holds 3"),
               0u)

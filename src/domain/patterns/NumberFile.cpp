@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -50,7 +51,7 @@ enum class ScanEnd { end, stopped, notText, longWord, byteOrderMark };
 // mark's column (in bytes, from 1) in `markColumn` when given.
 template <class Word, class LineEnd>
 ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd,
-             int* markColumn = nullptr)
+             int* markColumn = nullptr, int* byteColumn = nullptr)
 {
     bool marked = false;
     int column = 1;      // of the next byte on its line
@@ -83,8 +84,13 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
         }
         for (; i < n; ++i) {
             const char c = buffer[i];
-            if (isBinary(c))
+            if (isBinary(c)) {
+                // The byte is left in `token`, alone, for its message.
+                token.assign(1, c);
+                if (byteColumn != nullptr)
+                    *byteColumn = column;
                 return ScanEnd::notText;
+            }
             if (isBlank(c)) {
                 const bool endsLine = lineEnds.ends(c);
                 if (!endWord() || (endsLine && !lineEnd()))
@@ -109,20 +115,6 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
     if (!endWord())
         return marked ? ScanEnd::byteOrderMark : ScanEnd::stopped;
     return lineEnd() ? ScanEnd::end : ScanEnd::stopped;
-}
-
-// scan of a file that is a regular file and opens (stopped otherwise).
-template <class Word, class LineEnd>
-ScanEnd scanRegularFile(const std::string& fileName, int& line, Word&& word, LineEnd&& lineEnd)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
-        return ScanEnd::stopped;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return ScanEnd::stopped;
-    std::string token;
-    return scan(in, token, line, word, lineEnd);
 }
 
 }  // namespace
@@ -162,7 +154,21 @@ std::string whyNotANumber(std::string_view word)
     if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size())
         return " is out of the range of numbers the program holds (a magnitude of at most about 1.8e308, and 0 or "
                "at least about 4.9e-324)";
-    return " is not a number" + decimalCommaHint(word);
+    return " is not a number" + decimalCommaHint(word) + fortranExponentHint(word);
+}
+
+std::string fortranExponentHint(std::string_view word)
+{
+    const std::size_t d = word.find_first_of("dD");
+    if (d == std::string_view::npos || d == 0)
+        return {};
+    std::string written(word);
+    written[d] = 'e';
+    double value = 0.0;
+    if (parseWord(written, value) != Word::number)
+        return {};
+    return " (an exponent written with " + std::string(1, word[d]) + ", as Fortran writes it: write it with e, \"" +
+           written + "\")";
 }
 
 namespace {
@@ -183,7 +189,40 @@ bool opens(const std::string& fileName)
     return text_file::accessRefusal(fileName).empty();
 }
 
-Result read(const std::string& fileName)
+ReadingOnce::FileId ReadingOnce::idOf(const std::string& fileName, bool& known)
+{
+    struct stat found{};
+    known = ::stat(fileName.c_str(), &found) == 0;
+    return FileId{static_cast<unsigned long long>(found.st_dev), static_cast<unsigned long long>(found.st_ino)};
+}
+
+const Result* ReadingOnce::kept(const std::string& fileName) const
+{
+    for (const Kept& file : files)
+        if (file.name == fileName)
+            return &file.result;
+    bool known = false;
+    const FileId id = idOf(fileName, known);
+    if (known)
+        for (const Kept& file : files)
+            if (file.known && file.id == id)
+                return &file.result;
+    return nullptr;
+}
+
+void ReadingOnce::keep(const std::string& fileName, const Result& result)
+{
+    bool known = false;
+    const FileId id = idOf(fileName, known);
+    files.push_back(Kept{fileName, id, known, result});
+}
+
+bool ReadingOnce::holds(const std::string& fileName) { return readingOnce != nullptr && readingOnce->kept(fileName); }
+
+namespace {
+
+// The reading of a file itself (see read).
+Result readFile(const std::string& fileName)
 {
     Result result;
     if (text_file::isFolder(fileName)) {
@@ -223,26 +262,29 @@ Result read(const std::string& fileName)
         in.seekg(0);
         return read(in);
     }
-    // A FIFO or a device: read once in a statement, as a stream. The file
-    // is told by what its name leads to, so that a link to a FIFO read
-    // before gives what the FIFO gave and does not wait for another writer.
-    struct stat found{};
-    const bool known = ::stat(fileName.c_str(), &found) == 0;
-    const ReadingOnce::FileId id{static_cast<unsigned long long>(found.st_dev),
-                                 static_cast<unsigned long long>(found.st_ino)};
-    if (readingOnce != nullptr && known)
-        for (const auto& [file, kept] : readingOnce->streams)
-            if (file == id)
-                return kept;
+    // A FIFO or a device, read as a stream.
     text_file::WaitingInput input(fileName);
     if (!input.isOpen()) {
         result.status = Status::cannotOpen;
         return result;
     }
     std::istream in(&input);
-    result = read(in);
-    if (readingOnce != nullptr && known)
-        readingOnce->streams.emplace_back(id, result);
+    return read(in);
+}
+
+}  // namespace
+
+Result read(const std::string& fileName)
+{
+    // A file read before in the statement gives what it gave then: by its
+    // name (also once it is removed), or by what its name leads to (a link
+    // to a FIFO read before does not wait for another writer).
+    if (readingOnce != nullptr)
+        if (const Result* kept = readingOnce->kept(fileName))
+            return *kept;
+    Result result = readFile(fileName);
+    if (readingOnce != nullptr)
+        readingOnce->keep(fileName, result);
     return result;
 }
 
@@ -274,10 +316,13 @@ Result read(std::istream& in)
         result.lines.push_back(at);
         return true;
     };
-    int markColumn = 0;
-    switch (scan(in, token, line, number, [] { return true; }, &markColumn)) {
-    case ScanEnd::notText:
-        return failure(Status::notText, line);
+    int markColumn = 0, byteColumn = 0;
+    switch (scan(in, token, line, number, [] { return true; }, &markColumn, &byteColumn)) {
+    case ScanEnd::notText: {
+        Result binary = failure(Status::notText, line, token);
+        binary.column = byteColumn;
+        return binary;
+    }
     case ScanEnd::longWord:
         return failure(Status::notANumber, line, token + "...");
     case ScanEnd::byteOrderMark: {
@@ -313,7 +358,10 @@ std::string describe(const Result& result, const std::string& fileName)
     case Status::empty:
         return "file \"" + fileName + "\" holds no numbers";
     case Status::notText:
-        return where + ": a byte that is not text; the file must hold numbers written as text";
+        return where + ": a byte that is not text" +
+               (result.token.size() == 1 ? " (" + text_file::binaryByteName(result.token[0]) + ")" : std::string()) +
+               (result.column > 0 ? " at column " + std::to_string(result.column) : std::string()) +
+               "; the file must hold numbers written as text";
     case Status::byteOrderMark:
         return where + (result.column > 0 ? ", column " + std::to_string(result.column) : std::string()) + ": " +
                std::string(text_file::markOnlyAtStart);
@@ -415,6 +463,38 @@ bool linesHold(const Result& result, int count, const std::string& fileName, con
     return true;
 }
 
+PairsFault pairsFault(const std::vector<double>& values, const std::vector<int>& lines)
+{
+    const std::vector<LineCount> counts = lineCounts(lines);
+    PairsFault fault;
+    // A file of one value a line would be read as pairs of its values, the
+    // first of each taken for a time.
+    if (counts.size() >= 2 &&
+        std::all_of(counts.begin(), counts.end(), [](const LineCount& c) { return c.count == 1; })) {
+        fault.kind = PairsFault::Kind::oneALine;
+        fault.count = static_cast<int>(counts.size());
+        return fault;
+    }
+    if (std::string head = countLineAbovePairs(values, lines); !head.empty()) {
+        fault.kind = PairsFault::Kind::countLine;
+        fault.countLine = std::move(head);
+        return fault;
+    }
+    // A row of (time, ax, ay) would be read as pairs of the wrong numbers:
+    // told at its first line, whether the rows make an odd count or not. A
+    // lone number on the last line is a time whose value is missing.
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        if (counts[k].count % 2 == 0)
+            continue;
+        fault.line = counts[k].line;
+        fault.count = counts[k].count;
+        fault.kind = k + 1 == counts.size() && counts[k].count == 1 ? PairsFault::Kind::timeWithoutValue
+                                                                     : PairsFault::Kind::oddLine;
+        return fault;
+    }
+    return fault;
+}
+
 std::string countLineAbovePairs(const std::vector<double>& values, const std::vector<int>& lines)
 {
     const std::vector<LineCount> counts = lineCounts(lines);
@@ -443,36 +523,30 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
     Result result = read(fileName);
     if (!report(result, fileName, warningPrefix, errorPrefix))
         return false;
-    // A file of one value a line would be read as pairs of its values, the
-    // first of each taken for a time; a row of (time, ax, ay) as pairs of
-    // the wrong numbers. A line holds pairs: one, or several.
-    const std::vector<LineCount> counts = lineCounts(result.lines);
     const std::size_t n = result.values.size();
-    if (counts.size() >= 2 &&
-        std::all_of(counts.begin(), counts.end(), [](const LineCount& c) { return c.count == 1; })) {
-        sink(errorPrefix) << "file \"" << fileName << "\" holds one number a line (" << counts.size()
+    switch (const PairsFault fault = pairsFault(result.values, result.lines); fault.kind) {
+    case PairsFault::Kind::none:
+        break;
+    case PairsFault::Kind::oneALine:
+        sink(errorPrefix) << "file \"" << fileName << "\" holds one number a line (" << fault.count
                   << " lines): values without their times, where (time, value) pairs are read, a time and its "
                      "value on each line (the forms with a time_step read values at equal steps)"
                   << std::endl;
         return false;
-    }
-    if (const std::string head = countLineAbovePairs(result.values, result.lines); !head.empty()) {
-        sink(errorPrefix) << "file \"" << fileName << "\", " << head << std::endl;
+    case PairsFault::Kind::countLine:
+        sink(errorPrefix) << "file \"" << fileName << "\", " << fault.countLine << std::endl;
         return false;
-    }
-    if (n % 2 != 0) {
-        sink(errorPrefix) << "file \"" << fileName << "\" holds " << n
-                  << " numbers, an odd count: every time needs its value" << std::endl;
-        return false;
-    }
-    for (const LineCount& line : counts) {
-        if (line.count % 2 == 0)
-            continue;
-        sink(errorPrefix) << "file \"" << fileName << "\", line " << line.line << " holds " << line.count
-                  << (line.count == 1 ? " number" : " numbers")
+    case PairsFault::Kind::oddLine:
+        sink(errorPrefix) << "file \"" << fileName << "\", line " << fault.line << " holds " << fault.count
+                  << (fault.count == 1 ? " number" : " numbers")
                   << ", an odd count, where (time, value) pairs are read, a time and its value on each line (or "
                      "several pairs)"
                   << std::endl;
+        return false;
+    case PairsFault::Kind::timeWithoutValue:
+        sink(errorPrefix) << "file \"" << fileName << "\" holds " << n
+                  << " numbers, an odd count: the time of line " << fault.line
+                  << " has no value, and every time needs its value" << std::endl;
         return false;
     }
     std::vector<int> timeLines;
@@ -518,40 +592,62 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
     return true;
 }
 
-bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
+namespace {
+
+// The lines of a file's numbers, each as the index of its first number and
+// its count, in the order of the file.
+struct NumberLine {
+    std::size_t first;
+    int count;
+};
+std::vector<NumberLine> numberLines(const Result& read)
 {
-    int line = 1, onLine = 0, rows = 0, columns = 0, headLine = 0;
-    double first = 0.0, previous = 0.0, firstStep = 0.0, lastValue = 0.0, head = 0.0;
+    std::vector<NumberLine> lines;
+    for (std::size_t i = 0; i < read.values.size(); ++i) {
+        if (lines.empty() || read.lines[i] != read.lines[i - 1])
+            lines.push_back({i, 0});
+        ++lines.back().count;
+    }
+    return lines;
+}
+
+// The reading of `fileName` that the checks below look at: a regular file,
+// or one the statement read before (a FIFO's reading is not taken from its
+// reader); none for another.
+std::optional<Result> checkedReading(const std::string& fileName)
+{
+    std::error_code error;
+    if (!ReadingOnce::holds(fileName) && !std::filesystem::is_regular_file(fileName, error))
+        return std::nullopt;
+    return read(fileName);
+}
+
+}  // namespace
+
+bool holdsTimeColumn(const Result& read, TimeColumns* found)
+{
+    if (read.status != Status::ok)
+        return false;
+    int rows = 0, columns = 0, headLine = 0;
+    double previous = 0.0, firstStep = 0.0, lastValue = 0.0, head = 0.0;
     bool equalSteps = true, risingThroughout = true, anyValue = false;
-    auto number = [&](const std::string& word, int) {
-        double value = 0.0;
-        const Word parsed = parseWord(word, value);
-        if (parsed == Word::separator)
-            return true;
-        if (parsed == Word::notANumber)
-            return false;
-        if (++onLine == 1)
-            first = value;
-        if (anyValue && value < lastValue)
-            risingThroughout = false;
-        lastValue = value;
-        anyValue = true;
-        return true;
-    };
     // Every line the same count of two numbers or more, the first of each
     // past the first of the line before.
-    auto lineEnd = [&]() {
-        if (onLine == 0)
-            return true;
+    for (const NumberLine& on : numberLines(read)) {
+        const double first = read.values[on.first];
         // A first line of one number, above what may be columns.
-        if (onLine == 1 && rows == 0 && headLine == 0) {
-            headLine = line;
+        if (on.count == 1 && rows == 0 && headLine == 0) {
+            headLine = read.lines[on.first];
             head = first;
-            onLine = 0;
-            anyValue = false;
-            return true;
+            continue;
         }
-        if (onLine < 2 || (rows > 0 && (onLine != columns || !(first > previous))))
+        for (std::size_t i = on.first; i < on.first + static_cast<std::size_t>(on.count); ++i) {
+            if (anyValue && read.values[i] < lastValue)
+                risingThroughout = false;
+            lastValue = read.values[i];
+            anyValue = true;
+        }
+        if (on.count < 2 || (rows > 0 && (on.count != columns || !(first > previous))))
             return false;
         if (rows == 1)
             firstStep = first - previous;
@@ -560,13 +656,11 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
             if (std::fabs(step - firstStep) > 1e-3 * std::fabs(firstStep) + 1e-9 * std::fabs(first))
                 equalSteps = false;
         }
-        columns = onLine;
+        columns = on.count;
         previous = first;
         ++rows;
-        onLine = 0;
-        return true;
-    };
-    if (scanRegularFile(fileName, line, number, lineEnd) != ScanEnd::end || rows < 2)
+    }
+    if (rows < 2)
         return false;
     // Two a line: (time, value) pairs. Three or more: a first column that
     // grows by equal steps over three lines or more, beside values that do
@@ -577,6 +671,12 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
     if (found != nullptr)
         *found = TimeColumns{rows, columns, headLine, head};
     return true;
+}
+
+bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
+{
+    const std::optional<Result> reading = checkedReading(fileName);
+    return reading && holdsTimeColumn(*reading, found);
 }
 
 std::string headLineNote(const TimeColumns& found)
@@ -593,67 +693,48 @@ std::string headLineNote(const TimeColumns& found)
     return s.str();
 }
 
+bool countLineAboveValues(const Result& read, int& line, long long& count)
+{
+    if (read.status != Status::ok || read.values.empty())
+        return false;
+    // The first line of numbers: one whole number of 3 or more, or no count
+    // line (see the header for why not 1 or 2).
+    const double head = read.values.front();
+    const bool alone = read.values.size() == 1 || read.lines[1] != read.lines[0];
+    if (!alone || !(head >= 3.0) || head != std::floor(head) || head > 1e15)
+        return false;
+    const long long below = static_cast<long long>(read.values.size()) - 1;
+    if (static_cast<double>(below) != head)
+        return false;
+    line = read.lines.front();
+    count = below;
+    return true;
+}
+
 bool countLineAboveValues(const std::string& fileName, int& line, long long& count)
 {
-    int at = 1, onLine = 0, headLine = 0;
-    double head = 0.0;
-    long long below = 0;
-    auto number = [&](const std::string& word, int) {
-        double value = 0.0;
-        const Word parsed = parseWord(word, value);
-        if (parsed == Word::separator)
-            return true;
-        if (parsed == Word::notANumber)
-            return false;
-        if (headLine != 0)
-            ++below;
-        else if (++onLine == 1)
-            head = value;
-        return true;
-    };
-    auto lineEnd = [&]() {
-        if (headLine != 0 || onLine == 0)
-            return true;
-        // The first line of numbers: one whole number of 3 or more, or no
-        // count line (see the header for why not 1 or 2).
-        if (onLine != 1 || !(head >= 3.0) || head != std::floor(head) || head > 1e15)
-            return false;
-        headLine = at;
-        return true;
-    };
-    if (scanRegularFile(fileName, at, number, lineEnd) != ScanEnd::end || headLine == 0 ||
-        static_cast<double>(below) != head)
+    const std::optional<Result> reading = checkedReading(fileName);
+    return reading && countLineAboveValues(*reading, line, count);
+}
+
+bool sameCountEveryLine(const Result& read, TimeColumns& found)
+{
+    if (read.status != Status::ok)
         return false;
-    line = headLine;
-    count = below;
+    const std::vector<NumberLine> lines = numberLines(read);
+    if (lines.size() < 2)
+        return false;
+    for (const NumberLine& on : lines)
+        if (on.count != lines.front().count)
+            return false;
+    found = TimeColumns{static_cast<int>(lines.size()), lines.front().count};
     return true;
 }
 
 bool sameCountEveryLine(const std::string& fileName, TimeColumns& found)
 {
-    int line = 1, onLine = 0, rows = 0, columns = 0;
-    auto number = [&](const std::string& word, int) {
-        double value = 0.0;
-        const Word parsed = parseWord(word, value);
-        if (parsed == Word::notANumber)
-            return false;
-        onLine += parsed != Word::separator;
-        return true;
-    };
-    auto lineEnd = [&]() {
-        if (onLine == 0)
-            return true;
-        if (rows > 0 && onLine != columns)
-            return false;
-        columns = onLine;
-        ++rows;
-        onLine = 0;
-        return true;
-    };
-    if (scanRegularFile(fileName, line, number, lineEnd) != ScanEnd::end || rows < 2)
-        return false;
-    found = TimeColumns{rows, columns};
-    return true;
+    const std::optional<Result> reading = checkedReading(fileName);
+    return reading && sameCountEveryLine(*reading, found);
 }
 
 }  // namespace number_file

@@ -67,16 +67,25 @@ Word parseWord(std::string_view word, double& value);
 std::string decimalCommaHint(std::string_view word);
 
 // Why a word that parseWord refused is no number: " is not a number" with
-// the decimal comma's hint, or, for a number written beyond the range of
-// doubles ("1e400", "1e-400"), that it is out of that range.
+// the decimal comma's hint or the Fortran exponent's, or, for a number
+// written beyond the range of doubles ("1e400", "1e-400"), that it is out of
+// that range.
 std::string whyNotANumber(std::string_view word);
+
+// What to add to the report of a word that is a number with its exponent
+// written with d or D, as Fortran writes it ("1.5d-3"): " (an exponent
+// written with d, ...: write it with e, \"1.5e-3\")"; empty for another word.
+std::string fortranExponentHint(std::string_view word);
 
 // A FIFO (a pipe a user's program writes) or a device is read as a stream:
 // opened without waiting for a writer, its reads waiting for input as the
 // prompt does, so that a stop request ends the run there. While a
-// ReadingOnce lives on the thread, such a file is read once only: a second
+// ReadingOnce lives on the thread, every file is read once only: a second
 // read of it, by its name or by any other (a link to it), gives what the
-// first gave (a FIFO whose writer ended would wait for ever for another).
+// first gave. So a statement's checks and the series it makes take one
+// reading: a FIFO whose writer ended would wait for ever for another, and a
+// file removed or written again between two openings would be refused as
+// not there, or give its checks one text and its series another.
 Result read(const std::string& fileName);
 // The same for a text read from a stream (a file whose comments a caller
 // took out first).
@@ -90,6 +99,9 @@ public:
     ReadingOnce(const ReadingOnce&) = delete;
     ReadingOnce& operator=(const ReadingOnce&) = delete;
 
+    // Whether the ReadingOnce that lives on the thread holds `fileName`.
+    static bool holds(const std::string& fileName);
+
 private:
     friend Result read(const std::string& fileName);
     // A file read, told by its device and inode, links followed.
@@ -98,8 +110,19 @@ private:
         unsigned long long inode;
         bool operator==(const FileId&) const = default;
     };
+    static FileId idOf(const std::string& fileName, bool& known);
+    // What reading `fileName` gave, by its name or its FileId; null where
+    // it was not read.
+    const Result* kept(const std::string& fileName) const;
+    void keep(const std::string& fileName, const Result& result);
+    struct Kept {
+        std::string name;
+        FileId id;
+        bool known;  // whether the name led to a file when it was read
+        Result result;
+    };
     ReadingOnce* outer;
-    std::vector<std::pair<FileId, Result>> streams;
+    std::vector<Kept> files;
 };
 
 // Whether the reader above can open `fileName` (its open waits for no
@@ -172,11 +195,11 @@ bool linesHold(const Result& result, int count, const std::string& fileName, con
                const char* layout);
 
 // Reads a file of (time, value) pairs, a time and its value on each line (or
-// several pairs a line). Refused, with the file and the line: a file of one
-// number a line (values without their times, which would be read as pairs
-// of values), an odd count of numbers, a line of an odd count (a row of
-// (time, ax, ay) would be read as pairs of the wrong numbers), times that go
-// back and a time that three pairs in a row give (timesInOrder).
+// several pairs a line). Refused, with the file and the line: what
+// pairsFault finds (a file of one number a line, values without their times
+// that would be read as pairs of values; a line of an odd count, as a row
+// of (time, ax, ay) that would be read as pairs of the wrong numbers), times
+// that go back and a time that three pairs in a row give (timesInOrder).
 bool readPairs(const std::string& fileName, std::vector<double>& times, std::vector<double>& values,
                const char* warningPrefix, const char* errorPrefix);
 
@@ -186,6 +209,23 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
 // line a count line or a header that no pair holds. Empty for any other
 // file. `values` and `lines` as Result holds them.
 std::string countLineAbovePairs(const std::vector<double>& values, const std::vector<int>& lines);
+
+// What keeps the numbers of a file (`values` and `lines` as Result holds
+// them) from being read as (time, value) pairs, a time and its value on
+// each line or several pairs a line, looked for in this order: one number a
+// line over two lines or more (values without their times), a count line
+// above pairs (countLineAbovePairs), a line of an odd count (a row of
+// (time, ax, ay)), told at the first such line whatever the count of the
+// lines below it, and, where that line is the last and holds one number, a
+// time without its value at the file's end.
+struct PairsFault {
+    enum class Kind { none, oneALine, countLine, oddLine, timeWithoutValue };
+    Kind kind = Kind::none;
+    int line = 0;           // oddLine, timeWithoutValue: its line
+    int count = 0;          // oddLine: the numbers on it; oneALine: the lines
+    std::string countLine;  // countLine: what countLineAbovePairs says
+};
+PairsFault pairsFault(const std::vector<double>& values, const std::vector<int>& lines);
 
 // True when no time is before the one listed ahead of it and no three in a
 // row are equal (two equal times are a jump: the value before it and the
@@ -201,10 +241,10 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
 // (time, ax, ay, ...) count only over three lines or more whose first
 // numbers grow by equal steps while the values do not grow throughout (a
 // rising record written several values a line is values). The file is read
-// only as far as it takes to tell (a file of one value a line is told at its
-// first line), and only when it is a regular file that opens; a word that is
-// not a number or a byte that is not text ends the reading with false (the
-// file's own reader reports those). `found`, when given, receives the count
+// (read(fileName), which a ReadingOnce keeps for the statement's series)
+// only when it is a regular file that opens, or one the statement read
+// before; a word that is not a number or a byte that is not text gives
+// false (the file's own reader reports those). `found`, when given, receives the count
 // of lines and of numbers a line. A first line of one number above the
 // columns (a count line, or a record format's header) does not hide them: it
 // is passed over, and `found` receives its line and its number.
@@ -215,6 +255,8 @@ struct TimeColumns {
     double head = 0.0;
 };
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found = nullptr);
+// The same for a file read (read(fileName)): false where it did not read.
+bool holdsTimeColumn(const Result& read, TimeColumns* found = nullptr);
 // For the messages of a time column found under a line of one number: " below
 // line L, which holds V alone (the count of those lines)" (or of their
 // numbers, where V counts them); empty where there is no such line.
@@ -229,6 +271,7 @@ std::string headLineNote(const TimeColumns& found);
 // that line and `count` n. False for a file that is not a regular file that
 // opens, or that holds a word that is not a number or a byte that is not text.
 bool countLineAboveValues(const std::string& fileName, int& line, long long& count);
+bool countLineAboveValues(const Result& read, int& line, long long& count);
 
 // Whether every line of the file that holds numbers holds the same count of
 // them, over two lines or more; `found` receives the count of those lines
@@ -236,6 +279,7 @@ bool countLineAboveValues(const std::string& fileName, int& line, long long& cou
 // opens, or that holds a word that is not a number or a byte that is not
 // text (the file's own reader reports those).
 bool sameCountEveryLine(const std::string& fileName, TimeColumns& found);
+bool sameCountEveryLine(const Result& read, TimeColumns& found);
 
 }  // namespace number_file
 

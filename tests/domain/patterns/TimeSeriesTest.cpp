@@ -266,7 +266,12 @@ TEST_F(SeriesFiles, ValuesFileForms)
         {"largest_held", "1.7e308 4.9e-324\n", {1.7e308, 4.9e-324}, ""},
         {"number_glued_to_text", "1 2x\n", {}, "\"2x\""},
         {"empty_file", "  \n", {}, "holds no numbers"},
-        {"binary_bytes", std::string("1 2\n3\0\377 4\n", 10), {}, "line 2: a byte that is not text"},
+        {"binary_bytes", std::string("1 2\n3\0\377 4\n", 10), {}, "line 2: a byte that is not text (0x00) at column 2"},
+        {"dos_end_of_file_mark", "1 2\n3 4\n\x1A", {},
+         "line 3: a byte that is not text (0x1A, Ctrl-Z, a DOS end-of-file mark) at column 1"},
+        {"fortran_exponent", "1\n2.5d-3\n", {},
+         "line 2: \"2.5d-3\" is not a number (an exponent written with d, as Fortran writes it: write it with e, "
+         "\"2.5e-3\")"},
         {"word_too_long", "1\n" + std::string(300, '7') + "\n", {}, "line 2: \"7777"},
     };
     for (const auto& c : cases) {
@@ -329,6 +334,12 @@ TEST_F(SeriesFiles, PairsFileForms)
         {"one value a line", "1\n1\n1\n1\n", {}, "holds one number a line (4 lines): values without their times"},
         {"time and two values a line", "0 0 0\n0.01 0.5 0.2\n0.02 0.7 0.1\n0.03 0.2 0.3\n", {},
          "line 1 holds 3 numbers, an odd count, where (time, value) pairs are read"},
+        // Told by its first line, whatever the count of its lines makes
+        // of the count of its numbers.
+        {"time and two values a line, an odd count of lines", "0 0 0\n0.01 0.5 0.2\n0.02 0.7 0.1\n", {},
+         "line 1 holds 3 numbers, an odd count, where (time, value) pairs are read"},
+        {"a time without its value on the last line", "0 0\n1 10\n2\n", {},
+         "holds 5 numbers, an odd count: the time of line 3 has no value"},
         {"three pairs at one time", "0 0\n1 0\n1 5\n1 7\n2 5\n", {},
          "line 4: the time 1 is the time of the two pairs before it as well (lines 2 and 3)"},
         // A count line above the pairs would shift every time onto a value.
@@ -501,6 +512,38 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
     }
     EXPECT_FALSE(number_file::holdsTimeColumn(path("missing")));
     EXPECT_FALSE(number_file::holdsTimeColumn("/dev/zero"));
+}
+
+// While a ReadingOnce lives (a statement's checks and the series it makes),
+// a file is read once: written again after its reading, or removed, it gives
+// what it gave then, by its name and through a link to it. The count and the
+// values of a series come from one text, and a file removed while the
+// statement reads it is not refused as missing.
+TEST_F(SeriesFiles, AFileIsReadOnceWhileAReadingOnceLives)
+{
+    const std::string file = writeFile("record", "0 0\n0.01 0.3\n0.02 0.6\n");
+    const std::string link = path("link");
+    std::filesystem::create_symlink(file, link);
+    {
+        const number_file::ReadingOnce once;
+        ASSERT_EQ(number_file::read(file).values.size(), 6u);
+        writeFile("record", "5\n6\n");
+        number_file::TimeColumns found;
+        EXPECT_TRUE(number_file::holdsTimeColumn(file, &found));
+        EXPECT_EQ(found.lines, 3);
+        PathTimeSeries pairs(link, 1.0);
+        EXPECT_FALSE(pairs.inputFailed());
+        EXPECT_NEAR(pairs.getFactor(0.015), 0.45, 1e-12);
+        std::filesystem::remove(file);
+        testing::internal::CaptureStderr();
+        PathSeries values(file, 0.01, 1.0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(values.getNumValues(), 6);
+        EXPECT_DOUBLE_EQ(values.getFactor(0.01), 0.0);
+        EXPECT_DOUBLE_EQ(values.getFactor(0.03), 0.3);
+    }
+    // Outside it, each reading reads what is there.
+    EXPECT_EQ(number_file::read(file).status, number_file::Status::cannotOpen);
 }
 
 // A first line of one whole number, 3 or more, that counts the numbers below

@@ -33,10 +33,13 @@ INTERNAL = [re.compile(p) for p in (
     r"FATAL ERROR", r"\(tag: ", r"\b[A-Za-z_]\w*::~?[A-Za-z_]\w*", r"\bsto[idfl]\b", r"ZuvRunTimeError",
     r"Domain-Specific-Language", r"User Input DSL")]
 QUOTING = ("The statement that failed", "The first failed statement", "Including:")
-# The wave field's line of a soil profile with an empty column, printed whole
-# with the class and method it is written with, before the line naming the file.
+# The wave fields' lines of a soil profile with an empty column and of a
+# profile or record file they cannot open, printed whole with the class and
+# method they are written with, before the line naming the file.
 OWN_LINES = re.compile(r" ERROR!! in (WaveField|InclinePlaneWaveField)::set_soil_profile: at least one soil "
-                       r"properties is empty")
+                       r"properties is empty|ERROR!!! - (WaveField|InclinePlaneWaveField)::(set_soil_profile|"
+                       r"set_soil_profile_Vs_and_Vp|set_motions)\(\) - could not open (soil profile file|"
+                       r"(acceleration|displacement) file:) .*")
 
 SMALL_MODEL = """model name "walk";
 add node No 1 at (0*m, 0*m, 1*m) with 3 dofs;
