@@ -922,6 +922,25 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
                  "For a balanced state, iterate each step: define a convergence test, then define algorithm Newton;\n";
 }
 
+std::string Analysis::traceSteps(const TraceSummary& trace) {
+    std::ostringstream text;
+    text.precision(10);
+    text << trace.pieces << " steps of " << trace.size;
+    if (trace.cut)
+        text << ", those from load factor " << trace.cutFrom << " to " << trace.cutTo << " cut down to steps of "
+             << trace.finest << " where the path bends sharply";
+    return text.str();
+}
+
+std::string Analysis::tracedSteps(const TraceSummary& trace) {
+    std::ostringstream text;
+    text.precision(10);
+    text << "Newton's steps of " << trace.size << " from the step's start";
+    if (trace.cut)
+        text << ", cut to " << trace.finest << " from load factor " << trace.cutFrom << " to " << trace.cutTo << ",";
+    return text.str();
+}
+
 void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& text,
                               IncrementalIntegrator& integrator) const {
     const std::streamsize kept = std::cerr.precision(10);
@@ -960,11 +979,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                          "the model's equilibria (named above)";
             break;
     }
-    if (failed.trace.reached && failed.nearCollapse)
-        std::cerr << ", and smaller steps from its start reach its load only where the model keeps "
-                  << std::setprecision(3) << failed.stiffnessLeft << std::setprecision(10)
-                  << " of its initial stiffness along it (named above): the model is at its collapse";
-    else if (failed.trace.reached && failed.kind != StepFailure::offPath)
+    if (failed.trace.reached && failed.kind != StepFailure::offPath)
         std::cerr << ", though smaller steps from its start reach its load with no limit between (named above)";
     else if (failed.traced && failed.plateau)
         std::cerr << ", and smaller steps from its start reached a state of the model's path whose tangent has no "
@@ -1020,17 +1035,6 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.liftOff) {
         std::cerr << "Hold the body where its load lifts it off (a support, or an element that stiffens that DOF), "
                      "or keep its load pressing it onto the contact";
-    } else if (failed.trace.reached && failed.nearCollapse) {
-        std::cerr << "The most the model carries lies near load factor " << theDomain->getCurrentTime() + text.size
-                  << ", its collapse load, which Newton's steps of " << failed.trace.size
-                  << " from the step's start reached";
-        if (failed.algorithmFix != nullptr) std::cerr << ", with " << failed.algorithmFix;
-        std::cerr << "; load control takes the model no further than its collapse. To follow the model along its "
-                     "collapse, drive the run by displacement control (define static integrator "
-                     "displacement_control using node ... dof ... increment ...;) or by arc length (define static "
-                     "integrator arclength_control with arc_length = ... and alpha = ...;), which go on while the "
-                     "tangent keeps some stiffness; along a plateau that keeps none, "
-                  << imposedMotion;
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1043,8 +1047,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << ", use " << failed.algorithmFix << ", with a smaller load factor increment";
         else
             std::cerr << ", take a smaller load factor increment";
-        std::cerr << " (define load factor increment ...; Newton's steps of " << failed.trace.size
-                  << " from the step's start " << (offPath ? "kept to the path" : "reached its load") << ")";
+        std::cerr << " (define load factor increment ...; " << tracedSteps(failed.trace) << " "
+                  << (offPath ? "kept to the path" : "reached its load") << ")";
         if (failed.algorithmFix != nullptr)
             std::cerr << ", or, with Newton, give enable subincrement using minimum_time_step = ...; after define "
                          "algorithm Newton; to take such a step again in halves";
@@ -1231,7 +1235,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         // The step converged, off the path the run followed: nothing of its
         // iterations tells a cause, the trace says where it went.
         failed.kind = StepFailure::offPath;
-        failed.trace = {true, offPathStep.pieces, offPathStep.size};
+        failed.trace = offPathStep.trace;
         const auto* iterating = dynamic_cast<const IteratingAlgo*>(&algorithm);
         if (iterating != nullptr &&
             !(dynamic_cast<const NewtonRaphson*>(&algorithm) != nullptr && iterating->getTangentFlag() == 0))
@@ -1243,8 +1247,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << theDomain->getCurrentTime() << std::setprecision(4)
                   << ", to an equilibrium off the path the run followed: Newton, taking the step again from its "
                      "start in "
-                  << offPathStep.pieces << " steps of " << std::setprecision(10) << offPathStep.size
-                  << std::setprecision(4)
+                  << traceSteps(offPathStep.trace)
                   << ", converged at each with no sign of a limit between and reached at that load a state that "
                      "differs from it (DOF "
                   << offPathStep.dof << " of node " << offPathStep.node << ": " << offPathStep.reached
@@ -1552,12 +1555,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     if (traceable) {
         const PathTrace& t = traced();
         if (t.found == PathTrace::Found::reached) {
+            // The path reaches the step's load: however little stiffness
+            // its last state keeps (a column's bending past its buckling
+            // load against its axial stiffness, a spring left alone by a
+            // contact that opened), its load has not stopped rising there.
             failed.limit = failed.pastPeak = failed.plateau = failed.nearCollapse = failed.byFall = false;
-            failed.trace = {true, t.pieces, t.size};
-            if (t.stiffnessLeft > 0.0 && t.stiffnessLeft <= collapseShare) {
-                failed.traced = failed.nearCollapse = true;
-                failed.stiffnessLeft = t.stiffnessLeft;
-            }
+            failed.trace = t.summary();
         } else if (t.found == PathTrace::Found::limit &&
                    (!claimed || ((failed.byFall || failed.nearCollapse) && !failed.limit && !failed.plateau))) {
             // The trace's limit, where the iterations told none or only
@@ -1601,19 +1604,9 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "start gives far too large an increment). The model carries the load asked within that "
                      "increment's reach; the iterations that followed did not come back to balance.\n";
     }
-    if (failed.trace.reached && failed.nearCollapse) {
+    if (failed.trace.reached) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << failed.trace.pieces << " steps of "
-                  << failed.trace.size << " (without their commits), converged at each and reached load factor "
-                  << theDomain->getCurrentTime() << " only at a state that keeps " << std::setprecision(3)
-                  << failed.stiffnessLeft
-                  << " of the model's initial stiffness along its load: the model is at its collapse there (its "
-                     "materials yielded through, along a plateau of its load), and the most it carries lies near "
-                     "that load factor.\n";
-    } else if (failed.trace.reached) {
-        const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << failed.trace.pieces << " steps of "
-                  << failed.trace.size
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(failed.trace)
                   << " (without their commits), converged at each and reached load factor "
                   << theDomain->getCurrentTime()
                   << " with no sign of a limit between: the states it reached are in balance, their tangents keep "
@@ -1628,7 +1621,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << ".\n";
     } else if (failed.unsettled) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
                   << " (without their commits), converged to load factor " << trace.from
                   << " and no further (its step to " << trace.to
                   << " did not converge either), with no sign of a limit: the tangents that lost their "
@@ -1637,7 +1630,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "increments tell: below a limit they converge.\n";
     } else if (failed.traced) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
                   << " (without their commits), converged to load factor " << trace.from;
         if (failed.nearCollapse)
             std::cerr << " and no further (its step to " << trace.to << " did not converge), where the model keeps "

@@ -68,6 +68,25 @@ protected:
     // offPath: the step converged, to an equilibrium off the path the run
     // followed (offPathStep says where), which the run does not take.
     enum class StepFailure { singular, iterations, other, offPath };
+    // How Newton took a step again from its start (PathTrace): in `pieces`
+    // pieces of `size`, those from load factor cutFrom to cutTo cut down to
+    // pieces of `finest` where `cut`; `reached` where it came to the step's
+    // load.
+    struct TraceSummary {
+        bool reached = false;
+        int pieces = 0;
+        double size = 0.0;
+        bool cut = false;
+        double finest = 0.0, cutFrom = 0.0, cutTo = 0.0;
+    };
+    // "8 steps of 0.125", and where the trace cut its pieces, ", those from
+    // load factor 0.75 to 0.875 cut down to steps of 0.0078125 where the
+    // path bends sharply".
+    static std::string traceSteps(const TraceSummary& trace);
+    // The steps that took the step again, as advice names them: "Newton's
+    // steps of 0.125 from the step's start", and where cut ", cut to
+    // 0.0078125 from load factor 0.75 to 0.875,".
+    static std::string tracedSteps(const TraceSummary& trace);
     struct FailedStep {
         StepFailure kind = StepFailure::other;
         // For iterations that ran out: the test's statement name and its
@@ -138,11 +157,7 @@ protected:
         // but for a state reached at the model's collapse (nearCollapse
         // with it: the trace reached the load keeping stiffnessLeft, at
         // most collapseShare).
-        struct PathTraceSummary {
-            bool reached = false;
-            int pieces = 0;
-            double size = 0.0;
-        } trace;
+        TraceSummary trace;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
@@ -328,8 +343,33 @@ protected:
         // last state reached keeps (the initial stiffness's flexibility along
         // the last piece's load over the tangent's there); 0 where not known.
         double stiffnessLeft = 0.0;
+        // The smallest piece taken: a piece that jumped, or whose end lost
+        // the definiteness of the run's first, is taken again from its start
+        // in traceCutPieces pieces, up to traceCuts times, and the trace goes
+        // on from the end of the smaller pieces where they follow the path
+        // smoothly. `cut` where it did, with the first of the step's pieces
+        // so taken (cutFrom to cutTo).
+        double finest = 0.0;
+        bool cut = false;
+        double cutFrom = 0.0, cutTo = 0.0;
+        // For a limit by a jump that stayed as the pieces shrank: the
+        // smallest piece that jumped (from and to are the step's piece
+        // that holds it).
+        double jumpFrom = 0.0, jumpTo = 0.0;
+        // Where the smallest pieces past that jump did not converge: the
+        // last load factor they reached (0 otherwise).
+        double stoppedAt = 0.0;
+        // The flexibility along the last converged piece's load at its end.
+        double lastFlexibility = 0.0;
+        TraceSummary summary() const {
+            return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo};
+        }
     };
     static constexpr int tracePieces = 8;
+    static constexpr int traceCuts = 3;
+    static constexpr int traceCutPieces = 4;
+    // The most pieces a trace takes: past it a piece is no longer cut.
+    static constexpr int traceBudget = 64;
     // Traces the step whose iterations just failed (the driver's state is
     // the state they left, which is restored after the trace: the lines on
     // the failure read it). Nothing where the driver takes no step of load
@@ -346,8 +386,7 @@ protected:
         int node = 0;
         std::string dof;
         double reached = 0.0, path = 0.0;
-        int pieces = 0;
-        double size = 0.0;
+        TraceSummary trace;
     } offPathStep;
 
     // The wall clock of a run: the outermost analyze call starts it, and
