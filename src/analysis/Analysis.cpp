@@ -928,7 +928,7 @@ std::string Analysis::traceSteps(const TraceSummary& trace) {
     text << trace.pieces << " steps of " << trace.size;
     if (trace.cut)
         text << ", those from load factor " << trace.cutFrom << " to " << trace.cutTo << " cut down to steps of "
-             << trace.finest << " where the path bends sharply";
+             << trace.finest;
     return text.str();
 }
 
@@ -981,6 +981,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     }
     if (failed.trace.reached && failed.kind != StepFailure::offPath)
         std::cerr << ", though smaller steps from its start reach its load with no limit between (named above)";
+    else if (failed.limitUnknown)
+        std::cerr << ", and smaller steps from its start reached load factor " << failed.reachedMost
+                  << " and no further (named above)";
     else if (failed.traced && failed.plateau)
         std::cerr << ", and smaller steps from its start reached a state of the model's path whose tangent has no "
                      "stiffness left along its load (named above): the model carries no more load there";
@@ -1013,7 +1016,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "(one on a far branch, past a snap, is one load control does not follow the path to)";
     std::cerr << ". The run ends at its last converged step, " << text.end
               << ", which the restart file below keeps. ";
-    const char* iterations = failed.kind == StepFailure::iterations
+    const char* iterations = failed.kind == StepFailure::iterations && failed.moreIterationsTake
                                  ? "allow more iterations or a looser tolerance (define convergence test ...)"
                                  : nullptr;
     ResultOutput* results = resultsOf(integrator);
@@ -1035,6 +1038,31 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.liftOff) {
         std::cerr << "Hold the body where its load lifts it off (a support, or an element that stiffens that DOF), "
                      "or keep its load pressing it onto the contact";
+    } else if (failed.limitUnknown && text.halves) {
+        // The way that tells: displacement control of the DOF the path
+        // moved most, in steps of a tenth of its motion to where the step
+        // began (a fortieth of its motion to where the trace stopped, where
+        // that is less), as many as go half as far again as that state.
+        double increment = failed.driveMotion / 40.0;
+        if (std::fabs(failed.driveBefore) > 0.0 && std::fabs(failed.driveBefore / 10.0) < std::fabs(increment))
+            increment = std::copysign(failed.driveBefore / 10.0, failed.driveMotion);
+        int steps = static_cast<int>(std::ceil(1.5 * failed.driveMotion / increment));
+        if (steps > 1000) {
+            steps = 1000;
+            increment = 1.5 * failed.driveMotion / steps;
+        }
+        std::ostringstream drive;
+        drive << std::setprecision(3) << increment;
+        std::cerr << "The most the model carries is not known: it carries load factor " << failed.reachedMost
+                  << ", which smaller steps reached. To tell it, drive the run by the DOF the path moved most "
+                     "instead (define static integrator displacement_control using node No "
+                  << failed.driveNode << " dof " << failed.driveDof << " increment " << drive.str()
+                  << "*m; and simulate " << steps << " steps using static algorithm;, which take it "
+                  << std::setprecision(3) << steps * increment << std::setprecision(10)
+                  << " m from where the run began, half as far again as the state smaller steps stopped at): its "
+                     "load factors rise to the most the model carries and fall past it, or level off at it (a "
+                     "plateau of the load, where its steps stop once the tangent keeps no stiffness); below it, "
+                     "smaller load factor increments take the step";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1136,9 +1164,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << imposedMotion;
     } else if (failed.farOff && text.halves) {
         std::cerr << "That state tells nothing of a limit of the model: take a smaller load factor increment (define "
-                     "load factor increment ...), use a line search (define algorithm NewtonLineSearch;), or give "
-                     "enable subincrement using minimum_time_step = ...; after define algorithm (which switches it "
-                     "off) to take a failing step again in halves";
+                     "load factor increment ...), "
+                  << (failed.searchesLine ? "" : "use a line search (define algorithm NewtonLineSearch;), ")
+                  << "or give enable subincrement using minimum_time_step = ...; after define algorithm (which "
+                     "switches it off) to take a failing step again in halves";
     } else if (failed.kind == StepFailure::singular && singularFromPermeability)
         std::cerr << "The cause is the permeabilities of the brick named above, not a missing support: mend them "
                      "as that line says";
@@ -1156,9 +1185,12 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << "The step was not cut: enable subincrement takes a failing step again in halves under load "
                          "control and in a transient run, not under "
                       << text.integrator << ", whose steps find their own load factor. ";
-        if (iterations != nullptr)
+        if (iterations != nullptr && !failed.searchesLine)
             std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...), " << text.smallerStep
                       << ", or use a line search (define algorithm NewtonLineSearch)";
+        else if (iterations != nullptr)
+            std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...), or "
+                      << text.smallerStep;
         else
             std::cerr << static_cast<char>(std::toupper(static_cast<unsigned char>(text.smallerStep[0])))
                       << text.smallerStep.substr(1);
@@ -1204,6 +1236,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         return -3;
     }
     FailedStep failed;
+    failed.searchesLine = dynamic_cast<const NewtonLineSearch*>(&algorithm) != nullptr;
     // The model back at the last converged step, the run's end told (the
     // account), its restart file written, and the iterations rerun for
     // their output where the run asks for them.
@@ -1263,7 +1296,9 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // Only a static step of load control is read for a limit of the
     // model's path: its load factor is the one asked.
     const bool watched = pastReferenceAtStepStart >= 0 && solver != nullptr;
-    const EquiSolnAlgo::StepIterations& done = algorithm.stepIterations();
+    // A copy: a step tried again with more iterations leaves its own.
+    const EquiSolnAlgo::StepIterations done = algorithm.stepIterations();
+    bool retried = false;
     // Whether the state the last iteration reached is one of the model's
     // path (a state in balance with a load of its pattern): only what is
     // seen at such states tells of the path; an iteration that went far
@@ -1583,6 +1618,23 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             // on the way), and is told.
             failed.limit = failed.pastPeak = failed.byFall = false;
             failed.unsettled = true;
+        } else if (t.found == PathTrace::Found::stopped && t.smallest && t.driveNode != 0 && !failed.limit &&
+                   !failed.plateau && !failed.nearCollapse && !(failed.pastPeak && !failed.byFall) &&
+                   !(failed.kind == StepFailure::iterations &&
+                     (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
+            // Smaller steps, cut down as far as the trace goes, stopped with
+            // no sign of a limit: the path reaches where they stopped, and
+            // whether the model carries more is not known; displacement
+            // control of the DOF the path moved most tells it.
+            failed.pastPeak = failed.byFall = false;
+            failed.limitUnknown = true;
+            failed.trace = t.summary();
+            failed.reachedMost = t.from;
+            failed.stoppedTo = t.to;
+            failed.driveNode = t.driveNode;
+            failed.driveDof = t.driveDof;
+            failed.driveMotion = t.driveMotion;
+            failed.driveBefore = t.driveBefore;
         } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
                    t.stiffnessLeft * collapseFlexibility <= 1.0) {
             failed.traced = failed.nearCollapse = true;
@@ -1619,6 +1671,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                                   "and they did not converge from its start"
                                                 : "the step's own iterations did not converge from its start")
                   << ".\n";
+    } else if (failed.limitUnknown) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(failed.trace)
+                  << " (without their commits), converged to load factor " << failed.reachedMost
+                  << " and no further (its step to " << failed.stoppedTo
+                  << " did not converge, and was cut no further): the model's path reaches load factor "
+                  << failed.reachedMost
+                  << ", with no sign of a limit at its states; whether the model carries more, and so whether the "
+                     "step's load is past the most it carries, is not known.\n";
     } else if (failed.unsettled) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
@@ -1732,6 +1793,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                          "NewtonLineSearch; each increment that would raise the unbalance is shortened, which often "
                          "takes such a step at its size.\n";
     }
+    // More iterations are advised only where they take the step: a step of
+    // load control is tried again with ten times as many, after every line
+    // above read what its own iterations left.
+    if (failed.kind == StepFailure::iterations && watched && !failed.noFreeUnknowns && !failed.belowRoundOff &&
+        !retried)
+        failed.moreIterationsTake = convergesWithMoreIterations(algorithm);
     return finish();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/AnalysisModel.h"
@@ -438,6 +439,37 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 if (initial > 0.0) trace.stiffnessLeft = initial / it.firstWork;
             }
             if (trace.found == PathTrace::Found::limit) stepPiece(trace.from, trace.to, trace.from, trace.to);
+            trace.smallest = piece.level == traceCuts;
+            if (trace.found == PathTrace::Found::stopped && trace.smallest) {
+                // The translation the path moved most since the run began,
+                // to the last state it reached (the committed one plus the
+                // pieces' motion).
+                std::unordered_map<const Node*, const Vector*> begunAt;
+                for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
+                DOF_GrpIter& groups = theAnalysisModel->getDOFs();
+                while (DOF_Group* group = groups()) {
+                    Node* node = group->getNode();
+                    if (node == nullptr) continue;
+                    const ID& id = group->getID();
+                    const int count = node->getNumberDOF();
+                    const auto found = begunAt.find(node);
+                    const Vector* begun = found != begunAt.end() ? found->second : nullptr;
+                    for (int i = 0; i < id.size() && i < count; ++i) {
+                        const int e = id(i);
+                        const char* name = nodeDofName(i, count);
+                        if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
+                        const double before = node->getDisp()(i) -
+                                              (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0);
+                        const double moved = before + total(e);
+                        if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
+                            trace.driveMotion = moved;
+                            trace.driveBefore = before;
+                            trace.driveNode = node->getTag();
+                            trace.driveDof = name;
+                        }
+                    }
+                }
+            }
             // Pieces that jumped, cut and jumped again, and at their
             // smallest do not converge: the path has no state past the
             // last one reached near it, a limit (an arch snapping through).
@@ -519,20 +551,19 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     return trace;
 }
 
-Analysis::PathTrace StaticAnalysis::traceFailedStep() {
+void StaticAnalysis::keepingFailedState(const std::function<void()>& work) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
-    if (control == nullptr) return {};
     Domain* theDomain = getDomainPtr();
-    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    const double to = theDomain->getCurrentTime();
     // The state the failed iterations left, which the lines on the failure
-    // read after the trace: its nodes' trial values (the elements' states
+    // read after the work: its nodes' trial values (the elements' states
     // follow from them) and the system's last unbalance and increment.
     std::vector<std::pair<Node*, Vector>> kept;
     NodeIter& nodes = theDomain->getNodes();
     while (Node* node = nodes()) kept.emplace_back(node, node->getTrialDisp());
     const Vector unbalance = theSOE->getB(), increment = theSOE->getX();
     const int singular = theSOE->getSingularEquation();
-    const PathTrace trace = tracePath(from, to, nullptr);
+    work();
     {
         const parallel::QuietConsole quiet;
         driver_support::revertWithLoads(*theDomain);
@@ -545,7 +576,44 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
     theSOE->setB(unbalance);
     theSOE->setX(increment);
     theSOE->setSingularEquation(singular);
+}
+
+Analysis::PathTrace StaticAnalysis::traceFailedStep() {
+    if (dynamic_cast<LoadControl*>(theIntegrator) == nullptr) return {};
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    PathTrace trace;
+    keepingFailedState([&] { trace = tracePath(from, to, nullptr); });
     return trace;
+}
+
+bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
+    auto* control = dynamic_cast<LoadControl*>(theIntegrator);
+    ConvergenceTest* test = algorithm.getConvergenceTest();
+    if (control == nullptr) return true;
+    if (test == nullptr) return false;
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    double* references = theDomain->lastStepReferences();
+    const double keptReferences[3] = {references[0], references[1], references[2]};
+    const bool refusedBefore = step_refusal::noted();
+    std::unique_ptr<ConvergenceTest> more(test->getCopy(10 * test->getMaxNumTests()));
+    int result = -1;
+    keepingFailedState([&] {
+        const parallel::QuietConsole quiet;
+        driver_support::revertWithLoads(*theDomain);
+        theIntegrator->revertToLastStep();
+        control->newSubStepTo(to);
+        algorithm.setConvergenceTest(more.get());
+        algorithm.watchLoadFactors(from, to);
+        result = solveStep(algorithm);
+        algorithm.setConvergenceTest(test);
+    });
+    if (step_refusal::noted() && !refusedBefore) step_refusal::clear();
+    references[0] = keptReferences[0];
+    references[1] = keptReferences[1];
+    references[2] = keptReferences[2];
+    return result >= 0;
 }
 
 int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
@@ -682,6 +750,11 @@ int StaticAnalysis::analyze(int numSteps) {
             indefiniteByMake = indefiniteByMake || element->porePressureDof() >= 0;
         limitPointTold = false;
         previousStep = {};
+        runStartDisplacements.clear();
+        if (loadControl != nullptr) {
+            NodeIter& nodes = theDomain->getNodes();
+            while (Node* node = nodes()) runStartDisplacements.emplace_back(node, node->getDisp());
+        }
         if (solver != nullptr) solver->takeNextAsReference();
     }
 

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "numerics/Vector.h"
 
 class Domain;
 class ConstraintHandler;
@@ -15,7 +19,7 @@ class StaticIntegrator;
 class ConvergenceTest;
 class IncrementalIntegrator;
 class ResultOutput;
-class Vector;
+class Node;
 
 // Root of the analysis drivers: the domain a driver works on and the rebuild
 // of the mapping from the model to the equations after the model changed.
@@ -158,9 +162,27 @@ protected:
         // with it: the trace reached the load keeping stiffnessLeft, at
         // most collapseShare).
         TraceSummary trace;
+        // Where that trace stopped short of the step's load at its smallest
+        // pieces with no sign of a limit: whether the model carries more
+        // than the load factor it reached (reachedMost) is not known; the
+        // translation the path moved most since the run began
+        // (driveNode's driveDof, by driveMotion), which displacement
+        // control follows past that state and so tells it.
+        bool limitUnknown = false;
+        double reachedMost = 0.0, stoppedTo = 0.0;
+        int driveNode = 0;
+        std::string driveDof;
+        double driveMotion = 0.0, driveBefore = 0.0;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
+        // For iterations that ran out: whether ten times as many take the
+        // step (convergesWithMoreIterations), the advice to allow more of
+        // them given only then.
+        bool moreIterationsTake = true;
+        // Whether the run's algorithm searches along its increments already
+        // (a line search is then no advice).
+        bool searchesLine = false;
         // For iterations that ran out: whether the test's tolerance lies far
         // below the round-off its measure is computed to at the model's
         // scale (told in a line of its own), which no iteration reaches.
@@ -359,6 +381,14 @@ protected:
         // Where the smallest pieces past that jump did not converge: the
         // last load factor they reached (0 otherwise).
         double stoppedAt = 0.0;
+        // For a piece that did not converge at its smallest (it could not be
+        // cut further): `smallest`, and the DOF the path moved most since
+        // the run began (a translation), by how much, which displacement
+        // control of that DOF follows past the last state reached.
+        bool smallest = false;
+        int driveNode = 0;
+        std::string driveDof;
+        double driveMotion = 0.0, driveBefore = 0.0;
         // The flexibility along the last converged piece's load at its end.
         double lastFlexibility = 0.0;
         TraceSummary summary() const {
@@ -375,6 +405,12 @@ protected:
     // the failure read it). Nothing where the driver takes no step of load
     // control.
     virtual PathTrace traceFailedStep() { return {}; }
+    // Whether the step whose iterations just ran out converges with ten
+    // times as many, by the run's own algorithm from the step's start: the
+    // advice to allow more iterations is given only where they take the
+    // step. True (not tried) where the driver takes no step of load control.
+    // The state the step's iterations left is restored after.
+    virtual bool convergesWithMoreIterations(EquiSolnAlgo&) { return true; }
     // Where a step converged to an equilibrium off the path the run
     // followed, the driver ends the run there as at a failed step (its
     // results would not continue the path asked): set before it calls
@@ -521,6 +557,9 @@ private:
     // With `traced`, the trace that met the limit within the step.
     void warnOfLimitPointPassed(int step, double from, double to, const char* evidence,
                                 const PathTrace* traced = nullptr);
+    // The nodes' displacements where the outermost run of load control
+    // began, against which a trace measures the motion of the path.
+    std::vector<std::pair<Node*, Vector>> runStartDisplacements;
     // The last converged step of the run under load control: its number
     // (0 where it has none, or it was a half of a step), and its load
     // factors.
@@ -549,6 +588,11 @@ private:
     // the system's equations) goes to `motion` where given.
     PathTrace tracePath(double from, double to, Vector* motion);
     PathTrace traceFailedStep() override;
+    // Runs `work` on the state a failed step's iterations left, which it
+    // restores after: the nodes' trial values and the system's unbalance,
+    // increment and singular equation.
+    void keepingFailedState(const std::function<void()>& work);
+    bool convergesWithMoreIterations(EquiSolnAlgo& algorithm) override;
     // After a converged step of load control that showed signs of a limit
     // (`evidence`, their words): the step traced. A trace that reached the
     // step's load at the state the step converged to (but for a tenth of
