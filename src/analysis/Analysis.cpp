@@ -497,9 +497,10 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         const KeptPrecision digits(std::cerr, 3);
         std::cerr << "Modified Newton's iterations were still converging, by a ratio of "
                   << ratio << " an iteration over the last " << n - from
-                  << ": it keeps the step's first tangent, which the model's yielding has left behind. Newton's "
-                     "method (define algorithm Newton; in place of define algorithm Modified_Newton;) forms the "
-                     "tangent in every iteration and converges in fewer; or allow more iterations.\n";
+                  << ": it keeps the step's first tangent, which the model's change of stiffness on the way (a "
+                     "material yielding, a contact opening) has left behind. Newton's method (define algorithm "
+                     "Newton; in place of define algorithm Modified_Newton;) forms the tangent in every iteration "
+                     "and converges in fewer.\n";
         return;
     }
     double firstLow = norms(0), firstHigh = norms(0), lastLow = norms(n / 2), lastHigh = norms(n / 2);
@@ -593,8 +594,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
     }
     if (interpolated) {
         stalled("NewtonLineSearch");
-        std::cerr << ", and its search takes no less than a tenth of an increment. Where a yielded point with the "
-                     "hardening modulus H' (G the shear modulus) unloads in one step, the step's first iteration "
+        std::cerr << ", and its search takes no less than a tenth of an increment. Where a point of a hardening "
+                     "material (its hardening modulus H', G the shear modulus) unloads in one step from past its yield, the step's first iteration "
                      "from its elastoplastic stiffness moves the point's stress by (3 G + H') / H' times the "
                      "unloading, past the reverse yield, and the increment needs about H' / (3 G + H') of itself: "
                      "define algorithm NewtonBisectionLineSearch; in place of define algorithm NewtonLineSearch; "
@@ -606,8 +607,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
     std::cerr << ". A line search in place of define algorithm Newton; scales each iteration's increment to lower "
                  "the unbalance along it and may carry the step on: define algorithm NewtonLineSearch; takes no "
                  "less than a tenth of an increment, define algorithm NewtonBisectionLineSearch; halves it as far "
-                 "as the unbalance asks. Where a yielded point with the hardening modulus H' (G the shear "
-                 "modulus) unloads in one step, the step's first iteration from its elastoplastic stiffness moves "
+                 "as the unbalance asks. Where a point of a hardening material (its hardening modulus H', G the shear "
+                 "modulus) unloads in one step from past its yield, the step's first iteration from its elastoplastic stiffness moves "
                  "the point's stress by (3 G + H') / H' times the unloading, past the reverse yield: the bisection "
                  "search shortens the increment as far as this needs (to about H' / (3 G + H') of it), the other "
                  "search not below a tenth. Smaller load steps carry it with Newton too: "
@@ -1285,9 +1286,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "differs from it (DOF "
                   << offPathStep.dof << " of node " << offPathStep.node << ": " << offPathStep.reached
                   << " in the step's state, " << offPathStep.path
-                  << " on the path, the largest difference of its kind). The step's state is one of another "
-                     "branch of the model's equilibria, which its iterations went to from its start: its results "
-                     "would not continue the path of the loads asked, and the run does not take them.\n";
+                  << " on the path, the largest difference of its kind). The step's state is not the path's at "
+                     "that load (one of another branch of the model's equilibria, which its iterations went to "
+                     "from its start, or one the convergence test accepts far from the path's): its results would "
+                     "not continue the path of the loads asked, and the run does not take them.\n";
         }
         return finish();
     }
@@ -1619,6 +1621,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.limit = failed.pastPeak = failed.byFall = false;
             failed.unsettled = true;
         } else if (t.found == PathTrace::Found::stopped && t.smallest && t.driveNode != 0 && !failed.limit &&
+                   // Pieces held to a handful of iterations each tell
+                   // nothing by stopping.
+                   algorithm.getConvergenceTest() != nullptr &&
+                   algorithm.getConvergenceTest()->getMaxNumTests() >= minimumTraceIterations &&
                    !failed.plateau && !failed.nearCollapse && !(failed.pastPeak && !failed.byFall) &&
                    !(failed.kind == StepFailure::iterations &&
                      (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
@@ -1678,8 +1684,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << " and no further (its step to " << failed.stoppedTo
                   << " did not converge, and was cut no further): the model's path reaches load factor "
                   << failed.reachedMost
-                  << ", with no sign of a limit at its states; whether the model carries more, and so whether the "
-                     "step's load is past the most it carries, is not known.\n";
+                  << ", with no sign of a limit at its states; whether the model carries more, and so whether it "
+                     "carries the step's load, is not known.\n";
     } else if (failed.unsettled) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())

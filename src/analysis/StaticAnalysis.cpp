@@ -347,6 +347,18 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         theAnalysisModel->updateDomain();
     };
     Vector total(n), load(n);
+    // The motion the tangent at the current piece's start gives for a load
+    // increment of the pattern (K^-1 B): a piece that moves the model against
+    // it, or against the one of its end, turned back across the path (a
+    // column's iterations swinging through to its sway against its lateral
+    // load), however far along its load it moved.
+    Vector startPrediction;
+    if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
+        const Vector firstLoad = theSOE->getB();
+        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0)
+            startPrediction = theSOE->getX();
+        theSOE->setSingularEquation(-1);
+    }
     double reached = from;
     int taken = 0;
     bool done = false;
@@ -487,22 +499,28 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         // that state lost the definiteness of the run's first).
         const double startFlexibility = it.firstWork;
         double along = 0.0, endFlexibility = 0.0;
-        bool lost = false;
+        bool lost = false, turned = false;
+        Vector endPrediction;
         if (newton.stepLoad().size() == n && control->stepIncrement().size() == n) {
             load = newton.stepLoad();
-            along = load ^ control->stepIncrement();
+            const Vector& moved = control->stepIncrement();
+            along = load ^ moved;
             if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(load) >= 0) {
                 // A tangent singular there has lost a stiffness it had.
                 if (theSOE->solve() >= 0) {
                     lost = solver->lastPastReference();
-                    endFlexibility = load ^ theSOE->getX();
+                    endPrediction = theSOE->getX();
+                    endFlexibility = load ^ endPrediction;
+                    turned = (moved ^ endPrediction) < 0.0;
                 } else {
                     lost = true;
                 }
             }
             theSOE->setSingularEquation(-1);
+            turned = turned || (startPrediction.size() == n && (moved ^ startPrediction) < 0.0);
         }
-        const bool jumped = along < 0.0 || along > jumpRatio * std::max(startFlexibility, endFlexibility);
+        const bool jumped =
+            turned || along < 0.0 || along > jumpRatio * std::max(startFlexibility, endFlexibility);
         if (jumped || lost) {
             // Taken again in smaller pieces while it may be cut: a limit
             // only where the jump, or the lost definiteness, stays as the
@@ -535,6 +553,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         total += control->stepIncrement();
         reached = piece.to;
         trace.lastFlexibility = endFlexibility;
+        startPrediction = endPrediction;
     }
     if (!done && pending.empty()) {
         // Every piece converged, with no limit between: the path reaches the

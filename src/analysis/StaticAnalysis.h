@@ -396,6 +396,9 @@ protected:
         }
     };
     static constexpr int tracePieces = 8;
+    // A trace whose pieces may take fewer iterations than this (those of the
+    // run's test) tells nothing of the path by stopping short.
+    static constexpr int minimumTraceIterations = 10;
     static constexpr int traceCuts = 3;
     static constexpr int traceCutPieces = 4;
     // The most pieces a trace takes: past it a piece is no longer cut.
