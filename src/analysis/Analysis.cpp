@@ -1599,10 +1599,11 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.limit = failed.pastPeak = failed.plateau = failed.nearCollapse = failed.byFall = false;
             failed.trace = t.summary();
         } else if (t.found == PathTrace::Found::limit &&
-                   (!claimed || ((failed.byFall || failed.nearCollapse) && !failed.limit && !failed.plateau))) {
-            // The trace's limit, where the iterations told none or only
-            // one of two causes (forces that fell along an increment, a
-            // stiffness run low): the path settles it.
+                   (!claimed ||
+                    ((failed.byFall || failed.nearCollapse || failed.farOff) && !failed.limit && !failed.plateau))) {
+            // The trace's limit, where the iterations told none, only one of
+            // two causes (forces that fell along an increment, a stiffness
+            // run low) or a state far off the path: the path settles it.
             failed.byFall = failed.nearCollapse = false;
             failed.traced = failed.pastPeak = true;
             failed.plateau = t.plateau;

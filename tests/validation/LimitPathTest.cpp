@@ -1437,3 +1437,149 @@ TEST(LimitWalk, TheFootingPastItsCollapseIsBracketedOrToldTheControlThatTellsItU
             }
         }
 }
+
+namespace {
+
+// A two-storey, two-bay steel frame of displacement-based fibre
+// beam-columns (3.5 m storeys, 6 m bays; columns 0.35 x 0.35 m in three
+// elements a storey, beams 0.35 x 0.25 m in four a bay, 10 x 2 fibres of
+// steel01 at 355 MPa without hardening), 300 kN on each joint in a gravity
+// stage, then pushed by 100 kN at the first floor and 200 kN at the roof on
+// its left column a load factor: a coarser mesh of the frame of the bench's
+// load control, whose plastic mechanism it shares.
+std::string smallFrame(const std::string& drive) {
+    const double H = 3.5, L = 6.0;
+    const int NC = 3, NB = 4, NFD = 10, NFW = 2;
+    std::map<std::pair<long, long>, int> nodes;
+    std::vector<std::pair<double, double>> at;
+    const auto node = [&](double x, double z) {
+        const auto key = std::make_pair(std::lround(x * 1e6), std::lround(z * 1e6));
+        const auto found = nodes.find(key);
+        if (found != nodes.end()) return found->second;
+        const int n = static_cast<int>(nodes.size()) + 1;
+        nodes[key] = n;
+        at.emplace_back(x, z);
+        return n;
+    };
+    std::vector<std::tuple<int, int, int>> elements;
+    for (const double x : {0.0, L, 2 * L})
+        for (int storey = 0; storey < 2; ++storey)
+            for (int k = 0; k < NC; ++k) {
+                const double z0 = storey * H + k * H / NC;
+                elements.emplace_back(node(x, z0), node(x, z0 + H / NC), 1);
+            }
+    for (int level = 1; level <= 2; ++level)
+        for (int bay = 0; bay < 2; ++bay)
+            for (int k = 0; k < NB; ++k) {
+                const double x0 = bay * L + k * L / NB;
+                elements.emplace_back(node(x0, level * H), node(x0 + L / NB, level * H), 2);
+            }
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"frame\";\nnew loading stage \"gravity\";\nadd material # 1 type uniaxial_steel01 "
+         "yield_strength = 355e6*Pa elastic_modulus = 200e9*Pa strain_hardening_ratio = 0 a1 = 0 a2 = 1 a3 = 0 a4 = "
+         "1;\n";
+    const double sections[2][2] = {{0.35, 0.35}, {0.35, 0.25}};
+    for (int sec = 1; sec <= 2; ++sec) {
+        const double d = sections[sec - 1][0], b = sections[sec - 1][1];
+        s << "add section # " << sec << " type FiberSection TorsionConstant_GJ = "
+          << 80e9 * 0.141 * std::pow(std::min(d, b), 3) * std::max(d, b) << "*N*m^2;\n";
+        int f = 0;
+        for (int i = 0; i < NFD; ++i)
+            for (int j = 0; j < NFW; ++j)
+                s << "add fiber # " << sec * 1000 + ++f << " using material # 1 to section # " << sec
+                  << " fiber_cross_section = " << d * b / (NFD * NFW) << "*m^2 fiber_location = ("
+                  << -d / 2 + (i + 0.5) * d / NFD << "*m, " << -b / 2 + (j + 0.5) * b / NFW << "*m);\n";
+    }
+    for (size_t n = 0; n < at.size(); ++n)
+        s << "add node # " << n + 1 << " at (" << at[n].first << "*m, 0*m, " << at[n].second << "*m) with 6 dofs;\n";
+    int e = 0;
+    for (const auto& [a, b, sec] : elements)
+        s << "add element # " << ++e << " type BeamColumnDispFiber3d with nodes (" << a << ", " << b
+          << ") number_of_integration_points = 5 section_number = " << sec
+          << " mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = "
+             "(0*m, 0*m, 0*m);\n";
+    for (size_t n = 0; n < at.size(); ++n)
+        s << "fix node # " << n + 1 << (std::fabs(at[n].second) < 1e-9 ? " dofs all;\n" : " dofs uy rx rz;\n");
+    int load = 100;
+    for (const int level : {1, 2})
+        for (const double x : {0.0, L, 2 * L})
+            s << "add load # " << load++ << " to node # " << node(x, level * H) << " type linear Fz = -300000*N;\n";
+    s << loadControl("Newton", 1, 1.0, "Absolute_Norm_Unbalanced_Force tolerance = 1e-2")
+      << "new loading stage \"push\";\nadd load # 1 to node # " << node(0.0, H)
+      << " type linear Fx = 100000*N;\nadd load # 2 to node # " << node(0.0, 2 * H) << " type linear Fx = 200000*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+}  // namespace
+
+TEST(LimitWalk, TheFramePastItsCollapseIsBracketedOrToldTheControlThatTellsItUnderEveryAlgorithm) {
+    const std::string test = "Absolute_Norm_Unbalanced_Force tolerance = 1e-2";
+    const std::string newton = "define convergence test " + test + " maximum_iterations = 60;\ndefine algorithm "
+                               "Newton;\ndefine solver UMFPack;\n";
+    // The frame's own limit: displacement control of its roof, 2 cm a step,
+    // 3 m along its plateau (its load rises by thousandths as it goes on).
+    // (The left column's nodes come first, from its base: the roof's is the
+    // seventh.)
+    const int roof = 7;
+    const VeskRun dc = runVesk("walk_frame_dc", smallFrame(newton + "define static integrator displacement_control "
+                                                                    "using node # " +
+                                                           std::to_string(roof) +
+                                                           " dof ux increment 0.02*m;\nsimulate 150 steps using "
+                                                           "static algorithm;\n"));
+    const double limit = mostReached(dc, "frame", "push");
+    // The sway mechanism by hand, 4 Mp of the columns and 6 Mp of the
+    // beams against 100 kN x 3.5 m + 200 kN x 7 m a load factor.
+    const double Mpc = 355e6 * 0.35 * 0.35 * 0.35 / 4, Mpb = 355e6 * 0.25 * 0.35 * 0.35 / 4;
+    const double mechanism = (4 * Mpc + 6 * Mpb) / (100e3 * 3.5 + 200e3 * 7.0);
+    // Three displacement-based elements a storey hold its hinges stiffer
+    // than the mechanism's (the bench's ten a storey: 5 % above it).
+    ASSERT_GT(limit, mechanism) << dc.output;
+    ASSERT_LT(limit, 1.25 * mechanism) << dc.output;
+    std::map<std::string, double> driven;
+    for (const double size : {1.0, 0.7, 0.5, 0.3, 0.25, 0.2, 0.15, 0.1})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "walk_frame_" + std::to_string(static_cast<int>(std::lround(size * 100))) + "_" +
+                                     folderName(algorithm);
+            SCOPED_TRACE(name);
+            // Newton to 0.75 of the limit in steps of 1, the algorithm on.
+            const int before = static_cast<int>(std::floor(0.75 * limit));
+            const std::string script =
+                smallFrame(loadControl("Newton", before, 1.0, test.c_str()) +
+                           loadControl(algorithm, static_cast<int>(std::ceil((1.1 * limit - before) / size)), size,
+                                       test.c_str()));
+            const VeskRun run = runVesk(name, script);
+            expectSoundAdvice(name, algorithm, script, run);
+            EXPECT_EQ(run.status, 1) << run.output;
+            double low = 0.0, high = 0.0;
+            if (bracket(run.output, low, high)) {
+                EXPECT_LE(low, limit * 1.005) << run.output;
+                EXPECT_GE(high, limit * 0.995) << run.output;
+            } else if (run.output.find("The most the model carries is not known") != std::string::npos) {
+                const double carried =
+                    numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+                EXPECT_LE(carried, limit * 1.005) << run.output;
+                EXPECT_GE(carried, limit * 0.99) << run.output;
+                const std::string statements = namedDisplacementControl(run.output);
+                ASSERT_FALSE(statements.empty()) << run.output;
+                // The control named, run (the three first of those named).
+                if (driven.count(statements) == 0 && driven.size() < 3) {
+                    const VeskRun named = runVesk(name + "_named_control", smallFrame(newton + statements));
+                    driven[statements] = mostReached(named, "frame", "push");
+                    EXPECT_NEAR(driven[statements], carried, 0.005 * carried) << statements << named.output;
+                }
+            } else if (run.output.find("The model is at its collapse where the step began") != std::string::npos) {
+                const double began =
+                    numberAfter(run.output, "The model is at its collapse where the step began, at load factor ");
+                EXPECT_NEAR(began, limit, 0.005 * limit) << run.output;
+            } else {
+                double from = 0.0, to = 0.0;
+                ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
+                EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+                    << run.output;
+                EXPECT_LE(to, limit * 1.005) << run.output;
+            }
+        }
+}
