@@ -1061,9 +1061,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << "*m; and simulate " << steps << " steps using static algorithm;, which take it "
                   << std::setprecision(3) << steps * increment << std::setprecision(10)
                   << " m from where the run began, half as far again as the state smaller steps stopped at): its "
-                     "load factors rise to the most the model carries and fall past it, or level off at it (a "
-                     "plateau of the load, where its steps stop once the tangent keeps no stiffness); below it, "
-                     "smaller load factor increments take the step";
+                     "load factors rise to the most the model carries and fall past it, or level off at it, its "
+                     "steps stopping once the tangent keeps no stiffness; below it, smaller load factor increments "
+                     "take the step";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1626,14 +1626,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                    // nothing by stopping.
                    algorithm.getConvergenceTest() != nullptr &&
                    algorithm.getConvergenceTest()->getMaxNumTests() >= minimumTraceIterations &&
-                   !failed.plateau && !failed.nearCollapse && !(failed.pastPeak && !failed.byFall) &&
+                   !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
+                   !(failed.pastPeak && !failed.byFall) &&
                    !(failed.kind == StepFailure::iterations &&
                      (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
             // Smaller steps, cut down as far as the trace goes, stopped with
             // no sign of a limit: the path reaches where they stopped, and
             // whether the model carries more is not known; displacement
             // control of the DOF the path moved most tells it.
-            failed.pastPeak = failed.byFall = false;
+            failed.pastPeak = failed.byFall = failed.nearCollapse = false;
             failed.limitUnknown = true;
             failed.trace = t.summary();
             failed.reachedMost = t.from;
