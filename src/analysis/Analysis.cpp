@@ -1041,12 +1041,14 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "or keep its load pressing it onto the contact";
     } else if (failed.limitUnknown && text.halves) {
         // The way that tells: displacement control of the DOF the path
-        // moved most, in steps of a tenth of its motion to where the step
-        // began (a fortieth of its motion to where the trace stopped, where
-        // that is less), as many as go half as far again as that state.
+        // moved most, in steps of a quarter of what it would move elastically
+        // under the load the run reached (the model's bend to its collapse
+        // then takes some of them; a fortieth of its motion to where the
+        // trace stopped, where that is less), as many as go half as far again
+        // as that state, a thousand at most.
         double increment = failed.driveMotion / 40.0;
-        if (std::fabs(failed.driveBefore) > 0.0 && std::fabs(failed.driveBefore / 10.0) < std::fabs(increment))
-            increment = std::copysign(failed.driveBefore / 10.0, failed.driveMotion);
+        if (std::fabs(failed.driveElastic) > 0.0 && std::fabs(failed.driveElastic / 4.0) < std::fabs(increment))
+            increment = std::copysign(failed.driveElastic / 4.0, failed.driveMotion);
         int steps = static_cast<int>(std::ceil(1.5 * failed.driveMotion / increment));
         if (steps > 1000) {
             steps = 1000;
@@ -1643,6 +1645,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.driveDof = t.driveDof;
             failed.driveMotion = t.driveMotion;
             failed.driveBefore = t.driveBefore;
+            failed.driveElastic = t.driveElastic;
         } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
                    t.stiffnessLeft * collapseFlexibility <= 1.0) {
             failed.traced = failed.nearCollapse = true;

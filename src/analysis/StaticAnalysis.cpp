@@ -453,6 +453,15 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             if (trace.found == PathTrace::Found::limit) stepPiece(trace.from, trace.to, trace.from, trace.to);
             trace.smallest = piece.level == traceCuts;
             if (trace.found == PathTrace::Found::stopped && trace.smallest) {
+                // The motion the initial stiffness gives for the failed
+                // piece's load, a share of the load the run added.
+                Vector elastic;
+                const double pieceSize = piece.to - piece.from;
+                if (newton.stepLoad().size() == n && pieceSize != 0.0) {
+                    const Vector pieceLoad = newton.stepLoad();
+                    if (initialFlexibility(*theIntegrator, pieceLoad) > 0.0) elastic = theSOE->getX();
+                }
+                const double added = (reached - runStartTime()) / pieceSize;
                 // The translation the path moved most since the run began,
                 // to the last state it reached (the committed one plus the
                 // pieces' motion).
@@ -476,6 +485,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                         if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
                             trace.driveMotion = moved;
                             trace.driveBefore = before;
+                            trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
                             trace.driveNode = node->getTag();
                             trace.driveDof = name;
                         }

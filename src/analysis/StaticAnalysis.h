@@ -172,7 +172,7 @@ protected:
         double reachedMost = 0.0, stoppedTo = 0.0;
         int driveNode = 0;
         std::string driveDof;
-        double driveMotion = 0.0, driveBefore = 0.0;
+        double driveMotion = 0.0, driveBefore = 0.0, driveElastic = 0.0;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
@@ -389,6 +389,9 @@ protected:
         int driveNode = 0;
         std::string driveDof;
         double driveMotion = 0.0, driveBefore = 0.0;
+        // What that DOF moves by under the load the run added up to the last
+        // state reached, by the model's initial stiffness.
+        double driveElastic = 0.0;
         // The flexibility along the last converged piece's load at its end.
         double lastFlexibility = 0.0;
         TraceSummary summary() const {
@@ -472,6 +475,8 @@ protected:
     // tells nothing of a peak.
     bool indefiniteByMake = false;
 
+    // The committed time (or load factor) the outermost run started from.
+    double runStartTime() const { return runStartCommittedTime; }
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.
     int domainStamp = 0;
