@@ -497,9 +497,10 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         const KeptPrecision digits(std::cerr, 3);
         std::cerr << "Modified Newton's iterations were still converging, by a ratio of "
                   << ratio << " an iteration over the last " << n - from
-                  << ": it keeps the step's first tangent, which the model's yielding has left behind. Newton's "
-                     "method (define algorithm Newton; in place of define algorithm Modified_Newton;) forms the "
-                     "tangent in every iteration and converges in fewer; or allow more iterations.\n";
+                  << ": it keeps the step's first tangent, which the model's change of stiffness on the way (a "
+                     "material yielding, a contact opening) has left behind. Newton's method (define algorithm "
+                     "Newton; in place of define algorithm Modified_Newton;) forms the tangent in every iteration "
+                     "and converges in fewer.\n";
         return;
     }
     double firstLow = norms(0), firstHigh = norms(0), lastLow = norms(n / 2), lastHigh = norms(n / 2);
@@ -593,8 +594,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
     }
     if (interpolated) {
         stalled("NewtonLineSearch");
-        std::cerr << ", and its search takes no less than a tenth of an increment. Where a yielded point with the "
-                     "hardening modulus H' (G the shear modulus) unloads in one step, the step's first iteration "
+        std::cerr << ", and its search takes no less than a tenth of an increment. Where a point of a hardening "
+                     "material (its hardening modulus H', G the shear modulus) unloads in one step from past its yield, the step's first iteration "
                      "from its elastoplastic stiffness moves the point's stress by (3 G + H') / H' times the "
                      "unloading, past the reverse yield, and the increment needs about H' / (3 G + H') of itself: "
                      "define algorithm NewtonBisectionLineSearch; in place of define algorithm NewtonLineSearch; "
@@ -606,8 +607,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
     std::cerr << ". A line search in place of define algorithm Newton; scales each iteration's increment to lower "
                  "the unbalance along it and may carry the step on: define algorithm NewtonLineSearch; takes no "
                  "less than a tenth of an increment, define algorithm NewtonBisectionLineSearch; halves it as far "
-                 "as the unbalance asks. Where a yielded point with the hardening modulus H' (G the shear "
-                 "modulus) unloads in one step, the step's first iteration from its elastoplastic stiffness moves "
+                 "as the unbalance asks. Where a point of a hardening material (its hardening modulus H', G the shear "
+                 "modulus) unloads in one step from past its yield, the step's first iteration from its elastoplastic stiffness moves "
                  "the point's stress by (3 G + H') / H' times the unloading, past the reverse yield: the bisection "
                  "search shortens the increment as far as this needs (to about H' / (3 G + H') of it), the other "
                  "search not below a tenth. Smaller load steps carry it with Newton too: "
@@ -922,6 +923,25 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
                  "For a balanced state, iterate each step: define a convergence test, then define algorithm Newton;\n";
 }
 
+std::string Analysis::traceSteps(const TraceSummary& trace) {
+    std::ostringstream text;
+    text.precision(10);
+    text << trace.pieces << " steps of " << trace.size;
+    if (trace.cut)
+        text << ", those from load factor " << trace.cutFrom << " to " << trace.cutTo << " cut down to steps of "
+             << trace.finest;
+    return text.str();
+}
+
+std::string Analysis::tracedSteps(const TraceSummary& trace) {
+    std::ostringstream text;
+    text.precision(10);
+    text << "Newton's steps of " << trace.size << " from the step's start";
+    if (trace.cut)
+        text << ", cut to " << trace.finest << " from load factor " << trace.cutFrom << " to " << trace.cutTo << ",";
+    return text.str();
+}
+
 void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& text,
                               IncrementalIntegrator& integrator) const {
     const std::streamsize kept = std::cerr.precision(10);
@@ -960,12 +980,11 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                          "the model's equilibria (named above)";
             break;
     }
-    if (failed.trace.reached && failed.nearCollapse)
-        std::cerr << ", and smaller steps from its start reach its load only where the model keeps "
-                  << std::setprecision(3) << failed.stiffnessLeft << std::setprecision(10)
-                  << " of its initial stiffness along it (named above): the model is at its collapse";
-    else if (failed.trace.reached && failed.kind != StepFailure::offPath)
+    if (failed.trace.reached && failed.kind != StepFailure::offPath)
         std::cerr << ", though smaller steps from its start reach its load with no limit between (named above)";
+    else if (failed.limitUnknown)
+        std::cerr << ", and smaller steps from its start reached load factor " << failed.reachedMost
+                  << " and no further (named above)";
     else if (failed.traced && failed.plateau)
         std::cerr << ", and smaller steps from its start reached a state of the model's path whose tangent has no "
                      "stiffness left along its load (named above): the model carries no more load there";
@@ -998,7 +1017,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "(one on a far branch, past a snap, is one load control does not follow the path to)";
     std::cerr << ". The run ends at its last converged step, " << text.end
               << ", which the restart file below keeps. ";
-    const char* iterations = failed.kind == StepFailure::iterations
+    const char* iterations = failed.kind == StepFailure::iterations && failed.moreIterationsTake
                                  ? "allow more iterations or a looser tolerance (define convergence test ...)"
                                  : nullptr;
     ResultOutput* results = resultsOf(integrator);
@@ -1020,17 +1039,33 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.liftOff) {
         std::cerr << "Hold the body where its load lifts it off (a support, or an element that stiffens that DOF), "
                      "or keep its load pressing it onto the contact";
-    } else if (failed.trace.reached && failed.nearCollapse) {
-        std::cerr << "The most the model carries lies near load factor " << theDomain->getCurrentTime() + text.size
-                  << ", its collapse load, which Newton's steps of " << failed.trace.size
-                  << " from the step's start reached";
-        if (failed.algorithmFix != nullptr) std::cerr << ", with " << failed.algorithmFix;
-        std::cerr << "; load control takes the model no further than its collapse. To follow the model along its "
-                     "collapse, drive the run by displacement control (define static integrator "
-                     "displacement_control using node ... dof ... increment ...;) or by arc length (define static "
-                     "integrator arclength_control with arc_length = ... and alpha = ...;), which go on while the "
-                     "tangent keeps some stiffness; along a plateau that keeps none, "
-                  << imposedMotion;
+    } else if (failed.limitUnknown && text.halves) {
+        // The way that tells: displacement control of the DOF the path
+        // moved most, in steps of a quarter of what it would move elastically
+        // under the load the run reached (the model's bend to its collapse
+        // then takes some of them; a fortieth of its motion to where the
+        // trace stopped, where that is less), as many as go half as far again
+        // as that state, a thousand at most.
+        double increment = failed.driveMotion / 40.0;
+        if (std::fabs(failed.driveElastic) > 0.0 && std::fabs(failed.driveElastic / 4.0) < std::fabs(increment))
+            increment = std::copysign(failed.driveElastic / 4.0, failed.driveMotion);
+        int steps = static_cast<int>(std::ceil(1.5 * failed.driveMotion / increment));
+        if (steps > 1000) {
+            steps = 1000;
+            increment = 1.5 * failed.driveMotion / steps;
+        }
+        std::ostringstream drive;
+        drive << std::setprecision(3) << increment;
+        std::cerr << "The most the model carries is not known: it carries load factor " << failed.reachedMost
+                  << ", which smaller steps reached. To tell it, drive the run by the DOF the path moved most "
+                     "instead (define static integrator displacement_control using node No "
+                  << failed.driveNode << " dof " << failed.driveDof << " increment " << drive.str()
+                  << "*m; and simulate " << steps << " steps using static algorithm;, which take it "
+                  << std::setprecision(3) << steps * increment << std::setprecision(10)
+                  << " m from where the run began, half as far again as the state smaller steps stopped at): its "
+                     "load factors rise to the most the model carries and fall past it, or level off at it, its "
+                     "steps stopping once the tangent keeps no stiffness; below it, smaller load factor increments "
+                     "take the step";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1043,8 +1078,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << ", use " << failed.algorithmFix << ", with a smaller load factor increment";
         else
             std::cerr << ", take a smaller load factor increment";
-        std::cerr << " (define load factor increment ...; Newton's steps of " << failed.trace.size
-                  << " from the step's start " << (offPath ? "kept to the path" : "reached its load") << ")";
+        std::cerr << " (define load factor increment ...; " << tracedSteps(failed.trace) << " "
+                  << (offPath ? "kept to the path" : "reached its load") << ")";
         if (failed.algorithmFix != nullptr)
             std::cerr << ", or, with Newton, give enable subincrement using minimum_time_step = ...; after define "
                          "algorithm Newton; to take such a step again in halves";
@@ -1132,9 +1167,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << imposedMotion;
     } else if (failed.farOff && text.halves) {
         std::cerr << "That state tells nothing of a limit of the model: take a smaller load factor increment (define "
-                     "load factor increment ...), use a line search (define algorithm NewtonLineSearch;), or give "
-                     "enable subincrement using minimum_time_step = ...; after define algorithm (which switches it "
-                     "off) to take a failing step again in halves";
+                     "load factor increment ...), "
+                  << (failed.searchesLine ? "" : "use a line search (define algorithm NewtonLineSearch;), ")
+                  << "or give enable subincrement using minimum_time_step = ...; after define algorithm (which "
+                     "switches it off) to take a failing step again in halves";
     } else if (failed.kind == StepFailure::singular && singularFromPermeability)
         std::cerr << "The cause is the permeabilities of the brick named above, not a missing support: mend them "
                      "as that line says";
@@ -1152,9 +1188,12 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << "The step was not cut: enable subincrement takes a failing step again in halves under load "
                          "control and in a transient run, not under "
                       << text.integrator << ", whose steps find their own load factor. ";
-        if (iterations != nullptr)
+        if (iterations != nullptr && !failed.searchesLine)
             std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...), " << text.smallerStep
                       << ", or use a line search (define algorithm NewtonLineSearch)";
+        else if (iterations != nullptr)
+            std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...), or "
+                      << text.smallerStep;
         else
             std::cerr << static_cast<char>(std::toupper(static_cast<unsigned char>(text.smallerStep[0])))
                       << text.smallerStep.substr(1);
@@ -1200,6 +1239,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         return -3;
     }
     FailedStep failed;
+    failed.searchesLine = dynamic_cast<const NewtonLineSearch*>(&algorithm) != nullptr;
     // The model back at the last converged step, the run's end told (the
     // account), its restart file written, and the iterations rerun for
     // their output where the run asks for them.
@@ -1231,7 +1271,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         // The step converged, off the path the run followed: nothing of its
         // iterations tells a cause, the trace says where it went.
         failed.kind = StepFailure::offPath;
-        failed.trace = {true, offPathStep.pieces, offPathStep.size};
+        failed.trace = offPathStep.trace;
         const auto* iterating = dynamic_cast<const IteratingAlgo*>(&algorithm);
         if (iterating != nullptr &&
             !(dynamic_cast<const NewtonRaphson*>(&algorithm) != nullptr && iterating->getTangentFlag() == 0))
@@ -1243,15 +1283,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << theDomain->getCurrentTime() << std::setprecision(4)
                   << ", to an equilibrium off the path the run followed: Newton, taking the step again from its "
                      "start in "
-                  << offPathStep.pieces << " steps of " << std::setprecision(10) << offPathStep.size
-                  << std::setprecision(4)
+                  << traceSteps(offPathStep.trace)
                   << ", converged at each with no sign of a limit between and reached at that load a state that "
                      "differs from it (DOF "
                   << offPathStep.dof << " of node " << offPathStep.node << ": " << offPathStep.reached
                   << " in the step's state, " << offPathStep.path
-                  << " on the path, the largest difference of its kind). The step's state is one of another "
-                     "branch of the model's equilibria, which its iterations went to from its start: its results "
-                     "would not continue the path of the loads asked, and the run does not take them.\n";
+                  << " on the path, the largest difference of its kind). The step's state is not the path's at "
+                     "that load (one of another branch of the model's equilibria, which its iterations went to "
+                     "from its start, or one the convergence test accepts far from the path's): its results would "
+                     "not continue the path of the loads asked, and the run does not take them.\n";
         }
         return finish();
     }
@@ -1260,7 +1300,9 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // Only a static step of load control is read for a limit of the
     // model's path: its load factor is the one asked.
     const bool watched = pastReferenceAtStepStart >= 0 && solver != nullptr;
-    const EquiSolnAlgo::StepIterations& done = algorithm.stepIterations();
+    // A copy: a step tried again with more iterations leaves its own.
+    const EquiSolnAlgo::StepIterations done = algorithm.stepIterations();
+    bool retried = false;
     // Whether the state the last iteration reached is one of the model's
     // path (a state in balance with a load of its pattern): only what is
     // seen at such states tells of the path; an iteration that went far
@@ -1552,17 +1594,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     if (traceable) {
         const PathTrace& t = traced();
         if (t.found == PathTrace::Found::reached) {
+            // The path reaches the step's load: however little stiffness
+            // its last state keeps (a column's bending past its buckling
+            // load against its axial stiffness, a spring left alone by a
+            // contact that opened), its load has not stopped rising there.
             failed.limit = failed.pastPeak = failed.plateau = failed.nearCollapse = failed.byFall = false;
-            failed.trace = {true, t.pieces, t.size};
-            if (t.stiffnessLeft > 0.0 && t.stiffnessLeft <= collapseShare) {
-                failed.traced = failed.nearCollapse = true;
-                failed.stiffnessLeft = t.stiffnessLeft;
-            }
+            failed.trace = t.summary();
         } else if (t.found == PathTrace::Found::limit &&
-                   (!claimed || ((failed.byFall || failed.nearCollapse) && !failed.limit && !failed.plateau))) {
-            // The trace's limit, where the iterations told none or only
-            // one of two causes (forces that fell along an increment, a
-            // stiffness run low): the path settles it.
+                   (!claimed ||
+                    ((failed.byFall || failed.nearCollapse || failed.farOff) && !failed.limit && !failed.plateau))) {
+            // The trace's limit, where the iterations told none, only one of
+            // two causes (forces that fell along an increment, a stiffness
+            // run low) or a state far off the path: the path settles it.
             failed.byFall = failed.nearCollapse = false;
             failed.traced = failed.pastPeak = true;
             failed.plateau = t.plateau;
@@ -1580,6 +1623,29 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             // on the way), and is told.
             failed.limit = failed.pastPeak = failed.byFall = false;
             failed.unsettled = true;
+        } else if (t.found == PathTrace::Found::stopped && t.smallest && t.driveNode != 0 && !failed.limit &&
+                   // Pieces held to a handful of iterations each tell
+                   // nothing by stopping.
+                   algorithm.getConvergenceTest() != nullptr &&
+                   algorithm.getConvergenceTest()->getMaxNumTests() >= minimumTraceIterations &&
+                   !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
+                   !(failed.pastPeak && !failed.byFall) &&
+                   !(failed.kind == StepFailure::iterations &&
+                     (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
+            // Smaller steps, cut down as far as the trace goes, stopped with
+            // no sign of a limit: the path reaches where they stopped, and
+            // whether the model carries more is not known; displacement
+            // control of the DOF the path moved most tells it.
+            failed.pastPeak = failed.byFall = failed.nearCollapse = false;
+            failed.limitUnknown = true;
+            failed.trace = t.summary();
+            failed.reachedMost = t.from;
+            failed.stoppedTo = t.to;
+            failed.driveNode = t.driveNode;
+            failed.driveDof = t.driveDof;
+            failed.driveMotion = t.driveMotion;
+            failed.driveBefore = t.driveBefore;
+            failed.driveElastic = t.driveElastic;
         } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
                    t.stiffnessLeft * collapseFlexibility <= 1.0) {
             failed.traced = failed.nearCollapse = true;
@@ -1601,19 +1667,9 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "start gives far too large an increment). The model carries the load asked within that "
                      "increment's reach; the iterations that followed did not come back to balance.\n";
     }
-    if (failed.trace.reached && failed.nearCollapse) {
+    if (failed.trace.reached) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << failed.trace.pieces << " steps of "
-                  << failed.trace.size << " (without their commits), converged at each and reached load factor "
-                  << theDomain->getCurrentTime() << " only at a state that keeps " << std::setprecision(3)
-                  << failed.stiffnessLeft
-                  << " of the model's initial stiffness along its load: the model is at its collapse there (its "
-                     "materials yielded through, along a plateau of its load), and the most it carries lies near "
-                     "that load factor.\n";
-    } else if (failed.trace.reached) {
-        const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << failed.trace.pieces << " steps of "
-                  << failed.trace.size
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(failed.trace)
                   << " (without their commits), converged at each and reached load factor "
                   << theDomain->getCurrentTime()
                   << " with no sign of a limit between: the states it reached are in balance, their tangents keep "
@@ -1626,9 +1682,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                                   "and they did not converge from its start"
                                                 : "the step's own iterations did not converge from its start")
                   << ".\n";
+    } else if (failed.limitUnknown) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(failed.trace)
+                  << " (without their commits), converged to load factor " << failed.reachedMost
+                  << " and no further (its step to " << failed.stoppedTo
+                  << " did not converge, and was cut no further): the model's path reaches load factor "
+                  << failed.reachedMost
+                  << ", with no sign of a limit at its states; whether the model carries more, and so whether it "
+                     "carries the step's load, is not known.\n";
     } else if (failed.unsettled) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
                   << " (without their commits), converged to load factor " << trace.from
                   << " and no further (its step to " << trace.to
                   << " did not converge either), with no sign of a limit: the tangents that lost their "
@@ -1637,7 +1702,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "increments tell: below a limit they converge.\n";
     } else if (failed.traced) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << "Newton, taking the step again from its start in " << trace.pieces << " steps of " << trace.size
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
                   << " (without their commits), converged to load factor " << trace.from;
         if (failed.nearCollapse)
             std::cerr << " and no further (its step to " << trace.to << " did not converge), where the model keeps "
@@ -1739,6 +1804,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                          "NewtonLineSearch; each increment that would raise the unbalance is shortened, which often "
                          "takes such a step at its size.\n";
     }
+    // More iterations are advised only where they take the step: a step of
+    // load control is tried again with ten times as many, after every line
+    // above read what its own iterations left.
+    if (failed.kind == StepFailure::iterations && watched && !failed.noFreeUnknowns && !failed.belowRoundOff &&
+        !retried)
+        failed.moreIterationsTake = convergesWithMoreIterations(algorithm);
     return finish();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/AnalysisModel.h"
@@ -299,20 +300,96 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
 
     trace.pieces = tracePieces;
     trace.size = (to - from) / tracePieces;
-    Vector total(n), load(n);
-    double reached = from;
-    // The last converged piece's motion along its load, and the flexibility
-    // along it at its start (B . K^-1 B with the tangent there).
-    double along = 0.0, startFlexibility = 0.0;
-    const auto jumped = [&](double endFlexibility) {
-        return along < 0.0 || along > jumpRatio * std::max(startFlexibility, endFlexibility);
+    trace.finest = trace.size;
+    // The pieces still to take, the next last: the step's eight, and the
+    // pieces a piece is cut into where it is taken again.
+    // A piece keeps the jumps of the pieces it was cut from: a jump that
+    // stays as the pieces shrink (`jumps` of two or more) is one across
+    // states of falling load, where a sharp bend of the path is followed
+    // smoothly by the smaller pieces.
+    struct Piece {
+        double from, to;
+        int level;
+        int jumps = 0;
+        double jumpFrom = 0.0, jumpTo = 0.0;
     };
+    std::vector<Piece> pending;
+    for (int k = tracePieces; k >= 1; --k)
+        pending.push_back({k == 1 ? from : from + (k - 1) * trace.size, k == tracePieces ? to : from + k * trace.size, 0});
+    // The one of the step's eight pieces a load factor lies in, as the
+    // lines name it.
+    const auto stepPiece = [&](double a, double b, double& pieceFrom, double& pieceTo) {
+        const double middle = 0.5 * (a + b);
+        int k = static_cast<int>(std::floor((middle - from) / trace.size));
+        k = std::clamp(k, 0, tracePieces - 1);
+        pieceFrom = k == 0 ? from : from + k * trace.size;
+        pieceTo = k == tracePieces - 1 ? to : from + (k + 1) * trace.size;
+    };
+    // A limit of the path in `piece`, whose cut pieces jumped: the step's
+    // piece that holds it, and the smallest piece that jumped.
+    const auto limitIn = [&](const Piece& piece) {
+        trace.found = PathTrace::Found::limit;
+        stepPiece(piece.from, piece.to, trace.from, trace.to);
+        trace.jumpFrom = piece.jumpFrom;
+        trace.jumpTo = piece.jumpTo;
+    };
+    // The trial state at the start of the piece being taken, to take it
+    // again from there in smaller pieces.
+    std::vector<std::pair<Node*, Vector>> start;
+    const auto keepStart = [&] {
+        start.clear();
+        NodeIter& nodes = theDomain->getNodes();
+        while (Node* node = nodes()) start.emplace_back(node, node->getTrialDisp());
+    };
+    const auto backToStart = [&](double at) {
+        control->newSubStepTo(at);
+        for (auto& [node, disp] : start) node->setTrialDisp(disp);
+        theAnalysisModel->updateDomain();
+    };
+    Vector total(n), load(n);
+    // The motion the tangent at the current piece's start gives for a load
+    // increment of the pattern (K^-1 B): a piece that moves the model against
+    // it, or against the one of its end, turned back across the path (a
+    // column's iterations swinging through to its sway against its lateral
+    // load), however far along its load it moved.
+    Vector startPrediction;
+    if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
+        const Vector firstLoad = theSOE->getB();
+        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0)
+            startPrediction = theSOE->getX();
+        theSOE->setSingularEquation(-1);
+    }
+    double reached = from;
+    int taken = 0;
     bool done = false;
-    for (int k = 1; k <= tracePieces && !done; ++k) {
-        const double at = k == tracePieces ? to : from + k * trace.size;
-        if (control->newSubStepTo(at) < 0) return trace;
+    while (!pending.empty() && !done) {
+        const Piece piece = pending.back();
+        pending.pop_back();
+        const bool cuttable = piece.level < traceCuts && taken + traceCutPieces <= traceBudget;
+        if (cuttable) keepStart();
+        ++taken;
+        // Cuts a piece that jumped, or whose end tells a limit, into
+        // traceCutPieces pieces taken from its start: a sharp bend of the
+        // path (a column's sway near its buckling load) is followed by
+        // pieces small against it, which a jump across states of falling
+        // load is not.
+        const auto cut = [&](bool jumped) {
+            backToStart(piece.from);
+            const double size = (piece.to - piece.from) / traceCutPieces;
+            for (int k = traceCutPieces; k >= 1; --k)
+                pending.push_back({piece.from + (k - 1) * size, k == traceCutPieces ? piece.to : piece.from + k * size,
+                                   piece.level + 1, piece.jumps + (jumped ? 1 : 0),
+                                   jumped ? piece.from : piece.jumpFrom, jumped ? piece.to : piece.jumpTo});
+            trace.finest = std::min(trace.finest, size);
+            double pieceFrom = 0.0, pieceTo = 0.0;
+            stepPiece(piece.from, piece.to, pieceFrom, pieceTo);
+            trace.cutFrom = trace.cut ? std::min(trace.cutFrom, pieceFrom) : pieceFrom;
+            trace.cutTo = trace.cut ? std::max(trace.cutTo, pieceTo) : pieceTo;
+            trace.cut = true;
+        };
+        if (control->newSubStepTo(piece.to) < 0) return trace;
         solver->markStep();
-        newton.watchLoadFactors(reached, at);
+        newton.watchLoadFactors(reached, piece.to);
         const long tangentsBefore = newton.getNumPathTangentsPast();
         const int result = solveStep(newton);
         if (step_refusal::noted() && !refusedBefore) {
@@ -322,18 +399,17 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             break;
         }
         const EquiSolnAlgo::StepIterations& it = newton.stepIterations();
-        // The state the last piece reached: the tangent there (this piece's
-        // first) lost the run's first's definiteness, or the piece jumped.
-        if (k > 1 && (solver->firstSinceMarkPastReference() || (it.firstWork > 0.0 && jumped(it.firstWork)))) {
-            trace.found = PathTrace::Found::limit;
-            trace.from = reached - trace.size;
-            trace.to = reached;
-            done = true;
-            break;
-        }
         if (result < 0) {
+            // A piece that did not converge is taken again in smaller pieces
+            // too while it may be cut: smaller pieces come closer to a limit,
+            // and follow a bend that Newton's increments cut across.
+            if (cuttable) {
+                theSOE->setSingularEquation(-1);
+                cut(false);
+                continue;
+            }
             trace.from = reached;
-            trace.to = at;
+            trace.to = piece.to;
             trace.found = PathTrace::Found::stopped;
             // The tangent of a state of the path its iterations reached that
             // lost the run's first's definiteness: a peak, or a plateau
@@ -374,39 +450,128 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 const double initial = initialFlexibility(*theIntegrator, load);
                 if (initial > 0.0) trace.stiffnessLeft = initial / it.firstWork;
             }
+            if (trace.found == PathTrace::Found::limit) stepPiece(trace.from, trace.to, trace.from, trace.to);
+            trace.smallest = piece.level == traceCuts;
+            if (trace.found == PathTrace::Found::stopped && trace.smallest) {
+                // The motion the initial stiffness gives for the failed
+                // piece's load, a share of the load the run added.
+                Vector elastic;
+                const double pieceSize = piece.to - piece.from;
+                if (newton.stepLoad().size() == n && pieceSize != 0.0) {
+                    const Vector pieceLoad = newton.stepLoad();
+                    if (initialFlexibility(*theIntegrator, pieceLoad) > 0.0) elastic = theSOE->getX();
+                }
+                const double added = (reached - runStartTime()) / pieceSize;
+                // The translation the path moved most since the run began,
+                // to the last state it reached (the committed one plus the
+                // pieces' motion).
+                std::unordered_map<const Node*, const Vector*> begunAt;
+                for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
+                DOF_GrpIter& groups = theAnalysisModel->getDOFs();
+                while (DOF_Group* group = groups()) {
+                    Node* node = group->getNode();
+                    if (node == nullptr) continue;
+                    const ID& id = group->getID();
+                    const int count = node->getNumberDOF();
+                    const auto found = begunAt.find(node);
+                    const Vector* begun = found != begunAt.end() ? found->second : nullptr;
+                    for (int i = 0; i < id.size() && i < count; ++i) {
+                        const int e = id(i);
+                        const char* name = nodeDofName(i, count);
+                        if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
+                        const double before = node->getDisp()(i) -
+                                              (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0);
+                        const double moved = before + total(e);
+                        if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
+                            trace.driveMotion = moved;
+                            trace.driveBefore = before;
+                            trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
+                            trace.driveNode = node->getTag();
+                            trace.driveDof = name;
+                        }
+                    }
+                }
+            }
+            // Pieces that jumped, cut and jumped again, and at their
+            // smallest do not converge: the path has no state past the
+            // last one reached near it, a limit (an arch snapping through).
+            if (trace.found == PathTrace::Found::stopped && piece.jumps >= 2) {
+                limitIn(piece);
+                trace.plateau = false;
+                trace.stoppedAt = reached;
+            }
             done = true;
             break;
         }
+        // The piece converged: its motion along its load against the
+        // flexibility along that load at its start (its first increment's
+        // work) and at its end (the tangent there, which also tells whether
+        // that state lost the definiteness of the run's first).
+        const double startFlexibility = it.firstWork;
+        double along = 0.0, endFlexibility = 0.0;
+        bool lost = false, turned = false;
+        Vector endPrediction;
         if (newton.stepLoad().size() == n && control->stepIncrement().size() == n) {
             load = newton.stepLoad();
-            along = load ^ control->stepIncrement();
-            total += control->stepIncrement();
-        }
-        startFlexibility = it.firstWork;
-        reached = at;
-    }
-    if (!done) {
-        // Every piece converged: the tangent at the step's load, against the
-        // run's first, and the last piece's motion against it.
-        trace.found = PathTrace::Found::reached;
-        double flexibility = 0.0;
-        bool lost = true;
-        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(load) >= 0) {
-            if (theSOE->solve() >= 0) {
-                lost = solver->lastPastReference();
-                flexibility = load ^ theSOE->getX();
+            const Vector& moved = control->stepIncrement();
+            along = load ^ moved;
+            if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(load) >= 0) {
+                // A tangent singular there has lost a stiffness it had.
+                if (theSOE->solve() >= 0) {
+                    lost = solver->lastPastReference();
+                    endPrediction = theSOE->getX();
+                    endFlexibility = load ^ endPrediction;
+                    turned = (moved ^ endPrediction) < 0.0;
+                } else {
+                    lost = true;
+                }
             }
+            theSOE->setSingularEquation(-1);
+            turned = turned || (startPrediction.size() == n && (moved ^ startPrediction) < 0.0);
         }
-        theSOE->setSingularEquation(-1);
-        if (lost || jumped(flexibility)) {
-            trace.found = PathTrace::Found::limit;
-            trace.from = to - trace.size;
-            trace.to = to;
-        } else {
-            trace.from = trace.to = to;
-            const double initial = initialFlexibility(*theIntegrator, load);
-            if (initial > 0.0 && flexibility > 0.0) trace.stiffnessLeft = initial / flexibility;
+        const bool jumped =
+            turned || along < 0.0 || along > jumpRatio * std::max(startFlexibility, endFlexibility);
+        if (jumped || lost) {
+            // Taken again in smaller pieces while it may be cut: a limit
+            // only where the jump, or the lost definiteness, stays as the
+            // pieces shrink.
+            if (cuttable) {
+                cut(jumped);
+                continue;
+            }
+            // At the smallest pieces: a jump that stayed as they shrank, or
+            // a state of the path, reached by no jump, whose tangent lost
+            // the definiteness of the run's first (past a bifurcation, a
+            // straight column above its buckling load), is a limit; a jump
+            // seen only at the smallest pieces tells nothing yet.
+            if (jumped && piece.jumps == 0) {
+                trace.found = PathTrace::Found::stopped;
+                trace.from = reached;
+                trace.to = piece.to;
+                done = true;
+                break;
+            }
+            Piece last = piece;
+            if (jumped) {
+                last.jumpFrom = piece.from;
+                last.jumpTo = piece.to;
+            }
+            limitIn(last);
+            done = true;
+            break;
         }
+        total += control->stepIncrement();
+        reached = piece.to;
+        trace.lastFlexibility = endFlexibility;
+        startPrediction = endPrediction;
+    }
+    if (!done && pending.empty()) {
+        // Every piece converged, with no limit between: the path reaches the
+        // step's load.
+        trace.found = PathTrace::Found::reached;
+        trace.from = trace.to = to;
+        const double initial = initialFlexibility(*theIntegrator, load);
+        if (initial > 0.0 && trace.lastFlexibility > 0.0) trace.stiffnessLeft = initial / trace.lastFlexibility;
     }
     references[0] = keptReferences[0];
     references[1] = keptReferences[1];
@@ -415,20 +580,19 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     return trace;
 }
 
-Analysis::PathTrace StaticAnalysis::traceFailedStep() {
+void StaticAnalysis::keepingFailedState(const std::function<void()>& work) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
-    if (control == nullptr) return {};
     Domain* theDomain = getDomainPtr();
-    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    const double to = theDomain->getCurrentTime();
     // The state the failed iterations left, which the lines on the failure
-    // read after the trace: its nodes' trial values (the elements' states
+    // read after the work: its nodes' trial values (the elements' states
     // follow from them) and the system's last unbalance and increment.
     std::vector<std::pair<Node*, Vector>> kept;
     NodeIter& nodes = theDomain->getNodes();
     while (Node* node = nodes()) kept.emplace_back(node, node->getTrialDisp());
     const Vector unbalance = theSOE->getB(), increment = theSOE->getX();
     const int singular = theSOE->getSingularEquation();
-    const PathTrace trace = tracePath(from, to, nullptr);
+    work();
     {
         const parallel::QuietConsole quiet;
         driver_support::revertWithLoads(*theDomain);
@@ -441,7 +605,44 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
     theSOE->setB(unbalance);
     theSOE->setX(increment);
     theSOE->setSingularEquation(singular);
+}
+
+Analysis::PathTrace StaticAnalysis::traceFailedStep() {
+    if (dynamic_cast<LoadControl*>(theIntegrator) == nullptr) return {};
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    PathTrace trace;
+    keepingFailedState([&] { trace = tracePath(from, to, nullptr); });
     return trace;
+}
+
+bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
+    auto* control = dynamic_cast<LoadControl*>(theIntegrator);
+    ConvergenceTest* test = algorithm.getConvergenceTest();
+    if (control == nullptr) return true;
+    if (test == nullptr) return false;
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
+    double* references = theDomain->lastStepReferences();
+    const double keptReferences[3] = {references[0], references[1], references[2]};
+    const bool refusedBefore = step_refusal::noted();
+    std::unique_ptr<ConvergenceTest> more(test->getCopy(10 * test->getMaxNumTests()));
+    int result = -1;
+    keepingFailedState([&] {
+        const parallel::QuietConsole quiet;
+        driver_support::revertWithLoads(*theDomain);
+        theIntegrator->revertToLastStep();
+        control->newSubStepTo(to);
+        algorithm.setConvergenceTest(more.get());
+        algorithm.watchLoadFactors(from, to);
+        result = solveStep(algorithm);
+        algorithm.setConvergenceTest(test);
+    });
+    if (step_refusal::noted() && !refusedBefore) step_refusal::clear();
+    references[0] = keptReferences[0];
+    references[1] = keptReferences[1];
+    references[2] = keptReferences[2];
+    return result >= 0;
 }
 
 int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
@@ -464,8 +665,7 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
         Node* node = theDomain->getNode(apart.node);
         const double committed =
             node != nullptr && apart.index < node->getNumberDOF() ? node->getDisp()(apart.index) : 0.0;
-        offPathStep = {true, apart.node, apart.dof, committed + apart.first, committed + apart.second, trace.pieces,
-                       trace.size};
+        offPathStep = {true, apart.node, apart.dof, committed + apart.first, committed + apart.second, trace.summary()};
         return -3;
     }
     // The step's own state again: its iterations from its start.
@@ -495,6 +695,13 @@ void StaticAnalysis::warnOfLimitPointPassed(int step, double from, double to, co
         std::cout << "; Newton, taking the step again from its start in " << traced->pieces << " steps of "
                   << traced->size << ", met that limit between load factor " << traced->from << " and "
                   << traced->to;
+    if (traced != nullptr && traced->cut && traced->jumpTo > traced->jumpFrom) {
+        std::cout << ", where its steps cut smaller jumped again (from load factor " << traced->jumpFrom << " to "
+                  << traced->jumpTo << ")";
+        if (traced->stoppedAt > 0.0 || traced->stoppedAt < 0.0)
+            std::cout << " and, cut down to " << traced->finest << ", went no further than load factor "
+                      << traced->stoppedAt;
+    }
     std::cout << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
                  "control holds the load factor of each step and does not follow the path through such a point: the "
                  "step may have jumped past the states between to another branch of the model's equilibria, and "
@@ -572,6 +779,11 @@ int StaticAnalysis::analyze(int numSteps) {
             indefiniteByMake = indefiniteByMake || element->porePressureDof() >= 0;
         limitPointTold = false;
         previousStep = {};
+        runStartDisplacements.clear();
+        if (loadControl != nullptr) {
+            NodeIter& nodes = theDomain->getNodes();
+            while (Node* node = nodes()) runStartDisplacements.emplace_back(node, node->getDisp());
+        }
         if (solver != nullptr) solver->takeNextAsReference();
     }
 

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "numerics/Vector.h"
 
 class Domain;
 class ConstraintHandler;
@@ -15,7 +19,7 @@ class StaticIntegrator;
 class ConvergenceTest;
 class IncrementalIntegrator;
 class ResultOutput;
-class Vector;
+class Node;
 
 // Root of the analysis drivers: the domain a driver works on and the rebuild
 // of the mapping from the model to the equations after the model changed.
@@ -68,6 +72,25 @@ protected:
     // offPath: the step converged, to an equilibrium off the path the run
     // followed (offPathStep says where), which the run does not take.
     enum class StepFailure { singular, iterations, other, offPath };
+    // How Newton took a step again from its start (PathTrace): in `pieces`
+    // pieces of `size`, those from load factor cutFrom to cutTo cut down to
+    // pieces of `finest` where `cut`; `reached` where it came to the step's
+    // load.
+    struct TraceSummary {
+        bool reached = false;
+        int pieces = 0;
+        double size = 0.0;
+        bool cut = false;
+        double finest = 0.0, cutFrom = 0.0, cutTo = 0.0;
+    };
+    // "8 steps of 0.125", and where the trace cut its pieces, ", those from
+    // load factor 0.75 to 0.875 cut down to steps of 0.0078125 where the
+    // path bends sharply".
+    static std::string traceSteps(const TraceSummary& trace);
+    // The steps that took the step again, as advice names them: "Newton's
+    // steps of 0.125 from the step's start", and where cut ", cut to
+    // 0.0078125 from load factor 0.75 to 0.875,".
+    static std::string tracedSteps(const TraceSummary& trace);
     struct FailedStep {
         StepFailure kind = StepFailure::other;
         // For iterations that ran out: the test's statement name and its
@@ -138,14 +161,28 @@ protected:
         // but for a state reached at the model's collapse (nearCollapse
         // with it: the trace reached the load keeping stiffnessLeft, at
         // most collapseShare).
-        struct PathTraceSummary {
-            bool reached = false;
-            int pieces = 0;
-            double size = 0.0;
-        } trace;
+        TraceSummary trace;
+        // Where that trace stopped short of the step's load at its smallest
+        // pieces with no sign of a limit: whether the model carries more
+        // than the load factor it reached (reachedMost) is not known; the
+        // translation the path moved most since the run began
+        // (driveNode's driveDof, by driveMotion), which displacement
+        // control follows past that state and so tells it.
+        bool limitUnknown = false;
+        double reachedMost = 0.0, stoppedTo = 0.0;
+        int driveNode = 0;
+        std::string driveDof;
+        double driveMotion = 0.0, driveBefore = 0.0, driveElastic = 0.0;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
+        // For iterations that ran out: whether ten times as many take the
+        // step (convergesWithMoreIterations), the advice to allow more of
+        // them given only then.
+        bool moreIterationsTake = true;
+        // Whether the run's algorithm searches along its increments already
+        // (a line search is then no advice).
+        bool searchesLine = false;
         // For iterations that ran out: whether the test's tolerance lies far
         // below the round-off its measure is computed to at the model's
         // scale (told in a line of its own), which no iteration reaches.
@@ -328,13 +365,58 @@ protected:
         // last state reached keeps (the initial stiffness's flexibility along
         // the last piece's load over the tangent's there); 0 where not known.
         double stiffnessLeft = 0.0;
+        // The smallest piece taken: a piece that jumped, or whose end lost
+        // the definiteness of the run's first, is taken again from its start
+        // in traceCutPieces pieces, up to traceCuts times, and the trace goes
+        // on from the end of the smaller pieces where they follow the path
+        // smoothly. `cut` where it did, with the first of the step's pieces
+        // so taken (cutFrom to cutTo).
+        double finest = 0.0;
+        bool cut = false;
+        double cutFrom = 0.0, cutTo = 0.0;
+        // For a limit by a jump that stayed as the pieces shrank: the
+        // smallest piece that jumped (from and to are the step's piece
+        // that holds it).
+        double jumpFrom = 0.0, jumpTo = 0.0;
+        // Where the smallest pieces past that jump did not converge: the
+        // last load factor they reached (0 otherwise).
+        double stoppedAt = 0.0;
+        // For a piece that did not converge at its smallest (it could not be
+        // cut further): `smallest`, and the DOF the path moved most since
+        // the run began (a translation), by how much, which displacement
+        // control of that DOF follows past the last state reached.
+        bool smallest = false;
+        int driveNode = 0;
+        std::string driveDof;
+        double driveMotion = 0.0, driveBefore = 0.0;
+        // What that DOF moves by under the load the run added up to the last
+        // state reached, by the model's initial stiffness.
+        double driveElastic = 0.0;
+        // The flexibility along the last converged piece's load at its end.
+        double lastFlexibility = 0.0;
+        TraceSummary summary() const {
+            return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo};
+        }
     };
     static constexpr int tracePieces = 8;
+    // A trace whose pieces may take fewer iterations than this (those of the
+    // run's test) tells nothing of the path by stopping short.
+    static constexpr int minimumTraceIterations = 10;
+    static constexpr int traceCuts = 3;
+    static constexpr int traceCutPieces = 4;
+    // The most pieces a trace takes: past it a piece is no longer cut.
+    static constexpr int traceBudget = 64;
     // Traces the step whose iterations just failed (the driver's state is
     // the state they left, which is restored after the trace: the lines on
     // the failure read it). Nothing where the driver takes no step of load
     // control.
     virtual PathTrace traceFailedStep() { return {}; }
+    // Whether the step whose iterations just ran out converges with ten
+    // times as many, by the run's own algorithm from the step's start: the
+    // advice to allow more iterations is given only where they take the
+    // step. True (not tried) where the driver takes no step of load control.
+    // The state the step's iterations left is restored after.
+    virtual bool convergesWithMoreIterations(EquiSolnAlgo&) { return true; }
     // Where a step converged to an equilibrium off the path the run
     // followed, the driver ends the run there as at a failed step (its
     // results would not continue the path asked): set before it calls
@@ -346,8 +428,7 @@ protected:
         int node = 0;
         std::string dof;
         double reached = 0.0, path = 0.0;
-        int pieces = 0;
-        double size = 0.0;
+        TraceSummary trace;
     } offPathStep;
 
     // The wall clock of a run: the outermost analyze call starts it, and
@@ -394,6 +475,8 @@ protected:
     // tells nothing of a peak.
     bool indefiniteByMake = false;
 
+    // The committed time (or load factor) the outermost run started from.
+    double runStartTime() const { return runStartCommittedTime; }
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.
     int domainStamp = 0;
@@ -482,6 +565,9 @@ private:
     // With `traced`, the trace that met the limit within the step.
     void warnOfLimitPointPassed(int step, double from, double to, const char* evidence,
                                 const PathTrace* traced = nullptr);
+    // The nodes' displacements where the outermost run of load control
+    // began, against which a trace measures the motion of the path.
+    std::vector<std::pair<Node*, Vector>> runStartDisplacements;
     // The last converged step of the run under load control: its number
     // (0 where it has none, or it was a half of a step), and its load
     // factors.
@@ -510,6 +596,11 @@ private:
     // the system's equations) goes to `motion` where given.
     PathTrace tracePath(double from, double to, Vector* motion);
     PathTrace traceFailedStep() override;
+    // Runs `work` on the state a failed step's iterations left, which it
+    // restores after: the nodes' trial values and the system's unbalance,
+    // increment and singular equation.
+    void keepingFailedState(const std::function<void()>& work);
+    bool convergesWithMoreIterations(EquiSolnAlgo& algorithm) override;
     // After a converged step of load control that showed signs of a limit
     // (`evidence`, their words): the step traced. A trace that reached the
     // step's load at the state the step converged to (but for a tenth of

@@ -27,6 +27,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
+#include <functional>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -752,6 +754,19 @@ TEST(LimitPath, AStepThatSnapsThroughIsWarnedOfWhereTheIterationsShowedNoSignOfI
                                   "equilibrium past a limit point"),
                   std::string::npos)
             << run.output;
+        // The trace's bracket is one of the step's eight pieces of 0.00625.
+        const std::string key = "in 8 steps of 0.00625, met that limit between load factor ";
+        const auto at = run.output.find(key);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        std::istringstream in(run.output.substr(at + key.size()));
+        double low = 0.0, high = 0.0;
+        std::string word;
+        ASSERT_TRUE(static_cast<bool>(in >> low >> word >> high) && word == "and") << run.output;
+        const double piece = std::round((low - 0.85) / 0.00625);
+        EXPECT_GE(piece, 0.0);
+        EXPECT_LE(piece, 7.0);
+        EXPECT_NEAR(low, 0.85 + piece * 0.00625, 1e-9) << run.output;
+        EXPECT_NEAR(high, low + 0.00625, 1e-9) << run.output;
         // The result file shows the snap: the crown moves ten times as far in
         // that step as in the one before it, to the inverted branch (below the
         // supports' line by more than the rise).
@@ -963,4 +978,608 @@ TEST(LimitPath, TheArchPastItsLimitIsBracketedUnderEveryAlgorithm) {
         EXPECT_LE(from, limitFactor) << run.output;
         EXPECT_GE(to, limitFactor) << run.output;
     }
+}
+
+// ---- the class walk of load control near buckling and collapse -------------
+//
+// Each model under every iterating algorithm the grammar lists, against its
+// own independent answer: a column's state against its elastica (by shooting
+// below), a contact's against its hand value, a bracket against the model's
+// own limit by displacement control. No run ends with status 0 at a state
+// off its path, none is told of a collapse where nothing yielded, and the
+// advice names nothing the run uses already.
+
+namespace {
+
+// Ten elastic corotational beams, EI = 2e5 N m^2, 5 m, fixed at the base:
+// Euler's load pi^2 EI / (4 L^2) = 19739.2 N. `ratio` Pcr down on the top and
+// `lateral` times it across, in `steps` steps of load control.
+constexpr double beamEI = 2e5, beamL = 5.0;
+double beamEuler() { return pi * pi * beamEI / (4 * beamL * beamL); }
+
+std::string elasticColumn(double ratio, double lateral, const std::string& drive) {
+    const double P = ratio * beamEuler();
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"col\";\n";
+    for (int i = 0; i <= 10; ++i) s << "add node No " << i + 1 << " at (0*m, 0*m, " << 0.5 * i << "*m) with 6 dofs;\n";
+    for (int i = 1; i <= 10; ++i)
+        s << "add element No " << i << " type beam_elastic_corotational with nodes (" << i << ", " << i + 1
+          << ") cross_section = 1e-2*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-6*m^4 "
+             "bending_Iy = 1e-6*m^4 bending_Iz = 1e-6*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (1, 0, 0) "
+             "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    s << "fix node No 1 dofs all;\n";
+    for (int i = 2; i <= 11; ++i) s << "fix node No " << i << " dofs uy rx rz;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No 11 type linear Fz = " << std::fixed << std::setprecision(6)
+      << -P << "*N;\nadd load No 2 to node No 11 type linear Fx = " << lateral * P << "*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+// The imperfect elastica of that cantilever under P down and H across, by
+// shooting on the base's curvature (EI theta'' = -(P sin theta + H cos theta),
+// theta(0) = 0, theta'(L) = 0), on the branch swayed with H: the tip's sway
+// and rotation.
+struct Elastica {
+    double sway = 0.0, rotation = 0.0;
+};
+Elastica imperfectElastica(double P, double H) {
+    const int n = 2000;
+    const auto shoot = [&](double k0, Elastica* tip) {
+        const double h = beamL / n;
+        double th = 0.0, w = k0, x = 0.0;
+        const auto f = [&](double t) { return -(P * std::sin(t) + H * std::cos(t)) / beamEI; };
+        for (int i = 0; i < n; ++i) {
+            const double a1 = w, b1 = f(th);
+            const double a2 = w + h / 2 * b1, b2 = f(th + h / 2 * a1);
+            const double a3 = w + h / 2 * b2, b3 = f(th + h / 2 * a2);
+            const double a4 = w + h * b3, b4 = f(th + h * a3);
+            const double next = th + h / 6 * (a1 + 2 * a2 + 2 * a3 + a4);
+            w += h / 6 * (b1 + 2 * b2 + 2 * b3 + b4);
+            x += h * (std::sin(th) + std::sin(next)) / 2;
+            th = next;
+        }
+        if (tip != nullptr) *tip = {x, th};
+        return w;
+    };
+    // The smallest positive base curvature whose tip carries no moment.
+    double previous = shoot(1e-6, nullptr), low = 1e-6;
+    for (int k = 1; k <= 300; ++k) {
+        const double high = 3.0 * k / 300;
+        const double current = shoot(high, nullptr);
+        if (previous * current <= 0.0) {
+            double a = low, b = high, fa = previous;
+            for (int i = 0; i < 60; ++i) {
+                const double m = 0.5 * (a + b), fm = shoot(m, nullptr);
+                if (fm * fa > 0.0) {
+                    a = m;
+                    fa = fm;
+                } else {
+                    b = m;
+                }
+            }
+            Elastica tip;
+            shoot(0.5 * (a + b), &tip);
+            return tip;
+        }
+        previous = current;
+        low = high;
+    }
+    return {};
+}
+
+// What a run must never be told where nothing yielded.
+const char* const yieldWords[] = {"collapse", "yielded", "plateau", "past the most", "carries no more load",
+                                  "past a limit point", "past a peak", "softens past"};
+
+// The advice of a run is what the run does not use already, and more
+// iterations only where ten times as many take the step (the script run
+// again so).
+void expectSoundAdvice(const std::string& name, const std::string& algorithm, const std::string& script,
+                       const VeskRun& run) {
+    if (algorithm.find("LineSearch") != std::string::npos)
+        EXPECT_EQ(run.output.find("use a line search"), std::string::npos) << run.output;
+    const bool more = run.output.find("llow more iterations") != std::string::npos;
+    if (!more || run.status == 0) return;
+    const std::string key = "maximum_iterations = ";
+    std::string again = script;
+    for (auto at = again.find(key); at != std::string::npos; at = again.find(key, at + key.size())) {
+        const auto end = again.find(';', at);
+        const long count = std::strtol(again.c_str() + at + key.size(), nullptr, 10);
+        again.replace(at + key.size(), end - at - key.size(), std::to_string(10 * count));
+    }
+    double from = 0.0, to = 0.0, retriedFrom = 0.0, retriedTo = 0.0;
+    ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
+    const VeskRun retried = runVesk(name + "_more_iterations", again);
+    // The step it failed at is taken: the run ends later, or not at all.
+    if (retried.status != 0) {
+        ASSERT_TRUE(failedStep(retried.output, retriedFrom, retriedTo)) << retried.output;
+        EXPECT_GT(retriedFrom, from + 1e-12) << run.output << retried.output;
+    }
+}
+
+// The displacement control a line names ("define static integrator
+// displacement_control using node No 9 dof uy increment -0.00419*m; and
+// simulate 60 steps"), as the script's statements; empty where none.
+std::string namedDisplacementControl(const std::string& output) {
+    const std::string key = "To tell it, drive the run by the DOF the path moved most instead (";
+    const auto at = output.find(key);
+    if (at == std::string::npos) return "";
+    const auto start = at + key.size();
+    const auto first = output.find(';', start);
+    const auto simulate = output.find("simulate ", first);
+    const auto last = output.find(';', simulate);
+    if (first == std::string::npos || simulate == std::string::npos || last == std::string::npos) return "";
+    return output.substr(start, first + 1 - start) + "\n" + output.substr(simulate, last + 1 - simulate) + "\n";
+}
+
+// The column case: its runs under every algorithm, in each step count.
+void walkColumn(double ratio) {
+    const double euler = beamEuler();
+    for (const double lateral : {1e-3, 1e-2})
+        for (const int steps : {1, 2, 3, 5, 12, 30})
+            for (const std::string& algorithm : everyAlgorithm()) {
+                if (!iterates(algorithm)) continue;
+                const std::string name = "walk_column_" + std::to_string(static_cast<int>(ratio * 100)) + "_" +
+                                         std::to_string(static_cast<int>(lateral * 1000)) + "_" +
+                                         std::to_string(steps) + "_" + folderName(algorithm);
+                SCOPED_TRACE(name);
+                const std::string script = elasticColumn(ratio, lateral, loadControl(algorithm, steps, 1.0 / steps));
+                const VeskRun run = runVesk(name, script);
+                for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
+                expectSoundAdvice(name, algorithm, script, run);
+                const StageResults r(run.resultFile("col", "s"));
+                ASSERT_TRUE(r.ok()) << run.output;
+                // Every state written is the elastica's at its load (within
+                // 1 %, or a tenth of a millimetre; within 15 % and on the side
+                // of the lateral load near the buckling load, where the sway
+                // turns on the tenth of a per cent the ten beams add to it).
+                for (int step = 1; step < r.steps(); ++step) {
+                    const double lambda = r.times()[step], P = lambda * ratio * euler;
+                    const Elastica e = imperfectElastica(P, lateral * P);
+                    const double ux = r.displacement(11, 0, step);
+                    // Below the buckling load the sway grows as 1 / (1 - P /
+                    // Pcr), and the column's shortening under its axial load
+                    // raises Pcr by 0.3 % over the elastica's (a share p / (1
+                    // - p) of it in the sway).
+                    const double p = P / euler;
+                    const double share = p >= 1.1 ? 0.01 : p <= 0.9 ? 0.01 + 0.006 * p / (1 - p) : 0.15;
+                    EXPECT_NEAR(ux, e.sway, std::max(share * e.sway, 1e-4))
+                        << "step " << step << " at load factor " << lambda << "\n"
+                        << run.output;
+                }
+                if (run.status == 0) {
+                    EXPECT_NEAR(r.times().back(), 1.0, 1e-5) << run.output;
+                    continue;
+                }
+                EXPECT_EQ(run.status, 1) << run.output;
+                // A refusal names the path's value within 2.5 % of the
+                // elastica's (10 % near the buckling load), and a state of the
+                // step off it by more than a tenth.
+                const std::string key = "to an equilibrium off the path the run followed";
+                if (run.output.find(key) == std::string::npos) {
+                    // Otherwise the smaller steps reached the step's load.
+                    EXPECT_NE(run.output.find("though smaller steps from its start reach its load"),
+                              std::string::npos)
+                        << run.output;
+                    continue;
+                }
+                const double at = numberAfter(run.output, "The step's iterations converged, at load factor ");
+                const auto named = run.output.find(" of node 11: ");
+                ASSERT_NE(named, std::string::npos) << run.output;
+                const std::string dof = run.output.substr(run.output.rfind("DOF ", named) + 4, 2);
+                std::istringstream values(run.output.substr(named + 13));
+                double reached = 0.0, path = 0.0;
+                std::string in, the, steps_, state;
+                values >> reached >> in >> the >> steps_ >> state >> path;
+                const double P = at * ratio * euler;
+                const Elastica e = imperfectElastica(P, lateral * P);
+                const double independent = dof == "ux" ? e.sway : dof == "ry" ? e.rotation : std::nan("");
+                ASSERT_TRUE(std::isfinite(independent)) << dof << "\n" << run.output;
+                const double share = std::fabs(P / euler - 1.0) >= 0.1 ? 0.025 : 0.1;
+                EXPECT_NEAR(path, independent, share * std::fabs(independent)) << run.output;
+                EXPECT_GT(std::fabs(reached - independent), 0.1 * std::fabs(independent)) << run.output;
+            }
+}
+
+}  // namespace
+
+TEST(LimitWalk, TheColumnAt1_2PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.2); }
+TEST(LimitWalk, TheColumnAt1_5PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.5); }
+TEST(LimitWalk, TheColumnAt1_71PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.71); }
+
+namespace {
+
+// A node on a spring of 1e6 N/m pressed by 10 kN onto a hard contact
+// (1e9 N/m, no friction), then pulled up by 20 kN in `steps` steps: the
+// contact opens and the spring alone holds it, at uz = 1e4 / 1e6 = 0.01 m by
+// hand.
+std::string openingContact(const std::string& drive) {
+    return "model name \"gap\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (0*m, 0*m, 0.001*m) "
+           "with 3 dofs;\nadd node No 3 at (0*m, 0*m, 1.001*m) with 3 dofs;\nadd material No 1 type uniaxial_elastic "
+           "elastic_modulus = 1e10*Pa viscoelastic_modulus = 0*Pa*s;\nadd element No 1 type truss with nodes (2, 3) "
+           "use material No 1 cross_section = 1e-4*m^2 mass_density = 0*kg/m^3;\nadd element No 2 type "
+           "ForceBasedHardContact with nodes (1, 2) axial_stiffness = 1e9*N/m shear_stiffness = 1e8*N/m "
+           "axial_viscous_damping = 0*N*s/m shear_viscous_damping = 0*N*s/m friction_ratio = 0 contact_plane_vector "
+           "= (0, 0, 1);\nfix node No 1 dofs ux uy uz;\nfix node No 3 dofs ux uy uz;\nfix node No 2 dofs ux uy;\n"
+           "new loading stage \"press\";\nadd load No 1 to node No 2 type linear Fz = -10000*N;\n" +
+           loadControl("Newton", 1, 1.0, "Absolute_Norm_Unbalanced_Force tolerance = 1e-6") +
+           "new loading stage \"pull\";\nadd load No 2 to node No 2 type linear Fz = 20000*N;\n" + drive + "bye;\n";
+}
+
+}  // namespace
+
+TEST(LimitWalk, AContactThatOpensAgainstASpringIsToldOfNoCollapseUnderEveryAlgorithm) {
+    for (const int steps : {1, 2})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "walk_gap_open_" + std::to_string(steps) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const std::string script = openingContact(
+                loadControl(algorithm, steps, 1.0 / steps, "Absolute_Norm_Unbalanced_Force tolerance = 1e-6"));
+            const VeskRun run = runVesk(name, script);
+            for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
+            expectSoundAdvice(name, algorithm, script, run);
+            const StageResults r(run.resultFile("gap", "pull"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            if (run.status == 0) {
+                EXPECT_NEAR(r.displacement(2, 2, r.steps() - 1), 0.01, 1e-4) << run.output;
+                continue;
+            }
+            EXPECT_EQ(run.status, 1) << run.output;
+            // The step's load is within reach of smaller steps, which the
+            // line names.
+            EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+                << run.output;
+            EXPECT_GT(advisedStep(run.output), 0.0) << run.output;
+        }
+}
+
+namespace {
+
+// A fixed-fixed beam of 16 displacement-based fibre beam-columns, 4 m, ten
+// fibres of steel01 (250 MPa, no hardening) over a 0.1 x 0.2 m rectangle:
+// Mp = 250 kN m, a central load's collapse by hand 8 Mp / L = 500 kN, pushed
+// by 650 kN (1.3 of it) at a load factor of 1.
+std::string fibreBeam(const std::string& drive) {
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"fb\";\nadd material No 1 type uniaxial_steel01 yield_strength = 250*MPa elastic_modulus = "
+         "200*GPa strain_hardening_ratio = 0 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd section No 1 type FiberSection "
+         "TorsionConstant_GJ = 1000*kN*m^2;\n";
+    for (int k = 0; k < 10; ++k)
+        s << "add fiber No " << k + 1 << " using material No 1 to section No 1 fiber_cross_section = 0.002*m^2 "
+          << "fiber_location = (" << -0.09 + 0.02 * k << "*m, 0*m);\n";
+    for (int i = 0; i <= 16; ++i) s << "add node No " << i + 1 << " at (" << 0.25 * i << "*m, 0*m, 0*m) with 6 dofs;\n";
+    for (int i = 1; i <= 16; ++i)
+        s << "add element No " << i << " type BeamColumnDispFiber3d with nodes (" << i << ", " << i + 1
+          << ") number_of_integration_points = 5 section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = (0, 0, "
+             "1) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    s << "fix node No 1 dofs all;\nfix node No 17 dofs all;\n";
+    for (int i = 2; i <= 16; ++i) s << "fix node No " << i << " dofs uz rx ry;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No 9 type linear Fy = -650000*N;\n" << drive << "bye;\n";
+    return s.str();
+}
+
+// The most load factor a run reached, from its result file.
+double mostReached(const VeskRun& run, const std::string& model, const std::string& stage) {
+    const StageResults r(run.resultFile(model, stage));
+    if (!r.ok() || r.steps() == 0) return std::nan("");
+    return *std::max_element(r.times().begin(), r.times().end());
+}
+
+// What a run past the model's limit `limit` (by displacement control) was
+// told, checked: a bracket that holds it, or the limit not known with a
+// lower bound at or below it and a displacement control that, run
+// (`drive(statements)` its script), reaches it; or, where the step failed
+// below it, the smaller steps that reach its load.
+void expectLimitTold(const std::string& name, const VeskRun& run, double limit,
+                     const std::function<std::string(const std::string&)>& drive, const std::string& model,
+                     const std::string& stage, std::map<std::string, double>& driven) {
+    EXPECT_EQ(run.status, 1) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
+    double low = 0.0, high = 0.0;
+    if (bracket(run.output, low, high)) {
+        EXPECT_LE(low, limit * (1 + 1e-3)) << run.output;
+        EXPECT_GE(high, limit * (1 - 1e-3)) << run.output;
+        return;
+    }
+    if (run.output.find("The most the model carries is not known") != std::string::npos) {
+        const double carried = numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+        EXPECT_LE(carried, limit * (1 + 1e-3)) << run.output;
+        const std::string statements = namedDisplacementControl(run.output);
+        ASSERT_FALSE(statements.empty()) << run.output;
+        if (driven.count(statements) == 0) {
+            const VeskRun dc = runVesk(name + "_named_control", drive(statements));
+            driven[statements] = mostReached(dc, model, stage);
+        }
+        EXPECT_NEAR(driven[statements], limit, 1e-3 * limit) << statements << run.output;
+        EXPECT_GE(driven[statements], carried * (1 - 1e-4)) << statements << run.output;
+        return;
+    }
+    // A step that failed below the limit: the smaller steps that take it.
+    EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+        << run.output;
+    EXPECT_LE(to, limit * (1 + 1e-3)) << run.output;
+}
+
+}  // namespace
+
+TEST(LimitWalk, TheFibreBeamPastItsCollapseIsBracketedOrToldTheControlThatTellsItUnderEveryAlgorithm) {
+    // The model's own limit: displacement control of its midspan, 5 mm a
+    // step, up the plateau until every fibre at its hinges has yielded and
+    // the tangent keeps no stiffness (a little above 8 Mp / L: its fibres
+    // spread the hinges over an element's length).
+    const std::string control = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-3 "
+                                "maximum_iterations = 100;\ndefine algorithm Newton;\ndefine solver UMFPack;\n";
+    const VeskRun dc = runVesk("walk_fibre_beam_dc", fibreBeam(control + "define static integrator displacement_control "
+                                                                          "using node No 9 dof uy increment "
+                                                                          "-0.005*m;\nsimulate 60 steps using static "
+                                                                          "algorithm;\n"));
+    const double limit = mostReached(dc, "fb", "s");
+    ASSERT_GT(limit, 1.0 / 1.3) << dc.output;
+    ASSERT_LT(limit, 1.15 / 1.3) << dc.output;
+    std::map<std::string, double> driven;
+    for (const int steps : {4, 8, 13, 26, 52})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "walk_fibre_beam_" + std::to_string(steps) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const std::string script =
+                fibreBeam(loadControl(algorithm, steps, 1.0 / steps, "Absolute_Norm_Unbalanced_Force tolerance = 1e-3"));
+            const VeskRun run = runVesk(name, script);
+            expectSoundAdvice(name, algorithm, script, run);
+            expectLimitTold(name, run, limit, [&](const std::string& s) { return fibreBeam(control + s); }, "fb", "s",
+                            driven);
+        }
+}
+
+TEST(LimitWalk, AStepFarFromThePathIsRefusedAndOneNearItUnderALooseTestIsKept) {
+    const double euler = beamEuler();
+    const auto drive = [](const char* algorithm, int steps, const char* test) {
+        std::ostringstream s;
+        s.precision(12);
+        s << "define convergence test " << test << " maximum_iterations = 100;\ndefine algorithm " << algorithm
+          << ";\ndefine solver UMFPack;\ndefine load factor increment " << 1.0 / steps << ";\nsimulate " << steps
+          << " steps using static algorithm;\n";
+        return s.str();
+    };
+    // In six steps to 1.5 Pcr with H = 0.005 P, a relative test of 1 % of the
+    // step's first unbalance: the fifth step, from 1.0 to 1.25 Pcr, converges
+    // to a state whose tip has turned 22 % less than the elastica's there
+    // (1.024 rad against 1.314), which the smaller steps of the trace reach
+    // within half a per cent: refused, naming both.
+    {
+        const VeskRun run = runVesk(
+            "share_far",
+            elasticColumn(1.5, 0.005, drive("Newton", 6, "Relative_Norm_Unbalanced_Force tolerance = 1e-2")));
+        EXPECT_EQ(run.status, 1) << run.output;
+        ASSERT_NE(run.output.find("to an equilibrium off the path the run followed"), std::string::npos) << run.output;
+        const double at = numberAfter(run.output, "The step's iterations converged, at load factor ");
+        EXPECT_NEAR(at, 5.0 / 6, 1e-6) << run.output;
+        const double P = at * 1.5 * euler;
+        const Elastica e = imperfectElastica(P, 0.005 * P);
+        const double reached = numberAfter(run.output, "DOF ry of node 11: ");
+        const double path = numberAfter(run.output, " in the step's state, ");
+        EXPECT_NEAR(path, e.rotation, 0.01 * e.rotation) << run.output;
+        EXPECT_GT(std::fabs(reached - e.rotation), 0.2 * e.rotation) << run.output;
+        EXPECT_LT(std::fabs(reached - e.rotation), 0.4 * e.rotation) << run.output;
+    }
+    // In eight steps to 1.5 Pcr with H = 0.01 P, the line search held to 1 %
+    // of each step's first increment: the step across the buckling load is
+    // traced (its iterations met states whose tangent lost its definiteness)
+    // and its state lies a per cent or so from the trace's, as the test's
+    // tolerance leaves it: kept, and the run ends on the elastica.
+    {
+        const VeskRun run =
+            runVesk("share_near", elasticColumn(1.5, 0.01,
+                                                drive("NewtonLineSearch", 8,
+                                                      "Relative_Norm_Displacement_Increment tolerance = 0.01")));
+        ASSERT_EQ(run.status, 0) << run.output;
+        for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
+        const StageResults r(run.resultFile("col", "s"));
+        ASSERT_TRUE(r.ok());
+        const Elastica e = imperfectElastica(1.5 * euler, 0.01 * 1.5 * euler);
+        EXPECT_NEAR(r.displacement(11, 0, r.steps() - 1), e.sway, 0.01 * e.sway);
+    }
+}
+
+TEST(LimitWalk, TheFootingPastItsCollapseIsBracketedOrToldTheControlThatTellsItUnderEveryAlgorithm) {
+    // The footing's own limit: displacement control of its edge at the axis,
+    // 2 mm a step, along its plateau.
+    const std::string test = "Absolute_Norm_Unbalanced_Force tolerance = 1e-2";
+    const VeskRun dc = runVesk(
+        "walk_footing_dc",
+        footing("0*Pa", "define convergence test " + test + " maximum_iterations = 60;\ndefine algorithm Newton;\n"
+                        "define solver UMFPack;\ndefine static integrator displacement_control using node No 1 dof uz "
+                        "increment -0.002*m;\nsimulate 60 steps using static algorithm;\n"));
+    const double limit = mostReached(dc, "footing", "push");
+    const double prandtl = (2.0 + pi) * 100e3 / 700e3;
+    ASSERT_GT(limit, prandtl) << dc.output;
+    ASSERT_LT(limit, 1.02 * prandtl) << dc.output;
+    // Newton to 0.7 of the load (0.95 of Prandtl's) in steps of 0.1, then
+    // the algorithm in steps of 50, 20, 10 and 5 kPa of the 700 kPa.
+    std::map<std::string, double> driven;
+    for (const double kPa : {50.0, 20.0, 10.0, 5.0})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const double increment = kPa / 700.0;
+            const std::string name =
+                "walk_footing_" + std::to_string(static_cast<int>(kPa)) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const std::string script =
+                footing("0*Pa", loadControl("Newton", 7, 0.1, test.c_str()) +
+                                    loadControl(algorithm, static_cast<int>(std::ceil(0.1 / increment)) + 1,
+                                                increment, test.c_str()));
+            const VeskRun run = runVesk(name, script);
+            expectSoundAdvice(name, algorithm, script, run);
+            // The plateau rises a little as the footing settles on along it
+            // (the smaller steps go farther than the 12 cm of the control
+            // above): its limit is held to a per cent.
+            double low = 0.0, high = 0.0;
+            EXPECT_EQ(run.status, 1) << run.output;
+            if (bracket(run.output, low, high)) {
+                EXPECT_LE(low, limit * 1.01) << run.output;
+                EXPECT_GE(high, limit * 0.99) << run.output;
+            } else if (run.output.find("The most the model carries is not known") != std::string::npos) {
+                const double carried =
+                    numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+                EXPECT_LE(carried, limit * 1.01) << run.output;
+                EXPECT_GE(carried, limit * 0.99) << run.output;
+                EXPECT_FALSE(namedDisplacementControl(run.output).empty()) << run.output;
+            } else {
+                double from = 0.0, to = 0.0;
+                ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
+                EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+                    << run.output;
+                EXPECT_LE(to, limit * 1.01) << run.output;
+            }
+        }
+}
+
+namespace {
+
+// A two-storey, two-bay steel frame of displacement-based fibre
+// beam-columns (3.5 m storeys, 6 m bays; columns 0.35 x 0.35 m in three
+// elements a storey, beams 0.35 x 0.25 m in four a bay, 10 x 2 fibres of
+// steel01 at 355 MPa without hardening), 300 kN on each joint in a gravity
+// stage, then pushed by 100 kN at the first floor and 200 kN at the roof on
+// its left column a load factor: a coarser mesh of the frame of the bench's
+// load control, whose plastic mechanism it shares.
+std::string smallFrame(const std::string& drive) {
+    const double H = 3.5, L = 6.0;
+    const int NC = 3, NB = 4, NFD = 10, NFW = 2;
+    std::map<std::pair<long, long>, int> nodes;
+    std::vector<std::pair<double, double>> at;
+    const auto node = [&](double x, double z) {
+        const auto key = std::make_pair(std::lround(x * 1e6), std::lround(z * 1e6));
+        const auto found = nodes.find(key);
+        if (found != nodes.end()) return found->second;
+        const int n = static_cast<int>(nodes.size()) + 1;
+        nodes[key] = n;
+        at.emplace_back(x, z);
+        return n;
+    };
+    std::vector<std::tuple<int, int, int>> elements;
+    for (const double x : {0.0, L, 2 * L})
+        for (int storey = 0; storey < 2; ++storey)
+            for (int k = 0; k < NC; ++k) {
+                const double z0 = storey * H + k * H / NC;
+                elements.emplace_back(node(x, z0), node(x, z0 + H / NC), 1);
+            }
+    for (int level = 1; level <= 2; ++level)
+        for (int bay = 0; bay < 2; ++bay)
+            for (int k = 0; k < NB; ++k) {
+                const double x0 = bay * L + k * L / NB;
+                elements.emplace_back(node(x0, level * H), node(x0 + L / NB, level * H), 2);
+            }
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"frame\";\nnew loading stage \"gravity\";\nadd material # 1 type uniaxial_steel01 "
+         "yield_strength = 355e6*Pa elastic_modulus = 200e9*Pa strain_hardening_ratio = 0 a1 = 0 a2 = 1 a3 = 0 a4 = "
+         "1;\n";
+    const double sections[2][2] = {{0.35, 0.35}, {0.35, 0.25}};
+    for (int sec = 1; sec <= 2; ++sec) {
+        const double d = sections[sec - 1][0], b = sections[sec - 1][1];
+        s << "add section # " << sec << " type FiberSection TorsionConstant_GJ = "
+          << 80e9 * 0.141 * std::pow(std::min(d, b), 3) * std::max(d, b) << "*N*m^2;\n";
+        int f = 0;
+        for (int i = 0; i < NFD; ++i)
+            for (int j = 0; j < NFW; ++j)
+                s << "add fiber # " << sec * 1000 + ++f << " using material # 1 to section # " << sec
+                  << " fiber_cross_section = " << d * b / (NFD * NFW) << "*m^2 fiber_location = ("
+                  << -d / 2 + (i + 0.5) * d / NFD << "*m, " << -b / 2 + (j + 0.5) * b / NFW << "*m);\n";
+    }
+    for (size_t n = 0; n < at.size(); ++n)
+        s << "add node # " << n + 1 << " at (" << at[n].first << "*m, 0*m, " << at[n].second << "*m) with 6 dofs;\n";
+    int e = 0;
+    for (const auto& [a, b, sec] : elements)
+        s << "add element # " << ++e << " type BeamColumnDispFiber3d with nodes (" << a << ", " << b
+          << ") number_of_integration_points = 5 section_number = " << sec
+          << " mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = "
+             "(0*m, 0*m, 0*m);\n";
+    for (size_t n = 0; n < at.size(); ++n)
+        s << "fix node # " << n + 1 << (std::fabs(at[n].second) < 1e-9 ? " dofs all;\n" : " dofs uy rx rz;\n");
+    int load = 100;
+    for (const int level : {1, 2})
+        for (const double x : {0.0, L, 2 * L})
+            s << "add load # " << load++ << " to node # " << node(x, level * H) << " type linear Fz = -300000*N;\n";
+    s << loadControl("Newton", 1, 1.0, "Absolute_Norm_Unbalanced_Force tolerance = 1e-2")
+      << "new loading stage \"push\";\nadd load # 1 to node # " << node(0.0, H)
+      << " type linear Fx = 100000*N;\nadd load # 2 to node # " << node(0.0, 2 * H) << " type linear Fx = 200000*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+}  // namespace
+
+TEST(LimitWalk, TheFramePastItsCollapseIsBracketedOrToldTheControlThatTellsItUnderEveryAlgorithm) {
+    const std::string test = "Absolute_Norm_Unbalanced_Force tolerance = 1e-2";
+    const std::string newton = "define convergence test " + test + " maximum_iterations = 60;\ndefine algorithm "
+                               "Newton;\ndefine solver UMFPack;\n";
+    // The frame's own limit: displacement control of its roof, 2 cm a step,
+    // 3 m along its plateau (its load rises by thousandths as it goes on).
+    // (The left column's nodes come first, from its base: the roof's is the
+    // seventh.)
+    const int roof = 7;
+    const VeskRun dc = runVesk("walk_frame_dc", smallFrame(newton + "define static integrator displacement_control "
+                                                                    "using node # " +
+                                                           std::to_string(roof) +
+                                                           " dof ux increment 0.02*m;\nsimulate 150 steps using "
+                                                           "static algorithm;\n"));
+    const double limit = mostReached(dc, "frame", "push");
+    // The sway mechanism by hand, 4 Mp of the columns and 6 Mp of the
+    // beams against 100 kN x 3.5 m + 200 kN x 7 m a load factor.
+    const double Mpc = 355e6 * 0.35 * 0.35 * 0.35 / 4, Mpb = 355e6 * 0.25 * 0.35 * 0.35 / 4;
+    const double mechanism = (4 * Mpc + 6 * Mpb) / (100e3 * 3.5 + 200e3 * 7.0);
+    // Three displacement-based elements a storey hold its hinges stiffer
+    // than the mechanism's (the bench's ten a storey: 5 % above it).
+    ASSERT_GT(limit, mechanism) << dc.output;
+    ASSERT_LT(limit, 1.25 * mechanism) << dc.output;
+    std::map<std::string, double> driven;
+    for (const double size : {1.0, 0.7, 0.5, 0.3, 0.25, 0.2, 0.15, 0.1})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "walk_frame_" + std::to_string(static_cast<int>(std::lround(size * 100))) + "_" +
+                                     folderName(algorithm);
+            SCOPED_TRACE(name);
+            // Newton to 0.75 of the limit in steps of 1, the algorithm on.
+            const int before = static_cast<int>(std::floor(0.75 * limit));
+            const std::string script =
+                smallFrame(loadControl("Newton", before, 1.0, test.c_str()) +
+                           loadControl(algorithm, static_cast<int>(std::ceil((1.1 * limit - before) / size)), size,
+                                       test.c_str()));
+            const VeskRun run = runVesk(name, script);
+            expectSoundAdvice(name, algorithm, script, run);
+            EXPECT_EQ(run.status, 1) << run.output;
+            double low = 0.0, high = 0.0;
+            if (bracket(run.output, low, high)) {
+                EXPECT_LE(low, limit * 1.005) << run.output;
+                EXPECT_GE(high, limit * 0.995) << run.output;
+            } else if (run.output.find("The most the model carries is not known") != std::string::npos) {
+                const double carried =
+                    numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+                EXPECT_LE(carried, limit * 1.005) << run.output;
+                EXPECT_GE(carried, limit * 0.99) << run.output;
+                const std::string statements = namedDisplacementControl(run.output);
+                ASSERT_FALSE(statements.empty()) << run.output;
+                // The control named, run (the three first of those named).
+                if (driven.count(statements) == 0 && driven.size() < 3) {
+                    const VeskRun named = runVesk(name + "_named_control", smallFrame(newton + statements));
+                    driven[statements] = mostReached(named, "frame", "push");
+                    EXPECT_NEAR(driven[statements], carried, 0.005 * carried) << statements << named.output;
+                }
+            } else if (run.output.find("The model is at its collapse where the step began") != std::string::npos) {
+                const double began =
+                    numberAfter(run.output, "The model is at its collapse where the step began, at load factor ");
+                EXPECT_NEAR(began, limit, 0.005 * limit) << run.output;
+            } else {
+                double from = 0.0, to = 0.0;
+                ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
+                EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+                    << run.output;
+                EXPECT_LE(to, limit * 1.005) << run.output;
+            }
+        }
 }
