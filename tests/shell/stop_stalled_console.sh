@@ -11,8 +11,8 @@
 # log holds the whole report, in order after everything the run printed,
 # and every result file is complete; the console's copy is the start of the
 # run log, cut short. Beside it, a console that goes away after the request
-# (its reader ended): the run ends at its next safe point. At 1, 4 and the
-# default thread count.
+# (its reader ended): the run ends at its next safe point, or inside the
+# call 2 s after the request. At 1, 4 and the default thread count.
 set -u
 VESK="$1"
 HELD="$2"
@@ -120,6 +120,8 @@ run_case() {
   log=$(ls vesk_*.log)
   if [ "$how" = goes ]; then
     grep -q "Caught SIGTERM! Program ending." "$log" || fail "$label: the run log does not tell the end"
+    [ "$script" = factorised ] && ! grep -q "The run ends inside the factorisation" "$log" &&
+      fail "$label: the run log does not tell the end inside the call"
   else
     drain_fifo console.fifo console.txt
     exec 3<&-
@@ -169,7 +171,7 @@ PY
 # 25 s to be killed.)
 for threads in 1 4 default; do
   [ "$threads" = default ] && threads=""
-  for case in "printing stays" "factorised stays" "printing goes"; do
+  for case in "printing stays" "factorised stays" "printing goes" "factorised goes"; do
     run_case "${case% *}" "$threads" "${case#* }"
     [ "$FAILED" = 0 ] || exit 1
   done
