@@ -531,7 +531,24 @@ bool H5OutputWriter::stageFileIsFree() const {
     return true;
 }
 
+// A mesh whose writing stopped before it was on disk (the memory ran out,
+// ours or the room asked for the library's) leaves no file: the partial file
+// is removed, and the statement fails with the reason.
 void H5OutputWriter::writeMesh() {
+    try {
+        writeMeshAndHistories();
+    } catch (...) {
+        if (file_open && !writing_name.empty()) {
+            closeAfterFailure();
+            std::cerr << "The result file " << file_name
+                      << " is not made: its mesh could not be written whole, and the partial file is removed."
+                      << std::endl;
+        }
+        throw;
+    }
+}
+
+void H5OutputWriter::writeMeshAndHistories() {
     // The room the library takes to make the file (see HDF5Handle.h) is
     // asked for before anything of the stage's file is changed.
     memory_guard::require(hdf5FileRoom);

@@ -286,7 +286,8 @@ public:
     // The failed statements' attributes of the root group, written anew.
     void writeFailedStatements();
     void writeNonlinearResponse();
-    // A negative status prints it with a stack trace and ends the process with -1.
+    // A negative status says the failure, closes the open result files with
+    // what they hold and ends the process with status 1.
     static void hdf5_check_error(int status);
     static void hdf5_check_error(long long status) { hdf5_check_error(status < 0 ? -1 : 0); }
 
@@ -581,6 +582,8 @@ private:
     void completeAndClose();
     void closeForFailedCompletion(const char* because, const char* reason);
     static inline bool completion_failed = false;
+    // writeMesh's work, which may stop before the mesh is on disk.
+    void writeMeshAndHistories();
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;
     // false when it is removed (the failure came before the mesh was on disk).
@@ -589,6 +592,10 @@ private:
     // failed write: the names of the files kept and of those removed.
     static std::vector<std::string> openFileNames();
     static void closeFilesAfterFailure(std::vector<std::string>& kept, std::vector<std::string>& removed);
+    // The same without the names, taking no memory.
+    static void closeFilesAfterFailure();
+    // The words of a failed write (they take memory), and the files closed.
+    static void reportFailedWrite(int saved_errno);
     // While the mesh of a new file is written: the file's temporary name.
     std::string writing_name;
     // The file's attribute "VESK write guard" is written (see

@@ -83,12 +83,13 @@ std::string& version_info_path()
     return path;
 }
 
+// Run as the process ends, also for want of memory (a failed write of the
+// result file): it takes none and throws nothing.
 void remove_version_info_file()
 {
     if (version_info_path().empty())
         return;
-    std::error_code ignored;
-    std::filesystem::remove(version_info_path(), ignored);
+    ::unlink(version_info_path().c_str());
 }
 
 } // namespace

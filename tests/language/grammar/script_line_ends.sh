@@ -41,8 +41,18 @@ save() {
 }
 
 # A run bounded in time and memory: a reader that never stops fails here.
+# A vesk built with the address sanitizer cannot start under an address-space
+# limit (it maps the shadow of the whole space): its memory is bounded by the
+# sanitizer's own limit of the memory it holds there.
+bound_memory() {
+  if [ -n "${VESK_ADDRESS_SANITIZER:-}" ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=4096"
+  else
+    ulimit -v 4194304
+  fi
+}
 run() {
-  ( ulimit -v 4194304; timeout 60 "$VESK" -n "$@" </dev/null >out.txt 2>&1 )
+  ( bound_memory; timeout 60 "$VESK" -n "$@" </dev/null >out.txt 2>&1 )
   status=$?
 }
 
@@ -181,7 +191,7 @@ for name in folder.zuv device.zuv locked.zuv; do
         echo "skipped: $what: the tests run as root, who reads a file of mode 000, and no other user could run vesk"
         continue
       fi
-      ( ulimit -v 4194304; timeout 60 "${as_other[@]}" env OMP_NUM_THREADS=1 "$VESK" -n -f $target </dev/null >out.txt 2>&1 )
+      ( bound_memory; timeout 60 "${as_other[@]}" env OMP_NUM_THREADS=1 "$VESK" -n -f $target </dev/null >out.txt 2>&1 )
       status=$?
     else
       run -f $target
