@@ -1214,6 +1214,7 @@ void warn_of_pore_pressure_held_at_impervious_faces()
         int element = 0;
         std::array<double, 3> normal{};
         std::vector<int> heldAcross;  // the fluid DOFs across it that are held
+        std::vector<int> tiedAcross;  // those tied to the side opposite or to the skeleton
     };
     struct PressureNode {
         bool drains = false;  // through some face, its fluid displacement across it free
@@ -1226,6 +1227,41 @@ void warn_of_pore_pressure_held_at_impervious_faces()
     // covers (formed before the loop: forming them walks the elements).
     if (!theDomain.elementsSharedPerNodeCurrent())
         theDomain.formElementsSharedPerNode();
+    // A water displacement across a face that a tie joins to the water's at
+    // a node on the side opposite (the sides of a column tied level by
+    // level) lets no water out of the model: what leaves across one side
+    // comes in across the other. Nor does one tied to the skeleton's along
+    // the same axis at the node (an impervious side that moves). Such a face
+    // is impervious as a held one is.
+    std::optional<TiedDofs> tied;
+    if (theDomain.getNumMPs() > 0)
+        tied.emplace(theDomain);
+    std::map<int, std::vector<std::array<double, 3>>> normalsAt;
+    auto boundary_normals = [&](int tag) -> const std::vector<std::array<double, 3>>& {
+        auto [at, added] = normalsAt.try_emplace(tag);
+        if (added)
+            if (const Node* node = theDomain.getNode(tag); node != nullptr)
+                for (const int e : node->getElementsShared())
+                    if (Element* element = theDomain.getElement(e); element != nullptr)
+                        for (const std::array<double, 3>& normal : element->boundaryFaceNormals(tag))
+                            at->second.push_back(normal);
+        return at->second;
+    };
+    auto shut_by_tie = [&](int tag, int dof, int axis, const std::array<double, 3>& normal) {
+        const int set = tied ? tied->setOf({tag, dof}) : -1;
+        if (set < 0)
+            return false;
+        for (const TiedDofs::Dof& d : tied->sets()[static_cast<std::size_t>(set)]) {
+            if (d.node == tag && d.dof == axis)
+                return true;
+            if (d.node != tag && d.dof == dof)
+                for (const std::array<double, 3>& other : boundary_normals(d.node))
+                    if (other[0] * normal[0] + other[1] * normal[1] + other[2] * normal[2] < -0.5)
+                        return true;
+        }
+        return false;
+    };
+    bool anyShutByTie = false;
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
         const int p = element->porePressureDof();
@@ -1260,16 +1296,18 @@ void warn_of_pore_pressure_held_at_impervious_faces()
                 }
                 // The water crosses the face where one of its displacements
                 // with a share of the normal is free.
-                Face face{element->getTag(), normal, {}};
+                Face face{element->getTag(), normal, {}, {}};
                 bool across = false;
                 for (int i = 0; i < 3; ++i) {
                     if (!(std::fabs(normal[i]) > 1e-6))
                         continue;
                     const int dof = element->fluidDisplacementDof(i);
-                    if (held.count({tag, dof}) == 0)
-                        across = true;
-                    else
+                    if (held.count({tag, dof}) != 0)
                         face.heldAcross.push_back(dof);
+                    else if (shut_by_tie(tag, dof, i, normal))
+                        face.tiedAcross.push_back(dof);
+                    else
+                        across = true;
                 }
                 node.drains = node.drains || across;
                 node.faces.push_back(std::move(face));
@@ -1278,8 +1316,11 @@ void warn_of_pore_pressure_held_at_impervious_faces()
     }
     std::vector<int> impervious;
     for (const auto& [tag, node] : nodes)
-        if (!node.drains && !node.faces.empty())
+        if (!node.drains && !node.faces.empty()) {
             impervious.push_back(tag);
+            for (const Face& face : node.faces)
+                anyShutByTie = anyShutByTie || !face.tiedAcross.empty();
+        }
     if (impervious.empty() || !first_in_stage("pore pressure held at impervious faces"))
         return;
     // The face named is the one that holds the most of these nodes (the base
@@ -1310,21 +1351,34 @@ void warn_of_pore_pressure_held_at_impervious_faces()
         normal << "along " << "xyz"[axis];
     else
         normal << "(" << face.normal[0] << ", " << face.normal[1] << ", " << face.normal[2] << ")";
-    std::string heldNames;
+    std::string heldNames, tiedNames;
     for (int dof : face.heldAcross)
         heldNames += (heldNames.empty() ? "" : " ") + std::string(dof_name(dof, first.dofs));
+    for (int dof : face.tiedAcross)
+        tiedNames += (tiedNames.empty() ? "" : " ") + std::string(dof_name(dof, first.dofs));
+    const std::string acrossNamed = heldNames.empty() ? tiedNames : heldNames;
     const bool one = impervious.size() == 1;
     std::cerr << "WARNING: the pore pressure p is held at " << (one ? "node " : "nodes ") << listed_tags(impervious)
               << " of u-p-U bricks, on faces of the model's boundary that the pore water cannot cross: their fluid "
                  "displacement across the face is held as well (node "
               << tag << " lies on a face of element " << face.element << " (" << first.className
-              << ") whose normal is " << normal.str() << ", and " << heldNames << " is held there). A u-p-U brick drains through a face "
-                 "where the water's displacement across it is free, whatever its p, so "
+              << ") whose normal is " << normal.str() << ", and " << acrossNamed
+              << (heldNames.empty() ? " is tied there to the side opposite or to the skeleton" : " is held there")
+              << "). A u-p-U brick drains through a face where the water's displacement across it is free, whatever "
+                 "its p, so "
               << (one ? "this face stays" : "these faces stay")
               << " impervious, and the pressure held on it makes the pore pressures beside it alternate from node "
-                 "to node. For an impervious face (a rigid base) free its p (free node No "
-              << tag << " dofs p;); for a drained face free the water's displacement across it (free node No " << tag
-              << " dofs " << heldNames << ";), as at a free surface." << std::endl;
+                 "to node."
+              << (anyShutByTie ? " A water displacement across a side tied to that of the side opposite (the sides "
+                                 "of a column tied level by level) lets no water out either, for what leaves across "
+                                 "one side comes in across the other, nor does one tied to the skeleton's."
+                               : "")
+              << " For an impervious face (a rigid base) free its p (free node No " << tag << " dofs p;); for a "
+              << (heldNames.empty() ? "drained face leave the water's displacement across it free and untied, as "
+                                      "at a free surface."
+                                    : "drained face free the water's displacement across it (free node No " +
+                                          std::to_string(tag) + " dofs " + heldNames + ";), as at a free surface.")
+              << std::endl;
 }
 
 void warn_of_dashpots_held_at_both_ends()

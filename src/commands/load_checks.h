@@ -44,8 +44,10 @@ void warn_of_loads_on_held_dofs();
 void warn_of_damping_left_out();
 
 // Pore pressures held on u-p-U bricks at boundary nodes where the water's
-// displacement across every boundary face through the node is held as well:
-// such a brick drains through a face whose fluid displacement across it is
+// displacement across every boundary face through the node is held as well,
+// or tied to the water's at a node of the side opposite (the tied sides of
+// a column, which let no water out) or to the skeleton's at the node: such
+// a brick drains through a face whose fluid displacement across it is
 // free, so these faces are impervious whatever p does, and the pressure held
 // there makes the pressures beside it alternate from node to node (bricks
 // whose every pressure is held, or whose skeleton and water are held at

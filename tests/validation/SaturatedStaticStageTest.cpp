@@ -959,26 +959,27 @@ TEST(SaturatedStaticStage, WaterHeldToTheGroundIsToldWhatItDoesAlongEachDirectio
         Range peakShare, settlementShare, bottomShearOfD, bottomShearOverTied, surfaceOfD;
     } cases[] = {
         {"Ux_shaking", "Ux", "shaking", 1e-8, 5, 100, {alongShakenX, dependsOnPermeability},
-         {vertical, "settlement", "imposed"}, {0.0, 0.05}},
+         {vertical, "settlement", "imposed"}, {0.0, 0.05}, {}, {}, {}, {}},
         {"UxTop_water_shaking", "UxTop", "water_shaking", 1e-8, 5, 100, {alongShakenX}, {"does not shake"},
-         {0.0, 0.1}},
+         {0.0, 0.1}, {}, {}, {}, {}},
         {"Ux_shaking_gravel", "Ux", "shaking", 5e-5, 9, 400, {alongShakenX, dependsOnPermeability}, {},
-         {1.0, 1.1}},
+         {1.0, 1.1}, {}, {}, {}, {}},
         {"Ux_imposed", "Ux", "imposed", 1e-8, 5, 100, {absolute, "give its Ux the ground's imposed motion"},
          {"moves with the ground", "stays with the ground", "shakes less"}, {}, {}, {0.8, 1.01}, {2.0, 1e9},
          {0.0, 0.01}},
         {"water_motion", "", "water_motion", 1e-8, 5, 100, {ownMotion, "drives the soil there along with the water"},
          {"moves with the ground", "stays with the ground", "shakes less"}, {}, {}, {}, {}, {0.5, 1.01}},
         {"Uz_shaking", "Uz", "shaking", 1e-8, 5, 100, {vertical}, {"shakes less", "barely", "do not build up"},
-         {0.98, 1.02}},
-        {"Uz_surcharge", "Uz", "surcharge", 1e-8, 5, 100, {vertical}, {"shakes less"}, {}, {0.0, 0.5}},
+         {0.98, 1.02}, {}, {}, {}, {}},
+        {"Uz_surcharge", "Uz", "surcharge", 1e-8, 5, 100, {vertical}, {"shakes less"}, {}, {0.0, 0.5}, {}, {}, {}},
         {"Ux_surcharge", "Ux", "surcharge", 1e-8, 5, 100, {alongFreeX}, {"shakes less", "settlement"}, {},
-         {0.99, 1.01}},
-        {"Uz_vertical_shaking", "Uz", "vertical_shaking", 1e-8, 5, 100, {verticalShaken}, {"shakes less", "settlement"}},
+         {0.99, 1.01}, {}, {}, {}},
+        {"Uz_vertical_shaking", "Uz", "vertical_shaking", 1e-8, 5, 100, {verticalShaken},
+         {"shakes less", "settlement"}, {}, {}, {}, {}, {}},
         {"UxUz_shaking", "UxUz", "shaking", 1e-8, 5, 100,
          {"Along ux (16 nodes held: 5, 6, 7, 8, 9, 10, 11, 12, ... (16 in all)), along which this stage shakes",
           "Along uz, the vertical (4 nodes held: 17, 18, 19 and 20), the hold does not stop"},
-         {}, {0.0, 0.05}},
+         {}, {0.0, 0.05}, {}, {}, {}, {}},
     };
     struct Measured {
         double peak = 0.0, settlement = 0.0, bottomShear = 0.0, surface = 0.0;
@@ -1013,8 +1014,9 @@ TEST(SaturatedStaticStage, WaterHeldToTheGroundIsToldWhatItDoesAlongEachDirectio
                                         heldWaterColumn("", c.stage, c.kk, c.steps), files);
             ASSERT_EQ(run.status, 0) << run.output;
             // Held nowhere but by the imposed motion of its own.
-            if (std::string(c.stage) != "water_motion")
+            if (std::string(c.stage) != "water_motion") {
                 EXPECT_EQ(run.output.find(held), std::string::npos) << run.output;
+            }
             tied[key] = measure(run, c.stage);
         }
         const Measured& free = tied[key];
@@ -1037,8 +1039,122 @@ TEST(SaturatedStaticStage, WaterHeldToTheGroundIsToldWhatItDoesAlongEachDirectio
         within(m.surface / D, c.surfaceOfD, "the surface's absolute peak over D");
     }
     // The tied columns shake: a share of nothing would hold nothing.
-    for (const auto& [key, m] : tied)
-        if (key.rfind("shaking_", 0) == 0 || key.rfind("imposed_", 0) == 0) EXPECT_GT(m.peak, 1e-5) << key;
+    for (const auto& [key, m] : tied) {
+        if (key.rfind("shaking_", 0) == 0 || key.rfind("imposed_", 0) == 0) {
+            EXPECT_GT(m.peak, 1e-5) << key;
+        }
+    }
+}
+
+namespace {
+
+// A column of four u-p-U bricks of `nodes` nodes (1 m x 1 m, 0.5 m high,
+// linear elastic, k = 1e-6 m^3 s/kg), its base held, y held for both
+// phases, each level's skeleton and water tied across level by level (its
+// sides tied to the sides opposite), p held at the surface: there the water
+// is held vertically (`topHeld`, the ties leave Uz) or tied across as below.
+// The gravity stage, then a transient stage under a surcharge ramped over
+// its second; `freeTop` frees p at the surface for that stage.
+std::string tiedColumn(int nodes, bool topHeld, bool freeTop) {
+    BrickBlock block(1, 1, 4, 1.0, 1.0, 2.0, nodes);
+    const int top = block.step() * block.nz, m = block.step();
+    std::ostringstream s;
+    s << "model name \"column\";\nadd material number 1 type linear_elastic_isotropic_3d mass_density = "
+         "2000*kg/m^3 elastic_modulus = "
+      << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
+    block.writeNodes(s, 7);
+    block.writeBricks(s, 1, "_upU", constants(1e20, 2.2e9, 1e-6));
+    for (int kk = 0; kk <= top; ++kk)
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i) {
+                if (!block.exists(i, j, kk)) continue;
+                const int no = block.node(i, j, kk);
+                if (kk == 0) {
+                    s << "fix node number " << no << " dofs ux uy uz Ux Uy Uz;\n";
+                    continue;
+                }
+                s << "fix node number " << no << " dofs uy Uy" << (kk == top ? " p" : "")
+                  << (kk == top && topHeld ? " Uz" : "") << ";\n";
+                if (no != block.node(0, 0, kk))
+                    s << "add constraint equal_dof with master node number " << block.node(0, 0, kk)
+                      << " and slave node number " << no << " dof to constrain ux uz Ux"
+                      << (kk == top && topHeld ? "" : " Uz") << ";\n";
+            }
+    s << "new loading stage \"gravity\";\n" << selfWeight << oneStaticStep << "new loading stage \"surcharge\";\n";
+    if (freeTop)
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i)
+                if (block.exists(i, j, top)) s << "free node number " << block.node(i, j, top) << " dofs p;\n";
+    s << surcharge(block, 1) << solveTransient << "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+      << "simulate 100 steps using transient algorithm time_step = 0.01*s;\nbye;\n";
+    return s.str();
+}
+
+} // namespace
+
+// The pore pressure held where the water cannot leave the model is warned
+// of at every such node, whatever the bricks' node set: a column whose sides
+// are tied level by level to the sides opposite lets no water out across
+// them (what leaves across one side comes in across the other), so with its
+// water held vertically at the surface the whole surface is impervious, and
+// p held there makes the pressures below alternate from node to node up
+// the column under a surcharge (neighbours differing by more than half the
+// larger),
+// where with p freed there they are even (within 5 % of their mean). Both
+// the eight-node and the twenty-node column name every node of the surface
+// (not only the mid-side nodes of the twenty-node one, which no tied side
+// passes through); with the surface drained (its water tied across, not
+// held) neither warns.
+TEST(SaturatedStaticStage, APressureHeldWhereTiedSidesLetNoWaterOutIsWarnedAtEveryNodeOfTheFace) {
+    const std::string warning = "WARNING: the pore pressure p is held at ";
+    for (const int nodes : {8, 20}) {
+        SCOPED_TRACE(std::to_string(nodes) + "-node bricks");
+        const BrickBlock block(1, 1, 4, 1.0, 1.0, 2.0, nodes);
+        const int top = block.step() * block.nz, m = block.step();
+        std::vector<int> surface;
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i)
+                if (block.exists(i, j, top)) surface.push_back(block.node(i, j, top));
+        std::string listed;
+        for (std::size_t a = 0; a < surface.size(); ++a)
+            listed += (a == 0 ? "" : a + 1 == surface.size() ? " and " : ", ") + std::to_string(surface[a]);
+        // The excess pore pressure at the end of the stage, node by node up
+        // the edge (0, 0) of the column, below the surface.
+        auto excess = [&](const VeskRun& run) {
+            const StageResults gravity(run.resultFile("column", "gravity")), r(run.resultFile("column", "surcharge"));
+            EXPECT_TRUE(gravity.ok() && r.ok()) << run.output;
+            std::vector<double> p;
+            for (int kk = 1; r.ok() && gravity.ok() && kk < top; ++kk)
+                p.push_back(r.displacement(block.node(0, 0, kk), 3) - gravity.displacement(block.node(0, 0, kk), 3));
+            return p;
+        };
+        const VeskRun held = runVesk("pressure_held_tied_sides_" + std::to_string(nodes),
+                                     tiedColumn(nodes, true, false));
+        ASSERT_EQ(held.status, 0) << held.output;
+        const std::size_t at = held.output.find(warning);
+        ASSERT_NE(at, std::string::npos) << held.output;
+        EXPECT_EQ(held.output.find(warning, at + 1), std::string::npos) << held.output;
+        EXPECT_EQ(held.output.find(warning + "nodes " + listed + " of u-p-U bricks"), at) << listed << "\n" << held.output;
+        EXPECT_NE(held.output.find("lets no water out either", at), std::string::npos) << held.output;
+        const std::vector<double> alternating = excess(held);
+        for (std::size_t a = 0; a + 1 < alternating.size(); ++a)
+            EXPECT_GT(std::fabs(alternating[a] - alternating[a + 1]),
+                      0.5 * std::max(std::fabs(alternating[a]), std::fabs(alternating[a + 1])))
+                << "nodes " << a + 1 << " and " << a + 2 << " up the edge";
+        const VeskRun freed = runVesk("pressure_freed_tied_sides_" + std::to_string(nodes),
+                                      tiedColumn(nodes, true, true));
+        ASSERT_EQ(freed.status, 0) << freed.output;
+        const std::vector<double> even = excess(freed);
+        ASSERT_FALSE(even.empty());
+        double mean = 0.0;
+        for (const double p : even) mean += p / static_cast<double>(even.size());
+        EXPECT_GT(mean, 0.0);
+        for (const double p : even) EXPECT_NEAR(p, mean, 0.05 * mean);
+        const VeskRun drained = runVesk("pressure_drained_tied_sides_" + std::to_string(nodes),
+                                        tiedColumn(nodes, false, false));
+        ASSERT_EQ(drained.status, 0) << drained.output;
+        EXPECT_EQ(drained.output.find(warning), std::string::npos) << drained.output;
+    }
 }
 
 TEST(SaturatedStaticStage, ALoadThatCannotBeCarriedDrainedIsRefusedNamingTheBricksAndTheStage) {
