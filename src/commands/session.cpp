@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -115,10 +116,8 @@ void forget_kept(const std::string& object)
     keptObjects.erase(object);
 }
 
-int wipe_model_for(const std::string& statement)
+void note_kept_through(const std::string& statement)
 {
-    clear_model(Objects::Deleted);
-    forget_pieces_told();
     // What the model keeps through the clearing, told by the statements
     // that meet it.
     keptObjects.clear();
@@ -131,6 +130,36 @@ int wipe_model_for(const std::string& statement)
                                        {"element", &theDomain.getElementGroups()}})
         for (const auto& [name, items] : groups->getPhysicalGroupMap())
             keptObjects.insert(kept_group(kind, name));
+}
+
+namespace {
+
+// The sections that MITC4 shells made under their own numbers, by number:
+// the shell's statement type.
+std::map<int, std::string>& shell_sections()
+{
+    static std::map<int, std::string> sections;
+    return sections;
+}
+
+} // namespace
+
+void note_shell_section(int number, const std::string& shell)
+{
+    shell_sections()[number] = shell;
+}
+
+std::string shell_of_section(int number)
+{
+    const auto found = shell_sections().find(number);
+    return found != shell_sections().end() ? found->second : std::string();
+}
+
+int wipe_model_for(const std::string& statement)
+{
+    clear_model(Objects::Deleted);
+    forget_pieces_told();
+    note_kept_through(statement);
     return 0;
 }
 

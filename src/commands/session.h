@@ -75,6 +75,16 @@ std::string kept_group(const std::string& kind, const std::string& name);
 const char* kept_through(const std::string& object);
 bool tell_kept_once(const std::string& object);
 void forget_kept(const std::string& object);
+// Takes the sections and groups the model holds now as kept through
+// `statement`, which cleared the model (wipe_model_for does so; a restart
+// from a file, which clears the model before it reads, too).
+void note_kept_through(const std::string& statement);
+// A section that a 4NodeShell_MITC4 or 4NodeShell_NewMITC4 shell made under
+// its own number (its statement type, `shell`), which a refusal of a
+// section or shell of that number names as that shell's; empty for any
+// other section.
+void note_shell_section(int number, const std::string& shell);
+std::string shell_of_section(int number);
 
 // The model's end when the run ends and the process with it (an exit word,
 // the end of the input): the result files are completed and everything else
