@@ -132,6 +132,7 @@ int restart_model(std::string File_Name)
     // it was refused part way) ends the result file of the model described.
     if (theDomain.getClearCount() != clearedBefore) {
         theResults.modelCleared();
+        fail_statement_of_lost_results();
         // The clearing keeps the sections and physical groups, as restart;
         // does: the statements that meet them say so.
         note_kept_through("restart model using file");

@@ -62,6 +62,12 @@ void set_model_name(char* name);
 int wipe_model();
 int wipe_model_for(const std::string& statement);
 
+// A result file found lost as it was completed (it, or its folder, removed
+// or moved while the run wrote it; the writer said so) fails the statement
+// that completed it: a stage start, a clearing of the model, a check of the
+// model, the end of the run. True where one was.
+bool fail_statement_of_lost_results();
+
 // What clearing the model keeps: its sections (with their fibres) and its
 // physical groups (with their items), which the model built after it finds
 // under their numbers and names. kept_through gives the statement that

@@ -1,6 +1,8 @@
 #ifndef VESK_OUTPUT_H5OUTPUTWRITER_H
 #define VESK_OUTPUT_H5OUTPUTWRITER_H
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cmath>
 #include <atomic>
@@ -59,6 +61,10 @@ public:
     void finalize();
     // Whether a file of this process could not be completed so.
     static bool completionFailed() { return completion_failed; }
+    // Whether a result file completed since the last call was found not to
+    // be under its name any more (it, or its folder, removed or moved while
+    // the run wrote it), said as it was found; the flag is cleared.
+    static bool takeResultsLost() { return std::exchange(results_lost, false); }
     void DeleteMeshArrays();
 
     // Writes every step gathered so far and brings the file to a consistent
@@ -581,6 +587,7 @@ private:
     void completeAndClose();
     void closeForFailedCompletion(const char* because, const char* reason);
     static inline bool completion_failed = false;
+    static inline bool results_lost = false;
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;
     // false when it is removed (the failure came before the mesh was on disk).
@@ -596,6 +603,7 @@ private:
     bool unguarded_noted = false;
     bool noteUnguardedFile();
     void takeStageFileName();
+    bool stillUnderItsName(const struct stat& written);
 
 public:
     // Keeps the HDF5 library from closing files at process exit on its own:
