@@ -1,6 +1,8 @@
 #ifndef VESK_OUTPUT_H5OUTPUTWRITER_H
 #define VESK_OUTPUT_H5OUTPUTWRITER_H
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cmath>
 #include <atomic>
@@ -59,6 +61,10 @@ public:
     void finalize();
     // Whether a file of this process could not be completed so.
     static bool completionFailed() { return completion_failed; }
+    // Whether a result file completed since the last call was found not to
+    // be under its name any more (it, or its folder, removed or moved while
+    // the run wrote it), said as it was found; the flag is cleared.
+    static bool takeResultsLost() { return std::exchange(results_lost, false); }
     void DeleteMeshArrays();
 
     // Writes every step gathered so far and brings the file to a consistent
@@ -584,6 +590,7 @@ private:
     static inline bool completion_failed = false;
     // writeMesh's work, which may stop before the mesh is on disk.
     void writeMeshAndHistories();
+    static inline bool results_lost = false;
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;
     // false when it is removed (the failure came before the mesh was on disk).
@@ -603,6 +610,7 @@ private:
     bool unguarded_noted = false;
     bool noteUnguardedFile();
     void takeStageFileName();
+    bool stillUnderItsName(const struct stat& written);
 
 public:
     // Keeps the HDF5 library from closing files at process exit on its own:
