@@ -693,10 +693,12 @@ struct input_record
 
 input_record* curbs = nullptr;
 
+// Standard input read before any input was pushed (-n without a script)
+// has no record until an include is pushed above it.
+input_position first_stdin;
+
 input_position& position_of_current_input()
 {
-    // Standard input read before any input was pushed has no record.
-    static input_position first_stdin;
     return curbs ? curbs->position : first_stdin;
 }
 
@@ -740,6 +742,22 @@ void push(FILE* stream, const std::string& name)
     if (!record) {
         std::perror("Out of memory.");
         std::exit(1);
+    }
+    if (!curbs && YY_CURRENT_BUFFER) {
+        // Standard input, read by the scanner's own buffer (-n without a
+        // script), gets its record before an included file goes on top of
+        // it: it resumes after the include, with what it has read ahead,
+        // and the run reads it to its end.
+        auto* bottom = new (std::nothrow) input_record;
+        if (!bottom) {
+            std::perror("Out of memory.");
+            std::exit(1);
+        }
+        bottom->buffer = YY_CURRENT_BUFFER;
+        bottom->name = "STDIN";
+        bottom->stream = stdin;
+        bottom->position = std::move(first_stdin);
+        curbs = bottom;
     }
     if (curbs) {
         curbs->saved_lineno = yylineno;

@@ -162,6 +162,49 @@ for ends in lf crlf cr; do
   done
 done
 
+# An include in a script read from standard input (a pipe, a regular file),
+# given to -f (a file, a FIFO): the input resumes after the included file,
+# nested ones too, inside a block and on the input's last line without its
+# line end, and the run reads it to its end.
+printf 'print "in inc";\n' >inc.zuv
+printf 'print "outer";\ninclude "inc.zuv";\nprint "outer again";\n' >outer.zuv
+for script in plain nested block last; do
+  case $script in
+    plain) text='print 1;\ninclude "inc.zuv";\nprint 2;\nbye;\n' want='1 []|in inc|2 []|How polite' ;;
+    nested) text='print 1;\ninclude "outer.zuv";\nprint 2;\nbye;\n' want='1 []|outer|in inc|outer again|2 []|How polite' ;;
+    block) text='if (1 == 1) {\ninclude "inc.zuv";\nprint 2;\n}\nprint 3;\nbye;\n' want='in inc|2 []|3 []|How polite' ;;
+    last) text='print 1;\ninclude "inc.zuv"; print 3;' want='1 []|in inc|3 []|You forgot to say "bye"' ;;
+  esac
+  printf "$text" >main.zuv
+  for kind in pipe file -f fifo; do
+    what="an include ($script) in a script read as $kind"
+    case $kind in
+      pipe) printf "$text" | timeout 60 "$VESK" -n >out.txt 2>&1 ;;
+      file) timeout 60 "$VESK" -n <main.zuv >out.txt 2>&1 ;;
+      -f) timeout 60 "$VESK" -n -f main.zuv </dev/null >out.txt 2>&1 ;;
+      fifo)
+        rm -f pipe
+        mkfifo pipe
+        cat main.zuv >pipe &
+        writer=$!
+        timeout 60 "$VESK" -n -f pipe </dev/null >out.txt 2>&1
+        kill "$writer" 2>/dev/null
+        wait "$writer" 2>/dev/null
+        ;;
+    esac
+    status=$?
+    [ "$status" = 0 ] || fail "$what: status $status"
+    # Each text on a line after the one before.
+    at=0
+    IFS='|' read -r -a texts <<<"$want"
+    for t in "${texts[@]}"; do
+      line=$(awk -v from="$at" -v t="$t" 'NR > from && index($0, t) { print NR; exit }' out.txt)
+      [ -n "$line" ] || { fail "$what: \"$t\" is missing, or not in its order"; tail -8 out.txt; break; }
+      at=$line
+    done
+  done
+done
+
 # A statement of standard input failing on a character that starts no token
 # is named by the closing line as standard input.
 printf 'var_1 = 1 \xc2\xb0;\nprint "after";\nbye;\n' | timeout 60 "$VESK" -n >out.txt 2>&1
