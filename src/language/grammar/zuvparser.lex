@@ -317,7 +317,13 @@ std::string byte_name(char c)
                               yycolumn = 1;
                               stop_request::honour(); }
 
-L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(with_line_feeds(yytext, yyleng)); return TOKEN(STRING); }
+L?\"([^\"\\]|\\[^\r\n])*\"   {
+                              // A backslash takes the character after it into the
+                              // text, but not a line end, whichever of LF, CR LF or
+                              // a lone CR it is: a text whose line ends right after
+                              // a backslash is no text, in every script alike.
+                              yylval->text = new std::string(with_line_feeds(yytext, yyleng));
+                              return TOKEN(STRING); }
 
 \xEF\xBB\xBF                { std::cout << "Failed to parse the character at line " << yylineno
                                         << " : a byte-order mark (the bytes EF BB BF), which only the start of a "

@@ -298,3 +298,29 @@ TEST(Scanner, LocationSpansFromAfterTheLastSemicolon)
     // a tab counts as one column
     EXPECT_EQ(t[5].location.end.column, 8);
 }
+
+TEST(Scanner, BackslashBeforeALineEndEndsNoTextWhateverTheLineEnd)
+{
+    // A backslash takes the character after it into a text, but not a line
+    // end: `"cd\` at a line's end is no text, and its quote, the name cd and
+    // the backslash are read as in a script of LF line ends, whichever the
+    // line end is; the quote after ef then opens no text either (none
+    // closes it before the input ends). A backslash before a backslash, and
+    // a line end after that, make a text.
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        testing::internal::CaptureStdout();
+        const auto t = scan("ab \"cd\\" + end + "ef\" gh;" + end, 5);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(codes(t), (std::vector<int>{token::IDENTIFIER, token::IDENTIFIER, token::IDENTIFIER,
+                                              token::IDENTIFIER, ';'}))
+            << "line end of " << end.size() << " bytes";
+        EXPECT_NE(out.find("Failed to parse the character at line 1 : \"\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Failed to parse the character at line 1 : \\\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Failed to parse the character at line 2 : \"\n"), std::string::npos) << out;
+        EXPECT_EQ(t[2].location.end.line, 2);
+
+        const auto text = scan("\"cd\\\\" + end + "ef\" gh;" + end, 2);
+        ASSERT_EQ(codes(text), (std::vector<int>{token::STRING, token::IDENTIFIER}));
+        EXPECT_EQ(text[0].text, "\"cd\\\\\nef\"");
+    }
+}
