@@ -170,19 +170,23 @@ std::string code_point_name(const char* text, int length)
 
 // A text in quotes as the script holds it, each line end in it (CR LF, or a
 // lone CR, as an editor saved the script) one LF: a text prints alike
-// whatever the line ends of its script.
-std::string with_line_feeds(const char* text, int length)
+// whatever the line ends of its script. At most `limit` bytes of it are
+// made (the start of a long text, for a message), so that the rest is not
+// read at all.
+std::string with_line_feeds(const char* text, int length, std::size_t limit = std::string::npos)
 {
     std::string out;
-    out.reserve(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i) {
-        if (text[i] != '\r') {
-            out.push_back(text[i]);
-            continue;
-        }
+    const char* const end = text + length;
+    out.reserve(std::min(static_cast<std::size_t>(length), limit));
+    // Runs without a CR are copied whole.
+    for (const char* from = text; from < end && out.size() < limit;) {
+        const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+        const char* run_end = cr ? cr : end;
+        out.append(from, std::min(static_cast<std::size_t>(run_end - from), limit - out.size()));
+        if (!cr || out.size() >= limit)
+            break;
         out.push_back('\n');
-        if (i + 1 < length && text[i + 1] == '\n')
-            ++i;
+        from = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
     }
     return out;
 }
@@ -585,7 +589,14 @@ int note_token(int code)
                        (yyleng == 2 && yytext[1] == '=' && std::strchr("+-*/%^", yytext[0]) != nullptr);
     // A long token (a text in quotes) is kept by its start, not cut inside
     // a character of UTF-8; each line end in it one LF, as the text prints.
-    token.text = with_line_feeds(yytext, yyleng);
+    // (One byte past the 60 kept tells whether the cut falls inside a
+    // character.) Most tokens hold no CR: they are copied into the room the
+    // slot has already.
+    const auto head = std::min<std::size_t>(static_cast<std::size_t>(yyleng), 61);
+    if (std::find(yytext, yytext + head, '\r') == yytext + head)
+        token.text.assign(yytext, head);
+    else
+        token.text = with_line_feeds(yytext, yyleng, 61);
     if (token.text.size() > 60) {
         std::size_t cut = 60;
         while (cut > 0 && (static_cast<unsigned char>(token.text[cut]) & 0xC0u) == 0x80u)

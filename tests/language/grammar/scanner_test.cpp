@@ -324,3 +324,19 @@ TEST(Scanner, BackslashBeforeALineEndEndsNoTextWhateverTheLineEnd)
         EXPECT_EQ(text[0].text, "\"cd\\\\\nef\"");
     }
 }
+
+TEST(Scanner, LongTextIsKeptForMessagesByItsFirstSixtyBytesEachLineEndOneLf)
+{
+    // A text's first 60 bytes stand for it in a syntax error's message, each
+    // line end in them one LF: a CR LF whose LF is the 61st byte read is one
+    // LF, the 60th kept; a character of UTF-8 across the cut is left out.
+    const std::string before(58, 'a');
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        scan("\"" + before + end + std::string(100, 'b') + "\"\n", 1);
+        EXPECT_EQ(scanned_token(0).text, "\"" + before + "\n") << "line end of " << end.size() << " bytes";
+    }
+    scan("\"" + std::string(57, 'a') + "\xC3\xA9" + "c\"\n", 1);
+    EXPECT_EQ(scanned_token(0).text, "\"" + std::string(57, 'a') + "\xC3\xA9");
+    scan("\"" + std::string(58, 'a') + "\xC3\xA9" + "c\"\n", 1);
+    EXPECT_EQ(scanned_token(0).text, "\"" + std::string(58, 'a'));
+}
