@@ -395,7 +395,9 @@ L?\"([^\"\\]|\\[^\r\n])*\"   {
 
 namespace {
 
-int read_block(char* buffer, int max_size);
+// `wait`: false to take only what the input holds already, -1 where it
+// holds nothing yet.
+int read_block(char* buffer, int max_size, bool wait = true);
 
 // The input being read, as its messages name it: "\"model.zuv\"", or
 // "standard input".
@@ -429,10 +431,24 @@ int read_input(char* buffer, int max_size)
     // An input's first bytes may come in pieces (a pipe's writer wrote a
     // byte-order mark in two writes, one byte at a time): they are read on
     // while they may still begin a mark or a wide text, so that the start is
-    // told as one read of it would tell it.
+    // told as one read of it would tell it. Not once they refuse the input
+    // whatever follows (a NUL byte, UTF-16's mark): the refusal comes at
+    // once, naming what they may begin. Nor for a lone byte that is a token
+    // of its own or a blank (";", a line end): the scanner acts on it at
+    // once (a ";" typed alone earns its prompt), and text that turns out to
+    // be wide after all is refused at its first NUL byte.
+    // Either way what has come already is taken (a file's bytes, all of
+    // them there, tell its start as one read does).
+    bool refused_early = false;
     if (!at.started)
         while (n > 0 && n < max_size && text_file::startUndecided(buffer, static_cast<std::size_t>(n))) {
-            const int more = read_block(buffer + n, max_size - n);
+            const bool refused = text_file::startRefused(buffer, static_cast<std::size_t>(n));
+            const bool token_alone = n == 1 && buffer[0] != '\0' && std::strchr(";,(){}[] \t\n", buffer[0]) != nullptr;
+            const int more = read_block(buffer + n, max_size - n, !(refused || token_alone));
+            if (more < 0) {
+                refused_early = refused;
+                break;
+            }
             if (more == 0)
                 break;
             n += more;
@@ -457,7 +473,22 @@ int read_input(char* buffer, int max_size)
     // "Unicode" text) is text, but not text of bytes the language reads: it
     // is refused as such, not as a file of NUL bytes.
     if (!at.started && n > 0) {
-        const std::string wide = text_file::wideEncoding(buffer, static_cast<std::size_t>(n));
+        // A start refused before the bytes that would tell it came names the
+        // encodings it may begin, and a NUL byte as what refuses it.
+        const std::string begun =
+            refused_early ? text_file::wideEncodingBegun(buffer, static_cast<std::size_t>(n)) : std::string();
+        const std::string wide = begun.empty() ? text_file::wideEncoding(buffer, static_cast<std::size_t>(n)) : begun;
+        const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(n));
+        if (!begun.empty() && nul) {
+            at.started = true;
+            input_position place;
+            place.advance(buffer, static_cast<const char*>(nul));
+            return refuse("is not a text file: it holds a NUL byte at line " + std::to_string(place.line) +
+                          ", column " + std::to_string(place.column) + ", and its " +
+                          (n == 1 ? std::string("first byte") : "first " + std::to_string(n) + " bytes") +
+                          " (all that had come) may begin " + wide +
+                          " text, which vesk does not read either: save it as UTF-8 (or ASCII) text and run it again");
+        }
         if (!wide.empty()) {
             at.started = true;
             return refuse("is saved as " + wide +
@@ -503,8 +534,16 @@ int read_input(char* buffer, int max_size)
 // reads of whatever is available, so that a statement arriving through a pipe
 // runs without waiting for a full block. A wait for input ends at once when a
 // signal asks the run to end.
-int read_block(char* buffer, int max_size)
+int read_block(char* buffer, int max_size, bool wait)
 {
+    if (!wait) {
+        // A terminal's line may be half typed; a file's bytes are there (poll
+        // says so), a pipe's where its writer wrote them or went away.
+        pollfd ready{fileno(yyin), POLLIN, 0};
+        if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive || poll(&ready, 1, 0) != 1 ||
+            !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
+            return -1;
+    }
     if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive) {
         int n = 0;
         int c = EOF;
