@@ -114,6 +114,11 @@ struct input_position
     std::string kept_line;
     long kept_number = 1;
     text_file::LineEnds kept_ends;
+    // Bytes read ahead of the scanner to list a line whose end had not been
+    // read (read_on): the next reads take them first. `ended`: the input's
+    // end was read there.
+    std::string read_on;
+    bool ended = false;
     void keep(const std::string& name, const char* from, const char* to)
     {
         for (const char* c = from; c < to; ++c) {
@@ -536,6 +541,13 @@ int read_input(char* buffer, int max_size)
 // signal asks the run to end.
 int read_block(char* buffer, int max_size, bool wait)
 {
+    input_position& at = position_of_current_input();
+    if (!at.read_on.empty() || at.ended) {
+        const auto n = std::min(at.read_on.size(), static_cast<std::size_t>(max_size));
+        at.read_on.copy(buffer, n);
+        at.read_on.erase(0, n);
+        return static_cast<int>(n);
+    }
     if (!wait) {
         // A terminal's line may be half typed; a file's bytes are there (poll
         // says so), a pipe's where its writer wrote them or went away.
@@ -965,8 +977,64 @@ const yy::position& statement_begin_before_semicolon()
     return begin_before_semicolon;
 }
 
-std::string line_of_last_token()
+namespace {
+
+// Line `line` of the current input, kept as it was read (an input that
+// cannot be read again): a line whose end has not been read yet is read on
+// as far as the input has it already, without waiting for more; `cut` tells
+// a line whose end has not come.
+bool kept_line_read_on(int line, std::string& text, bool& cut)
 {
+    input_position& at = position_of_current_input();
+    cut = false;
+    if (at.read_again != 0 || !kept_input_line(curfilename, line, text))
+        return false;
+    if (line != at.kept_number)
+        return true;
+    // The line read so far ends where a read ended: what follows it is read
+    // into the bytes that the scanner's next reads take first.
+    auto line_end = [](char c) { return c == '\n' || c == '\r' || c == '\0'; };
+    std::size_t end = 0;
+    while (true) {
+        end = std::find_if(at.read_on.begin() + static_cast<std::ptrdiff_t>(end), at.read_on.end(), line_end) -
+              at.read_on.begin();
+        if (end < at.read_on.size() || at.ended)
+            break;
+        // A terminal's line is read whole; a line too long to keep is not
+        // read on without end.
+        pollfd ready{fileno(yyin), POLLIN, 0};
+        if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive || text.size() + at.read_on.size() > kKeptLineBytes ||
+            poll(&ready, 1, 0) != 1 || !(ready.revents & (POLLIN | POLLHUP | POLLERR))) {
+            cut = true;
+            break;
+        }
+        char block[8192];
+        const ssize_t n = read(fileno(yyin), block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            // The scanner's next read meets the error again, and tells it.
+            cut = true;
+            break;
+        }
+        if (n == 0)
+            at.ended = true;
+        at.read_on.append(block, static_cast<std::size_t>(n));
+    }
+    text.append(at.read_on, 0, end);
+    return true;
+}
+
+} // namespace
+
+std::string line_of_last_token(bool& cut)
+{
+    cut = false;
+    // An input that cannot be read again lists its line as it was kept: the
+    // buffer may hold only the line's end, where a read split it.
+    if (YY_CURRENT_BUFFER && yytext != nullptr && yyleng > 0)
+        if (std::string kept; kept_line_read_on(yylineno, kept, cut))
+            return kept;
     // The token delivered last lies in the current buffer, ended by a NUL
     // that stands in for the character after it (kept in yy_hold_char); the
     // buffer holds its line back to the line's start, or to where the
