@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -88,12 +89,25 @@ void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
 // `quoted`: what the line's double quotes hold, where it is more than the
 // name; for a line that names no file, why.
-void include_failed(const std::string& name, const std::string& quoted = {});
+void include_failed(yy::location* loc, const std::string& name, const std::string& quoted = {});
+// The warning of an include line `line` of `including` whose name, cut at a
+// blank, named a file that was included.
+void warn_of_cut_include_name(const std::string& including, int line, const std::string& name,
+                              const std::string& quoted);
+// The include line, `line` of `including`, that pushed the current input.
+void note_include_line(const std::string& including, int line);
+// Whether an input beneath the current one was pushed by that include line
+// too (a file that includes itself).
+bool include_line_open_below(const std::string& including, int line);
 // What the double quotes of an include line hold where it is more than the
 // name (a name with a blank in it); empty otherwise.
 std::string quoted_include_name;
 void return_to_terminal();
 void note_unmatched_character();
+// Why the last newfile failed: the system's error number, or
+// nested_too_deep.
+int newfile_error = 0;
+constexpr int nested_too_deep = -1;
 
 // How far an input has been read: the line and column of the next byte to
 // read, and whether the input was refused as not text.
@@ -269,17 +283,18 @@ std::string byte_name(char c)
                                   yycolumn = 1;
                               const std::string quoted = std::move(quoted_include_name);
                               quoted_include_name.clear();
+                              // The include line's own place, before the file it
+                              // names becomes the current input.
+                              const std::string including = curfilename;
+                              const int line = yylloc->first.line;
                               if (newfile(name.c_str())) {
+                                  note_include_line(including, line);
                                   if (!quoted.empty())
-                                      std::cout << "Warning: the include line names \"" << quoted
-                                                << "\", which holds a blank, where a name ends: \"" << name
-                                                << "\" is included, and what follows the blank is read after "
-                                                   "it; an include takes a path without blanks or tabs."
-                                                << std::endl;
+                                      warn_of_cut_include_name(including, line, name, quoted);
                                   point_location_at_current_file(yylloc);
                                   prompt.clear();
                               } else {
-                                  include_failed(name, quoted);
+                                  include_failed(yylloc, name, quoted);
                               }
                             }
 <INCLUDE_NAME>[^ \t\r\n\"]+([ \t]+[^ \t\r\n\"]+)+\" {
@@ -292,16 +307,27 @@ std::string byte_name(char c)
                               BEGIN(INCLUDE_CUT_NAME);
                               yyless(0);
                             }
+<INCLUDE_CUT_NAME>.|\n      {
+                              // Never met: the line scanned again begins with the
+                              // name, which the rule above takes.
+                              BEGIN(INITIAL);
+                              yycolumn -= yyleng;
+                              yyless(0);
+                            }
 <INCLUDE_NAME>[ \t\n\"]|\r\n?  {
                               // The include's own line, where the match began: a
                               // line end after the quote has moved yylineno to the
-                              // next one.
-                              std::cerr << curfilename << ":" << yylloc->first.line << ": bad include line." << std::endl;
+                              // next one, where the next statement begins.
+                              std::cerr << (curfilename.empty() ? std::string("STDIN") : curfilename) << ":"
+                                        << yylloc->first.line << ": bad include line." << std::endl;
                               BEGIN(INITIAL);
-                              include_failed("", yytext[0] == '"' ? "its double quotes hold nothing"
-                                                 : yytext[0] == ' ' || yytext[0] == '\t'
-                                                     ? "its opening double quote is followed by a blank, where a name ends"
-                                                     : "its line ends at its opening double quote");
+                              if (yytext[0] == '\n' || yytext[0] == '\r')
+                                  yycolumn = 1;
+                              include_failed(yylloc, "",
+                                             yytext[0] == '"'    ? "its double quotes hold nothing"
+                                             : yytext[0] == ' '  ? "its opening double quote is followed by a blank, where a name ends"
+                                             : yytext[0] == '\t' ? "its opening double quote is followed by a tab, where a name ends"
+                                                                 : "its line ends at its opening double quote");
                             }
 
 @KEYWORD_RULES@
@@ -692,29 +718,69 @@ void point_location_at_current_file(yy::location* loc)
     loc->first = loc->begin;
 }
 
-// An include that cannot be set up never passes silently: a non-interactive
-// run ends with status 1; an interactive one hands control to the terminal.
-void include_failed(const std::string& name, const std::string& quoted)
+// What the double quotes of an include line hold, a tab in it written \t,
+// and what cut its name: "a blank", "a tab" or "a blank and a tab".
+std::pair<std::string, std::string> cut_include_name(const std::string& quoted)
 {
-    if (name.empty())
-        std::cerr << "Error: an include line in \"" << curfilename << "\" names no file"
+    std::string shown;
+    for (const char c : quoted)
+        shown += c == '\t' ? std::string("\\t") : std::string(1, c);
+    const bool blank = quoted.find(' ') != std::string::npos;
+    const bool tab = quoted.find('\t') != std::string::npos;
+    return {shown, blank && tab ? "a blank and a tab" : tab ? "a tab" : "a blank"};
+}
+
+void warn_of_cut_include_name(const std::string& including, int line, const std::string& name,
+                              const std::string& quoted)
+{
+    // Once for an include line, not at each depth of a file that includes
+    // itself by such a line.
+    if (include_line_open_below(including, line))
+        return;
+    const auto [shown, cut] = cut_include_name(quoted);
+    std::cout << "Warning: the include line names \"" << shown << "\", which holds " << cut
+              << ", where a name ends: \"" << name << "\" is included, and what follows the "
+              << (cut == "a tab" ? "tab" : "blank") << " is read after it; an include takes a path without blanks or tabs."
+              << std::endl;
+}
+
+// An include that cannot be set up never passes silently: a non-interactive
+// run ends with status 1; an interactive one hands control to the terminal,
+// where the next statement begins after the include line.
+void include_failed(yy::location* loc, const std::string& name, const std::string& quoted)
+{
+    const std::string in = current_input_name();
+    // A name cut at a blank is told as such where that cut is why no file
+    // was found: the cut name is not there, or is a folder (not where the
+    // files are nested too deep, or the file may not be read).
+    const bool from_cut =
+        !quoted.empty() && (newfile_error == ENOENT || newfile_error == ENOTDIR || newfile_error == EISDIR);
+    if (name.empty()) {
+        std::cerr << "Error: an include line " << (in == "standard input" ? "of " : "in ") << in << " names no file"
                   << (quoted.empty() ? "" : ": " + quoted) << "." << std::endl;
-    else if (!quoted.empty())
-        std::cerr << "Error: (include) could not include \"" << name << "\", named in \"" << curfilename
-                  << "\" (the line above says why): the include line names \"" << quoted
-                  << "\", which holds a blank, where a name ends, so only \"" << name
-                  << "\" was looked for; an include takes a path without blanks or tabs: rename the file, or the folder, "
-                     "whose name holds the blank." << std::endl;
-    else
-        std::cerr << "Error: (include) could not include \"" << name << "\", named in \"" << curfilename
-                  << "\" (the line above says why): give the path of a script file that exists and can be read (a "
+    } else if (from_cut) {
+        const auto [shown, cut] = cut_include_name(quoted);
+        const std::string what = cut == "a tab" ? "tab" : "blank";
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
+                  << " (the line above says why): the include line names \"" << shown << "\", which holds " << cut
+                  << ", where a name ends, so only \"" << name
+                  << "\" was looked for; an include takes a path without blanks or tabs: rename the file, or the "
+                     "folder, whose name holds the " << what << "." << std::endl;
+    } else if (newfile_error == nested_too_deep) {
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
+                  << " (the line above says why)." << std::endl;
+    } else {
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
+                  << " (the line above says why): give the path of a script file that exists and can be read (a "
                      "relative path is taken from the folder the run was started in)."
                   << std::endl;
+    }
     if (FLAG_interactive_mode != 1) {
         std::cerr << "The run ends here." << std::endl;
         std::exit(1);
     }
     return_to_terminal();
+    point_location_at_current_file(loc);
 }
 
 // After an input that could not be read: the terminal takes over, unless it
@@ -757,9 +823,26 @@ struct input_record
     std::string name;
     FILE* stream = nullptr;
     input_position position;
+    // The include line that pushed this input: its file and line.
+    std::string included_from;
+    int included_at = 0;
 };
 
 input_record* curbs = nullptr;
+
+void note_include_line(const std::string& including, int line)
+{
+    curbs->included_from = including;
+    curbs->included_at = line;
+}
+
+bool include_line_open_below(const std::string& including, int line)
+{
+    for (const input_record* r = curbs ? curbs->previous : nullptr; r; r = r->previous)
+        if (r->included_from == including && r->included_at == line)
+            return true;
+    return false;
+}
 
 // Standard input read before any input was pushed (-n without a script)
 // has no record until an include is pushed above it.
@@ -853,14 +936,16 @@ std::string curfilename;
 
 int newfile(const char* path)
 {
+    newfile_error = 0;
     if (file_depth() >= max_include_depth) {
+        newfile_error = nested_too_deep;
         std::cerr << "Error: cannot open \"" << path << "\": script files are nested more than "
                   << max_include_depth << " deep (does a file include itself?)." << std::endl;
         return 0;
     }
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        errno = EISDIR;
+        errno = newfile_error = EISDIR;
         std::perror(path);
         return 0;
     }
@@ -870,12 +955,13 @@ int newfile(const char* path)
     // does (read_block), where a stop request ends the run.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        newfile_error = errno;
         // A file the user may not read, or in a folder the user may not
         // enter, is told with the user and the folder.
         if (const std::string why = text_file::accessRefusal(path); !why.empty())
             std::cerr << "Error: " << why << "." << std::endl;
         else
-            std::perror(path);
+            errno = newfile_error, std::perror(path);
         return 0;
     }
     const int flags = fcntl(fd, F_GETFL);
