@@ -196,11 +196,14 @@ def answered_before_the_rest(kind, data, cut, answer, count=1):
         os.write(fd, data[:cut])
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
+            # Whether the run had ended before its output is read: a run
+            # that answered and ended between the two is not missed.
+            ended = p.poll() is not None
             with open("out.txt", "rb") as f:
                 if f.read().count(answer) >= count:
                     answered = True
                     break
-            if p.poll() is not None:
+            if ended:
                 break
             time.sleep(0.01)
         os.write(fd, data[cut:])
