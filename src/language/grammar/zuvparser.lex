@@ -805,7 +805,9 @@ void return_to_terminal()
 {
     if (curfilename != "STDIN") {
         std::cout << "Returning control to user!\n" << std::endl;
-        if (newstdin())
+        // A terminal starts afresh; standard input from a file or a pipe
+        // goes on where it stopped (newstdin).
+        if (newstdin() && isatty(STDIN_FILENO))
             yyrestart(stdin);
         prompt = thePrompt;
     }
@@ -1007,6 +1009,22 @@ int newstdin()
     }
     std::clearerr(stdin);
     push(stdin, "STDIN");
+    // Standard input that is no terminal (a file, a pipe) and was read by a
+    // record beneath already (the one whose script included the file that
+    // failed): the new record goes on with it where it stopped, taking over
+    // the text that record read ahead, which would otherwise run after what
+    // follows it, or not at all; the record beneath is left a buffer of its
+    // own, which finds the input's end.
+    if (!isatty(STDIN_FILENO))
+        for (input_record* below = curbs->previous; below; below = below->previous)
+            if (below->stream == stdin) {
+                std::swap(curbs->buffer, below->buffer);
+                std::swap(curbs->position, below->position);
+                yylineno = below->saved_lineno;
+                yycolumn = below->saved_column;
+                yy_switch_to_buffer(curbs->buffer);
+                break;
+            }
     prompt = thePrompt;
     return 1;
 }
@@ -1052,7 +1070,7 @@ int error_behavior()
         prompt = thePrompt;
         return 0;
     }
-    if (newstdin())
+    if (newstdin() && isatty(STDIN_FILENO))
         yyrestart(stdin);
     prompt = thePrompt;
     return 0;

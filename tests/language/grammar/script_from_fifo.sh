@@ -217,6 +217,27 @@ for script in plain nested block last; do
   done
 done
 
+# At the terminal (no -n) with standard input from a file or a pipe longer
+# than one read: after a syntax error or a failed statement in a file that
+# standard input included, standard input goes on where it stopped, what it
+# had read ahead first; none of its statements is lost or run out of order.
+printf 'v = = 1;\nprint "rest of the file";\n' >syntax_error.zuv
+printf 'print nothing_here;\nprint "rest of the file";\n' >fails.zuv
+for included in syntax_error fails; do
+  { printf 'include "%s.zuv";\n' $included; seq 1 4000 | sed 's/.*/print &;/'; printf 'bye;\n'; } >long_stdin.zuv
+  for kind in file pipe; do
+    what="standard input of 4000 statements after an include of $included.zuv, from a $kind, at the terminal"
+    if [ $kind = file ]; then
+      timeout 60 "$VESK" <long_stdin.zuv >out.txt 2>&1
+    else
+      cat long_stdin.zuv | timeout 60 "$VESK" >out.txt 2>&1
+    fi
+    grep -a -o '^\(VESK> \)*[0-9]* \[\]$' out.txt | grep -o '[0-9]*' >printed.txt
+    seq 1 4000 | cmp -s - printed.txt ||
+      fail "$what: its statements did not all run in order ($(wc -l <printed.txt) printed, the first $(head -1 printed.txt))"
+  done
+done
+
 # A syntax error on standard input or in a FIFO lists the line blamed as
 # it was written, where a read split it (the writer's pieces, the 16 KiB
 # of a read of standard input from a file): whole, from its start to its
