@@ -212,7 +212,7 @@ std::string removeComments(std::string text) {
     return out;
 }
 
-bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines,
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers, number_file::Lines* lines,
                  std::string* problem, bool* read) {
     numbers.clear();
     if (lines != nullptr) lines->clear();
@@ -306,7 +306,7 @@ const char* const topDown =
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
                      const char* operation, std::vector<std::vector<double>>& columns, ProfileSource* source) {
     std::vector<double> numbers;
-    std::vector<int> lines;
+    number_file::Lines lines;
     std::string problem;
     bool read = false;
     if (source != nullptr) *source = {fileName, {}, 0, false};
@@ -467,7 +467,7 @@ struct PairsFile {
 // pairs whose times grow.
 int readPairsFile(const std::string& fileName, const char* what, const char* owner, PairsFile& file) {
     std::vector<double> numbers;
-    std::vector<int> lines;
+    number_file::Lines lines;
     std::string problem;
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
@@ -513,10 +513,11 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
             return -1;
     }
     file = PairsFile{};
-    for (std::size_t n = 0; n + 1 < numbers.size(); n += 2) {
+    number_file::Lines::Iterator line = lines.begin();
+    for (std::size_t n = 0; n + 1 < numbers.size(); n += 2, ++line, ++line) {
         file.times.push_back(numbers[n]);
         file.values.push_back(numbers[n + 1]);
-        file.lines.push_back(lines[n]);
+        file.lines.push_back(*line);
     }
     for (std::size_t i = 1; i < file.times.size(); ++i) {
         if (!(file.times[i] > file.times[i - 1])) {
