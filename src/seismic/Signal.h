@@ -121,6 +121,11 @@ struct ProfileSource {
     number_file::Lines numberLines;
     std::size_t width = 0;
     bool read = false;
+    // Whether the file's lines do not tell its rows (one line, a number a
+    // line), its numbers dealt out to the columns in turn: a profile written
+    // from the bottom up is read shifted by a column, which the messages of
+    // its values say.
+    bool dealt = false;
     // The line of the number of row `row` (from 0) in `column`; 0 where the
     // profile was not read from a file.
     int lineOf(std::size_t row, std::size_t column) const {
