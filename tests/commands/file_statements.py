@@ -227,6 +227,12 @@ CASES = {
         script=INVERSE, targets={"mt.txt": INVERSE_FILES["mt.txt"]},
         files={name: content for name, content in INVERSE_FILES.items() if name != "mt.txt"},
         forms={"mt.txt": {"pairs": PAIRS, "count_line": "3\n0\n0\n0\n"}}),
+    # A list of target motion files that names one file twice: a FIFO is
+    # read once, both targets taking what its writer wrote.
+    "inverse_motion_target_named_twice": dict(
+        kind="stream", tree=True, covers=[r"from inversed motion target_nodes_filename"],
+        script=INVERSE, targets={"mt.txt": INVERSE_FILES["mt.txt"]},
+        files={"tn.txt": "41 ux\n42 ux\n", "tm.txt": "@mt.txt@ @mt.txt@\n", "drm.h5": INVERSE_FILES["drm.h5"]}),
     "drm_file": dict(
         kind="refuses", covers=[r"^add (domain reduction method loading No \d+|load No \d+ type domain reduction method( force)?) "
                                 r"hdf5_file"],
