@@ -120,7 +120,7 @@ void welcome_msg(int, char**)
     std::cout << padded("  Sequential processing mode.", 61) << std::endl;
     std::cout << std::string(61, ' ') << std::endl;
 
-    const std::string build_time = std::string(__DATE__) + " at " + __TIME__;
+    const std::string build_time = vesk_build::compile_time;
     std::cout << "Version Name      : " << vesk_build::version_text << std::endl;
     std::cout << "Version Branch    : " << vesk_build::branch << std::endl;
     std::cout << "Compile Time      : " << build_time << std::endl;
