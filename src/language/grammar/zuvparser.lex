@@ -87,6 +87,16 @@ int note_token(int code);
 int read_input(char* buffer, int max_size);
 void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
+// Set by every switch of the current input (a push, a hand-over to standard
+// input, a pop); the location follows the current input at the next token.
+bool input_switched = false;
+// At the end of the input on top: pops it, and where it was standard input
+// that took over from a record of standard input beneath (standard input
+// ended), the inputs that standard input had included and left with an
+// error too; 1 when an input beneath became current, as popfile.
+int pop_ended_input();
+// The end of the last input: the run ends as at the end of a script.
+[[noreturn]] void end_of_all_input();
 // `quoted`: what the line's double quotes hold, where it is more than the
 // name; for a line that names no file, why.
 void include_failed(yy::location* loc, const std::string& name, const std::string& quoted = {});
@@ -254,6 +264,12 @@ std::string byte_name(char c)
 %x INCLUDE_NAME INCLUDE_CUT_NAME
 
 %%
+                            // An input switched between two tokens (the parser
+                            // handed over to standard input after an error, or
+                            // popped an input): the next statement is placed in
+                            // the input that is current now.
+                            if (input_switched)
+                                point_location_at_current_file(yylloc);
 
 "+"|"-"|"*"|"%"|"/"|"^"|"="|"!"|","|"("|"{"|"}"|"["|"]"|")" { return open_statement_punctuation(yytext[0]); }
 ";"                         { if (!inside_block())
@@ -400,25 +416,14 @@ L?\"([^\"\\]|\\[^\r\n])*\"   {
                               if (report_unclosed_block())
                                   return yy::zuvparser::token::YYerror;
                               const bool refused = current_input_refused();
-                              if (popfile()) {
+                              if (pop_ended_input()) {
                                   if (curfilename.rfind("STDIN", 0) == 0)
                                       prompt = thePrompt;
                                   point_location_at_current_file(yylloc);
                                   if (refused)
                                       return_to_terminal();
                               } else {
-                                  stop_request::honour();
-                                  if (statement_open) {
-                                      std::cout << "\nWarning: the input ended in the middle of a statement; "
-                                                   "its last statement, which has no closing \";\", was not run."
-                                                << std::endl;
-                                      // It is lost: the run does not end as one that did all it
-                                      // was asked.
-                                      note_failed_statement_at(open_statement_file, open_statement_line);
-                                  }
-                                  std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
-                                  end_run_model("end of input");
-                                  std::exit(normal_exit_status());
+                                  end_of_all_input();
                               }
                             }
 
@@ -712,6 +717,7 @@ void update_location(yy::location* loc)
 // now current resumes (its first line, or the place after an include).
 void point_location_at_current_file(yy::location* loc)
 {
+    input_switched = false;
     loc->begin.filename = loc->end.filename = current_file_name_text();
     loc->begin.line = loc->end.line = yylineno;
     loc->begin.column = loc->end.column = yycolumn;
@@ -828,6 +834,12 @@ struct input_record
     // The include line that pushed this input: its file and line.
     std::string included_from;
     int included_at = 0;
+    // A record of standard input (a file or a pipe) that took over, after an
+    // error in a file that standard input included, the text that this
+    // record of standard input beneath had read: the inputs between are
+    // the included files left at their errors. When this record ends,
+    // standard input has ended, and they end with it.
+    input_record* took_over_from = nullptr;
 };
 
 input_record* curbs = nullptr;
@@ -926,6 +938,7 @@ void push(FILE* stream, const std::string& name)
     yylineno = 1;
     yycolumn = 1;
     curfilename = record->name;
+    input_switched = true;
 }
 
 } // namespace
@@ -1018,6 +1031,13 @@ int newstdin()
     if (!isatty(STDIN_FILENO))
         for (input_record* below = curbs->previous; below; below = below->previous)
             if (below->stream == stdin) {
+                // Where the record beneath had read standard input, the
+                // files between were included by it; one that has read
+                // nothing yet (pushed at start-up beneath a script given
+                // with -f) lies beneath that script, which resumes when
+                // standard input ends, as it does after the terminal.
+                if (below->position.started)
+                    curbs->took_over_from = below;
                 std::swap(curbs->buffer, below->buffer);
                 std::swap(curbs->position, below->position);
                 yylineno = below->saved_lineno;
@@ -1054,8 +1074,82 @@ int popfile()
     yylineno = curbs->saved_lineno;
     yycolumn = curbs->saved_column;
     curfilename = curbs->name;
+    input_switched = true;
     return 1;
 }
+
+namespace {
+
+int pop_ended_input()
+{
+    input_record* stop = curbs ? curbs->took_over_from : nullptr;
+    if (!stop)
+        return popfile();
+    // Standard input has ended: no record of it yields more (the one beneath
+    // holds a buffer over the same ended input), and the files that it
+    // included and left at an error end with it, as a script's included
+    // files end with the script; run after it, they would run out of order
+    // (the later include's rest first). The records beneath the first
+    // record of standard input go on as after any pop.
+    std::vector<std::string> left;
+    while (stop) {
+        input_record* next_stop = stop->took_over_from;
+        while (curbs) {
+            input_record* top = curbs;
+            if (top != stop && top->stream != stdin) {
+                std::string place = "\"" + top->name + "\" from line " + std::to_string(yylineno);
+                if (yycolumn > 1)
+                    place += ", column " + std::to_string(yycolumn);
+                left.push_back(place);
+            }
+            if (top->stream != stdin)
+                std::fclose(top->stream);
+            yy_delete_buffer(top->buffer);
+            curbs = top->previous;
+            delete top;
+            if (curbs) {
+                yylineno = curbs->saved_lineno;
+                yycolumn = curbs->saved_column;
+                curfilename = curbs->name;
+            }
+            if (top == stop)
+                break;
+        }
+        stop = next_stop;
+    }
+    input_switched = true;
+    std::cout << "Standard input has ended: the rest";
+    for (std::size_t i = 0; i < left.size(); ++i)
+        std::cout << (i == 0 ? " of " : i + 1 == left.size() ? " and of " : ", of ") << left[i];
+    std::cout << ", left at an error where standard input took over, is not run (a file that standard input "
+                 "included ends with it)." << std::endl;
+    if (!curbs)
+        return 0;
+    yy_switch_to_buffer(curbs->buffer);
+    std::cout << "Continuing with \"" << curbs->name << "\" at line " << curbs->saved_lineno;
+    if (curbs->saved_column > 1)
+        std::cout << ", column " << curbs->saved_column;
+    std::cout << "." << std::endl << std::endl;
+    std::cout << prompt << std::flush;
+    return 1;
+}
+
+void end_of_all_input()
+{
+    stop_request::honour();
+    if (statement_open) {
+        std::cout << "\nWarning: the input ended in the middle of a statement; "
+                     "its last statement, which has no closing \";\", was not run."
+                  << std::endl;
+        // It is lost: the run does not end as one that did all it was asked.
+        note_failed_statement_at(open_statement_file, open_statement_line);
+    }
+    std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
+    end_run_model("end of input");
+    std::exit(normal_exit_status());
+}
+
+} // namespace
 
 int error_behavior()
 {
