@@ -33,8 +33,10 @@ namespace {
 // The items of a physical group that the model holds (a group kept
 // through a clearing of the model keeps the items of the model before it; a
 // node or element removed leaves its groups), in increasing order; the
-// others are named once a stage file and group, and left out of the file,
-// so that every tag a group dataset holds is one of the file's mesh.
+// others are left out of the file, so that every tag a group dataset holds
+// is one of the file's mesh, and named once a run for each group, at the
+// first file that leaves any out (each later stage's file leaves them out
+// alike: a warning at each would say nothing new).
 std::vector<int> groupItemsOfModel(Domain& domain, const char* kind, const std::string& name,
                                    const std::set<int>& tags, const std::string& file) {
     std::vector<int> present, missing;
@@ -43,7 +45,7 @@ std::vector<int> groupItemsOfModel(Domain& domain, const char* kind, const std::
         (nodes ? domain.getNode(tag) != nullptr : domain.getElement(tag) != nullptr) ? present.push_back(tag)
                                                                                       : missing.push_back(tag);
     static std::set<std::string> told;
-    if (missing.empty() || !told.insert(file + '\n' + kind + '\n' + name).second) return present;
+    if (missing.empty() || !told.insert(std::string(kind) + '\n' + name).second) return present;
     const char* noun = nodes ? "node" : "element";
     std::ostringstream listed;
     const std::size_t shown = std::min<std::size_t>(missing.size(), 8);
@@ -58,8 +60,9 @@ std::vector<int> groupItemsOfModel(Domain& domain, const char* kind, const std::
               << file
               << (present.empty() ? " leaves the group out, for it has none of its items"
                                   : " writes the group without " + std::string(one ? "it" : "them"))
-              << ". Where a group of this model alone is meant, remove the group and define it anew (remove "
-                 "physical_"
+              << ", and every later result file of this run writes it with the items its model has, without a "
+                 "further word. Where a group of this model alone is meant, remove the group and define it anew "
+                 "(remove physical_"
               << noun << "_group \"" << name << "\";)." << std::endl;
     return present;
 }
