@@ -279,8 +279,8 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
 namespace {
 
 // The line of a soil profile of which a column is empty.
-void tellEmptyProfile(const char* owner) {
-    std::cerr << " ERROR!! in " << owner << "::set_soil_profile: at least one soil properties is empty" << std::endl;
+void tellEmptyProfile(const char* owner, std::ostream& out = std::cerr) {
+    out << " ERROR!! in " << owner << "::set_soil_profile: at least one soil properties is empty" << std::endl;
 }
 
 }  // namespace
@@ -288,8 +288,9 @@ void tellEmptyProfile(const char* owner) {
 namespace {
 
 // The class's lines of a profile whose columns differ in length.
-void tellLengthsMismatch(const char* owner, std::size_t Vs, std::size_t rho, std::size_t damp, std::size_t thick) {
-    std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. Soil properties Lengths mismatch!\n"
+void tellLengthsMismatch(const char* owner, std::size_t Vs, std::size_t rho, std::size_t damp, std::size_t thick,
+                         std::ostream& out = std::cerr) {
+    out << " ERROR!!! in " << owner << "::set_soil_profile. Soil properties Lengths mismatch!\n"
               << " Vs.size()     = " << Vs << "\n"
               << " rho.size()    = " << rho << "\n"
               << " damp.size()   = " << damp << "\n"
@@ -365,6 +366,38 @@ const char* const topDown =
     " The rows of a soil profile go from the top down: the top layer first, each layer's row ending with its "
     "thickness, and the half-space's row last, without a thickness.";
 
+int checkProfile(std::ostream& out, const char* owner, const std::vector<const std::vector<double>*>& velocities,
+                 const std::vector<double>& rho, const std::vector<double>& damp, const std::vector<double>& thick,
+                 double leastThickness, const ProfileSource* source, const std::string& dealt);
+
+// The columns (`columns` as dealColumns gives them: the velocities, rho,
+// damping and thickness) pass every check of a soil profile without a word.
+bool passesQuietly(const char* owner, const std::vector<std::vector<double>>& columns) {
+    std::vector<const std::vector<double>*> velocities;
+    for (std::size_t v = 0; v + 3 < columns.size(); ++v) velocities.push_back(&columns[v]);
+    const std::size_t r = velocities.size();
+    std::ostringstream said;
+    return checkProfile(said, owner, velocities, columns[r], columns[r + 1], columns[r + 2], 0.0, nullptr, "") > 0 &&
+           said.str().empty();
+}
+
+// The numbers of a profile read from the bottom up: the half-space's row
+// first, then the layers' rows from the bottom layer up; as columns, the top
+// layer first, each scaled by its factor. `numbers` holds whole rows (L
+// layers' of `factors.size()` and the half-space's of one fewer).
+std::vector<std::vector<double>> readFromTheBottomUp(const std::vector<double>& numbers,
+                                                     const std::vector<double>& factors) {
+    const std::size_t width = factors.size();
+    const std::size_t layers = (numbers.size() - (width - 1)) / width;
+    std::vector<std::vector<double>> columns(width);
+    for (std::size_t k = 0; k < layers; ++k) {
+        const std::size_t row = (width - 1) + (layers - 1 - k) * width;
+        for (std::size_t c = 0; c < width; ++c) columns[c].push_back(numbers[row + c] * factors[c]);
+    }
+    for (std::size_t c = 0; c + 1 < width; ++c) columns[c].push_back(numbers[c] * factors[c]);
+    return columns;
+}
+
 }  // namespace
 
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
@@ -419,11 +452,23 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     const auto holds = [](const number_file::LineCount& line, std::size_t count) {
         return static_cast<std::size_t>(line.count) == count;
     };
+    // The refusals below go by where the lines break: a profile whose lines
+    // stand for rows of another order or form. A profile of the top down
+    // whose line breaks fall inside its rows may break so too: its numbers,
+    // read in turn, pass every check of a soil without a word, where read
+    // from the bottom up they do not; it is read, not refused.
+    int readsInTurn = -1;
+    const auto valuesReadInTurn = [&] {
+        if (readsInTurn < 0)
+            readsInTurn = n % width == width - 1 && passesQuietly(owner, dealColumns(numbers, factors)) &&
+                          !passesQuietly(owner, readFromTheBottomUp(numbers, factors));
+        return readsInTurn == 1;
+    };
     const bool rowALine =
         rows.size() >= 2 && std::all_of(rows.begin(), rows.end(), [&](const number_file::LineCount& line) {
             return holds(line, width) || holds(line, width - 1);
         });
-    if (rowALine && holds(rows.front(), width - 1) && holds(rows.back(), width)) {
+    if (rowALine && holds(rows.front(), width - 1) && holds(rows.back(), width) && !valuesReadInTurn()) {
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << quoted(fileName)
                   << ": its first row (line " << rows.front().line << ") holds " << rows.front().count
                   << " numbers and its last (line " << rows.back().line << ") " << rows.back().count
@@ -435,7 +480,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     }
     if (rowALine)
         for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
-            if (!holds(rows[r], width - 1)) continue;
+            if (!holds(rows[r], width - 1) || valuesReadInTurn()) continue;
             std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line " << rows[r].line
                       << " holds " << rows[r].count << " numbers, a row without a thickness, as the half-space's, "
                       << "above the row of line " << rows[r + 1].line << ": each layer's row holds " << width << " ("
@@ -451,7 +496,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     const bool otherForm =
         rows.size() >= 2 && holds(rows.back(), otherWidth - 1) &&
         std::all_of(rows.begin(), rows.end() - 1, [&](const number_file::LineCount& line) { return holds(line, otherWidth); });
-    if (otherForm) {
+    if (otherForm && !valuesReadInTurn()) {
         std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line " << rows.front().line
                   << " holds " << rows.front().count << " numbers, where this statement reads " << width
                   << " a row (" << names << " of a layer, the rows from the top layer down) and " << width - 1
@@ -519,7 +564,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     // written from the bottom up would be read shifted by a column.
     const RowLayout layout = rows.size() >= 2 ? layoutOf(rows, width) : RowLayout{};
     if (rows.size() >= 2 && layout.topDownWays == 0) {
-        if (layout.halfSpaceAbove) {
+        if (layout.halfSpaceAbove && !valuesReadInTurn()) {
             const std::size_t a = layout.halfSpaceFirst, b = layout.halfSpaceLast;
             std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", "
                       << linesNamed(rows, a, b) << (a == b ? " holds " : " hold ") << width - 1
@@ -531,16 +576,6 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                       << "than the lines show." << std::endl;
             return false;
         }
-        if (holds(rows.front(), width - 1)) {
-            std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
-                      << rows.front().line << " holds " << width - 1
-                      << " numbers, as the half-space's row, above the numbers of the lines below it, as a profile "
-                         "written from the bottom up: dealt out in turn, its numbers would go to other columns, every "
-                         "layer read shifted by one. The rows go from the top down, each layer's row of "
-                      << width << " (" << names << ") and the half-space's row of " << width - 1
-                      << " last; a first row split over lines is written on one." << std::endl;
-            return false;
-        }
     }
     columns = dealColumns(numbers, factors);
     if (source != nullptr) {
@@ -549,6 +584,10 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         // The lines tell the rows where they stand for one set of rows
         // alone, the half-space's last.
         source->dealt = layout.topDownWays != 1 || layout.ways != 1;
+        if (source->dealt) {
+            source->bottomUp = readFromTheBottomUp(numbers, factors);
+            source->firstLineHalfSpace = rows.size() >= 2 && layout.topDownWays == 0 && holds(rows.front(), width - 1);
+        }
     }
     return true;
 }
@@ -769,9 +808,14 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
     return 1;
 }
 
-int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
-                       const std::vector<double>& rho, const std::vector<double>& damp,
-                       const std::vector<double>& thick, double leastThickness, const ProfileSource* source) {
+namespace {
+
+// The checks of check_soil_profile, their messages written to `out`; `dealt`
+// ends each message of a value (what a reading in turn of the file's numbers
+// may mean).
+int checkProfile(std::ostream& out, const char* owner, const std::vector<const std::vector<double>*>& velocities,
+                 const std::vector<double>& rho, const std::vector<double>& damp, const std::vector<double>& thick,
+                 double leastThickness, const ProfileSource* source, const std::string& dealt) {
     const std::vector<double>& Vs = *velocities.front();
     // The columns of a row in the file: the velocities, rho, damping and
     // thickness.
@@ -785,23 +829,11 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     };
     // The class's own lines of a refusal begin so.
     const std::string refused = std::string(" ERROR!!! in ") + owner + "::set_soil_profile. ";
-    // A file whose lines do not show its rows was read as its numbers dealt
-    // out in turn: a value told of may be one of another column, the
-    // profile written from the bottom up.
-    const std::string dealt =
-        source != nullptr && source->dealt
-            ? std::string(" The lines of \"") + source->file + "\" do not show its rows: its numbers are dealt out to "
-                  "the columns in turn (" + (velocities.size() > 1 ? "Vs, Vp, rho, damping and thickness"
-                                                                    : "Vs, rho, damping and thickness") +
-                  "), so that a profile written from the bottom up, the half-space's row first, is read shifted by a "
-                  "column and gives such values. Write the rows from the top down, the half-space's last, a row a "
-                  "line."
-            : std::string();
     bool empty = rho.empty() || damp.empty() || thick.empty();
     for (const std::vector<double>* V : velocities) empty = empty || V->empty();
     if (empty) {
-        tellEmptyProfile(owner);
-        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile is empty: give a soil profile file of "
+        tellEmptyProfile(owner, out);
+        out << "Error: (" << statementOf(owner) << ") the soil profile is empty: give a soil profile file of "
                      "one layer a row, the half-space's last; the wave field has no soil profile."
                   << std::endl;
         return -1;
@@ -809,18 +841,18 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     bool mismatch = rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size();
     for (const std::vector<double>* V : velocities) mismatch = mismatch || V->size() != Vs.size();
     if (mismatch) {
-        tellLengthsMismatch(owner, Vs.size(), rho.size(), damp.size(), thick.size());
-        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile's columns differ in length: "
+        tellLengthsMismatch(owner, Vs.size(), rho.size(), damp.size(), thick.size(), out);
+        out << "Error: (" << statementOf(owner) << ") the soil profile's columns differ in length: "
                   << Vs.size() << " Vs";
-        if (velocities.size() > 1) std::cerr << ", " << velocities[1]->size() << " Vp";
-        std::cerr << ", " << rho.size() << " rho, " << damp.size() << " damping and " << thick.size()
+        if (velocities.size() > 1) out << ", " << velocities[1]->size() << " Vp";
+        out << ", " << rho.size() << " rho, " << damp.size() << " damping and " << thick.size()
                   << " thicknesses (one fewer than the layers, the half-space having none)." << topDown << std::endl;
         return -1;
     }
     if (std::fabs(thick[0]) < std::numeric_limits<double>::min()) {
-        std::cerr << refused << "The first thickness cannot be zero! \n"
+        out << refused << "The first thickness cannot be zero! \n"
                   << " thick[0] = " << thick[0] << std::endl;
-        std::cerr << "Error: (" << statementOf(owner) << ") " << at(0, thickColumn)
+        out << "Error: (" << statementOf(owner) << ") " << at(0, thickColumn)
                   << "the first layer's thickness is " << asGiven(thick[0])
                   << (thick[0] == 0.0 ? "" : ", too small to tell from 0") << ": give each layer's thickness, above 0."
                   << topDown << dealt << std::endl;
@@ -843,10 +875,10 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         if (wrong > rhoColumn && !positive(rho[k])) wrong = rhoColumn;
         if (wrong > dampColumn && !(damp[k] >= 0.0 && std::isfinite(damp[k]))) wrong = dampColumn;
         if (wrong <= dampColumn) {
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, wrong) << " of the soil profile has Vs = "
+            out << "Error: (" << statementOf(owner) << ") " << layerName(k, wrong) << " of the soil profile has Vs = "
                       << Vs[k];
-            if (velocities.size() > 1) std::cerr << ", Vp = " << (*velocities[1])[k];
-            std::cerr << ", rho = " << rho[k] << ", damping = " << damp[k] << "; the velocit"
+            if (velocities.size() > 1) out << ", Vp = " << (*velocities[1])[k];
+            out << ", rho = " << rho[k] << ", damping = " << damp[k] << "; the velocit"
                       << (velocities.size() > 1 ? "ies" : "y")
                       << " and the density must be positive, the damping not negative." << dealt << std::endl;
             return -1;
@@ -855,7 +887,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // the layer no number.
         for (const std::vector<double>* V : velocities)
             if (!std::isfinite(rho[k] * (*V)[k] * (*V)[k])) {
-                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, rhoColumn) << " has rho = "
+                out << "Error: (" << statementOf(owner) << ") " << layerName(k, rhoColumn) << " has rho = "
                           << rho[k] << " kg/m^3 and a velocity of " << (*V)[k]
                           << " m/s: its modulus rho V^2 passes the largest number a double holds (1.8e308). Check "
                              "the columns and their units."
@@ -865,7 +897,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // A ratio of 1 or more is a damping given in per cent read as a
         // ratio: 5 would be 500% of critical.
         if (damp[k] >= 1.0) {
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, dampColumn)
+            out << "Error: (" << statementOf(owner) << ") " << layerName(k, dampColumn)
                       << " has a damping ratio of " << damp[k] << " (" << 100.0 * damp[k]
                       << "% of critical): a damping ratio is below 1. A profile that gives the damping in per cent "
                          "takes unit_of_damping = percent."
@@ -882,7 +914,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         for (std::size_t k = 0; k < Vs.size(); ++k) {
             const double least = Vs[k] * std::sqrt(4.0 / 3.0);
             if (!(Vp[k] > least)) {
-                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, 1) << " has Vp = "
+                out << "Error: (" << statementOf(owner) << ") " << layerName(k, 1) << " has Vp = "
                           << Vp[k] << " m/s, not above Vs sqrt(4/3) = " << least << " m/s (Vs = " << Vs[k]
                           << " m/s): its bulk modulus rho (Vp^2 - 4/3 Vs^2) would not be positive. The columns are "
                              "Vs, Vp, rho, damping and thickness: are Vs and Vp swapped?"
@@ -894,9 +926,9 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     for (std::size_t k = 0; k < thick.size(); ++k) {
         if (!(thick[k] >= 0.0) || !std::isfinite(thick[k])) {
             if (thick[k] < 0.0)
-                std::cerr << refused << "The thickness cannot be zero! \n"
+                out << refused << "The thickness cannot be zero! \n"
                           << " thick[" << k << "] = " << thick[k] << std::endl;
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, thickColumn)
+            out << "Error: (" << statementOf(owner) << ") " << layerName(k, thickColumn)
                       << " of the soil profile has the thickness " << thick[k]
                       << ": give each layer a thickness above 0." << dealt << std::endl;
             return -1;
@@ -904,7 +936,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // A layer no thicker than the depths are told apart to has no depth
         // range of its own.
         if (leastThickness > 0.0 && thick[k] <= leastThickness) {
-            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, thickColumn) << " is " << thick[k]
+            out << "Error: (" << statementOf(owner) << ") " << layerName(k, thickColumn) << " is " << thick[k]
                       << " m thick: a layer must be thicker than " << leastThickness
                       << " m (the depths of the layers' boundaries are told apart to that). Leave the row out or "
                          "give the layer's thickness (and check unit_of_thickness)."
@@ -918,7 +950,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     auto warnOnce = [&](std::size_t column, auto outside, const char* what) {
         for (std::size_t k = 0; k < Vs.size(); ++k)
             if (const std::string why = outside(k); !why.empty()) {
-                std::cerr << "WARNING: (" << statementOf(owner) << ") " << layerName(k, column) << " has " << why
+                out << "WARNING: (" << statementOf(owner) << ") " << layerName(k, column) << " has " << why
                           << ". Check the " << what << "." << dealt << std::endl;
                 return;
             }
@@ -949,6 +981,63 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         "rho column and unit_of_rho (a density in t/m^3 or g/cm^3 reads as 1000 times too light, one in g/m^3 as "
         "1000 times too dense)");
     return 1;
+}
+
+}  // namespace
+
+int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
+                       const std::vector<double>& rho, const std::vector<double>& damp,
+                       const std::vector<double>& thick, double leastThickness, const ProfileSource* source) {
+    // A file whose lines do not show its rows was read as its numbers dealt
+    // out in turn. Where that reading is refused or warned of, and the same
+    // numbers read as a profile written from the bottom up pass every check
+    // without a word, the messages say so; where that reading fails too, the
+    // values are told as they were read, and nothing more.
+    std::string dealt;
+    if (source != nullptr && source->dealt && source->bottomUp.size() == velocities.size() + 3) {
+        std::ostringstream inTurn, fromBelow;
+        const bool told = checkProfile(inTurn, owner, velocities, rho, damp, thick, leastThickness, source, "") < 0 ||
+                          !inTurn.str().empty();
+        const std::vector<std::vector<double>>& b = source->bottomUp;
+        std::vector<const std::vector<double>*> velocitiesFromBelow;
+        for (std::size_t v = 0; v < velocities.size(); ++v) velocitiesFromBelow.push_back(&b[v]);
+        const std::size_t r = velocities.size();
+        if (told && checkProfile(fromBelow, owner, velocitiesFromBelow, b[r], b[r + 1], b[r + 2], leastThickness,
+                                 nullptr, "") > 0 &&
+            fromBelow.str().empty()) {
+            std::ostringstream note;
+            note << " The lines of \"" << source->file << "\" do not show its rows, and its numbers are dealt out to "
+                 << "the columns in turn (" << (r > 1 ? "Vs, Vp, rho, damping and thickness" : "Vs, rho, damping and thickness")
+                 << "); read as a profile written from the bottom up, the half-space's row first, they give values "
+                    "that pass every check (the half-space Vs = "
+                 << b[0].back() << " m/s, rho = " << b[r].back() << " kg/m^3; the top layer Vs = " << b[0].front()
+                 << " m/s, " << b[r + 2].front()
+                 << " m thick). If it was so written, write the rows from the top down, the half-space's last, a row "
+                    "a line.";
+            dealt = note.str();
+            // A first line of as many numbers as the half-space's row, above
+            // the others, is the half-space's row of such a profile: it is
+            // refused, as a profile whose lines show its rows from the bottom
+            // up is.
+            if (source->firstLineHalfSpace) {
+                const std::size_t width = source->width;
+                std::cerr << "Error: (" << statementOf(owner) << ") file \"" << source->file << "\", line "
+                          << source->numberLines.front() << " holds " << width - 1
+                          << " numbers, as the half-space's row, above the numbers of the lines below it, as a "
+                             "profile written from the bottom up: dealt out in turn, its numbers give values that "
+                             "the checks of a soil profile refuse or warn of, and read from the bottom up values "
+                             "that pass them all (the half-space Vs = "
+                          << b[0].back() << " m/s, rho = " << b[r].back() << " kg/m^3; the top layer Vs = "
+                          << b[0].front() << " m/s, " << b[r + 2].front()
+                          << " m thick). The rows go from the top down, each layer's row of " << width << " ("
+                          << (r > 1 ? "Vs, Vp, rho, damping and thickness" : "Vs, rho, damping and thickness")
+                          << ") and the half-space's row of " << width - 1
+                          << " last; a first row split over lines is written on one." << std::endl;
+                return -1;
+            }
+        }
+    }
+    return checkProfile(std::cerr, owner, velocities, rho, damp, thick, leastThickness, source, dealt);
 }
 
 int SignalRoutines::write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,

@@ -124,8 +124,16 @@ struct ProfileSource {
     // Whether the file's lines do not tell its rows (one line, a number a
     // line), its numbers dealt out to the columns in turn: a profile written
     // from the bottom up is read shifted by a column, which the messages of
-    // its values say.
+    // its values say where the numbers read so pass every check.
     bool dealt = false;
+    // Where the lines do not show the rows: the columns (scaled, the top
+    // layer first) that the numbers give read as a profile written from the
+    // bottom up, the half-space's row first and the layers' from the bottom
+    // one up; and whether the first line holds as many numbers as the
+    // half-space's row. The checks of the values tell a profile written so
+    // only where that reading passes them all and the one in turn does not.
+    std::vector<std::vector<double>> bottomUp;
+    bool firstLineHalfSpace = false;
     // The line of the number of row `row` (from 0) in `column`; 0 where the
     // profile was not read from a file.
     int lineOf(std::size_t row, std::size_t column) const {

@@ -475,13 +475,20 @@ TEST_F(ScratchFolder, ProfileValuesRefusedNameTheFileAndTheLine) {
 // or with comments among them is one profile (three layers, by hand: Vs 100,
 // 150, 300 m/s, rho 2000, 2100, 2200 kg/m^3, damping 0.05, 0.02, 0.01, the
 // layers 20 and 10 m thick, so boundaries at 0, 20 and 30 m), and so is a
-// five-column file for both fields.
+// five-column file for both fields. Rows split where a line of the first
+// row's first three numbers looks like the half-space's row of a profile
+// written from the bottom up are read so too (they were refused as written
+// so), for read from the bottom up the numbers make no soil (a damping of
+// 2100).
 TEST_F(ScratchFolder, ProfileNumbersAreDealtOutToTheColumnsInTurn) {
     const char* const forms[] = {
         "100 2000 0.05 20\n150 2100 0.02 10\n300 2200 0.01\n",
         "100 2000 0.05 20 150 2100 0.02 10 300 2200 0.01",
         "100 2000\n0.05 20 150\n2100 0.02 10 300 2200\n\n0.01\n",
         "// Vs rho damping thickness\n100 2000 0.05 /* m */ 20\n150 2100 0.02 10 300 2200 0.01 // the half-space\n",
+        "100 2000 0.05\n20 150 2100 0.02\n10 300 2200 0.01\n",
+        "100 2000 0.05\n20 150 2100 0.02 10\n300 2200 0.01\n",
+        "100 2000 0.05\n20 150 2100 0.02 10 300 2200 0.01\n",
     };
     for (const char* form : forms) {
         SCOPED_TRACE(form);
@@ -566,13 +573,16 @@ TEST_F(ScratchFolder, ProfileNumbersThatMakeNoWholeProfileAreToldWithTheColumnsL
 // as dealt out in turn it ran as another soil (every number a column on, a
 // crust of 1.1 m for 30 m of soil). A file whose lines tell nothing (one
 // line, a number a line) is read as dealt out, and a check of its values
-// that fires says that such a profile is read shifted by a column; a
-// profile whose lines show its rows, or whose values pass, hears nothing of
-// it.
+// that fires says that read from the bottom up they pass every check, where
+// they do (and a first line of the half-space's three numbers is refused
+// then); a profile whose lines show its rows, whose values pass, or whose
+// numbers read from the bottom up fail too (a layer of Vs 4 m/s, a damping
+// of 19), hears nothing of it.
 TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOfWhereTheyDoNot) {
-    const std::string shifted = "do not show its rows: its numbers are dealt out to the columns in turn (Vs, rho, "
-                                "damping and thickness), so that a profile written from the bottom up, the "
-                                "half-space's row first, is read shifted by a column";
+    const std::string shifted = "do not show its rows, and its numbers are dealt out to the columns in turn (Vs, rho, "
+                                "damping and thickness); read as a profile written from the bottom up, the "
+                                "half-space's row first, they give values that pass every check (the half-space Vs = "
+                                "1500 m/s, rho = 2400 kg/m^3; the top layer Vs = 150 m/s, 4 m thick)";
     const std::string bottomUp = "1500 2400 1  450 2100 2 8  300 2000 3 10  220 1900 4 8  150 1800 5 4";
     std::string oneALine;
     std::istringstream words(bottomUp);
@@ -593,7 +603,9 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
         {"bottom up, its layers on one line", "1500 2400 1\n450 2100 2 8 300 2000 3 10 220 1900 4 8 150 1800 5 4\n",
          0.01, -1,
          {"Error: (add wave field) file \"@\", line 1 holds 3 numbers, as the half-space's row, above the numbers of "
-          "the lines below it, as a profile written from the bottom up"},
+          "the lines below it, as a profile written from the bottom up: dealt out in turn, its numbers give values "
+          "that the checks of a soil profile refuse or warn of, and read from the bottom up values that pass them all "
+          "(the half-space Vs = 1500 m/s, rho = 2400 kg/m^3; the top layer Vs = 150 m/s, 4 m thick)"},
          false},
         {"the half-space's row amid split rows", "100 2000 0.05 20\n300 2200 0.01\n150 2100\n0.02 10\n", 1, -1,
          {"Error: (add wave field) file \"@\", line 2 holds 3 numbers, a row without a thickness, the half-space's, "
@@ -609,7 +621,11 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
         {"bottom up, a number a line", oneALine, 0.01, 1,
          {"WARNING: (add wave field) file \"@\", line 6: layer 2 (row 2) has rho = 2 kg/m^3", shifted}, true},
         {"top down on one line, a light layer", "100 900 5 20 150 2100 2 10 300 2200 1", 0.01, 1,
-         {"WARNING: (add wave field) file \"@\", line 1: layer 1 (row 1) has rho = 900 kg/m^3", shifted}, true},
+         {"WARNING: (add wave field) file \"@\", line 1: layer 1 (row 1) has rho = 900 kg/m^3"}, false},
+        {"top down on one line, a rock of 6000 m/s", "150 1800 5 4 220 1900 4 8 300 2000 3 8 6000 2400 1", 0.01, 1,
+         {"WARNING: (add wave field) file \"@\", line 1: the half-space (row 4) has Vs = 6000 m/s"}, false},
+        {"top down, the first row split after its damping", "150 1800 5\n4 220 1900 4\n8 300 2000 3 8\n1000 2400 1\n",
+         0.01, 1, {}, false},
         {"top down a row a line, a light layer", "100 900 5 20\n150 2100 2 10\n300 2200 1\n", 0.01, 1,
          {"WARNING: (add wave field) file \"@\", line 1: layer 1 (row 1) has rho = 900 kg/m^3"}, false},
         {"top down, its first row split", "100 2000 5\n20\n150 2100 2 10\n300 2200 1\n", 0.01, 1, {}, false},
@@ -624,7 +640,9 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
         const std::string said = testing::internal::GetCapturedStderr();
         expectInOrder(said, c.said, path("profile.txt"));
         EXPECT_EQ(said.find(shifted) != std::string::npos, c.toldShifted) << said;
-        if (c.said.empty()) EXPECT_EQ(said, "");
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "");
+        }
     }
     // Five columns, from the bottom up with its last row split, for both
     // fields that read them.
