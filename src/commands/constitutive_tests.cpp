@@ -689,7 +689,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
         return finish(-1);
     }
     // A count line above the increments would be read as the first.
-    int line = 0;
+    number_file::LineNumber line = 0;
     long long count = 0;
     if (number_file::countLineAboveValues(series, line, count))
         std::cerr << "WARNING: (" << bardetPath << ") line " << line << " of the series file \"" << series_file

@@ -481,7 +481,7 @@ bool refused_as_time_value_pairs(const char* command, const std::string& file, c
                          "interleaved. If they are, give each component a file of its own."
                       << std::endl;
         // A count line above the values would be read as the first value.
-        int line = 0;
+        number_file::LineNumber line = 0;
         long long count = 0;
         if (!pairsOnly && number_file::countLineAboveValues(read, line, count))
             std::cerr << "WARNING: (" << command << ") line " << line << " of \"" << file << "\" holds " << count

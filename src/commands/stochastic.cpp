@@ -393,7 +393,7 @@ struct MarginalFile {
     const std::string& path;
 };
 std::vector<std::vector<double>> numberLines(const MarginalFile& file, bool& opened, bool& refused,
-                                             std::vector<int>* lineNumbers = nullptr) {
+                                             std::vector<text_file::LineNumber>* lineNumbers = nullptr) {
     std::vector<std::vector<double>> lines;
     std::string problem;
     if (refused) return lines;
@@ -425,7 +425,7 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
     const std::vector<double> means = allNumbers({command, "marginal_mean_file", means_file}, opened, refused);
     const std::vector<double> deviations =
         allNumbers({command, "marginal_standard_deviation_file", deviations_file}, opened, refused);
-    std::vector<int> rowLines;
+    std::vector<text_file::LineNumber> rowLines;
     const std::vector<std::vector<double>> correlation =
         numberLines({command, "correlation_file", correlation_file}, opened, refused, &rowLines);
     if (refused) return -1;
@@ -450,7 +450,7 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
         const auto row = [&](std::size_t r) {
             return "file \"" + correlation_file + "\", line " + std::to_string(rowLines[r]);
         };
-        std::vector<int> emptyLines;
+        std::vector<text_file::LineNumber> emptyLines;
         for (std::size_t r = 0; r < correlation.size(); ++r)
             if (correlation[r].empty()) emptyLines.push_back(rowLines[r]);
         std::size_t uneven = 0;

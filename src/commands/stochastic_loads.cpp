@@ -67,7 +67,7 @@ std::string statementWords(const RandomLoad& load, int number, int to_node, int 
 
 bool readPaths(const char* command, int number, const std::string& file, double time_step, Paths& paths) {
     std::string problem;
-    std::vector<int> lines;
+    std::vector<text_file::LineNumber> lines;
     if (!readNumberLines(file, paths, false, &problem, &lines)) {
         if (problem.empty())
             refusal(command, number) << "the series file \"" << file

@@ -66,7 +66,7 @@ std::string SSFI::timeName(double t)
 // ---------------------------------------------------------------- interface files
 
 bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
-                             bool (SSFI::*line)(const std::vector<std::string>&, int))
+                             bool (SSFI::*line)(const std::vector<std::string>&, text_file::LineNumber))
 {
     // Its lines end with LF, CR LF or a lone CR; a folder or a device is not
     // read.
@@ -133,14 +133,14 @@ std::string SSFI::wordNotANumber(const std::string& text, const std::vector<std:
     return {};
 }
 
-bool SSFI::refuseLine(int lineNumber, const std::string& why)
+bool SSFI::refuseLine(text_file::LineNumber lineNumber, const std::string& why)
 {
     lineFaults.push_back("file \"" + readingFile + "\", line " + std::to_string(lineNumber) + ": " + why);
     if (!quietLines) std::cerr << "SSFI - " << lineFaults.back() << "; the line is left out" << std::endl;
     return false;
 }
 
-bool SSFI::givenTwice(int number, int line, const std::string& what)
+bool SSFI::givenTwice(int number, text_file::LineNumber line, const std::string& what)
 {
     const auto [it, first] = numberLines.emplace(number, line);
     if (first) return false;
@@ -165,7 +165,7 @@ void store(Map& map, int key, Record* record, std::vector<std::shared_ptr<void>>
 } // namespace
 
 // A node or point line is its number and three coordinates.
-bool SSFI::addFoamNode(const std::vector<std::string>& tokens, int line)
+bool SSFI::addFoamNode(const std::vector<std::string>& tokens, text_file::LineNumber line)
 {
     if (tokens.size() != 4)
         return refuseLine(line, values(tokens.size()) + " where a fluid point's line has 4 (its number, x, y, z)");
@@ -176,7 +176,7 @@ bool SSFI::addFoamNode(const std::vector<std::string>& tokens, int line)
     return true;
 }
 
-bool SSFI::addVESKNode(const std::vector<std::string>& tokens, int line)
+bool SSFI::addVESKNode(const std::vector<std::string>& tokens, text_file::LineNumber line)
 {
     if (tokens.size() != 4)
         return refuseLine(line, values(tokens.size()) + " where a solid node's line has 4 (its tag, x, y, z)");
@@ -189,7 +189,7 @@ bool SSFI::addVESKNode(const std::vector<std::string>& tokens, int line)
 
 // A fluid face is a polygon of three points or more, each a point of the
 // fluid points' file, none twice.
-bool SSFI::addFoamSurface(const std::vector<std::string>& tokens, int line)
+bool SSFI::addFoamSurface(const std::vector<std::string>& tokens, text_file::LineNumber line)
 {
     if (tokens.size() < 4)
         return refuseLine(line, values(tokens.size()) +
@@ -215,7 +215,7 @@ bool SSFI::addFoamSurface(const std::vector<std::string>& tokens, int line)
 // A solid face is the face of a brick: its number, the element's tag and the
 // face's 4 corner nodes, or 8 or 9 nodes (corners first) of a quadratic
 // brick, each a node of the solid nodes' file.
-bool SSFI::addVESKSurface(const std::vector<std::string>& tokens, int line)
+bool SSFI::addVESKSurface(const std::vector<std::string>& tokens, text_file::LineNumber line)
 {
     const std::size_t nodes = tokens.size() < 2 ? 0 : tokens.size() - 2;
     if (nodes != 4 && nodes != 8 && nodes != 9)

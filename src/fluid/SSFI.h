@@ -22,6 +22,7 @@
 
 #include "fluid/SSFIRecords.h"
 #include "fluid/string_operator.h"
+#include "numerics/TextFile.h"
 
 class Domain;
 
@@ -202,28 +203,28 @@ private:
     // Reads one interface file line by line into tokens; returns false when
     // it does not open (message and name on standard output).
     bool readInterfaceFile(const std::string& name, const char* cannotOpen,
-                           bool (SSFI::*line)(const std::vector<std::string>&, int lineNumber));
+                           bool (SSFI::*line)(const std::vector<std::string>&, text_file::LineNumber lineNumber));
     // Keeps a refused line of the file being read (see refusedLines); false.
-    bool refuseLine(int lineNumber, const std::string& why);
+    bool refuseLine(text_file::LineNumber lineNumber, const std::string& why);
     // Why a line (`text`, split into `tokens`) holds a word that is not a
     // number (a comment written after its values, or another word); empty
     // where every word is one.
     static std::string wordNotANumber(const std::string& text, const std::vector<std::string>& tokens);
     std::string readingFile;
     // The line each number of the file being read was first given on.
-    std::map<int, int> numberLines;
+    std::map<int, text_file::LineNumber> numberLines;
     // Whether `number` was given on an earlier line of the file being read,
     // after refusing this line as giving `what` twice; else it is noted.
-    bool givenTwice(int number, int line, const std::string& what);
+    bool givenTwice(int number, text_file::LineNumber line, const std::string& what);
     std::vector<std::string> lineFaults;
     std::string fileFault;
     bool quietLines = false;
     Domain* model = nullptr;
     bool modelComplete = false;
-    bool addFoamNode(const std::vector<std::string>& tokens, int lineNumber);
-    bool addFoamSurface(const std::vector<std::string>& tokens, int lineNumber);
-    bool addVESKNode(const std::vector<std::string>& tokens, int lineNumber);
-    bool addVESKSurface(const std::vector<std::string>& tokens, int lineNumber);
+    bool addFoamNode(const std::vector<std::string>& tokens, text_file::LineNumber lineNumber);
+    bool addFoamSurface(const std::vector<std::string>& tokens, text_file::LineNumber lineNumber);
+    bool addVESKNode(const std::vector<std::string>& tokens, text_file::LineNumber lineNumber);
+    bool addVESKSurface(const std::vector<std::string>& tokens, text_file::LineNumber lineNumber);
     void setVESKNodeMotion(Domain* domain, bool initial, bool displacement);
     // Maps every position to the vertex nodes of the lowest-numbered solid face
     // whose widened box holds it; the first position held by none stops it.

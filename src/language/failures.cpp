@@ -100,7 +100,7 @@ bool failure_not_shown(std::string& file, StatementSpan& span)
     return true;
 }
 
-bool failed_inside_block(int& top_level_line)
+bool failed_inside_block(std::int64_t& top_level_line)
 {
     if (inner.file == nullptr)
         return false;
@@ -116,7 +116,7 @@ void end_statement()
     inner = {};
 }
 
-void note_failed_statement_at(const std::string& file, int line)
+void note_failed_statement_at(const std::string& file, std::int64_t line)
 {
     count({place_name(file), {line, 0, line, 0}});
 }
@@ -173,7 +173,7 @@ namespace {
 // failed statement's place gives them.
 struct KeptInput {
     std::string file;
-    int first = 1;  // the line of lines.front()
+    std::int64_t first = 1;  // the line of lines.front()
     std::deque<std::string> lines;
     std::size_t bytes = 0;
 };
@@ -181,12 +181,12 @@ std::vector<KeptInput> kept_inputs;
 
 // Lines `first` to `last` of an input kept whole; false where any of them
 // is not kept.
-bool kept_lines(const std::string& file, int first, int last, std::vector<std::string>& lines)
+bool kept_lines(const std::string& file, std::int64_t first, std::int64_t last, std::vector<std::string>& lines)
 {
     for (const KeptInput& input : kept_inputs) {
         if (input.file != place_name(file))
             continue;
-        const int end = input.first + static_cast<int>(input.lines.size());
+        const std::int64_t end = input.first + static_cast<std::int64_t>(input.lines.size());
         if (first < input.first || last >= end)
             return false;
         lines.assign(input.lines.begin() + (first - input.first), input.lines.begin() + (last - input.first + 1));
@@ -197,7 +197,7 @@ bool kept_lines(const std::string& file, int first, int last, std::vector<std::s
 
 } // namespace
 
-void keep_input_line(const std::string& file, int line, const std::string& text)
+void keep_input_line(const std::string& file, std::int64_t line, const std::string& text)
 {
     const std::string name = place_name(file);
     auto input = std::find_if(kept_inputs.begin(), kept_inputs.end(),
@@ -208,7 +208,7 @@ void keep_input_line(const std::string& file, int line, const std::string& text)
     }
     // A line not after the last kept: the name is read anew. A line too
     // long to keep breaks the lines kept: none before it is quoted with it.
-    const int next = input->first + static_cast<int>(input->lines.size());
+    const std::int64_t next = input->first + static_cast<std::int64_t>(input->lines.size());
     // The last line again, read further.
     if (!input->lines.empty() && line == next - 1 && text.size() <= kKeptLineBytes) {
         input->bytes += text.size() - input->lines.back().size();
@@ -231,7 +231,7 @@ void keep_input_line(const std::string& file, int line, const std::string& text)
     }
 }
 
-bool kept_input_line(const std::string& file, int line, std::string& text)
+bool kept_input_line(const std::string& file, std::int64_t line, std::string& text)
 {
     std::vector<std::string> kept;
     if (line < 1 || !kept_lines(file, line, line, kept))
@@ -240,7 +240,7 @@ bool kept_input_line(const std::string& file, int line, std::string& text)
     return true;
 }
 
-std::string source_line(const std::string& file, int line)
+std::string source_line(const std::string& file, std::int64_t line)
 {
     if (line < 1)
         return {};
@@ -250,7 +250,7 @@ std::string source_line(const std::string& file, int line)
         return {};
     text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
     std::string text;
-    for (int n = 1; n <= line; ++n)
+    for (std::int64_t n = 1; n <= line; ++n)
         if (!source.next(text))
             return {};
     return text;
@@ -260,7 +260,7 @@ namespace {
 
 // Lines `first` to `last` of a script file (fewer where it ends; none when it
 // cannot be read again), the byte-order mark off the first.
-std::vector<std::string> source_lines(const std::string& file, int first, int last)
+std::vector<std::string> source_lines(const std::string& file, std::int64_t first, std::int64_t last)
 {
     std::vector<std::string> lines;
     if (first < 1 || kept_lines(file, first, last, lines))
@@ -269,7 +269,7 @@ std::vector<std::string> source_lines(const std::string& file, int first, int la
         return lines;
     text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
     std::string text;
-    for (int n = 1; n <= last && source.next(text); ++n)
+    for (std::int64_t n = 1; n <= last && source.next(text); ++n)
         if (n >= first)
             lines.push_back(text);
     return lines;
@@ -281,13 +281,13 @@ std::string statement_text(const std::string& file, const StatementSpan& span)
 {
     if (span.column <= 0)
         return trimmed(source_line(file, span.line));
-    const int last = std::max(span.line, span.end_line);
+    const std::int64_t last = std::max(span.line, span.end_line);
     const std::vector<std::string> lines = source_lines(file, span.line, last);
     std::string text;
     bool quoted = false;      // inside a text in double quotes
     bool block = false;       // the statement's first "{" has been met
     for (std::size_t k = 0; k < lines.size() && !block; ++k) {
-        const int n = span.line + static_cast<int>(k);
+        const std::int64_t n = span.line + static_cast<std::int64_t>(k);
         std::string line = lines[k];
         if (n == last && span.end_column > 0)
             line.resize(std::min(line.size(), static_cast<std::size_t>(span.end_column - 1)));

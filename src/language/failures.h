@@ -7,16 +7,17 @@
 // and with a non-zero status; an analysis stage that starts after failures
 // says so and its result file records them.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Where a statement stands in its file: the line and column of its first
 // word, and the line and the column just past its end (its ";" or closing
 // brace). A column of 0 leaves the place as the whole of `line`.
 struct StatementSpan {
-    int line = 0;
-    int column = 0;
-    int end_line = 0;
-    int end_column = 0;
+    std::int64_t line = 0;
+    std::int64_t column = 0;
+    std::int64_t end_line = 0;
+    std::int64_t end_column = 0;
 };
 // A top-level statement runs now, at `span` of `file`.
 void begin_statement(const std::string& file, StatementSpan span);
@@ -45,12 +46,12 @@ bool failure_not_shown(std::string& file, StatementSpan& span);
 // Whether a statement of a block runs now, or was left by the error that
 // ends the running statement (so that the top-level if or while around it
 // ends there too); gives the line where that top-level statement begins.
-bool failed_inside_block(int& top_level_line);
+bool failed_inside_block(std::int64_t& top_level_line);
 // The statement has ended: counts it when it failed.
 void end_statement();
 // A statement at the given place failed where no statement was running
 // (while it was being read).
-void note_failed_statement_at(const std::string& file, int line);
+void note_failed_statement_at(const std::string& file, std::int64_t line);
 
 // The statement that runs now, the innermost block statement where one runs:
 // "line L of "FILE"" (empty before the first), L the line it begins on.
@@ -80,15 +81,15 @@ void reset_statement_failures();
 inline constexpr int kKeptLines = 2000;
 inline constexpr std::size_t kKeptLineBytes = 1 << 16;
 inline constexpr std::size_t kKeptBytes = 1 << 20;
-void keep_input_line(const std::string& file, int line, const std::string& text);
+void keep_input_line(const std::string& file, std::int64_t line, const std::string& text);
 // Line `line` of such an input as kept; false where it is not kept.
-bool kept_input_line(const std::string& file, int line, std::string& text);
+bool kept_input_line(const std::string& file, std::int64_t line, std::string& text);
 
 // Line `line` of a script file, or "" when it cannot be read again (the
 // terminal, a file gone) and was not kept (keep_input_line). Its lines end as the scanner ends them
 // (LF, CR LF or a lone CR), and a byte-order mark that opens the file is not
 // part of its first line.
-std::string source_line(const std::string& file, int line);
+std::string source_line(const std::string& file, std::int64_t line);
 // The text of the statement at `span` of a script file as one line: from its
 // first word to its end, its comments left out, its lines joined by a blank;
 // a statement over several lines that holds a block (an if, a while) is

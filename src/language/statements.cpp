@@ -69,7 +69,7 @@ void DslWhos::execute()
     std::cout << std::endl << "    * = locked variable" << std::endl;
 }
 
-DslParseError::DslParseError(std::string text, int line) : text_(std::move(text)), line_(line) {}
+DslParseError::DslParseError(std::string text, std::int64_t line) : text_(std::move(text)), line_(line) {}
 
 Expression* DslParseError::clone() const { return new DslParseError(text_, line_); }
 

@@ -2,6 +2,7 @@
 // Statements of the input language: actions (print, whos, the parse-error
 // statement and, in ZUVDSLCALLER.h, the command objects), assignment and the
 // if and while statements. Each owns the expressions in its fields.
+#include <cstdint>
 #include <string>
 
 #include "language/conditions.h"
@@ -57,13 +58,13 @@ private:
 class DslParseError : public DslAction
 {
 public:
-    DslParseError(std::string text, int line);
+    DslParseError(std::string text, std::int64_t line);
     Expression* clone() const override;
     void execute() override;
 
 private:
     std::string text_;
-    int line_;
+    std::int64_t line_;
 };
 
 // name = expression. A locked name keeps its value: the assignment is not

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <new>
 #include <streambuf>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,6 +120,10 @@ private:
 // it), as `whoami` prints it, asked of the system rather than of a shell.
 std::string userName();
 
+// A line's number, or a count of lines or bytes, of an input: 64 bits, for
+// a file or a stream of more than 2^31 lines is read as any other.
+using LineNumber = std::int64_t;
+
 // Line ends met one byte at a time, in the order of the text: LF, CR and
 // the CR of a CR LF end a line; the LF of a CR LF does not end another.
 class LineEnds {
@@ -173,7 +178,7 @@ public:
     // loop tells as a statement that needs more memory than it can be given.
     bool next(std::string& line);
     // The number of the line next() gave last, from 1.
-    int lineNumber() const { return number; }
+    LineNumber lineNumber() const { return number; }
     // Empty, or why the reading ended before the file's end: "\"P\" could
     // not be read to its end (a read error after line N)", or "\"P\" is not
     // a text file: it holds a NUL byte at line L, column C" (or "a byte that
@@ -190,7 +195,7 @@ private:
     std::string path;
     std::string refused;
     std::ifstream in;
-    int number = 0;
+    LineNumber number = 0;
     bool started = false;
     bool failed = false;
     LaterMarks laterMarks;

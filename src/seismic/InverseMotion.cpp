@@ -44,7 +44,7 @@ constexpr int lastKind = 1, middleKind = 0;
 // A word of a file of targets, with its line.
 struct Word {
     std::string text;
-    int line;
+    text_file::LineNumber line;
 };
 
 // The words of the file of targets `file` (`what` it is, "target nodes",
@@ -607,7 +607,7 @@ int InverseMotion::setTargetNodesMotions() {
             return -1;
         }
         // A count line above the targets would be read as the first.
-        int line = 0;
+        number_file::LineNumber line = 0;
         long long count = 0;
         if (number_file::countLineAboveValues(read, line, count))
             std::cerr << "WARNING: (generate domain reduction method motion file from inversed motion) line " << line

@@ -17,6 +17,7 @@
 // the computed displacement of column j is that at the end of step j.
 #include <string>
 #include <vector>
+#include "numerics/TextFile.h"
 
 #include "analysis/TransientAnalysis.h"
 #include "numerics/Vector.h"
@@ -157,7 +158,7 @@ private:
 
     std::vector<int> target_nodes;
     std::vector<int> target_dofs;
-    std::vector<int> target_lines;  // the line of each in the target nodes file
+    std::vector<text_file::LineNumber> target_lines;  // the line of each in the target nodes file
     std::vector<std::string> target_motion_files;
     std::vector<std::vector<double>> target_motions;
     int numTimeSteps = 0;

@@ -613,7 +613,7 @@ constexpr double gravity = unitOfG;
 // line of each pair's time.
 struct PairsFile {
     std::vector<double> times, values;
-    std::vector<int> lines;
+    std::vector<number_file::LineNumber> lines;
 };
 
 // Reads a file of (time, value) pairs; -1 after the message (naming the
@@ -823,7 +823,7 @@ int checkProfile(std::ostream& out, const char* owner, const std::vector<const s
     // The file and the line of the number of row k in `column`, where the
     // profile was read from a file, before the program's own words of it.
     auto at = [&](std::size_t k, std::size_t column) {
-        const int line = source != nullptr ? source->lineOf(k, column) : 0;
+        const number_file::LineNumber line = source != nullptr ? source->lineOf(k, column) : 0;
         if (line == 0) return std::string();
         return "file \"" + source->file + "\", line " + std::to_string(line) + ": ";
     };

@@ -136,7 +136,7 @@ struct ProfileSource {
     bool firstLineHalfSpace = false;
     // The line of the number of row `row` (from 0) in `column`; 0 where the
     // profile was not read from a file.
-    int lineOf(std::size_t row, std::size_t column) const {
+    number_file::LineNumber lineOf(std::size_t row, std::size_t column) const {
         const std::size_t at = row * width + column;
         return width > 0 && at < numberLines.size() ? numberLines[at] : 0;
     }

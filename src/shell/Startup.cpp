@@ -207,7 +207,7 @@ int run_parser()
             std::cout << "An unknown error ended the statement." << std::endl;
         }
         clear_stack();
-        note_failed_statement_at(curfilename, yylineno);
+        note_failed_statement_at(curfilename, input_line);
         return_control_to_user();
     }
 }

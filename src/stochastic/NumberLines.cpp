@@ -30,7 +30,7 @@ std::string commentHint(const std::string& line, const std::string& word) {
 }  // namespace
 
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines,
-                     std::string* problem, std::vector<int>* lineNumbers) {
+                     std::string* problem, std::vector<text_file::LineNumber>* lineNumbers) {
     if (problem != nullptr) problem->clear();
     auto refuse = [&](const std::string& what) {
         if (problem == nullptr) throw std::runtime_error(what);
@@ -41,10 +41,10 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
     if (!in.refusal().empty()) return refuse(in.refusal());
     if (!in.isOpen()) return false;
     std::vector<std::vector<double>> read;
-    std::vector<int> readLines;
+    std::vector<text_file::LineNumber> readLines;
     std::string line;
     while (in.next(line)) {
-        const int at = in.lineNumber();
+        const text_file::LineNumber at = in.lineNumber();
         if (isComment(line)) continue;
         std::istringstream tokens(line);
         std::vector<double> numbers;

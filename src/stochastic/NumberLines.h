@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "numerics/TextFile.h"
+
 // The plain-text inputs of the stochastic commands (coefficient paths, strain
 // increment series, random-field statistics): one list of numbers per data
 // line, separated by blanks (or a comma and a blank). A line whose first or
@@ -21,7 +23,7 @@
 // is told as such: a comment starts at the line's first or second
 // character.
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines = false,
-                     std::string* problem = nullptr, std::vector<int>* lineNumbers = nullptr);
+                     std::string* problem = nullptr, std::vector<text_file::LineNumber>* lineNumbers = nullptr);
 
 // The same for a file of dimension numbers: every data line starts with
 // `perLine` whole numbers (what a line holds is said by `holds`, "one
@@ -35,7 +37,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
 // part way. False, `problem` empty, when the file cannot be opened. A file
 // of no data lines gives no lines.
 struct WholeNumberLine {
-    int line = 0;      // its line in the file, from 1
+    text_file::LineNumber line = 0;     // its line in the file, from 1
     std::string text;  // the line as written
     std::vector<int> numbers;
     // "line 4 of dims.txt (\"9 1\")"

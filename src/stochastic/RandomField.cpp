@@ -142,7 +142,7 @@ const char* const globalsFromOne = "the global dimensions are numbered from 1";
 // variable then stands for them, which makes them fully correlated where
 // the expansion made them independent. `lineOf[k]` is the line of the file
 // that mapped local dimension k + 1, 0 where the file left it as it was.
-bool warnOfSharedGlobals(const std::vector<int>& mapping, const std::vector<int>& lineOf, const std::string& path,
+bool warnOfSharedGlobals(const std::vector<int>& mapping, const std::vector<text_file::LineNumber>& lineOf, const std::string& path,
                          int field) {
     std::map<int, std::vector<int>> localsOf;
     for (std::size_t k = 0; k < mapping.size(); ++k) localsOf[mapping[k]].push_back(static_cast<int>(k));
@@ -260,7 +260,7 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
         return 1;
     }
     std::vector<int> mapping = KL_dimension_global_index;
-    std::vector<int> lineOf(mapping.size(), 0);
+    std::vector<text_file::LineNumber> lineOf(mapping.size(), 0);
     for (const WholeNumberLine& line : lines) {
         // A local dimension named on two lines: which of its global
         // dimensions the file means is not for the reader to choose.

@@ -28,7 +28,7 @@ bool isBlank(char c)
 // part of a word that is not a number.)
 bool isBinary(char c) { return text_file::isBinaryByte(c); }
 
-Result failure(Status status, int line, std::string token = {})
+Result failure(Status status, LineNumber line, std::string token = {})
 {
     Result result;
     result.status = status;
@@ -49,19 +49,19 @@ enum class ScanEnd { end, stopped, notText, longWord, byteOrderMark };
 // mark (one past the start, or a second at the start) ends the scan, the
 // mark's column (in bytes, from 1) in `markColumn` when given.
 template <class Word, class LineEnd>
-ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd,
-             int* markColumn = nullptr, int* byteColumn = nullptr)
+ScanEnd scan(std::istream& in, std::string& token, LineNumber& line, Word&& word, LineEnd&& lineEnd,
+             LineNumber* markColumn = nullptr, LineNumber* byteColumn = nullptr)
 {
     bool marked = false;
-    int column = 1;      // of the next byte on its line
-    int wordColumn = 1;  // of the word's first byte
+    LineNumber column = 1;      // of the next byte on its line
+    LineNumber wordColumn = 1;  // of the word's first byte
     auto endWord = [&]() {
         if (token.empty())
             return true;
         if (const std::size_t at = token.find(text_file::byteOrderMark); at != std::string::npos) {
             marked = true;
             if (markColumn != nullptr)
-                *markColumn = wordColumn + static_cast<int>(at);
+                *markColumn = wordColumn + static_cast<LineNumber>(at);
             return false;
         }
         const bool goOn = word(token, line);
@@ -179,13 +179,13 @@ std::string fortranExponentHint(std::string_view word)
            written + "\")";
 }
 
-Lines::Lines(std::initializer_list<int> lines)
+Lines::Lines(std::initializer_list<LineNumber> lines)
 {
-    for (int line : lines)
+    for (const LineNumber line : lines)
         push_back(line);
 }
 
-void Lines::push_back(int line)
+void Lines::push_back(LineNumber line)
 {
     const std::size_t i = steps.size();
     if (i % markEvery == 0)
@@ -194,12 +194,12 @@ void Lines::push_back(int line)
         first = line;
         steps.push_back(0);
     } else {
-        const long long step = static_cast<long long>(line) - last;
+        const LineNumber step = line - last;
         if (step >= 0 && step < farStep) {
             steps.push_back(static_cast<std::uint8_t>(step));
         } else {
             steps.push_back(farStep);
-            farSteps.emplace_back(i, static_cast<int>(step));
+            farSteps.emplace_back(i, step);
         }
     }
     last = line;
@@ -219,20 +219,20 @@ void Lines::clear()
     first = last = 0;
 }
 
-int Lines::operator[](std::size_t i) const
+LineNumber Lines::operator[](std::size_t i) const
 {
     const std::size_t mark = i / markEvery * markEvery;
-    int line = marks[i / markEvery];
-    auto far = std::lower_bound(farSteps.begin(), farSteps.end(), std::make_pair(mark + 1, 0),
+    LineNumber line = marks[i / markEvery];
+    auto far = std::lower_bound(farSteps.begin(), farSteps.end(), std::make_pair(mark + 1, LineNumber{0}),
                                 [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t j = mark + 1; j <= i; ++j)
         line += steps[j] == farStep ? (far++)->second : steps[j];
     return line;
 }
 
-std::vector<int> Lines::toVector() const
+std::vector<LineNumber> Lines::toVector() const
 {
-    return std::vector<int>(begin(), end());
+    return std::vector<LineNumber>(begin(), end());
 }
 
 Lines::Iterator Lines::begin() const
@@ -395,15 +395,15 @@ Reading read(const std::string& fileName)
     return reading;
 }
 
-Result read(std::istream& in)
+Result read(std::istream& in, LineNumber firstLine)
 {
     Result result;
-    int line = 1;
+    LineNumber line = firstLine;
     std::string token;
     // A word that is not a number, or one number too many, ends the reading
     // with its failure in result; a word that is not a number keeps the
     // numbers before it, where a path read up to its first word ends.
-    auto number = [&](const std::string& word, int at) {
+    auto number = [&](const std::string& word, LineNumber at) {
         double value = 0.0;
         const Word parsed = parseWord(word, value);
         if (parsed == Word::separator)
@@ -423,7 +423,7 @@ Result read(std::istream& in)
         result.lines.push_back(at);
         return true;
     };
-    int markColumn = 0, byteColumn = 0;
+    LineNumber markColumn = 0, byteColumn = 0;
     switch (scan(in, token, line, number, [] { return true; }, &markColumn, &byteColumn)) {
     case ScanEnd::notText: {
         Result binary = failure(Status::notText, line, token);
@@ -595,7 +595,7 @@ struct LineShape {
     bool oneALine = true;
     bool evenBelowFirst = true;
     int firstCount = 0;
-    int firstLine = 0;
+    LineNumber firstLine = 0;
     LineCount firstOdd{0, 0, 0};
     bool firstOddIsLast = false;
 };
@@ -651,7 +651,7 @@ PairsFault pairsFault(const std::vector<double>& values, const Lines& lines)
     // first of each taken for a time.
     if (shape.lines >= 2 && shape.oneALine) {
         fault.kind = PairsFault::Kind::oneALine;
-        fault.count = static_cast<int>(shape.lines);
+        fault.count = static_cast<LineNumber>(shape.lines);
         return fault;
     }
     if (std::string head = countLineAbove(values, shape); !head.empty()) {
@@ -775,7 +775,8 @@ bool holdsTimeColumn(const Result& read, TimeColumns* found)
 {
     if (read.status != Status::ok)
         return false;
-    int rows = 0, columns = 0, headLine = 0;
+    LineNumber rows = 0, headLine = 0;
+    int columns = 0;
     double previous = 0.0, firstStep = 0.0, lastValue = 0.0, head = 0.0;
     bool equalSteps = true, risingThroughout = true, anyValue = false;
     // Every line the same count of two numbers or more, the first of each
@@ -844,7 +845,7 @@ std::string headLineNote(const TimeColumns& found)
     return s.str();
 }
 
-bool countLineAboveValues(const Result& read, int& line, long long& count)
+bool countLineAboveValues(const Result& read, LineNumber& line, long long& count)
 {
     if (read.status != Status::ok || read.values.empty())
         return false;
@@ -862,7 +863,7 @@ bool countLineAboveValues(const Result& read, int& line, long long& count)
     return true;
 }
 
-bool countLineAboveValues(const std::string& fileName, int& line, long long& count)
+bool countLineAboveValues(const std::string& fileName, LineNumber& line, long long& count)
 {
     const Reading reading = checkedReading(fileName);
     return reading && countLineAboveValues(*reading, line, count);
@@ -872,7 +873,8 @@ bool sameCountEveryLine(const Result& read, TimeColumns& found)
 {
     if (read.status != Status::ok)
         return false;
-    int lines = 0, count = 0;
+    LineNumber lines = 0;
+    int count = 0;
     bool same = true;
     forEachLine(read.lines, [&](const LineCount& on) {
         if (lines == 0)

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "numerics/TextFile.h"
+
 // Reading of the plain-text number files that series and force histories take:
 // decimal numbers separated by white space, or by a comma with a blank after
 // it ("0.01, 0.5"). The reader keeps the line of every number; the readers of
@@ -25,6 +27,10 @@
 // ends (a device, a pipe) is stopped: at the first byte that is not text, at a
 // word too long to be a number, or past the most numbers a file may hold.
 namespace number_file {
+
+// A line's number, or a count of lines: 64 bits (a stream of more than 2^31
+// lines is told at its own lines).
+using LineNumber = text_file::LineNumber;
 
 // The most numbers one file may hold, and the longest word that is read as a
 // candidate number.
@@ -55,29 +61,29 @@ enum class Status {
 class Lines {
 public:
     Lines() = default;
-    Lines(std::initializer_list<int> lines);
+    Lines(std::initializer_list<LineNumber> lines);
 
-    void push_back(int line);
+    void push_back(LineNumber line);
     void reserve(std::size_t n);
     void clear();
     std::size_t size() const { return steps.size(); }
     bool empty() const { return steps.empty(); }
-    int operator[](std::size_t i) const;
-    int front() const { return first; }
-    int back() const { return last; }
-    std::vector<int> toVector() const;
+    LineNumber operator[](std::size_t i) const;
+    LineNumber front() const { return first; }
+    LineNumber back() const { return last; }
+    std::vector<LineNumber> toVector() const;
     bool operator==(const Lines& other) const { return toVector() == other.toVector(); }
 
     // The lines in order.
     class Iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
-        using value_type = int;
+        using value_type = LineNumber;
         using difference_type = std::ptrdiff_t;
-        using pointer = const int*;
-        using reference = int;
+        using pointer = const LineNumber*;
+        using reference = LineNumber;
         Iterator() = default;
-        int operator*() const { return line; }
+        LineNumber operator*() const { return line; }
         Iterator& operator++();
         Iterator operator++(int) {
             Iterator before = *this;
@@ -92,7 +98,7 @@ public:
         const Lines* of = nullptr;
         std::size_t at = 0;
         std::size_t far = 0;  // the next entry of farSteps
-        int line = 0;
+        LineNumber line = 0;
     };
     Iterator begin() const;
     Iterator end() const;
@@ -101,9 +107,9 @@ private:
     static constexpr std::size_t markEvery = 64;
     static constexpr std::uint8_t farStep = 255;  // the step is in farSteps
     std::vector<std::uint8_t> steps;  // steps[i]: line i less line i - 1 (steps[0] is 0)
-    std::vector<std::pair<std::size_t, int>> farSteps;  // (i, step) of steps outside 0 to 254, by i
-    std::vector<int> marks;  // the line of number k markEvery
-    int first = 0, last = 0;
+    std::vector<std::pair<std::size_t, LineNumber>> farSteps;  // (i, step) of steps outside 0 to 254, by i
+    std::vector<LineNumber> marks;  // the line of number k markEvery
+    LineNumber first = 0, last = 0;
 };
 
 struct Result {
@@ -112,8 +118,8 @@ struct Result {
     // before the word where a word that is no number ends it (notANumber).
     std::vector<double> values;
     Lines lines;  // the line of each value
-    int line = 0;            // line of the offending token or byte
-    int column = 0;          // column (bytes, from 1) of a byte-order mark past the start
+    LineNumber line = 0;     // line of the offending token or byte
+    LineNumber column = 0;   // column (bytes, from 1) of a byte-order mark past the start
     std::string token;       // the offending token (notANumber)
 };
 
@@ -162,8 +168,8 @@ using Reading = std::shared_ptr<const Result>;
 // another.
 Reading read(const std::string& fileName);
 // The same for a text read from a stream (a file whose comments a caller
-// took out first).
-Result read(std::istream& in);
+// took out first); its first line is `firstLine` (a part of a longer text).
+Result read(std::istream& in, LineNumber firstLine = 1);
 
 // The scope of one statement's readings of its files (see read).
 class ReadingOnce {
@@ -271,7 +277,7 @@ bool readValues(const std::string& fileName, std::vector<double>& values,
 // lines, from the line of each number (Result::lines), and the index of its
 // first number.
 struct LineCount {
-    int line;
+    LineNumber line;
     int count;
     std::size_t first = 0;
 };
@@ -332,8 +338,8 @@ std::string countLineAbovePairs(const std::vector<double>& values, const Lines& 
 struct PairsFault {
     enum class Kind { none, oneALine, countLine, oddLine, timeWithoutValue };
     Kind kind = Kind::none;
-    int line = 0;           // oddLine, timeWithoutValue: its line
-    int count = 0;          // oddLine: the numbers on it; oneALine: the lines
+    LineNumber line = 0;    // oddLine, timeWithoutValue: its line
+    LineNumber count = 0;   // oddLine: the numbers on it; oneALine: the lines
     std::string countLine;  // countLine: what countLineAbovePairs says
 };
 PairsFault pairsFault(const std::vector<double>& values, const Lines& lines);
@@ -360,9 +366,9 @@ bool timesInOrder(const std::vector<double>& times, const Lines& lines, const st
 // columns (a count line, or a record format's header) does not hide them: it
 // is passed over, and `found` receives its line and its number.
 struct TimeColumns {
-    int lines = 0;
+    LineNumber lines = 0;
     int columns = 0;
-    int headLine = 0;  // the line of one number above the columns; 0: none
+    LineNumber headLine = 0;  // the line of one number above the columns; 0: none
     double head = 0.0;
 };
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found = nullptr);
@@ -382,8 +388,8 @@ std::string headLineNote(const TimeColumns& found);
 // that line and `count` n. False for a file that is not read (as
 // holdsTimeColumn reads it), or that holds a word that is not a number or a
 // byte that is not text.
-bool countLineAboveValues(const std::string& fileName, int& line, long long& count);
-bool countLineAboveValues(const Result& read, int& line, long long& count);
+bool countLineAboveValues(const std::string& fileName, LineNumber& line, long long& count);
+bool countLineAboveValues(const Result& read, LineNumber& line, long long& count);
 
 // Whether every line of the file that holds numbers holds the same count of
 // them, over two lines or more; `found` receives the count of those lines

@@ -2,6 +2,7 @@
 // The stack of open inputs that the scanner reads from: script files, include
 // files and the terminal. The input on top is scanned; when it ends it is
 // popped and scanning resumes exactly where the input beneath stopped.
+#include <cstdint>
 #include <string>
 
 #include "language/grammar/location.h"
@@ -21,8 +22,10 @@ extern int FLAG_runtime_error_seen;
 
 // Name of the input being scanned ("STDIN" for the terminal).
 extern std::string curfilename;
-// Line number of the next character in the current input.
-extern int yylineno;
+// Line number of the next character in the current input: 64 bits, as is
+// every count of an input's lines and bytes (a stream of more than 2^31
+// lines is told at its own lines).
+extern std::int64_t input_line;
 
 // The deepest nesting of script files on the stack; an include beyond it fails
 // (a file that includes itself would otherwise recurse without end).
@@ -60,8 +63,8 @@ const std::string* current_file_name_text();
 struct ScannedToken
 {
     int code = 0;  // the parser's token code; 0 for none (the end of the input)
-    int line = 0;
-    int column = 0; // where it begins on that line, from 1 (1 for a token begun on a line before)
+    std::int64_t line = 0;
+    std::int64_t column = 0; // where it begins on that line, from 1 (1 for a token begun on a line before)
     bool word = false;
     bool reserved_word = false;
     bool assignment = false;

@@ -23,7 +23,7 @@ const std::string standard_input_name = "standard input";
 
 } // namespace
 
-void show_syntax_error(const yy::location& where, const std::string& message, int token_column,
+void show_syntax_error(const yy::location& where, const std::string& message, std::int64_t token_column,
                        const std::string& token_line, bool token_line_cut)
 {
     // Standard input is named as such: its name in the input stack is
@@ -42,11 +42,11 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
         source.emplace(*location.begin.filename, text_file::TextFile::LaterMarks::kept);
     const bool readAgain = source && source->isOpen();
 
-    const int begin_line = location.begin.line;
-    const int end_line = location.end.line;
-    int last_listed = 1;
+    const std::int64_t begin_line = location.begin.line;
+    const std::int64_t end_line = location.end.line;
+    std::int64_t last_listed = 1;
     std::string text;
-    for (int n = 1; n <= end_line; ++n) {
+    for (std::int64_t n = 1; n <= end_line; ++n) {
         text.clear();
         if (readAgain && !source->next(text))
             text.clear();
@@ -64,7 +64,7 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
         // a first line whose rest holds nothing of the statement (it ends
         // with the statement before) is left out.
         if (n == begin_line && n != end_line) {
-            const auto from = static_cast<std::string::size_type>(std::max(0, location.begin.column - 1));
+            const auto from = static_cast<std::string::size_type>(std::max<std::int64_t>(0, location.begin.column - 1));
             if (from >= text.size() || text.find_first_not_of(" \t\r", from) == std::string::npos)
                 text.clear();
         }
@@ -83,12 +83,12 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
             // A listed line's text starts after the 11 characters of
             // "line NNNN: "; a tab before the token stands as a tab in the
             // caret's line too, so that both widen alike.
-            const int last = location.end.column - 1;
-            const int first = token_column > 0 && token_column <= last ? token_column : std::max(last, 1);
+            const std::int64_t last = location.end.column - 1;
+            const std::int64_t first = token_column > 0 && token_column <= last ? token_column : std::max<std::int64_t>(last, 1);
             std::string indent(11, ' ');
-            for (int c = 1; c < first; ++c)
-                indent += c <= static_cast<int>(text.size()) && text[static_cast<std::size_t>(c - 1)] == '\t' ? '\t' : ' ';
-            std::cerr << indent << std::string(static_cast<std::string::size_type>(std::max(1, last - first + 1)), '^');
+            for (std::int64_t c = 1; c < first; ++c)
+                indent += c <= static_cast<std::int64_t>(text.size()) && text[static_cast<std::size_t>(c - 1)] == '\t' ? '\t' : ' ';
+            std::cerr << indent << std::string(static_cast<std::string::size_type>(std::max<std::int64_t>(1, last - first + 1)), '^');
             if (!readAgain && token_line_cut && !token_line.empty() && location.begin.filename)
                 std::cerr << "\n(line " << n << " as far as "
                           << (standard_input ? *location.begin.filename : "\"" + *location.begin.filename + "\"")
@@ -121,14 +121,14 @@ std::string source_text(const yy::location& location)
         return {};
     const std::string& file = *location.begin.filename;
     std::string text;
-    for (int n = location.begin.line; n <= location.end.line; ++n) {
+    for (std::int64_t n = location.begin.line; n <= location.end.line; ++n) {
         std::string line = source_line(file, n);
         if (line.empty() && file.rfind("STDIN", 0) == 0)
             return {};
         // Columns count from 1; the end column is just after the range.
-        const auto last = n == location.end.line ? static_cast<std::size_t>(std::max(0, location.end.column - 1))
+        const auto last = n == location.end.line ? static_cast<std::size_t>(std::max<std::int64_t>(0, location.end.column - 1))
                                                   : line.size();
-        const auto first = n == location.begin.line ? static_cast<std::size_t>(std::max(0, location.begin.column - 1))
+        const auto first = n == location.begin.line ? static_cast<std::size_t>(std::max<std::int64_t>(0, location.begin.column - 1))
                                                      : 0;
         line = line.substr(0, std::min(last, line.size()));
         text += (text.empty() ? "" : " ") + (first < line.size() ? line.substr(first) : std::string());

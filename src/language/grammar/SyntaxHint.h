@@ -4,6 +4,7 @@
 // close to it, that word ("`nodee` is not a word of the language here; did
 // you mean `node`?"). The parser gathers what it knows at the error into a
 // SyntaxScene; syntax_hint turns it into the line.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct SyntaxScene
     std::string unexpected;
     bool unexpected_is_word = false;
     bool unexpected_is_name = false;
-    int unexpected_line = 0;
+    std::int64_t unexpected_line = 0;
     // What fits where the parser stopped.
     FittingWords fitting;
     // The token before it: a name that is no keyword, its line, and what
@@ -33,7 +34,7 @@ struct SyntaxScene
     // there, not as part of a longer expression).
     std::string previous;
     bool previous_is_name = false;
-    int previous_line = 0;
+    std::int64_t previous_line = 0;
     FittingWords fitting_before_previous;
     // The token before stands for "=" (an assignment), and the unexpected
     // word begins a statement of its own.

@@ -29,7 +29,7 @@ std::string parse_time_error;
 // ends).
 bool refused_condition_pending = false;
 std::string refused_condition_file;
-int refused_condition_line = 0;
+std::int64_t refused_condition_line = 0;
 
 // How many blocks the statement being read is inside: a statement of a block
 // runs later than it is read, after the statements before it in the block.
@@ -74,7 +74,7 @@ void return_control_to_user()
     note_statement_failure();
     // A failure in a block ends the whole if or while that holds it: neither
     // the rest of its block nor a further pass of its loop runs.
-    int top_level_line = 0;
+    std::int64_t top_level_line = 0;
     if (failed_inside_block(top_level_line))
         std::cout << "It stands in the block of the if or while statement at line " << top_level_line
                   << ", which stops there: the rest of that statement does not run." << std::endl;
@@ -443,7 +443,7 @@ Expression* exit_safe_mode()
 
 Expression* make_lone_add()
 {
-    return push_node(new DslParseError("add", yylineno));
+    return push_node(new DslParseError("add", input_line));
 }
 
 void end_command_statement()

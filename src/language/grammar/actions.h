@@ -191,7 +191,7 @@ std::string unquote(const std::string& literal);
 // line (0: unknown; one caret under the range's last character then). Input
 // that cannot be read again lists `token_line` as the range's last line,
 // saying so where it is `token_line_cut` (its end has not come).
-void show_syntax_error(const yy::location& location, const std::string& message, int token_column = 0,
+void show_syntax_error(const yy::location& location, const std::string& message, std::int64_t token_column = 0,
                        const std::string& token_line = std::string(), bool token_line_cut = false);
 // "syntax error", naming the reserved word that stands where a name could
 // (`name_expected`) or in front of an assignment, when there is one.

@@ -1,6 +1,7 @@
 #pragma once
 // Source ranges of the input language: every token and every reduced rule
 // carries one; the syntax error report prints it.
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -11,8 +12,8 @@ namespace yy {
 struct position
 {
     const std::string* filename = nullptr;
-    int line = 1;
-    int column = 1;
+    std::int64_t line = 1;
+    std::int64_t column = 1;
 };
 
 // The range from `begin` (its first character) to `end` (one past its last).
@@ -34,7 +35,7 @@ struct location
 template <typename Char>
 std::basic_ostream<Char>& operator<<(std::basic_ostream<Char>& os, const location& loc)
 {
-    const int last_column = loc.end.column > 0 ? loc.end.column - 1 : 0;
+    const std::int64_t last_column = loc.end.column > 0 ? loc.end.column - 1 : 0;
     if (loc.begin.filename)
         os << *loc.begin.filename << ':';
     os << loc.begin.line << '.' << loc.begin.column;

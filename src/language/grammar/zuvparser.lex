@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,18 +53,18 @@
 
 namespace {
 
-int yycolumn = 1;
+std::int64_t yycolumn = 1;
 bool statement_open = false;
 // Where the open statement began: the input that ends before its ";" counts
 // it as failed there.
 std::string open_statement_file;
-int open_statement_line = 0;
+std::int64_t open_statement_line = 0;
 void note_statement_start()
 {
     if (statement_open)
         return;
     open_statement_file = curfilename;
-    open_statement_line = yylineno;
+    open_statement_line = input_line;
 }
 // Where the statement that the last ";" ended began: the report of a syntax
 // error at a ";" lists that statement.
@@ -73,8 +74,8 @@ yy::position begin_before_semicolon;
 // is a syntax error that names where that block began.
 struct open_brace
 {
-    int line = 0;
-    int column = 0;
+    std::int64_t line = 0;
+    std::int64_t column = 0;
 };
 std::vector<open_brace> open_braces;
 bool inside_block() { return !open_braces.empty(); }
@@ -102,13 +103,13 @@ int pop_ended_input();
 void include_failed(yy::location* loc, const std::string& name, const std::string& quoted = {});
 // The warning of an include line `line` of `including` whose name, cut at a
 // blank, named a file that was included.
-void warn_of_cut_include_name(const std::string& including, int line, const std::string& name,
+void warn_of_cut_include_name(const std::string& including, std::int64_t line, const std::string& name,
                               const std::string& quoted);
 // The include line, `line` of `including`, that pushed the current input.
-void note_include_line(const std::string& including, int line);
+void note_include_line(const std::string& including, std::int64_t line);
 // Whether an input beneath the current one was pushed by that include line
 // too (a file that includes itself).
-bool include_line_open_below(const std::string& including, int line);
+bool include_line_open_below(const std::string& including, std::int64_t line);
 // What the double quotes of an include line hold where it is more than the
 // name (a name with a blank in it); empty otherwise.
 std::string quoted_include_name;
@@ -123,8 +124,8 @@ constexpr int nested_too_deep = -1;
 // read, and whether the input was refused as not text.
 struct input_position
 {
-    long line = 1;
-    long column = 1;
+    std::int64_t line = 1;
+    std::int64_t column = 1;
     bool refused = false;
     // Whether the input's first bytes have been read (and a byte-order mark
     // at its start dropped).
@@ -136,7 +137,7 @@ struct input_position
     // (standard input, a FIFO), its lines are kept as they are read.
     int read_again = -1;
     std::string kept_line;
-    long kept_number = 1;
+    std::int64_t kept_number = 1;
     text_file::LineEnds kept_ends;
     // Bytes read ahead of the scanner to list a line whose end had not been
     // read (read_on): the next reads take them first. `ended`: the input's
@@ -147,7 +148,7 @@ struct input_position
     {
         for (const char* c = from; c < to; ++c) {
             if (kept_ends.ends(*c)) {
-                keep_input_line(name, static_cast<int>(kept_number++), kept_line);
+                keep_input_line(name, kept_number++, kept_line);
                 kept_line.clear();
             } else if (*c != '\n' && kept_line.size() <= kKeptLineBytes) {
                 kept_line.push_back(*c);
@@ -156,7 +157,7 @@ struct input_position
         // The line read so far: a statement that ends the input without a
         // line end is quoted too.
         if (!kept_line.empty())
-            keep_input_line(name, static_cast<int>(kept_number), kept_line);
+            keep_input_line(name, kept_number, kept_line);
     }
     void advance(const char* from, const char* to)
     {
@@ -302,7 +303,7 @@ std::string byte_name(char c)
                               // The include line's own place, before the file it
                               // names becomes the current input.
                               const std::string including = curfilename;
-                              const int line = yylloc->first.line;
+                              const std::int64_t line = yylloc->first.line;
                               if (newfile(name.c_str())) {
                                   note_include_line(including, line);
                                   if (!quoted.empty())
@@ -332,7 +333,7 @@ std::string byte_name(char c)
                             }
 <INCLUDE_NAME>[ \t\n\"]|\r\n?  {
                               // The include's own line, where the match began: a
-                              // line end after the quote has moved yylineno to the
+                              // line end after the quote has moved input_line to the
                               // next one, where the next statement begins.
                               std::cerr << (curfilename.empty() ? std::string("STDIN") : curfilename) << ":"
                                         << yylloc->first.line << ": bad include line." << std::endl;
@@ -376,7 +377,7 @@ L?\"([^\"\\]|\\[^\r\n])*\"   {
                               yylval->text = new std::string(with_line_feeds(yytext, yyleng));
                               return TOKEN(STRING); }
 
-\xEF\xBB\xBF                { std::cout << "Failed to parse the character at line " << yylineno
+\xEF\xBB\xBF                { std::cout << "Failed to parse the character at line " << input_line
                                         << " : a byte-order mark (the bytes EF BB BF), which only the start of a "
                                            "file may hold (two files joined into one?); it is skipped."
                                         << std::endl;
@@ -384,7 +385,7 @@ L?\"([^\"\\]|\\[^\r\n])*\"   {
 [\xC2-\xDF][\x80-\xBF]|\xE0[\xA0-\xBF][\x80-\xBF]|[\xE1-\xEC\xEE\xEF][\x80-\xBF]{2}|\xED[\x80-\x9F][\x80-\xBF]|\xF0[\x90-\xBF][\x80-\xBF]{2}|[\xF1-\xF3][\x80-\xBF]{3}|\xF4[\x80-\x8F][\x80-\xBF]{2} {
                               // A character of UTF-8 beyond ASCII, reported once with its
                               // code, not byte by byte.
-                              std::cout << "Failed to parse the character at line " << yylineno << " : " << yytext
+                              std::cout << "Failed to parse the character at line " << input_line << " : " << yytext
                                         << " (" << code_point_name(yytext, yyleng)
                                         << "): a character beyond ASCII stands only in a comment or in a text in "
                                            "double quotes; it is skipped."
@@ -393,16 +394,16 @@ L?\"([^\"\\]|\\[^\r\n])*\"   {
 [\xC2-\xDF]|\xE0[\xA0-\xBF]?|[\xE1-\xEC\xEE\xEF][\x80-\xBF]?|\xED[\x80-\x9F]?|\xF0([\x90-\xBF][\x80-\xBF]?)?|[\xF1-\xF3]([\x80-\xBF][\x80-\xBF]?)?|\xF4([\x80-\x8F][\x80-\xBF]?)? {
                               // The start of a character of UTF-8 that the bytes after
                               // it do not go on with, or the input's end cuts short.
-                              std::cout << "Failed to parse the character at line " << yylineno << " : "
+                              std::cout << "Failed to parse the character at line " << input_line << " : "
                                         << cut_character_text(yytext, yyleng) << std::endl;
                               note_unmatched_character(); }
-[\x80-\xFF]                 { std::cout << "Failed to parse the character at line " << yylineno
+[\x80-\xFF]                 { std::cout << "Failed to parse the character at line " << input_line
                                         << " : the byte " << byte_name(yytext[0])
                                         << ", which begins no character of UTF-8 text (a file saved in another "
                                            "encoding? save it as UTF-8); it is skipped."
                                         << std::endl;
                               note_unmatched_character(); }
-.                           { std::cout << "Failed to parse the character at line " << yylineno
+.                           { std::cout << "Failed to parse the character at line " << input_line
                                         << " : " << yytext[0] << std::endl;
                               note_unmatched_character(); }
 
@@ -632,7 +633,7 @@ int open_statement_punctuation(char c)
 {
     note_statement_start();
     if (c == '{')
-        open_braces.push_back({yylineno, yycolumn - 1});
+        open_braces.push_back({input_line, yycolumn - 1});
     else if (c == '}' && inside_block())
         open_braces.pop_back();
     statement_open = !(c == '}' && !inside_block());
@@ -661,9 +662,9 @@ int note_token(int code)
     newest_token = (newest_token + 1) % 3;
     ScannedToken& token = recent_tokens[newest_token];
     token.code = code;
-    token.line = yylineno;
+    token.line = input_line;
     // A token over lines begins the line it ends on.
-    token.column = std::max(1, yycolumn - yyleng);
+    token.column = std::max<std::int64_t>(1, yycolumn - yyleng);
     token.word = is_word(yytext, yyleng);
     // A keyword that reads like a name: a script cannot use it as a variable.
     token.reserved_word = code != yy::zuvparser::token::IDENTIFIER && token.word;
@@ -693,19 +694,19 @@ void update_location(yy::location* loc)
     // Where this match begins: for the token it delivers, the token's first
     // character.
     loc->first.filename = loc->end.filename;
-    loc->first.line = yylineno;
+    loc->first.line = input_line;
     loc->first.column = yycolumn;
     // A line end is LF, CR LF (one) or a lone CR; a CR is the last byte of a
     // match only where no LF follows it (the line-end rule takes CR LF whole).
     int after_line_end = -1; // where the match's last line end before its last byte ends
     for (int i = 0; i < yyleng; ++i) {
         if (yytext[i] == '\n' || (yytext[i] == '\r' && (i + 1 == yyleng || yytext[i + 1] != '\n'))) {
-            ++yylineno;
+            ++input_line;
             if (i + 1 < yyleng)
                 after_line_end = i + 1;
         }
     }
-    loc->end.line = yylineno;
+    loc->end.line = input_line;
     // A match over line ends (a text in quotes over lines) ends on its last
     // line, at the column after its bytes there: the caret and the quote of
     // its statement end where it ends, whatever the line ends.
@@ -719,7 +720,7 @@ void point_location_at_current_file(yy::location* loc)
 {
     input_switched = false;
     loc->begin.filename = loc->end.filename = current_file_name_text();
-    loc->begin.line = loc->end.line = yylineno;
+    loc->begin.line = loc->end.line = input_line;
     loc->begin.column = loc->end.column = yycolumn;
     loc->first = loc->begin;
 }
@@ -736,7 +737,7 @@ std::pair<std::string, std::string> cut_include_name(const std::string& quoted)
     return {shown, blank && tab ? "a blank and a tab" : tab ? "a tab" : "a blank"};
 }
 
-void warn_of_cut_include_name(const std::string& including, int line, const std::string& name,
+void warn_of_cut_include_name(const std::string& including, std::int64_t line, const std::string& name,
                               const std::string& quoted)
 {
     // Once for an include line, not at each depth of a file that includes
@@ -797,13 +798,13 @@ void include_failed(yy::location* loc, const std::string& name, const std::strin
 void note_unmatched_character()
 {
     static std::string file;
-    static int line = -1;
+    static std::int64_t line = -1;
     static int counted = -1; // the failure count just after this place was noted
-    if (line == yylineno && file == curfilename && counted == failed_statement_count())
+    if (line == input_line && file == curfilename && counted == failed_statement_count())
         return;
     file = curfilename;
-    line = yylineno;
-    note_failed_statement_at(curfilename, yylineno);
+    line = input_line;
+    note_failed_statement_at(curfilename, input_line);
     counted = failed_statement_count();
 }
 
@@ -824,8 +825,8 @@ struct input_record
 {
     input_record* previous = nullptr;
     YY_BUFFER_STATE buffer = nullptr;
-    int saved_lineno = 1;
-    int saved_column = 1;
+    std::int64_t saved_lineno = 1;
+    std::int64_t saved_column = 1;
     // The blocks open when this input was pushed, which it does not close.
     std::size_t blocks_open_below = 0;
     std::string name;
@@ -833,7 +834,7 @@ struct input_record
     input_position position;
     // The include line that pushed this input: its file and line.
     std::string included_from;
-    int included_at = 0;
+    std::int64_t included_at = 0;
     // A record of standard input (a file or a pipe) that took over, after an
     // error in a file that standard input included, the text that this
     // record of standard input beneath had read: the inputs between are
@@ -844,13 +845,13 @@ struct input_record
 
 input_record* curbs = nullptr;
 
-void note_include_line(const std::string& including, int line)
+void note_include_line(const std::string& including, std::int64_t line)
 {
     curbs->included_from = including;
     curbs->included_at = line;
 }
 
-bool include_line_open_below(const std::string& including, int line)
+bool include_line_open_below(const std::string& including, std::int64_t line)
 {
     for (const input_record* r = curbs ? curbs->previous : nullptr; r; r = r->previous)
         if (r->included_from == including && r->included_at == line)
@@ -925,7 +926,7 @@ void push(FILE* stream, const std::string& name)
         curbs = bottom;
     }
     if (curbs) {
-        curbs->saved_lineno = yylineno;
+        curbs->saved_lineno = input_line;
         curbs->saved_column = yycolumn;
     }
     record->previous = curbs;
@@ -935,7 +936,7 @@ void push(FILE* stream, const std::string& name)
     record->stream = stream;
     yy_switch_to_buffer(record->buffer);
     curbs = record;
-    yylineno = 1;
+    input_line = 1;
     yycolumn = 1;
     curfilename = record->name;
     input_switched = true;
@@ -948,6 +949,7 @@ std::string prompt = thePrompt;
 int FLAG_interactive_mode = 1;
 int FLAG_runtime_error_seen = 0;
 std::string curfilename;
+std::int64_t input_line = 1;
 
 int newfile(const char* path)
 {
@@ -1040,7 +1042,7 @@ int newstdin()
                     curbs->took_over_from = below;
                 std::swap(curbs->buffer, below->buffer);
                 std::swap(curbs->position, below->position);
-                yylineno = below->saved_lineno;
+                input_line = below->saved_lineno;
                 yycolumn = below->saved_column;
                 yy_switch_to_buffer(curbs->buffer);
                 break;
@@ -1065,13 +1067,13 @@ int popfile()
     // The count is the line number the input that ended stopped at: 1 plus
     // the line ends read from it (a file of ten lines, each with its line
     // end, reports 11).
-    std::cout << "Done including: \"" << curfilename << "\" (" << yylineno << " lines included)." << std::endl;
+    std::cout << "Done including: \"" << curfilename << "\" (" << input_line << " lines included)." << std::endl;
     std::cout << "Continuing with \"" << curbs->name << "\" at line " << curbs->saved_lineno;
     if (curbs->saved_column > 1)
         std::cout << ", column " << curbs->saved_column;
     std::cout << "." << std::endl << std::endl;
     std::cout << prompt << std::flush;
-    yylineno = curbs->saved_lineno;
+    input_line = curbs->saved_lineno;
     yycolumn = curbs->saved_column;
     curfilename = curbs->name;
     input_switched = true;
@@ -1097,7 +1099,7 @@ int pop_ended_input()
         while (curbs) {
             input_record* top = curbs;
             if (top != stop && top->stream != stdin) {
-                std::string place = "\"" + top->name + "\" from line " + std::to_string(yylineno);
+                std::string place = "\"" + top->name + "\" from line " + std::to_string(input_line);
                 if (yycolumn > 1)
                     place += ", column " + std::to_string(yycolumn);
                 left.push_back(place);
@@ -1108,7 +1110,7 @@ int pop_ended_input()
             curbs = top->previous;
             delete top;
             if (curbs) {
-                yylineno = curbs->saved_lineno;
+                input_line = curbs->saved_lineno;
                 yycolumn = curbs->saved_column;
                 curfilename = curbs->name;
             }
@@ -1181,7 +1183,7 @@ namespace {
 // cannot be read again): a line whose end has not been read yet is read on
 // as far as the input has it already, without waiting for more; `cut` tells
 // a line whose end has not come.
-bool kept_line_read_on(int line, std::string& text, bool& cut)
+bool kept_line_read_on(std::int64_t line, std::string& text, bool& cut)
 {
     input_position& at = position_of_current_input();
     cut = false;
@@ -1231,7 +1233,7 @@ std::string line_of_last_token(bool& cut)
     // An input that cannot be read again lists its line as it was kept: the
     // buffer may hold only the line's end, where a read split it.
     if (YY_CURRENT_BUFFER && yytext != nullptr && yyleng > 0)
-        if (std::string kept; kept_line_read_on(yylineno, kept, cut))
+        if (std::string kept; kept_line_read_on(input_line, kept, cut))
             return kept;
     // The token delivered last lies in the current buffer, ended by a NUL
     // that stands in for the character after it (kept in yy_hold_char); the

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -574,49 +575,76 @@ TEST_F(SeriesFiles, CountLinesAboveValuesAreTold)
         {"nothing below", "3\n", 0, 0},
     };
     for (const auto& c : cases) {
-        int line = 0;
+        number_file::LineNumber line = 0;
         long long count = 0;
         const bool told = number_file::countLineAboveValues(writeFile("f", c.text), line, count);
         EXPECT_EQ(told, c.line != 0) << c.name;
         EXPECT_EQ(line, c.line) << c.name;
         EXPECT_EQ(count, c.count) << c.name;
     }
-    int line = 0;
+    number_file::LineNumber line = 0;
     long long count = 0;
     EXPECT_FALSE(number_file::countLineAboveValues(path("missing"), line, count));
 }
 
+
+// A number file's lines are counted in 64 bits: a word that is no number
+// past line 2^31 (a stream of empty lines) is told at its line, which a
+// count in an int told as -2147483643 (or 5 past 2^32).
+TEST(NumberLines, AWordPastTwoToTheThirtyOneLinesIsToldAtItsLine)
+{
+    static_assert(sizeof(number_file::Result::line) == 8 && sizeof(number_file::LineCount::line) == 8);
+    static_assert(sizeof(text_file::TextFile(std::string()).lineNumber()) == 8);
+    for (const long long first : {(1LL << 31) + 2, (1LL << 32) + 2}) {
+        std::istringstream text("1\n\n\nx1\n");
+        const number_file::Result read = number_file::read(text, first);
+        EXPECT_EQ(read.status, number_file::Status::notANumber);
+        EXPECT_EQ(read.line, first + 3);
+        ASSERT_EQ(read.lines.size(), 1u);
+        EXPECT_EQ(read.lines.front(), first);
+        EXPECT_NE(number_file::describe(read, "S").find("line " + std::to_string(first + 3)), std::string::npos)
+            << number_file::describe(read, "S");
+    }
+}
 // The lines of a reading, kept a byte a number, give back every line by
 // index and in order: steps of 0 and 1, steps past a byte, a line count
-// past the marks every 64 numbers, and a file's first line far down.
+// past the marks every 64 numbers, and a file's first line far down: at
+// 40,000, and lines that pass 2^31 and 2^32 (a stream of that many lines,
+// whose lines were told negative or small).
 TEST(NumberLines, EveryLineComesBackByIndexAndInOrder)
 {
-    std::vector<int> written;
-    int line = 40000;
-    for (int i = 0; i < 1000; ++i) {
-        line += i % 7 == 0 ? 1 : i % 97 == 0 ? 300 + i : i % 131 == 0 ? 254 : i % 133 == 0 ? 255 : 0;
-        written.push_back(line);
+    for (const long long start : {40000LL, (1LL << 31) - 2000, (1LL << 32) - 2000, 3LL << 40}) {
+        SCOPED_TRACE(start);
+        std::vector<long long> written;
+        long long line = start;
+        for (int i = 0; i < 1000; ++i) {
+            line += i % 7 == 0 ? 1 : i % 97 == 0 ? 300 + i : i % 131 == 0 ? 254 : i % 133 == 0 ? 255 : 0;
+            written.push_back(line);
+        }
+        // A step of 2^33 lines (a stream of empty lines between two numbers).
+        written.push_back(line + (1LL << 33));
+        number_file::Lines lines;
+        for (const long long l : written)
+            lines.push_back(l);
+        ASSERT_EQ(lines.size(), written.size());
+        const auto given = lines.toVector();
+        EXPECT_EQ(std::vector<long long>(given.begin(), given.end()), written);
+        for (std::size_t i = 0; i < written.size(); ++i)
+            ASSERT_EQ(lines[i], written[i]) << i;
+        EXPECT_EQ(lines.front(), written.front());
+        EXPECT_EQ(lines.back(), written.back());
+        // The walk of the lines gives each line's count and first number.
+        std::vector<number_file::LineCount> counts = number_file::lineCounts(lines);
+        std::size_t first = 0;
+        for (const number_file::LineCount& c : counts) {
+            ASSERT_EQ(c.first, first);
+            EXPECT_EQ(c.line, written[first]);
+            first += static_cast<std::size_t>(c.count);
+            ASSERT_TRUE(first == written.size() || written[first] != c.line);
+        }
+        EXPECT_EQ(first, written.size());
+        lines.clear();
+        EXPECT_TRUE(lines.empty());
+        EXPECT_TRUE(lines.begin() == lines.end());
     }
-    number_file::Lines lines;
-    for (int l : written)
-        lines.push_back(l);
-    ASSERT_EQ(lines.size(), written.size());
-    EXPECT_EQ(lines.toVector(), written);
-    for (std::size_t i = 0; i < written.size(); ++i)
-        ASSERT_EQ(lines[i], written[i]) << i;
-    EXPECT_EQ(lines.front(), written.front());
-    EXPECT_EQ(lines.back(), written.back());
-    // The walk of the lines gives each line's count and first number.
-    std::vector<number_file::LineCount> counts = number_file::lineCounts(lines);
-    std::size_t first = 0;
-    for (const number_file::LineCount& c : counts) {
-        ASSERT_EQ(c.first, first);
-        EXPECT_EQ(c.line, written[first]);
-        first += static_cast<std::size_t>(c.count);
-        ASSERT_TRUE(first == written.size() || written[first] != c.line);
-    }
-    EXPECT_EQ(first, written.size());
-    lines.clear();
-    EXPECT_TRUE(lines.empty());
-    EXPECT_TRUE(lines.begin() == lines.end());
 }

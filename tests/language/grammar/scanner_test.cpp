@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,8 +49,10 @@ struct Token
     yy::location location;
 };
 
-// Pushes `content` as a script file and scans `count` tokens from it.
-std::vector<Token> scan(const std::string& content, int count)
+// Pushes `content` as a script file and scans `count` tokens from it; its
+// lines counted from `first_line` where that is given (a script's part far
+// down).
+std::vector<Token> scan(const std::string& content, int count, std::int64_t first_line = 0)
 {
     static int serial = 0;
     const std::string path = (std::filesystem::temp_directory_path() /
@@ -65,6 +68,8 @@ std::vector<Token> scan(const std::string& content, int count)
     const int depth = input_stack_depth();
     EXPECT_EQ(newfile(path.c_str()), 1);
     std::filesystem::remove(path); // the open stream keeps it readable
+    if (first_line > 0)
+        input_line = first_line;
     std::vector<Token> tokens;
     yy::location loc;
     for (int i = 0; i < count; ++i) {
@@ -283,6 +288,27 @@ TEST(Scanner, TextOverLinesEndsOnItsLastLineWhateverTheLineEnds)
         EXPECT_EQ(t[1].location.end.column, 7);
         EXPECT_EQ(t[2].location.end.line, 2);
         EXPECT_EQ(t[2].location.end.column, 10);
+    }
+}
+
+// Lines are counted in 64 bits: a script read past 2^31 and 2^32 lines (a
+// stream, a generated file) places its tokens at their own lines, where a
+// count in an int told them negative, or small again.
+TEST(Scanner, CountsLinesPastTwoToTheThirtyOneAndTheThirtyTwo)
+{
+    static_assert(sizeof(yy::position::line) == 8 && sizeof(yy::position::column) == 8);
+    static_assert(sizeof(ScannedToken::line) == 8 && sizeof(input_line) == 8);
+    for (const std::int64_t first : {(1LL << 31) - 1, (1LL << 32) - 1, 5LL << 40}) {
+        SCOPED_TRACE(first);
+        const auto t = scan("ab\n  cd \"x\r\ny\" ef;\n", 5, first);
+        ASSERT_EQ(codes(t), (std::vector<int>{token::IDENTIFIER, token::IDENTIFIER, token::STRING, token::IDENTIFIER, ';'}));
+        EXPECT_EQ(t[0].location.end.line, first);
+        EXPECT_EQ(t[1].location.first.line, first + 1);
+        EXPECT_EQ(t[2].location.end.line, first + 2);
+        EXPECT_EQ(t[3].location.end.line, first + 2);
+        EXPECT_EQ(t[3].location.end.column, 6);
+        EXPECT_EQ(scanned_token(0).line, first + 2);
+        EXPECT_EQ(scanned_token(1).line, first + 2);
     }
 }
 
