@@ -23,7 +23,8 @@ if(VESK_HDF5_LINK)
   string(REGEX REPLACE "\\.so$" ".a" VESK_HDF5_ARCHIVE "${VESK_HDF5_SHARED}")
 endif()
 find_library(VESK_SZIP_LIBRARY sz)
-find_package(ZLIB)
+# zlib: the library links it, and the bounded deflate decoder (domain/HDF5Storage.cpp) compresses with it as the library does.
+find_package(ZLIB REQUIRED)
 if(VESK_HDF5_ARCHIVE AND EXISTS "${VESK_HDF5_ARCHIVE}" AND VESK_SZIP_LIBRARY AND ZLIB_FOUND)
   message(STATUS "HDF5: ${VESK_HDF5_ARCHIVE} (static, without its S3 driver's libraries)")
   target_link_libraries(vesk::hdf5 INTERFACE "${VESK_HDF5_ARCHIVE}" ${VESK_SZIP_LIBRARY} ZLIB::ZLIB

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   flex bison
-  libhdf5-dev hdf5-tools libdeflate-dev
+  libhdf5-dev hdf5-tools libdeflate-dev zlib1g-dev
   liblapack-dev libblas-dev
   libopenblas0-pthread
   libarpack2-dev

@@ -16,6 +16,7 @@
 #include "domain/Domain.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "domain/MissingTags.h"
 #include "numerics/StopRequest.h"
 #include "seismic/DRM_load_from_wave_field.h"
@@ -323,6 +324,19 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
                      "into; nothing is written."
                   << std::endl;
         return false;
+    }
+    // The file is read as a DRM load will read it before anything is
+    // written into it: a damaged file that took the motions would not read.
+    {
+        QuietHDF5 quiet;
+        HDF5Handle id(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        std::string name;
+        const std::string why = id.valid() ? hdf5_storage::firstUnreadable(id, name) : std::string();
+        if (!why.empty()) {
+            std::cerr << "Error: (" << statement << ") " << name << " of the DRM file " << hdf5_file << " " << why
+                      << "; nothing is written." << std::endl;
+            return false;
+        }
     }
     if (std::none_of(std::begin(motionDatasets), std::end(motionDatasets),
                      [&](const char* name) { return check_dataset_exist(hdf5_file, name); }))

@@ -1,13 +1,20 @@
 #include "commands/helpers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "commands/session.h"
 #include "domain/HDF5Handle.h"
@@ -194,7 +201,7 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
     H5E_END_TRY;
     const std::string damage = rank == 0 || rank == 1 ? hdf5_storage::fault(dataset) : std::string();
     if (!damage.empty()) {
-        std::cerr << path << " dataset of " << file << " " << damage << ": the file is damaged\n";
+        std::cerr << path << " dataset of " << file << " " << damage << "\n";
     } else if ((rank == 0 || rank == 1) && !datasetWritten(dataset)) {
         std::cerr << path << " dataset declares more values than the file holds (it was never written in full)\n";
     } else if (rank == 0 || rank == 1) {
@@ -202,8 +209,11 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
         if (rank == 1)
             H5Sget_simple_extent_dims(space, &size, nullptr);
         values.assign(static_cast<std::size_t>(size), 0);
-        if (size > 0 && H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0)
+        hdf5_storage::Reading reading(dataset);
+        if (size > 0 && H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) {
+            std::cerr << path << " dataset of " << file << " " << reading.failure() << "\n";
             values.clear();
+        }
     } else {
         std::cerr << path << " dataset should be scalar or at most 1-D\n";
     }
@@ -229,24 +239,78 @@ double variance_computation(const std::vector<double>& norms, const std::vector<
     return sum;
 }
 
+std::string h5cxx::copy_bytes(const std::string& source, const std::string& destination)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return source + " cannot be read (" + std::strerror(errno) + ")";
+    struct stat status {};
+    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(in);
+        return source + " is not a file that can be copied";
+    }
+    const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const std::string why = destination + " cannot be made (" + std::strerror(errno) + ")";
+        ::close(in);
+        return why;
+    }
+    const double bytes = static_cast<double>(status.st_size);
+    std::string why;
+    auto failedWrite = [&]() {
+        why = errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? "no room for it: " + roomShortage(destination, bytes)
+                                                                    : std::string(std::strerror(errno));
+    };
+    // The room first: a disk that cannot give it is told before a byte is
+    // written.
+    if (const int reserved = ::posix_fallocate(out, 0, status.st_size);
+        reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL && reserved != ENODEV) {
+        errno = reserved;
+        failedWrite();
+    }
+    std::vector<char> buffer(1 << 20);
+    off_t copied = 0;
+    while (why.empty()) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = source + " cannot be read (" + std::strerror(errno) + ")";
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; why.empty() && done < got;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                failedWrite();
+            else
+                done += put;
+        }
+        copied += got;
+    }
+    if (why.empty() && copied != status.st_size)
+        why = source + " changed while it was copied";
+    if (::close(out) != 0 && why.empty())
+        failedWrite();
+    ::close(in);
+    return why;
+}
+
 int h5cxx::copy_file(const std::string& source, const std::string& destination)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     if (fs::exists(destination, error) && fs::equivalent(source, destination, error))
         return 1;
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        return 0;
     // Written beside the destination first, so that a failed copy leaves the
     // destination as it was.
     const std::string partial = destination + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << in.rdbuf()) || !out.flush()) {
-            fs::remove(partial, error);
-            return 0;
-        }
+    if (!copy_bytes(source, partial).empty()) {
+        fs::remove(partial, error);
+        return 0;
     }
     fs::rename(partial, destination, error);
     if (error) {

@@ -91,6 +91,10 @@ namespace h5cxx {
 // the caller says what failed) when the source cannot be read or the
 // destination written. Copying a file onto itself leaves it as it is.
 int copy_file(const std::string& source, const std::string& destination);
+// Writes the destination as a copy of the source, byte for byte, after
+// asking the disk for the room it takes: "", or why not (the system's words;
+// on a full disk the room needed and the room free).
+std::string copy_bytes(const std::string& source, const std::string& destination);
 std::vector<std::string> splitString2string(std::string text);
 std::vector<float> splitString2float(std::string text);
 std::vector<std::vector<float>> mat_mul_scalar(std::vector<std::vector<float>> mat, float factor);

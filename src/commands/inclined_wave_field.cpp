@@ -175,8 +175,11 @@ void fileFailure(const std::string& file, const std::string& what)
 // open file; false after a message.
 bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& coordinates)
 {
-    if (H5Lexists(file, "Coordinates", H5P_DEFAULT) <= 0) {
-        fileFailure(name, "the file has no dataset \"Coordinates\" (three coordinates per DRM node)");
+    if (const LinkState there = linkState(file, "Coordinates"); there != LinkState::present) {
+        fileFailure(name, there == LinkState::absent
+                              ? "the file has no dataset \"Coordinates\" (three coordinates per DRM node)"
+                              : "its list of datasets cannot be read where it would name \"Coordinates\": the file is "
+                                "damaged");
         return false;
     }
     HDF5Handle dataset(H5Dopen2(file, "Coordinates", H5P_DEFAULT), H5Dclose);
@@ -193,7 +196,7 @@ bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& c
         return false;
     }
     if (const std::string why = hdf5_storage::fault(dataset); !why.empty()) {
-        fileFailure(name, "the dataset \"Coordinates\" " + why + ": the file is damaged");
+        fileFailure(name, "the dataset \"Coordinates\" " + why);
         return false;
     }
     if (!datasetWritten(dataset)) {
@@ -202,10 +205,13 @@ bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& c
         return false;
     }
     coordinates.resize(static_cast<std::size_t>(H5Sget_simple_extent_npoints(space)));
+    hdf5_storage::Reading reading(dataset);
     if (!coordinates.empty() &&
         H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, coordinates.data()) < 0) {
         printHDF5Errors();
-        fileFailure(name, "the dataset \"Coordinates\" cannot be read as numbers");
+        const std::string reason = reading.reason();
+        fileFailure(name, "the dataset \"Coordinates\" cannot be read as numbers" +
+                              (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
     for (std::size_t i = 0; i < coordinates.size(); ++i) {
@@ -417,7 +423,12 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     // The DRM patterns take the motions of the nodes of "DRM Nodes" row by
     // row: a file listing another count of nodes would be refused there.
     std::vector<int> tags;
-    if (H5Lexists(file, "DRM Nodes", H5P_DEFAULT) > 0) {
+    const LinkState listsNodes = linkState(file, "DRM Nodes");
+    if (listsNodes == LinkState::unreadable) {
+        fileFailure(hdf5_file, "its list of datasets cannot be read where it would name \"DRM Nodes\": the file is damaged");
+        return -1;
+    }
+    if (listsNodes == LinkState::present) {
         HDF5Handle nodes(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
         HDF5Handle space(nodes.valid() ? H5Dget_space(nodes) : H5I_INVALID_HID, H5Sclose);
         const hssize_t listed = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
@@ -428,13 +439,40 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
             return -1;
         }
         if (const std::string why = hdf5_storage::fault(nodes); !why.empty()) {
-            fileFailure(hdf5_file, "the dataset \"DRM Nodes\" " + why + ": the file is damaged");
+            fileFailure(hdf5_file, "the dataset \"DRM Nodes\" " + why);
             return -1;
         }
         tags.resize(M);
+        hdf5_storage::Reading reading(nodes);
         if (M > 0 && (!datasetWritten(nodes) ||
                       H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0))
             tags.clear();
+    }
+    // A DRM load reads a flag of each node of "DRM Nodes" from "Is Boundary
+    // Node": a file whose lists are of other lengths cannot be read back.
+    const LinkState flagsNodes = linkState(file, "Is Boundary Node");
+    if (flagsNodes == LinkState::unreadable) {
+        fileFailure(hdf5_file, "its list of datasets cannot be read where it would name \"Is Boundary Node\": the file is damaged");
+        return -1;
+    }
+    if (flagsNodes == LinkState::present) {
+        HDF5Handle flags(H5Dopen2(file, "Is Boundary Node", H5P_DEFAULT), H5Dclose);
+        HDF5Handle space(flags.valid() ? H5Dget_space(flags) : H5I_INVALID_HID, H5Sclose);
+        const hssize_t listed = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
+        if (listed < 0) {
+            fileFailure(hdf5_file, "the dataset \"Is Boundary Node\" cannot be opened: the file is damaged");
+            return -1;
+        }
+        if (listed != static_cast<hssize_t>(M)) {
+            fileFailure(hdf5_file, "\"Coordinates\" holds the coordinates of " + std::to_string(M) +
+                                       " nodes, but \"Is Boundary Node\" flags " + std::to_string(listed) +
+                                       ": the file's lists of DRM nodes are of other lengths");
+            return -1;
+        }
+    }
+    if (M == 0) {
+        fileFailure(hdf5_file, "\"Coordinates\" holds no node: the file lists no DRM node to give a motion to");
+        return -1;
     }
     // The field's motion is that of the soil below its surface: a node above
     // it has none (its depth read as a distance would give it the motion of

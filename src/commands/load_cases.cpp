@@ -2,9 +2,12 @@
 #include <hdf5.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <iomanip>
 #include <iostream>
@@ -253,6 +256,62 @@ bool h5cxx::dataset_exist(const std::string& file, const std::string& dataset)
     return check_dataset_exist(file, dataset);
 }
 
+namespace {
+
+// The words of a dataset's name in a message: without the root's slash.
+std::string shown(const std::string& dataset)
+{
+    return dataset.substr(!dataset.empty() && dataset.front() == '/' ? 1 : 0);
+}
+
+// An open two-dimensional dataset of floats read whole (its storage checked,
+// each compressed chunk as it expands) into a matrix of its rows; "" or why
+// not, in words that follow the dataset's name.
+std::string readMatrix(hid_t set, FloatMatrix& matrix)
+{
+    matrix.clear();
+    HDF5Handle space(H5Dget_space(set), H5Sclose);
+    hsize_t extent[2] = {0, 0};
+    if (!space.valid() || H5Sget_simple_extent_ndims(space) != 2 || H5Sget_simple_extent_dims(space, extent, nullptr) != 2)
+        return "is not a two-dimensional dataset";
+    std::vector<float> block(extent[0] * extent[1], 0.0f);
+    const std::string why =
+        block.empty() ? hdf5_storage::fault(set) : hdf5_storage::readWhole(set, H5T_NATIVE_FLOAT, block.data());
+    if (!why.empty())
+        return why;
+    matrix.resize(extent[0]);
+    for (hsize_t r = 0; r < extent[0]; ++r)
+        matrix[r].assign(block.begin() + static_cast<std::ptrdiff_t>(r * extent[1]),
+                         block.begin() + static_cast<std::ptrdiff_t>((r + 1) * extent[1]));
+    return "";
+}
+
+// Writes the matrix over the whole existing dataset of the open file, whose
+// shape it must have; "" or why not.
+std::string writeMatrix(hid_t file, const std::string& dataset, const FloatMatrix& matrix)
+{
+    HDF5Handle set(H5Dopen2(file, dataset.c_str(), H5P_DEFAULT), H5Dclose);
+    HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
+    hsize_t extent[2] = {0, 0};
+    const hsize_t columns = matrix.empty() ? 0 : matrix.front().size();
+    bool shaped = space.valid() && H5Sget_simple_extent_ndims(space) == 2 &&
+                  H5Sget_simple_extent_dims(space, extent, nullptr) == 2 && extent[0] == matrix.size() &&
+                  extent[1] == columns;
+    for (const auto& row : matrix)
+        shaped = shaped && row.size() == columns;
+    if (!shaped)
+        return "the combined values do not have its shape";
+    std::vector<float> block;
+    block.reserve(extent[0] * extent[1]);
+    for (const auto& row : matrix)
+        block.insert(block.end(), row.begin(), row.end());
+    if (!block.empty() && H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()) < 0)
+        return writeFailureReason();
+    return set.reset() ? std::string() : writeFailureReason();
+}
+
+}  // namespace
+
 std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, const std::string& dataset)
 {
     hsize_t extent[2] = {0, 0};
@@ -261,52 +320,30 @@ std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, con
                   << ": give the result files of stages of one model; nothing is combined." << std::endl;
         return {};
     }
-    std::vector<float> block(extent[0] * extent[1], 0.0f);
-    {
-        QuietHDF5 quiet;
-        HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-        HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
-        const std::string why = !set.valid()   ? std::string("cannot be opened")
-                                : block.empty() ? hdf5_storage::fault(set)
-                                                : hdf5_storage::readWhole(set, H5T_NATIVE_FLOAT, block.data());
-        if (!why.empty()) {
-            std::cerr << combineError << "dataset " << dataset.substr(dataset.front() == '/' ? 1 : 0) << " of "
-                      << file << " " << why << ": the file is damaged or cut short; nothing is combined." << std::endl;
-            return {};
-        }
+    FloatMatrix matrix;
+    QuietHDF5 quiet;
+    HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+    const std::string why = set.valid() ? readMatrix(set, matrix) : std::string("cannot be opened: the file is damaged");
+    if (!why.empty()) {
+        std::cerr << combineError << "dataset " << shown(dataset) << " of " << file << " " << why
+                  << "; nothing is combined." << std::endl;
+        return {};
     }
-    FloatMatrix matrix(extent[0]);
-    for (hsize_t r = 0; r < extent[0]; ++r)
-        matrix[r].assign(block.begin() + static_cast<std::ptrdiff_t>(r * extent[1]),
-                         block.begin() + static_cast<std::ptrdiff_t>((r + 1) * extent[1]));
     return matrix;
 }
 
 int h5cxx::assign_data(const std::string& file, const std::string& dataset, const std::vector<std::vector<float>>& matrix)
 {
-    hsize_t extent[2] = {0, 0};
-    const hsize_t columns = matrix.empty() ? 0 : matrix.front().size();
-    bool shaped = extentsOf(file, dataset, extent) && extent[0] == matrix.size() && extent[1] == columns;
-    for (const auto& row : matrix)
-        shaped = shaped && row.size() == columns;
-    if (!shaped) {
-        std::cerr << combineError << "the combined values do not have the shape of " << dataset << " in " << file
-                  << "; nothing more is written." << std::endl;
-        return -1;
-    }
-    std::vector<float> block;
-    block.reserve(extent[0] * extent[1]);
-    for (const auto& row : matrix)
-        block.insert(block.end(), row.begin(), row.end());
     QuietHDF5 quiet;
     HDF5Handle access(guardedFileAccess(), H5Pclose);
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
-    HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
-    const bool written = set.valid() && (block.empty() || H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL,
-                                                                   H5P_DEFAULT, block.data()) >= 0);
-    if (!written || !set.reset() || !id.reset()) {
-        std::cerr << combineError << "cannot write " << dataset << " of " << file
-                  << ": give output_filename a file in a folder vesk can write in, on a disk with room; nothing more "
+    std::string why = id.valid() ? writeMatrix(id, dataset, matrix) : writeFailureReason();
+    if (why.empty() && !id.reset())
+        why = writeFailureReason();
+    if (!why.empty()) {
+        std::cerr << combineError << "cannot write " << dataset << " of " << file << " (" << why
+                  << "): give output_filename a file in a folder vesk can write in, on a disk with room; nothing more "
                      "is written."
                   << std::endl;
         return -1;
@@ -339,24 +376,34 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             return -1;
         }
     }
-    // Every dataset of every file reads whole: the combined file is a copy
-    // of the first, which takes over its datasets as they are, and a later
-    // file's damage would be summed into it.
-    auto unreadable = [](const std::string& file, std::string& name) {
+    // The combined file is a copy of the first, which takes over its
+    // datasets as they are, with the sums written over its summed ones.
+    // Before anything is read in bulk, every object of every file opens,
+    // each dataset's storage agrees with its shape and type and the values
+    // are the file's own (no link to another file, no virtual dataset, no
+    // external storage: the sums would be written through them into
+    // another file), and the files are of one model with the same outputs.
+    auto walk = [](const std::string& file, std::string& name,
+                   const std::function<std::string(const std::string&, hid_t)>& read) {
         QuietHDF5 quiet;
         HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
         name = "/";
-        return id.valid() ? hdf5_storage::firstUnreadable(id, name) : std::string("does not open");
+        return id.valid() ? hdf5_storage::firstUnreadable(id, name, read)
+                          : std::string("does not open: the file is damaged");
+    };
+    auto refuseDamaged = [](const std::string& file, const std::string& name, const std::string& why) {
+        const bool damage = why.find("the file is damaged") != std::string::npos;
+        std::cerr << combineError << name << " of " << file << " " << why
+                  << (damage ? "; give the result file of each case as its run wrote it" : "")
+                  << "; nothing is combined." << std::endl;
+        return -1;
     };
     for (const std::string& file : filenames) {
         std::string name;
-        if (const std::string why = unreadable(file, name); !why.empty()) {
-            std::cerr << combineError << name << " of " << file << " " << why
-                      << ": the file is damaged; give the result file of each case as its run wrote it; nothing is "
-                         "combined."
-                      << std::endl;
-            return -1;
-        }
+        const std::string why =
+            walk(file, name, [](const std::string&, hid_t set) { return hdf5_storage::fault(set); });
+        if (!why.empty())
+            return refuseDamaged(file, name, why);
     }
     // A dataset two files hold is of one form in both (a dataset retyped or
     // reshaped is damage, or of another model); one the first file lacks is
@@ -370,8 +417,41 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     };
     for (const std::string& file : filenames)
         forms.push_back(datasetsOf(file));
+    // Each summed dataset is read whole into memory: one that declares more
+    // values than its file could hold, and stores fewer, is the file's
+    // damage (not another model's), told before its extents are compared
+    // with the others' and before memory is sized from it. (A dataset a run
+    // made and never wrote, the outputs of elements that have none, is read
+    // as its fill values.)
+    for (std::size_t i = 0; i < filenames.size(); ++i) {
+        QuietHDF5 quiet;
+        HDF5Handle id(openHdf5File(filenames[i].c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        std::error_code error;
+        const std::uintmax_t fileSize = std::filesystem::file_size(filenames[i], error);
+        for (const std::string& dataset : datasets) {
+            const auto held = forms[i].find(shown(dataset));
+            if (held == forms[i].end())
+                continue;
+            double declared = static_cast<double>(held->second.width);
+            for (const hsize_t extent : held->second.extents)
+                declared *= static_cast<double>(extent);
+            if (error || declared <= static_cast<double>(fileSize))
+                continue;
+            HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+            if (!set.valid() || !datasetWritten(set)) {
+                std::cerr << combineError << shown(dataset) << " of " << filenames[i] << " declares "
+                          << formText(held->second)
+                          << ", more than the file holds (they were never written in full): the file is "
+                             "damaged; give the result file of each case as its run wrote it; nothing is combined."
+                          << std::endl;
+                return -1;
+            }
+        }
+    }
+    // The summed datasets the first file holds, with their extents.
+    std::map<std::string, std::array<hsize_t, 2>> summed;
     for (const std::string& dataset : datasets) {
-        const auto held = forms.front().find(dataset.substr(dataset.front() == '/' ? 1 : 0));
+        const auto held = forms.front().find(shown(dataset));
         if (held == forms.front().end())
             continue;
         const DatasetForm& form = held->second;
@@ -382,6 +462,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                       << std::endl;
             return -1;
         }
+        summed[dataset] = {form.extents[0], form.extents[1]};
     }
     // The sums are taken row by row: a file of another model (another mesh,
     // or the same counts on other nodes) would be added in as if it were of
@@ -430,19 +511,39 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                 std::none_of(takenFromFirst.begin(), takenFromFirst.end(),
                              [&](const Absent& a) { return a.dataset == entry.first; }))
                 takenFromFirst.push_back({entry.first, filenames.front(), filenames[i]});
+        for (const auto& [dataset, shape] : summed) {
+            const auto held = forms[i].find(shown(dataset));
+            if (held != forms[i].end() && held->second.extents.size() == 2 && held->second.extents[0] == shape[0] &&
+                held->second.extents[1] == shape[1])
+                continue;
+            std::cerr << combineError;
+            if (held == forms[i].end())
+                std::cerr << filenames[i] << " has no " << shown(dataset);
+            else
+                std::cerr << shown(dataset) << " of " << filenames[i] << " holds " << formText(held->second);
+            std::cerr << ", where that of the first file " << filenames.front() << " holds " << shape[0] << " x "
+                      << shape[1]
+                      << ": give the result files of stages of one model, with the same outputs; nothing is "
+                         "combined."
+                      << std::endl;
+            return -1;
+        }
     }
-    if (h5cxx::copy_file(filenames.front(), output) != 1) {
-        std::cerr << combineError << "cannot copy " << filenames.front() << " to the output file " << output
-                  << ": give output_filename a file in a folder vesk can write in, on a disk with room; nothing is "
-                     "combined."
-                  << std::endl;
-        return -1;
-    }
+    // The combination is made under a name of its own beside the output,
+    // which it replaces once it is whole: a combination that fails leaves
+    // an output file of an earlier run as it was.
+    const std::string partial = output + ".partial";
     auto failed = [&]() {
         std::error_code ignored;
-        std::filesystem::remove(output, ignored);
+        std::filesystem::remove(partial, ignored);
         return -1;
     };
+    if (const std::string why = h5cxx::copy_bytes(filenames.front(), partial); !why.empty()) {
+        std::cerr << combineError << "cannot copy " << filenames.front() << " to the output file " << output << " ("
+                  << why << "): give output_filename a file in a folder vesk can write in, on a disk with room; "
+                  << "nothing is combined." << std::endl;
+        return failed();
+    }
 
     // The first value of each file that is not a finite number, told once
     // the sums are written.
@@ -460,54 +561,86 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         }
     };
 
-    for (const std::string& dataset : datasets) {
-        if (!dataset_exist(output, dataset))
-            continue;
-        hsize_t shape[2] = {0, 0};
-        if (!extentsOf(filenames.front(), dataset, shape)) {
-            std::cerr << combineError << dataset << " of " << filenames.front()
-                      << " is not a two-dimensional dataset: give the result files of stages of one model; nothing "
+    // Every dataset of every file read whole, once: the copy of the first
+    // file for it (its bytes are the first file's), then each later file.
+    // The summed ones are added in as they are read, in the order of the
+    // files, each product rounded to single precision before it is added.
+    std::map<std::string, FloatMatrix> sums;
+    for (std::size_t i = 0; i < filenames.size(); ++i) {
+        std::string name;
+        const std::string why = walk(i == 0 ? partial : filenames[i], name,
+                                     [&](const std::string& path, hid_t set) -> std::string {
+                                         const auto sum = summed.find("/" + path);
+                                         if (sum == summed.end())
+                                             return hdf5_storage::readThrough(set);
+                                         FloatMatrix values;
+                                         if (std::string failure = readMatrix(set, values); !failure.empty())
+                                             return failure;
+                                         look(i, sum->first, values);
+                                         FloatMatrix product = mat_mul_scalar(std::move(values), factors[i]);
+                                         sums[sum->first] = i == 0 ? std::move(product)
+                                                                   : mat_add_mat(std::move(sums[sum->first]), product);
+                                         return "";
+                                     });
+        if (!why.empty())
+            return refuseDamaged(filenames[i], name, why), failed();
+    }
+
+    // The sums written over the copy's, the room they take asked of the
+    // disk first.
+    {
+        QuietHDF5 quiet;
+        HDF5Handle access(guardedFileAccess(), H5Pclose);
+        HDF5Handle id(openHdf5File(partial.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+        double bytes = 64.0 * 1024.0;
+        for (const auto& [dataset, shape] : summed)
+            bytes += 4.0 * static_cast<double>(shape[0]) * static_cast<double>(shape[1]) * (1.0 + 1.0 / 64.0);
+        std::string why = id.valid() ? std::string() : writeFailureReason();
+        if (why.empty() && !reserveFileRoom(id, bytes))
+            why = "no room for the sums: " + roomShortage(partial, bytes);
+        for (auto sum = sums.begin(); why.empty() && sum != sums.end(); ++sum)
+            if (!sum->second.empty())
+                why = writeMatrix(id, sum->first, sum->second);
+        if (why.empty() && !id.reset())
+            why = writeFailureReason();
+        if (!why.empty()) {
+            std::cerr << combineError << "cannot write the sums into the output file " << output << " (" << why
+                      << "): give output_filename a file in a folder vesk can write in, on a disk with room; nothing "
                          "is combined."
                       << std::endl;
             return failed();
         }
-        if (shape[0] * shape[1] == 0)
-            continue;  // no values to combine
-        FloatMatrix first = extract_data(filenames.front(), dataset);
-        look(0, dataset, first);
-        FloatMatrix sum = mat_mul_scalar(std::move(first), factors.front());
-        for (std::size_t i = 1; i < factors.size(); ++i) {
-            hsize_t other[2] = {0, 0};
-            if (!extentsOf(filenames[i], dataset, other) || other[0] != shape[0] || other[1] != shape[1]) {
-                const std::string name = dataset.substr(dataset.front() == '/' ? 1 : 0);
-                std::cerr << combineError;
-                if (!dataset_exist(filenames[i], dataset))
-                    std::cerr << filenames[i] << " has no " << name;
-                else
-                    std::cerr << name << " of " << filenames[i] << " holds " << other[0] << " x " << other[1]
-                              << " values";
-                std::cerr << ", where that of the first file " << filenames.front() << " holds " << shape[0]
-                          << " x " << shape[1]
-                          << ": give the result files of stages of one model, with the same outputs; nothing is "
-                             "combined."
-                          << std::endl;
+    }
+    // What status 0 leaves reads whole: the rest of the copy was read above;
+    // the sums are read back as they were written.
+    {
+        QuietHDF5 quiet;
+        HDF5Handle id(openHdf5File(partial.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        for (const auto& [dataset, sum] : sums) {
+            HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+            FloatMatrix back;
+            std::string why = set.valid() ? readMatrix(set, back) : std::string("does not open");
+            const bool same = why.empty() && back.size() == sum.size() &&
+                              std::equal(back.begin(), back.end(), sum.begin(), [](const auto& a, const auto& b) {
+                                  return a.size() == b.size() &&
+                                         std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+                              });
+            if (why.empty() && !same)
+                why = "does not hold the sums written into it";
+            if (!why.empty()) {
+                std::cerr << combineError << "the combined file " << output << " does not read whole ("
+                          << shown(dataset) << " " << why << "): it is removed; nothing is combined." << std::endl;
                 return failed();
             }
-            const FloatMatrix values = extract_data(filenames[i], dataset);
-            if (values.size() != shape[0])
-                return failed();
-            look(i, dataset, values);
-            sum = mat_add_mat(std::move(sum), mat_mul_scalar(values, factors[i]));
         }
-        if (sum.size() != shape[0] || assign_data(output, dataset, sum) != 0)
-            return failed();
     }
-    // What status 0 leaves reads whole.
     {
-        std::string name;
-        if (const std::string why = unreadable(output, name); !why.empty()) {
-            std::cerr << combineError << "the combined file " << output << " does not read whole (" << name << " "
-                      << why << "): it is removed; nothing is combined." << std::endl;
+        std::error_code error;
+        std::filesystem::rename(partial, output, error);
+        if (error) {
+            std::cerr << combineError << "the combined file cannot be put in place of " << output << " ("
+                      << error.message() << "): give output_filename a file in a folder vesk can write in; nothing "
+                      << "is combined." << std::endl;
             return failed();
         }
     }
@@ -525,7 +658,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         if (found.dataset.empty())
             continue;
         std::cerr << "WARNING: combine elastic load cases: " << filenames[i] << " holds values that are not finite "
-                  << "numbers in " << found.dataset.substr(1) << " (the first: row " << found.row << ", column "
+                  << "numbers in " << shown(found.dataset) << " (the first: row " << found.row << ", column "
                   << found.column << ", counted from 0: " << found.value << "), so the sums of " << output
                   << " at those entries are not finite either, whatever its factor. Look at that case's run: a "
                      "step that failed, or an output switched off for some of its steps, whose columns hold NaN."

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 
 class ContentDigest {
 public:
@@ -111,7 +112,8 @@ DigestCheck checkDigest(hid_t dataset, const T* values, std::size_t count) {
 // A dataset of doubles or 32-bit ints read through, in slabs of whole rows
 // of at most about a million values, against its digest: for datasets that
 // their reader takes piece by piece while a run goes on. Where it is
-// Unreadable, *reason (when given) holds the library's words for it.
+// Unreadable, *reason (when given) holds why: a chunk refused as it was
+// expanded (hdf5_storage::Reading), or the library's words.
 inline DigestCheck checkDigest(hid_t dataset, std::string* reason = nullptr) {
     std::uint64_t stored = 0;
     if (!storedDigest(dataset, stored)) return DigestCheck::Absent;
@@ -125,6 +127,7 @@ inline DigestCheck checkDigest(hid_t dataset, std::string* reason = nullptr) {
     hsize_t dims[H5S_MAX_RANK] = {};
     if (rank > 0 && H5Sget_simple_extent_dims(space, dims, nullptr) < 0) return DigestCheck::Unreadable;
     ContentDigest digest;
+    hdf5_storage::Reading reading(dataset);
     if (rank == 0) {
         double d = 0.0;
         std::int32_t i = 0;
@@ -159,7 +162,7 @@ inline DigestCheck checkDigest(hid_t dataset, std::string* reason = nullptr) {
                 if (read) digest.add(d.data(), first * rowValues, d.size());
             }
             if (!read) {
-                if (reason != nullptr) *reason = libraryReason();
+                if (reason != nullptr) *reason = reading.reason();
                 return DigestCheck::Unreadable;
             }
         }

@@ -191,6 +191,53 @@ inline std::string libraryReason() {
     return reason;
 }
 
+// Why the library's last call failed, in words for the user: what the
+// operating system said, where the stack holds it.
+inline std::string writeFailureReason() {
+    std::string all;
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_UPWARD,
+        [](unsigned, const H5E_error2_t* e, void* data) -> herr_t {
+            if (e->desc != nullptr) *static_cast<std::string*>(data) += std::string(e->desc) + "\n";
+            return 0;
+        },
+        &all);
+    if (all.find("No space left on device") != std::string::npos) return "the disk is full (No space left on device)";
+    if (all.find("Disk quota exceeded") != std::string::npos) return "the disk quota is used up (Disk quota exceeded)";
+    if (all.find("File too large") != std::string::npos)
+        return "the file would pass the largest size a file may have here (File too large)";
+    if (all.find("unable to lock file") != std::string::npos)
+        return "the file is open in another program or run, which holds it locked";
+    // The system's words, where the library quotes them.
+    const std::string quoted = "error message = '";
+    if (const std::size_t at = all.find(quoted); at != std::string::npos) {
+        const std::size_t end = all.find('\'', at + quoted.size());
+        if (end != std::string::npos) return all.substr(at + quoted.size(), end - at - quoted.size());
+    }
+    const std::string reason = libraryReason();
+    return reason.empty() ? std::string("the HDF5 library refused to write it") : reason;
+}
+
+// Whether the group `location` holds a link of the name `name`: the
+// library's answer, where its failure (a list of names that cannot be read:
+// the file is damaged) is neither yes nor no, and must not be taken for a
+// dataset the file lacks.
+enum class LinkState { absent, present, unreadable };
+// A path ("Model/Nodes/Coordinates") is looked up group by group: a group
+// on the way that is not there makes the whole path absent (the library's
+// call fails on it).
+inline LinkState linkState(hid_t location, const char* name) {
+    QuietHDF5 quiet;
+    const std::string path(name);
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        const htri_t there = H5Lexists(location, part.c_str(), H5P_DEFAULT);
+        if (there < 0) return LinkState::unreadable;
+        if (there == 0) return LinkState::absent;
+        if (end == std::string::npos) return LinkState::present;
+    }
+}
+
 // Whether the file holds the data a dataset declares. A dataset can be made
 // with any extent and never be written, or be written only in part: the
 // library then answers its reads with fill values. A reader must neither take

@@ -1,15 +1,25 @@
 #include "domain/HDF5Storage.h"
 
 #include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "domain/HDF5Handle.h"
+
+// The library's registration of a filter. Its public form (H5Zregister)
+// keeps the filters the library defines itself from being replaced; this one
+// (which the public form calls, and which every build of the library
+// exports) replaces the library's deflate decoder by the bounded one below.
+extern "C" herr_t H5Z_register(const H5Z_class2_t* filter);
 
 namespace hdf5_storage {
 
@@ -30,376 +40,874 @@ std::string plural(hsize_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The size of the file that holds `object` on disk, or the largest count
-// where it cannot be told.
-hsize_t fileBytes(hid_t object) {
-    const ssize_t length = H5Fget_name(object, nullptr, 0);
-    if (length <= 0) return std::numeric_limits<hsize_t>::max();
-    std::string name(static_cast<std::size_t>(length) + 1, '\0');
-    if (H5Fget_name(object, name.data(), name.size()) < 0) return std::numeric_limits<hsize_t>::max();
-    name.resize(static_cast<std::size_t>(length));
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(name, error);
-    return error ? std::numeric_limits<hsize_t>::max() : static_cast<hsize_t>(size);
+std::string damaged(const std::string& what) { return what + ": the file is damaged"; }
+
+const char* const outside =
+    ", which this program does not read (none of its own files stores values so): give a file that holds the "
+    "values itself";
+
+// ---- the file that holds an object ---------------------------------------
+
+// The file an object lives in, as the library sees it: the sizes of its
+// addresses and lengths, and, where the library reads it through its POSIX
+// driver (every file this program opens to read), its bytes.
+class FileBytes {
+public:
+    explicit FileBytes(hid_t object) {
+        HDF5Handle file(H5Iget_file_id(object), H5Fclose);
+        if (!file.valid()) return;
+        HDF5Handle creation(H5Fget_create_plist(file), H5Pclose);
+        std::size_t address = 0, length = 0;
+        hsize_t userBlock = 0;
+        if (!creation.valid() || H5Pget_sizes(creation, &address, &length) < 0 ||
+            H5Pget_userblock(creation, &userBlock) < 0)
+            return;
+        addressBytes = static_cast<unsigned>(address);
+        lengthBytes = static_cast<unsigned>(length);
+        base = userBlock;
+        HDF5Handle access(H5Fget_access_plist(file), H5Pclose);
+        void* handle = nullptr;
+        struct stat status {};
+        if (access.valid() && H5Pget_driver(access) == H5FD_SEC2 && H5Fget_vfd_handle(file, access, &handle) >= 0 &&
+            handle != nullptr && ::fstat(*static_cast<int*>(handle), &status) == 0 && S_ISREG(status.st_mode)) {
+            descriptor = *static_cast<int*>(handle);
+            size = static_cast<hsize_t>(status.st_size);
+        } else {
+            size = sizeByName(file);
+        }
+    }
+
+    bool readable() const { return descriptor >= 0 && addressBytes >= 2 && addressBytes <= 8 && lengthBytes >= 2 && lengthBytes <= 8; }
+
+    // The bytes the file holds beyond its base, where its addresses count
+    // from: an object at `address` of `bytes` lies inside it.
+    bool inside(hsize_t address, hsize_t bytes) const {
+        if (size == std::numeric_limits<hsize_t>::max()) return true;  // its size cannot be told
+        const hsize_t end = size > base ? size - base : 0;
+        return address <= end && bytes <= end - address;
+    }
+
+    bool read(hsize_t address, std::size_t bytes, unsigned char* out) const {
+        if (!readable() || !inside(address, bytes)) return false;
+        std::size_t done = 0;
+        while (done < bytes) {
+            const ssize_t got =
+                ::pread(descriptor, out + done, bytes - done, static_cast<off_t>(base + address + done));
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    unsigned addressBytes = 0, lengthBytes = 0;
+
+private:
+    static hsize_t sizeByName(hid_t file) {
+        const ssize_t length = H5Fget_name(file, nullptr, 0);
+        if (length <= 0) return std::numeric_limits<hsize_t>::max();
+        std::string name(static_cast<std::size_t>(length) + 1, '\0');
+        if (H5Fget_name(file, name.data(), name.size()) < 0) return std::numeric_limits<hsize_t>::max();
+        name.resize(static_cast<std::size_t>(length));
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(name, error);
+        return error ? std::numeric_limits<hsize_t>::max() : static_cast<hsize_t>(bytes);
+    }
+
+    int descriptor = -1;
+    hsize_t base = 0;
+    hsize_t size = std::numeric_limits<hsize_t>::max();
+};
+
+std::uint64_t littleEndian(const unsigned char* bytes, unsigned count) {
+    std::uint64_t value = 0;
+    for (unsigned k = count; k-- > 0;) value = (value << 8) | bytes[k];
+    return value;
 }
+
+bool undefinedAddress(const unsigned char* bytes, unsigned count) {
+    return std::all_of(bytes, bytes + count, [](unsigned char b) { return b == 0xFF; });
+}
+
+// ---- types ----------------------------------------------------------------
 
 // What is wrong with a type for a numeric read, or "".
 std::string typeFault(hid_t type) {
     const H5T_class_t kind = H5Tget_class(type);
     const std::size_t size = H5Tget_size(type);
-    if (kind < 0 || size == 0) return "has a type the library cannot tell";
+    if (kind < 0 || size == 0) return damaged("has a type the library cannot tell");
     if (kind == H5T_INTEGER) {
         const bool plain = (size == 1 || size == 2 || size == 4 || size == 8) && H5Tget_offset(type) == 0 &&
                            H5Tget_precision(type) == 8 * size;
         if (!plain)
-            return "holds integers of a form no program writes (" + std::to_string(size) + " bytes, " +
-                   std::to_string(H5Tget_precision(type)) + " bits of them used, from bit " +
-                   std::to_string(H5Tget_offset(type)) + ")";
+            return damaged("holds integers of a form no program writes (" + std::to_string(size) + " bytes, " +
+                           std::to_string(H5Tget_precision(type)) + " bits of them used, from bit " +
+                           std::to_string(H5Tget_offset(type)) + ")");
     } else if (kind == H5T_FLOAT) {
         const hid_t ieee[] = {H5T_IEEE_F32LE, H5T_IEEE_F32BE, H5T_IEEE_F64LE, H5T_IEEE_F64BE};
         if (std::none_of(std::begin(ieee), std::end(ieee), [&](hid_t t) { return H5Tequal(type, t) > 0; }))
-            return "holds floating-point numbers of a form no program writes (" + std::to_string(size) +
-                   " bytes, not an IEEE single or double)";
+            return damaged("holds floating-point numbers of a form no program writes (" + std::to_string(size) +
+                           " bytes, not an IEEE single or double)");
     }
     return "";
 }
 
-// The filters of a dataset's pipeline, in the order a writer applies them.
-struct Filters {
-    std::vector<H5Z_filter_t> ids;
-    bool readable(std::string& why) const {
-        for (H5Z_filter_t id : ids)
-            if (id < 0) {
-                why = "names a filter the library cannot tell";
-                return false;
+// Whether values of `type` are of variable length, or hold such values (a
+// text or a sequence of variable length, at any depth of a compound or an
+// array).
+bool variableInside(hid_t type) {
+    switch (H5Tget_class(type)) {
+        case H5T_VLEN:
+            return true;
+        case H5T_STRING:
+            return H5Tis_variable_str(type) > 0;
+        case H5T_ARRAY: {
+            HDF5Handle base(H5Tget_super(type), H5Tclose);
+            return base.valid() && variableInside(base);
+        }
+        case H5T_COMPOUND: {
+            const int members = H5Tget_nmembers(type);
+            for (int m = 0; m < members; ++m) {
+                HDF5Handle member(H5Tget_member_type(type, static_cast<unsigned>(m)), H5Tclose);
+                if (member.valid() && variableInside(member)) return true;
             }
-        return true;
+            return false;
+        }
+        default:
+            return false;
     }
+}
+
+// The bytes a value of `type` takes in the file: its size for a type of
+// fixed size; for a text or a sequence of variable length, the length and
+// the heap's address and index that stand for it (its content lies in the
+// file's heap); 0 where that cannot be told (a compound or an array that
+// holds such values, a reference), whose sizes are then not compared.
+hsize_t diskValueBytes(hid_t type, unsigned addressBytes) {
+    const H5T_class_t kind = H5Tget_class(type);
+    if (kind == H5T_VLEN || (kind == H5T_STRING && H5Tis_variable_str(type) > 0))
+        return addressBytes == 0 ? 0 : 4 + hsize_t{addressBytes} + 4;
+    if (kind == H5T_REFERENCE || H5Tdetect_class(type, H5T_REFERENCE) > 0 || variableInside(type)) return 0;
+    return H5Tget_size(type);
+}
+
+// ---- filters ----------------------------------------------------------------
+
+struct Filter {
+    H5Z_filter_t id = -1;
+    std::string name;
 };
 
-Filters filtersOf(hid_t creation) {
-    Filters filters;
+// The filters of a dataset's pipeline, in the order a writer applies them;
+// false (with why) where one cannot be told or is not in this program.
+bool filtersOf(hid_t creation, std::vector<Filter>& filters, std::string& why) {
     const int count = H5Pget_nfilters(creation);
-    for (int i = 0; i < count && i < 32; ++i) {
+    if (count < 0 || count > 32) {
+        why = damaged("names filters the library cannot tell");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
         unsigned flags = 0, config = 0;
         std::size_t values = 0;
-        filters.ids.push_back(H5Pget_filter2(creation, static_cast<unsigned>(i), &flags, &values, nullptr, 0,
-                                             nullptr, &config));
+        char name[80] = {};
+        Filter filter;
+        filter.id = H5Pget_filter2(creation, static_cast<unsigned>(i), &flags, &values, nullptr, sizeof name, name,
+                                   &config);
+        if (filter.id < 0) {
+            why = damaged("names a filter the library cannot tell");
+            return false;
+        }
+        filter.name.assign(name, strnlen(name, sizeof name));
+        filters.push_back(filter);
     }
-    if (count < 0 || count > 32) filters.ids.push_back(-1);
-    return filters;
+    for (const Filter& filter : filters)
+        if (H5Zfilter_avail(filter.id) <= 0) {
+            why = "is compressed by the filter " + (filter.name.empty() ? std::string() : "\"" + filter.name + "\" ") +
+                  "(HDF5 filter " + std::to_string(filter.id) +
+                  "), which this program does not have: give the file written without it, or with gzip "
+                  "(deflate) compression";
+            return false;
+        }
+    return true;
 }
 
-// The bytes a stored chunk comes to once the library has undone its filters
-// (those its mask does not skip), as far as that can be told: `known` false
-// where a filter of unknown output stands in the way. `raw` holds the stored
-// bytes when a compressed chunk is to be decompressed to tell (empty
-// otherwise: its size is `stored`).
-struct Decoded {
-    bool known = true;
-    bool damaged = false;
-    hsize_t bytes = 0;
-};
+// ---- the bounded deflate decoder --------------------------------------------
 
-Decoded decodedSize(const Filters& filters, unsigned mask, hsize_t stored, std::vector<unsigned char>* raw,
-                    hsize_t chunkBytes) {
-    Decoded out;
-    out.bytes = stored;
-    std::size_t begin = 0, end = raw != nullptr ? raw->size() : 0;
-    bool bytesAtHand = raw != nullptr;
-    for (std::size_t k = filters.ids.size(); k-- > 0;) {
-        if (k < 32 && (mask & (1u << k)) != 0) continue;
-        switch (filters.ids[k]) {
-            case H5Z_FILTER_FLETCHER32:
-                if (out.bytes < 4) {
-                    out.damaged = true;
-                    return out;
-                }
-                out.bytes -= 4;
-                if (bytesAtHand) end -= 4;
-                break;
-            case H5Z_FILTER_SHUFFLE:
-                // The same bytes in another order: the bytes at hand are no
-                // longer those a later filter undoes.
-                bytesAtHand = false;
-                break;
-            case H5Z_FILTER_DEFLATE: {
-                if (!bytesAtHand) {
-                    out.known = false;
-                    return out;
-                }
-                // One byte of room beyond a chunk tells a stream that holds
-                // more than a chunk from one that holds a chunk.
-                std::vector<unsigned char> inflated(static_cast<std::size_t>(chunkBytes) + 1);
-                std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
-                    libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-                std::size_t produced = 0;
-                const libdeflate_result result =
-                    decompressor == nullptr
-                        ? LIBDEFLATE_BAD_DATA
-                        : libdeflate_zlib_decompress(decompressor.get(), raw->data() + begin, end - begin,
-                                                     inflated.data(), inflated.size(), &produced);
-                if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
-                    out.bytes = chunkBytes + 1;
-                    bytesAtHand = false;
-                    break;
-                }
-                if (result != LIBDEFLATE_SUCCESS) {
-                    out.damaged = true;
-                    return out;
-                }
-                out.bytes = produced;
-                inflated.resize(produced);
-                raw->swap(inflated);
-                begin = 0;
-                end = raw->size();
+thread_local Reading* current = nullptr;
+
+libdeflate_decompressor* decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> own(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    return own.get();
+}
+
+// The most a deflate stream of `stored` bytes can expand to (a stream's
+// longest match, 258 bytes, takes at least a bit and a fifth of a byte).
+hsize_t mostExpansion(std::size_t stored) { return 1100 * hsize_t{stored} + 1024; }
+
+// A chunk expanded as the library's own filter does (until its stream ends,
+// in as much memory as it takes): for a chunk no Reading bounds.
+std::size_t expandUnbounded(std::size_t nbytes, std::size_t* bufferSize, void** buffer) {
+    std::size_t room = std::max<std::size_t>(*bufferSize, 1024);
+    auto* out = static_cast<unsigned char*>(H5allocate_memory(room, false));
+    if (out == nullptr) return 0;
+    z_stream stream{};
+    stream.next_in = static_cast<Bytef*>(*buffer);
+    stream.avail_in = static_cast<uInt>(nbytes);
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(std::min<std::size_t>(room, std::numeric_limits<uInt>::max()));
+    if (nbytes > std::numeric_limits<uInt>::max() || inflateInit(&stream) != Z_OK) {
+        H5free_memory(out);
+        return 0;
+    }
+    int status = Z_OK;
+    while (true) {
+        status = inflate(&stream, Z_SYNC_FLUSH);
+        if (status == Z_STREAM_END) break;
+        if (status != Z_OK) break;
+        if (stream.avail_out == 0) {
+            if (room > (std::size_t{1} << 32)) {
+                status = Z_MEM_ERROR;
                 break;
             }
-            default:
-                out.known = false;
-                return out;
+            room *= 2;
+            auto* grown = static_cast<unsigned char*>(H5resize_memory(out, room));
+            if (grown == nullptr) {
+                status = Z_MEM_ERROR;
+                break;
+            }
+            out = grown;
+            stream.next_out = out + stream.total_out;
+            stream.avail_out = static_cast<uInt>(std::min<std::size_t>(room - stream.total_out,
+                                                                       std::numeric_limits<uInt>::max()));
         }
     }
-    return out;
+    const std::size_t produced = stream.total_out;
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        H5free_memory(out);
+        return 0;
+    }
+    H5free_memory(*buffer);
+    *buffer = out;
+    *bufferSize = room;
+    return produced;
 }
 
-std::string chunkedFault(hid_t dataset, hid_t creation, int rank, const hsize_t* dims, const hsize_t* maxdims,
-                         std::size_t typeSize) {
+std::size_t deflateFilter(unsigned flags, std::size_t valueCount, const unsigned values[], std::size_t nbytes,
+                          std::size_t* bufferSize, void** buffer) {
+    if ((flags & H5Z_FLAG_REVERSE) == 0) {
+        // Compression, as the library's own filter makes it.
+        if (valueCount != 1 || values[0] > 9) return 0;
+        uLongf room = compressBound(static_cast<uLong>(nbytes));
+        void* out = H5allocate_memory(room, false);
+        if (out == nullptr) return 0;
+        if (compress2(static_cast<Bytef*>(out), &room, static_cast<const Bytef*>(*buffer), static_cast<uLong>(nbytes),
+                      static_cast<int>(values[0])) != Z_OK) {
+            H5free_memory(out);
+            return 0;
+        }
+        H5free_memory(*buffer);
+        *buffer = out;
+        *bufferSize = compressBound(static_cast<uLong>(nbytes));
+        return room;
+    }
+    Reading* reading = current;
+    if (reading == nullptr || reading->bound().bytes == 0) return expandUnbounded(nbytes, bufferSize, buffer);
+    const ChunkBound& bound = reading->bound();
+    const std::string chunk = "a chunk of " + bound.chunk + " values";
+    if (bound.exact && bound.bytes > mostExpansion(nbytes)) {
+        reading->refuse(damaged("has a chunk compressed into " + plural(nbytes, "byte", "bytes") +
+                                ", which no deflate stream expands to the " + std::to_string(bound.bytes) +
+                                " bytes of " + chunk));
+        return 0;
+    }
+    libdeflate_decompressor* expander = decompressor();
+    void* out = expander == nullptr ? nullptr : H5allocate_memory(static_cast<std::size_t>(bound.bytes), false);
+    if (out == nullptr) {
+        reading->refuse("cannot be read: the " + std::to_string(bound.bytes) + " bytes of " + chunk +
+                        " could not be had from memory");
+        return 0;
+    }
+    std::size_t produced = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress(
+        expander, *buffer, nbytes, out, static_cast<std::size_t>(bound.bytes), &produced);
+    if (result == LIBDEFLATE_SUCCESS && (!bound.exact || produced == bound.bytes)) {
+        H5free_memory(*buffer);
+        *buffer = out;
+        *bufferSize = static_cast<std::size_t>(bound.bytes);
+        return produced;
+    }
+    H5free_memory(out);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
+        reading->refuse(damaged("has a compressed chunk that expands to more than the " +
+                                std::to_string(bound.bytes) + " bytes " +
+                                (bound.exact ? "of " + chunk : "that " + chunk + " can take")));
+    else if (result == LIBDEFLATE_SUCCESS)
+        reading->refuse(damaged("has a compressed chunk that expands to " + plural(produced, "byte", "bytes") +
+                                ", where " + chunk + " takes " + std::to_string(bound.bytes)));
+    else
+        reading->refuse(damaged("has a compressed chunk whose stream does not expand (its bytes are not deflate's)"));
+    return 0;
+}
+
+// Whether the bounded decoder stands in for the library's own.
+bool boundedDecoder() {
+    static const bool installed = [] {
+        if (H5open() < 0) return false;
+        static const H5Z_class2_t filter = {H5Z_CLASS_T_VERS, H5Z_FILTER_DEFLATE, 1, 1, "deflate", nullptr, nullptr,
+                                            deflateFilter};
+        QuietHDF5 quiet;
+        return H5Z_register(&filter) >= 0;
+    }();
+    return installed;
+}
+
+// ---- the chunks a dataset stores --------------------------------------------
+
+// One stored chunk: where it stands in the dataset, its bytes in the file,
+// the mask of the filters it skipped, and its address (HADDR_UNDEF where it
+// was not told).
+struct StoredChunk {
+    hsize_t offset[H5S_MAX_RANK] = {};
+    hsize_t size = 0;
+    unsigned mask = 0;
+    haddr_t address = HADDR_UNDEF;
+};
+
+// The chunk index of the oldest format (a version-1 B-tree, whose nodes
+// carry no checksum) read once, node by node, from the file's bytes: the
+// library's calls for a chunk's entry walk the index from its start at each
+// call. `dimensions` is the layout's count (the rank and the value's size),
+// `layoutChunk` its extents (the last the bytes of a value).
+class ChunkTree {
+public:
+    ChunkTree(const FileBytes& file, hsize_t limit) : file(file), limit(limit) {}
+
+    // The B-tree of chunks that the layout message of the object header at
+    // `header` names; false where the header cannot be read or holds
+    // another layout.
+    bool locate(hsize_t header) {
+        unsigned char prefix[40] = {};
+        if (!file.read(header, 16, prefix)) return false;
+        std::vector<std::pair<hsize_t, hsize_t>> blocks;  // where messages lie: address, bytes
+        bool second = std::memcmp(prefix, "OHDR", 4) == 0;
+        if (second) {
+            if (!file.read(header, sizeof prefix, prefix) || prefix[4] != 2) return false;
+            const unsigned flags = prefix[5];
+            const unsigned at = 6 + ((flags & 0x20) != 0 ? 16 : 0) + ((flags & 0x10) != 0 ? 4 : 0);
+            const unsigned width = 1u << (flags & 3);
+            creationOrder = (flags & 0x04) != 0;
+            blocks.emplace_back(header + at + width, littleEndian(prefix + at, width));
+        } else {
+            if (prefix[0] != 1) return false;
+            blocks.emplace_back(header + 16, littleEndian(prefix + 8, 4));
+        }
+        for (std::size_t b = 0; b < blocks.size() && b < 64; ++b) {
+            const auto [address, bytes] = blocks[b];
+            if (bytes > (hsize_t{1} << 24)) return false;
+            std::vector<unsigned char> block(static_cast<std::size_t>(bytes));
+            if (!file.read(address, block.size(), block.data())) return false;
+            std::size_t at = 0, end = block.size();
+            if (second && b > 0) {
+                if (end < 8 || std::memcmp(block.data(), "OCHK", 4) != 0) return false;
+                at = 4;
+                end -= 4;
+            }
+            const std::size_t head = second ? (creationOrder ? 6 : 4) : 8;
+            while (at + head <= end) {
+                const unsigned type = second ? block[at] : static_cast<unsigned>(littleEndian(&block[at], 2));
+                const std::size_t size = static_cast<std::size_t>(littleEndian(&block[at + (second ? 1 : 2)], 2));
+                const std::size_t body = at + head;
+                if (body + size > end) return false;
+                if (type == 0x10 && size >= file.addressBytes + file.lengthBytes) {
+                    blocks.emplace_back(littleEndian(&block[body], file.addressBytes),
+                                        littleEndian(&block[body + file.addressBytes], file.lengthBytes));
+                } else if (type == 0x08) {
+                    return layout(&block[body], size);
+                }
+                at = body + size;
+            }
+        }
+        return false;
+    }
+
+    // Each stored chunk handed to `each`, in the order of the index, until
+    // it says stop (false): false where the index is not as the format has
+    // it (or lists more than `limit` chunks).
+    bool walk(const std::function<bool(const StoredChunk&)>& each) {
+        listed = 0;
+        stopped = false;
+        return node(root, -1, each) || stopped;
+    }
+
+    int dimensions = 0;
+    std::vector<hsize_t> layoutChunk;
+
+private:
+    bool layout(const unsigned char* body, std::size_t size) {
+        if (size < 2) return false;
+        std::size_t at;
+        if (body[0] == 3) {
+            if (body[1] != 2 || size < 3) return false;
+            dimensions = body[2];
+            at = 3;
+        } else if (body[0] == 1 || body[0] == 2) {
+            if (size < 8 || body[2] != 2) return false;
+            dimensions = body[1];
+            at = 8;
+        } else {
+            return false;  // a newer layout: its index carries checksums
+        }
+        if (dimensions < 2 || dimensions > H5S_MAX_RANK + 1 || at + file.addressBytes + 4u * dimensions > size)
+            return false;
+        if (undefinedAddress(body + at, file.addressBytes)) return false;
+        root = littleEndian(body + at, file.addressBytes);
+        at += file.addressBytes;
+        for (int d = 0; d < dimensions; ++d) layoutChunk.push_back(littleEndian(body + at + 4 * d, 4));
+        return true;
+    }
+
+    bool node(hsize_t address, int level, const std::function<bool(const StoredChunk&)>& each) {
+        const unsigned a = file.addressBytes;
+        const std::size_t keyBytes = 8 + 8 * static_cast<std::size_t>(dimensions);
+        unsigned char head[8 + 16] = {};
+        if (!file.read(address, 8 + 2 * a, head) || std::memcmp(head, "TREE", 4) != 0 || head[4] != 1) return false;
+        const int own = head[5];
+        if ((level >= 0 && own != level) || own > 64) return false;
+        const std::size_t entries = static_cast<std::size_t>(littleEndian(head + 6, 2));
+        const std::size_t bytes = (entries + 1) * keyBytes + entries * a;
+        std::vector<unsigned char> body(bytes);
+        if (!file.read(address + 8 + 2 * a, bytes, body.data())) return false;
+        StoredChunk chunk;
+        for (std::size_t e = 0; e < entries; ++e) {
+            const unsigned char* key = &body[e * (keyBytes + a)];
+            const unsigned char* child = key + keyBytes;
+            if (undefinedAddress(child, a)) return false;
+            const hsize_t childAddress = littleEndian(child, a);
+            if (own > 0) {
+                if (!node(childAddress, own - 1, each)) return false;
+                continue;
+            }
+            if (++listed > limit) return false;
+            chunk.size = littleEndian(key, 4);
+            chunk.mask = static_cast<unsigned>(littleEndian(key + 4, 4));
+            for (int d = 0; d + 1 < dimensions; ++d) chunk.offset[d] = littleEndian(key + 8 + 8 * d, 8);
+            chunk.address = childAddress;
+            if (!each(chunk)) {
+                stopped = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+public:
+    hsize_t listed = 0;
+
+private:
+    bool stopped = false;
+    const FileBytes& file;
+    hsize_t limit;
+    bool creationOrder = false;
+    hsize_t root = 0;
+};
+
+// The bytes the file stores for the chunk at `offset` of a dataset, 0 where
+// it stores none; false where its index cannot be read.
+bool storedAt(hid_t dataset, const hsize_t* offset, hsize_t& size) {
+    size = 0;
+    if (H5Dget_chunk_storage_size(dataset, offset, &size) >= 0) return true;
+    // The library's answer for a place where no chunk is stored is an error
+    // of its own words.
+    const bool absent = libraryReason() == "chunk storage is not allocated";
+    H5Eclear2(H5E_DEFAULT);
+    size = 0;
+    return absent;
+}
+
+// What a chunked dataset holds, as the checks found it.
+struct Chunks {
+    hsize_t stored = 0;  // chunks in the file
+    hsize_t grid = 0;    // places of the chunk grid over the extent
+    std::vector<hsize_t> offsets;  // where each stored chunk stands (rank values each), when asked for
+};
+
+std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, hid_t type, int rank,
+                         const hsize_t* dims, const hsize_t* maxdims, const std::vector<Filter>& filters,
+                         Chunks* out) {
     hsize_t chunk[H5S_MAX_RANK] = {};
     if (rank < 1 || H5Pget_chunk(creation, H5S_MAX_RANK, chunk) != rank)
-        return "stores its " + extentText(rank, dims) + " values in chunks of another rank";
-    hsize_t chunkBytes = typeSize;
+        return damaged("stores its " + extentText(rank, dims) + " values in chunks of another rank");
+    const hsize_t valueBytes = std::max<hsize_t>(1, H5Tget_size(type));
+    hsize_t chunkBytes = valueBytes;
     for (int d = 0; d < rank; ++d) {
         const bool fixed = maxdims[d] != H5S_UNLIMITED;
         if (chunk[d] == 0 || (fixed && chunk[d] > maxdims[d]))
-            return "stores its " + extentText(rank, dims) + " values in chunks of " + extentText(rank, chunk) +
-                   (chunk[d] == 0 ? ", a chunk of no values" : ", larger than the dataset");
-        if (chunk[d] > mostBytes / chunkBytes) return "stores its values in chunks too large to be read";
+            return damaged("stores its " + extentText(rank, dims) + " values in chunks of " + extentText(rank, chunk) +
+                           (chunk[d] == 0 ? ", a chunk of no values" : ", larger than the dataset"));
+        if (chunk[d] > mostBytes / chunkBytes) return damaged("stores its values in chunks too large to be read");
         chunkBytes *= chunk[d];
     }
     // The library holds a chunk in less than 4 GB.
     if (chunkBytes >= (hsize_t{1} << 32))
-        return "stores its values in chunks of " + extentText(rank, chunk) + ", larger than the library reads";
-
-    Filters filters = filtersOf(creation);
-    std::string why;
-    if (!filters.readable(why)) return why;
+        return damaged("stores its values in chunks of " + extentText(rank, chunk) + ", larger than the library reads");
 
     // (The library takes no H5S_ALL for the dataspace here.)
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     hsize_t stored = 0;
-    if (!space.valid() || H5Dget_num_chunks(dataset, space, &stored) < 0) return "has a chunk index that cannot be read";
+    if (!space.valid() || H5Dget_num_chunks(dataset, space, &stored) < 0)
+        return damaged("has a chunk index that cannot be read");
     hsize_t grid = 1;
     hsize_t across[H5S_MAX_RANK];
     for (int d = 0; d < rank; ++d) {
         across[d] = (dims[d] + chunk[d] - 1) / chunk[d];
         grid = across[d] != 0 && grid > mostBytes / across[d] ? mostBytes : grid * across[d];
     }
+    if (out != nullptr) {
+        out->stored = stored;
+        out->grid = grid;
+    }
     if (stored > grid)
-        return "stores " + plural(stored, "chunk", "chunks") + ", where its " + extentText(rank, dims) +
-               " values in chunks of " + extentText(rank, chunk) + " have room for " + std::to_string(grid);
+        return damaged("stores " + plural(stored, "chunk", "chunks") + ", where its " + extentText(rank, dims) +
+                       " values in chunks of " + extentText(rank, chunk) + " have room for " + std::to_string(grid));
     if (stored == 0) return "";
+    const bool keep = out != nullptr && stored < grid;
 
-    // A compressed chunk is decompressed to see what it holds only where the
-    // metadata that gives its extent carries no checksum: newer headers are
-    // checked by the library when it reads them.
-    H5O_info_t info{};
-    const bool checkedHeader = H5Oget_info2(dataset, &info, H5O_INFO_HDR) >= 0 && info.hdr.version >= 2;
-    const hsize_t onDisk = fileBytes(dataset);
+    H5D_chunk_index_t index = H5D_CHUNK_IDX_BTREE;
+    if (H5Dget_chunk_index_type(dataset, &index) < 0) return damaged("has a chunk index that cannot be read");
 
-    // Each stored chunk: on the grid, inside the file (where its address is
-    // known), of the size a chunk takes once its filters are undone. The
-    // mask of the filters a chunk skipped comes with its stored bytes; a
-    // chunk whose bytes are not read is taken to pass through them all.
-    auto chunkFault = [&](const hsize_t* offset, hsize_t size, haddr_t address) -> std::string {
+    auto onGrid = [&](const hsize_t* offset) {
         for (int d = 0; d < rank; ++d)
-            if (offset[d] % chunk[d] != 0 || offset[d] >= dims[d])
-                return "stores a chunk at " + extentText(rank, offset) + ", off the grid of its chunks of " +
-                       extentText(rank, chunk);
-        if (size == 0 || (address != HADDR_UNDEF && (address > onDisk || size > onDisk - address)))
-            return "stores its chunk at " + extentText(rank, offset) + " past the end of the file";
-        auto compressedUnder = [&](unsigned mask) {
-            for (std::size_t k = 0; k < filters.ids.size(); ++k)
-                if ((k >= 32 || (mask & (1u << k)) == 0) && filters.ids[k] != H5Z_FILTER_FLETCHER32 &&
-                    filters.ids[k] != H5Z_FILTER_SHUFFLE)
-                    return true;
-            return false;
-        };
-        std::uint32_t mask = 0;
-        std::vector<unsigned char> raw;
-        const bool open = compressedUnder(0) && !checkedHeader;
-        if (open) {
-            raw.resize(static_cast<std::size_t>(size));
-            if (H5Dread_chunk(dataset, H5P_DEFAULT, offset, &mask, raw.data()) < 0)
-                return "has a chunk at " + extentText(rank, offset) + " that cannot be read";
-        }
-        const bool compressed = compressedUnder(mask);
-        const Decoded decoded = decodedSize(filters, mask, size, open ? &raw : nullptr, chunkBytes);
-        if (decoded.damaged)
-            return "has a chunk at " + extentText(rank, offset) + " whose stored bytes do not decode";
-        // A chunk whose bytes were not read may have skipped its checksum
-        // filter: the bytes alone are a whole chunk too (a chunk that did
-        // not skip it then fails its checksum).
-        const bool whole = decoded.bytes == chunkBytes || (!open && size == chunkBytes);
-        if (decoded.known && !whole && (open || !compressed))
-            return "stores its chunk at " + extentText(rank, offset) + " in " + plural(decoded.bytes, "byte", "bytes") +
-                   " where a chunk of " + extentText(rank, chunk) + " values takes " + std::to_string(chunkBytes);
-        return "";
+            if (offset[d] % chunk[d] != 0 || offset[d] >= dims[d]) return false;
+        return true;
+    };
+    auto offGrid = [&](const hsize_t* offset) {
+        return damaged("stores a chunk at " + extentText(rank, offset) + ", off the grid of its chunks of " +
+                       extentText(rank, chunk) + " over its " + extentText(rank, dims) + " values");
+    };
+    auto wrongSize = [&](const hsize_t* offset, hsize_t size, hsize_t nominal) {
+        return damaged("stores its chunk at " + extentText(rank, offset) + " in " + plural(size, "byte", "bytes") +
+                       " where a chunk of " + extentText(rank, chunk) + " values takes " + std::to_string(nominal));
+    };
+    // The chunks that skipped every filter (or have none) hold the values'
+    // bytes themselves.
+    auto raw = [&](unsigned mask) {
+        for (std::size_t k = 0; k < filters.size(); ++k)
+            if (k >= 32 || (mask & (1u << k)) == 0) return false;
+        return true;
     };
 
+    if (index == H5D_CHUNK_IDX_BTREE) {
+        // The index of the oldest format, whose entries carry no checksum
+        // and the size of each chunk: read entry by entry, every chunk on
+        // the grid, inside the file, at one place, of a chunk's bytes where
+        // it skipped every filter. The first entry as the library tells it
+        // shows that the index is read as the library reads it.
+        StoredChunk first;
+        if (H5Dget_chunk_info(dataset, space, 0, first.offset, &first.mask, &first.address, &first.size) < 0)
+            return damaged("has a chunk index that cannot be read");
+        H5O_info_t info{};
+        if (file.readable() && H5Oget_info2(dataset, &info, H5O_INFO_BASIC) >= 0) {
+            ChunkTree tree(file, stored);
+            bool agrees = tree.locate(info.addr) && tree.dimensions == rank + 1;
+            for (int d = 0; agrees && d < rank; ++d)
+                agrees = tree.layoutChunk[static_cast<std::size_t>(d)] == chunk[d];
+            hsize_t nominal = 1;
+            for (hsize_t e : tree.layoutChunk) nominal *= e;
+            std::string why;
+            hsize_t before[H5S_MAX_RANK] = {};
+            const std::size_t kept = keep ? out->offsets.size() : 0;
+            bool same = true;  // the first entry is the library's
+            const bool walked = agrees && tree.walk([&](const StoredChunk& c) {
+                if (tree.listed == 1) {
+                    same = c.address == first.address && c.size == first.size && c.mask == first.mask &&
+                           std::equal(first.offset, first.offset + rank, c.offset);
+                    if (!same) return false;
+                } else if (!std::lexicographical_compare(before, before + rank, c.offset, c.offset + rank)) {
+                    why = damaged("lists its chunk at " + extentText(rank, c.offset) + " after that at " +
+                                  extentText(rank, before) + " in its chunk index");
+                    return false;
+                }
+                if (!onGrid(c.offset))
+                    why = offGrid(c.offset);
+                else if (c.size == 0 || !file.inside(c.address, c.size))
+                    why = damaged("stores its chunk at " + extentText(rank, c.offset) + " past the end of the file");
+                else if (raw(c.mask) && c.size != nominal)
+                    why = wrongSize(c.offset, c.size, nominal);
+                if (!why.empty()) return false;
+                if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+                std::copy(c.offset, c.offset + rank, before);
+                return true;
+            });
+            if (walked && same && !why.empty()) return why;
+            if (walked && same && tree.listed == stored) return "";
+            if (keep) out->offsets.resize(kept);  // the walk did not follow the index: the lookups below tell
+        }
+        // An index this reading does not follow: the first chunk, then the
+        // library's lookups. A chunk that holds the values' bytes has the
+        // size the layout gives it.
+        if (!onGrid(first.offset)) return offGrid(first.offset);
+        if (raw(first.mask)) {
+            hsize_t nominal = 0;
+            if (H5Dget_chunk_storage_size(dataset, first.offset, &nominal) < 0)
+                return damaged("has a chunk index that cannot be read");
+            if (first.size != nominal) return wrongSize(first.offset, first.size, nominal);
+        }
+    }
+
+    // A newer index (whose structures the library checks by their
+    // checksums; it keeps no size of a chunk stored without a filter), or
+    // one this reading does not follow: each place of the grid looked up
+    // (a lookup by place does not walk the index), or each entry where the
+    // places are far more than the chunks.
     hsize_t found = 0;
     hsize_t offset[H5S_MAX_RANK] = {};
-    if (grid <= 4 * stored + 65536) {
-        // The grid in order, each place looked up in the index (the
-        // library's lookup by place, which does not walk the whole index as
-        // its calls for a chunk's address do), until every stored chunk is
-        // found.
+    if (grid <= std::max<hsize_t>(4 * stored + 65536, hsize_t{1} << 24)) {
+        // The grid in order, until every stored chunk is found.
         hsize_t place[H5S_MAX_RANK] = {};
         for (hsize_t n = 0; n < grid && found < stored; ++n) {
             for (int d = 0; d < rank; ++d) offset[d] = place[d] * chunk[d];
             hsize_t size = 0;
-            if (H5Dget_chunk_storage_size(dataset, offset, &size) < 0) return "has a chunk index that cannot be read";
+            if (!storedAt(dataset, offset, size)) return damaged("has a chunk index that cannot be read");
             if (size > 0) {
                 ++found;
-                if (std::string fault = chunkFault(offset, size, HADDR_UNDEF); !fault.empty()) return fault;
+                if (keep) out->offsets.insert(out->offsets.end(), offset, offset + rank);
             }
             for (int d = rank - 1; d >= 0; --d) {
                 if (++place[d] < across[d]) break;
                 place[d] = 0;
             }
         }
-    } else if (stored <= 1024) {
-        // Few chunks on a grid of many places: each by its entry (a call
-        // walks the index up to its entry).
+    } else if (stored <= 4096 && (index == H5D_CHUNK_IDX_BT2 || index == H5D_CHUNK_IDX_BTREE)) {
+        // Few chunks on a grid of many places, in an index of entries for
+        // the chunks stored: each by its entry (a call walks the index up
+        // to its entry).
         for (hsize_t n = 0; n < stored; ++n) {
-            unsigned mask = 0;
-            haddr_t address = HADDR_UNDEF;
-            hsize_t size = 0;
-            if (H5Dget_chunk_info(dataset, space, n, offset, &mask, &address, &size) < 0)
-                return "has a chunk index that cannot be read";
+            StoredChunk c;
+            if (H5Dget_chunk_info(dataset, space, n, c.offset, &c.mask, &c.address, &c.size) < 0)
+                return damaged("has a chunk index that cannot be read");
+            if (!onGrid(c.offset)) return offGrid(c.offset);
+            if (c.size == 0 || (c.address != HADDR_UNDEF && !file.inside(c.address, c.size)))
+                return damaged("stores its chunk at " + extentText(rank, c.offset) + " past the end of the file");
             ++found;
-            if (std::string fault = chunkFault(offset, size, address); !fault.empty()) return fault;
+            if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
         }
     } else {
         return "stores " + plural(stored, "chunk", "chunks") + " scattered over the " + std::to_string(grid) +
-               " places of its chunk grid (chunks of " + extentText(rank, chunk) + " over " +
-               extentText(rank, dims) + " values)";
+               " places of its chunk grid (chunks of " + extentText(rank, chunk) + " over " + extentText(rank, dims) +
+               " values), more places than this program looks up: give a file that stores the dataset's chunks "
+               "over its whole extent";
     }
     if (found != stored)
-        return "stores " + plural(stored, "chunk", "chunks") + ", " + std::to_string(stored - found) +
-               " of them off the grid of its chunks of " + extentText(rank, chunk);
+        return damaged("stores " + plural(stored, "chunk", "chunks") + ", " + std::to_string(stored - found) +
+                       " of them off the grid of its chunks of " + extentText(rank, chunk));
     return "";
 }
 
-}  // namespace
-
-std::string fault(hid_t dataset) {
+// The checks of fault(), with what they found of a chunked dataset's chunks
+// in `chunks` (where given).
+std::string inspect(hid_t dataset, Chunks* chunks) {
     QuietHDF5 quiet;
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     HDF5Handle type(H5Dget_type(dataset), H5Tclose);
     HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
-    if (!space.valid() || !type.valid() || !creation.valid()) return "cannot be opened whole (its metadata is damaged)";
+    if (!space.valid() || !type.valid() || !creation.valid())
+        return damaged("cannot be opened whole");
+    const H5D_layout_t layout = H5Pget_layout(creation);
+    if (layout == H5D_VIRTUAL) return "is stored outside the file (a virtual dataset, which maps others)" + std::string(outside);
+    if (H5Pget_external_count(creation) > 0)
+        return "is stored outside the file (external raw storage)" + std::string(outside);
     const H5S_class_t shape = H5Sget_simple_extent_type(space);
-    if (shape != H5S_SCALAR && shape != H5S_SIMPLE && shape != H5S_NULL) return "has a dataspace the library cannot tell";
+    if (shape != H5S_SCALAR && shape != H5S_SIMPLE && shape != H5S_NULL)
+        return damaged("has a dataspace the library cannot tell");
     const int rank = H5Sget_simple_extent_ndims(space);
-    if (rank < 0 || rank > H5S_MAX_RANK) return "has a dataspace the library cannot tell";
+    if (rank < 0 || rank > H5S_MAX_RANK) return damaged("has a dataspace the library cannot tell");
     hsize_t dims[H5S_MAX_RANK] = {}, maxdims[H5S_MAX_RANK] = {};
-    if (rank > 0 && H5Sget_simple_extent_dims(space, dims, maxdims) != rank) return "has a dataspace the library cannot tell";
+    if (rank > 0 && H5Sget_simple_extent_dims(space, dims, maxdims) != rank)
+        return damaged("has a dataspace the library cannot tell");
     for (int d = 0; d < rank; ++d)
         if (maxdims[d] != H5S_UNLIMITED && dims[d] > maxdims[d])
-            return "declares " + extentText(rank, dims) + " values, beyond its largest extents " +
-                   extentText(rank, maxdims);
+            return damaged("declares " + extentText(rank, dims) + " values, beyond its largest extents " +
+                           extentText(rank, maxdims));
     if (std::string why = typeFault(type); !why.empty()) return why;
-    const std::size_t typeSize = H5Tget_size(type);
-    hsize_t bytes = shape == H5S_NULL ? 0 : typeSize;
-    for (int d = 0; d < rank; ++d) {
-        if (dims[d] != 0 && bytes > mostBytes / dims[d]) return "declares more values than can be counted";
-        bytes *= dims[d];
-    }
+    std::vector<Filter> filters;
+    std::string why;
+    if (!filtersOf(creation, filters, why)) return why;
+    if (!boundedDecoder() &&
+        std::any_of(filters.begin(), filters.end(), [](const Filter& f) { return f.id == H5Z_FILTER_DEFLATE; }))
+        return "is compressed by deflate, which this build of the program cannot expand within a chunk's bounds";
 
-    const H5D_layout_t layout = H5Pget_layout(creation);
+    hsize_t values = shape == H5S_NULL ? 0 : 1;
+    for (int d = 0; d < rank; ++d) {
+        if (dims[d] != 0 && values > mostBytes / dims[d]) return damaged("declares more values than can be counted");
+        values *= dims[d];
+    }
+    const FileBytes file(dataset);
+    const hsize_t valueBytes = diskValueBytes(type, file.addressBytes);
+    if (valueBytes != 0 && values > mostBytes / valueBytes) return damaged("declares more values than can be counted");
+    const hsize_t bytes = values * valueBytes;
     switch (layout) {
         case H5D_COMPACT: {
             const hsize_t held = H5Dget_storage_size(dataset);
-            if (held != bytes)
-                return "keeps " + plural(held, "byte", "bytes") + " in its header where its " +
-                       extentText(rank, dims) + " values take " + std::to_string(bytes);
+            if (valueBytes != 0 && held != bytes)
+                return damaged("keeps " + plural(held, "byte", "bytes") + " in its header where its " +
+                               extentText(rank, dims) + " values take " + std::to_string(bytes));
             return "";
         }
         case H5D_CONTIGUOUS: {
-            if (H5Pget_external_count(creation) > 0) return "";  // the library checks the external files' sizes
             const haddr_t address = H5Dget_offset(dataset);
             if (address == HADDR_UNDEF) return "";  // never written: the library gives its fill value
             const hsize_t held = H5Dget_storage_size(dataset);
-            if (held != bytes)
-                return "stores " + plural(held, "byte", "bytes") + " where its " + extentText(rank, dims) +
-                       " values take " + std::to_string(bytes);
-            const hsize_t onDisk = fileBytes(dataset);
-            if (address > onDisk || bytes > onDisk - address) return "stores its values past the end of the file";
+            if (valueBytes != 0 && held != bytes)
+                return damaged("stores " + plural(held, "byte", "bytes") + " where its " + extentText(rank, dims) +
+                               " values take " + std::to_string(bytes));
+            if (!file.inside(address, held)) return damaged("stores its values past the end of the file");
             return "";
         }
         case H5D_CHUNKED:
-            return chunkedFault(dataset, creation, rank, dims, maxdims, typeSize);
-        case H5D_VIRTUAL:
-            return "";  // its values are read from the datasets it maps, each checked as it is opened
+            return chunkedFault(dataset, file, creation, type, rank, dims, maxdims, filters, chunks);
         default:
-            return "has a storage layout the library cannot tell";
+            return damaged("has a storage layout the library cannot tell");
     }
+}
+
+}  // namespace
+
+std::string fault(hid_t dataset) { return inspect(dataset, nullptr); }
+
+ChunkBound chunkBound(hid_t dataset) {
+    ChunkBound bound;
+    QuietHDF5 quiet;
+    HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
+    HDF5Handle type(H5Dget_type(dataset), H5Tclose);
+    if (!creation.valid() || !type.valid() || H5Pget_layout(creation) != H5D_CHUNKED) return bound;
+    const int count = H5Pget_nfilters(creation);
+    std::vector<H5Z_filter_t> ids;
+    for (int i = 0; i < count && i < 32; ++i) {
+        unsigned flags = 0, config = 0;
+        std::size_t values = 0;
+        ids.push_back(H5Pget_filter2(creation, static_cast<unsigned>(i), &flags, &values, nullptr, 0, nullptr, &config));
+    }
+    const auto deflate = std::find(ids.begin(), ids.end(), H5Z_FILTER_DEFLATE);
+    if (deflate == ids.end()) return bound;
+    hsize_t chunk[H5S_MAX_RANK] = {};
+    const int rank = H5Pget_chunk(creation, H5S_MAX_RANK, chunk);
+    if (rank < 1 || rank > H5S_MAX_RANK) return bound;
+    hsize_t values = 1;
+    for (int d = 0; d < rank; ++d) values = chunk[d] != 0 && values > mostBytes / chunk[d] ? mostBytes : values * chunk[d];
+    const FileBytes file(dataset);
+    const hsize_t valueBytes = diskValueBytes(type, file.addressBytes);
+    bool exact = valueBytes != 0 && std::count(ids.begin(), ids.end(), H5Z_FILTER_DEFLATE) == 1;
+    hsize_t bytes = values * std::max<hsize_t>(valueBytes, std::max<std::size_t>(H5Tget_size(type), 16) + 8);
+    if (exact) bytes = values * valueBytes;
+    // What the filters before deflate made of the chunk: a checksum adds 4
+    // bytes, the shuffle none; another changes it by its own rule.
+    for (auto k = ids.begin(); k != deflate; ++k) {
+        if (*k == H5Z_FILTER_FLETCHER32)
+            bytes += 4;
+        else if (*k != H5Z_FILTER_SHUFFLE)
+            exact = false;
+    }
+    if (!exact) bytes += bytes / 8 + 4096;
+    bound.bytes = std::min<hsize_t>(bytes, hsize_t{1} << 33);
+    bound.exact = exact;
+    bound.chunk = extentText(rank, chunk);
+    return bound;
+}
+
+Reading::Reading(hid_t dataset) : own(chunkBound(dataset)), held(&own), outer(current) {
+    boundedDecoder();
+    current = this;
+}
+
+Reading::Reading(const ChunkBound& bound) : held(&bound), outer(current) {
+    boundedDecoder();
+    current = this;
+}
+
+Reading::~Reading() { current = outer; }
+
+std::string Reading::failure() const { return refused.empty() ? unreadable(libraryReason()) : refused; }
+
+std::string Reading::reason() const { return refused.empty() ? libraryReason() : refused; }
+
+std::string unreadable(const std::string& reason) {
+    return "cannot be read: the file is damaged" + (reason.empty() ? std::string() : " (" + reason + ")");
 }
 
 std::string read(hid_t dataset, hid_t memoryType, hid_t memorySpace, hid_t fileSpace, hid_t transfer, void* values) {
     if (std::string why = fault(dataset); !why.empty()) return why;
     QuietHDF5 quiet;
+    Reading reading(dataset);
     if (H5Dread(dataset, memoryType, memorySpace, fileSpace, transfer, values) >= 0) return "";
-    const std::string reason = libraryReason();
-    return "cannot be read: the file is damaged" + (reason.empty() ? std::string() : " (" + reason + ")");
+    return reading.failure();
 }
 
 std::string readWhole(hid_t dataset, hid_t memoryType, void* values) {
     return read(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, values);
 }
 
-namespace {
-
-// A dataset read whole in its own type, in slabs of whole rows of about a
-// million values.
 std::string readThrough(hid_t dataset) {
-    if (std::string why = fault(dataset); !why.empty()) return why;
+    Chunks chunks;
+    if (std::string why = inspect(dataset, &chunks); !why.empty()) return why;
     QuietHDF5 quiet;
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     HDF5Handle stored(H5Dget_type(dataset), H5Tclose);
     HDF5Handle type(stored.valid() ? H5Tget_native_type(stored, H5T_DIR_DEFAULT) : H5I_INVALID_HID, H5Tclose);
-    if (!space.valid() || !type.valid()) return "has a type the library cannot read";
+    if (!space.valid() || !type.valid()) return damaged("has a type the library cannot read");
+    if (H5Sget_simple_extent_type(space) == H5S_NULL) return "";
     const std::size_t size = H5Tget_size(type);
-    const bool variable = H5Tdetect_class(type, H5T_VLEN) > 0 || H5Tis_variable_str(type) > 0;
+    const bool variable = variableInside(type);
     const int rank = H5Sget_simple_extent_ndims(space);
     hsize_t dims[H5S_MAX_RANK] = {};
     if (rank > 0) H5Sget_simple_extent_dims(space, dims, nullptr);
-    if (H5Sget_simple_extent_type(space) == H5S_NULL) return "";
-    hsize_t rowValues = 1;
-    for (int d = 1; d < rank; ++d) rowValues *= dims[d];
-    const hsize_t rows = rank > 0 ? dims[0] : 1;
-    const hsize_t slabRows = rowValues == 0 ? rows : std::max<hsize_t>(1, (hsize_t{1} << 20) / rowValues);
+    Reading reading(dataset);
     std::vector<unsigned char> bytes;
-    for (hsize_t first = 0; first < rows && rowValues > 0; first += slabRows) {
-        hsize_t start[H5S_MAX_RANK] = {}, count[H5S_MAX_RANK];
-        for (int d = 0; d < rank; ++d) count[d] = dims[d];
-        start[0] = first;
-        count[0] = std::min(slabRows, rows - first);
-        const hsize_t n = rank > 0 ? count[0] * rowValues : 1;
+    // The block of `count` values from `start` read.
+    auto readBlock = [&](const hsize_t* start, const hsize_t* count) -> std::string {
+        hsize_t n = 1;
+        for (int d = 0; d < rank; ++d) n *= count[d];
+        if (n == 0) return "";
         bytes.assign(static_cast<std::size_t>(n * size), 0);
         HDF5Handle memory(rank > 0 ? H5Screate_simple(rank, count, nullptr) : H5Screate(H5S_SCALAR), H5Sclose);
         bool read = memory.valid() &&
                     (rank == 0 || H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, count, nullptr) >= 0);
         read = read && H5Dread(dataset, type, memory, rank > 0 ? hid_t(space) : H5S_ALL, H5P_DEFAULT, bytes.data()) >= 0;
         if (read && variable) H5Dvlen_reclaim(type, memory, H5P_DEFAULT, bytes.data());
-        if (!read) {
-            const std::string reason = libraryReason();
-            return "cannot be read: the file is damaged" + (reason.empty() ? std::string() : " (" + reason + ")");
+        return read ? std::string() : reading.failure();
+    };
+    if (rank > 0 && chunks.stored < chunks.grid && !chunks.offsets.empty()) {
+        // A sparse dataset: each stored chunk (the places the file stores
+        // nothing at read as the fill value).
+        HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
+        hsize_t chunk[H5S_MAX_RANK] = {};
+        H5Pget_chunk(creation, H5S_MAX_RANK, chunk);
+        for (std::size_t k = 0; k < chunks.offsets.size(); k += static_cast<std::size_t>(rank)) {
+            const hsize_t* start = &chunks.offsets[k];
+            hsize_t count[H5S_MAX_RANK];
+            for (int d = 0; d < rank; ++d) count[d] = std::min(chunk[d], dims[d] - start[d]);
+            if (std::string why = readBlock(start, count); !why.empty()) return why;
         }
+        return "";
+    }
+    // Slabs of whole rows of about a million values.
+    hsize_t rowValues = 1;
+    for (int d = 1; d < rank; ++d) rowValues *= dims[d];
+    const hsize_t rows = rank > 0 ? dims[0] : 1;
+    const hsize_t slabRows = rowValues == 0 ? rows : std::max<hsize_t>(1, (hsize_t{1} << 20) / rowValues);
+    for (hsize_t first = 0; first < rows && rowValues > 0; first += slabRows) {
+        hsize_t start[H5S_MAX_RANK] = {}, count[H5S_MAX_RANK] = {};
+        for (int d = 0; d < rank; ++d) count[d] = dims[d];
+        if (rank > 0) {
+            start[0] = first;
+            count[0] = std::min(slabRows, rows - first);
+        }
+        if (std::string why = readBlock(start, count); !why.empty()) return why;
     }
     return "";
 }
+
+namespace {
 
 // Each attribute of an object read whole in its own type.
 std::string attributesThrough(hid_t object) {
@@ -420,25 +928,28 @@ std::string attributesThrough(hid_t object) {
             if (read && points > 0) {
                 std::vector<unsigned char> bytes(static_cast<std::size_t>(points) * size);
                 read = H5Aread(attribute, type, bytes.data()) >= 0;
-                if (read && (H5Tdetect_class(type, H5T_VLEN) > 0 || H5Tis_variable_str(type) > 0))
+                if (read && variableInside(type))
                     H5Dvlen_reclaim(type, space, H5P_DEFAULT, bytes.data());
             }
             if (read) return 0;
-            why = "holds an attribute \"" + std::string(name) + "\" that cannot be read";
+            why = damaged("holds an attribute \"" + std::string(name) + "\" that cannot be read");
             return 1;
         },
         &why);
-    if (walked < 0 && why.empty()) why = "holds attributes that cannot be read";
+    if (walked < 0 && why.empty()) why = damaged("holds attributes that cannot be read");
     return why;
 }
 
 }  // namespace
 
-std::string firstUnreadable(hid_t file, std::string& name) {
+std::string firstUnreadable(hid_t file, std::string& name,
+                            const std::function<std::string(const std::string&, hid_t)>& readDataset) {
     QuietHDF5 quiet;
     struct Walk {
         std::string name, why;
+        const std::function<std::string(const std::string&, hid_t)>* read;
     } walk;
+    walk.read = &readDataset;
     // The links, each met before the library opens its object (a walk of
     // the objects would fail on a damaged one before naming it).
     walk.why = attributesThrough(file);
@@ -448,19 +959,40 @@ std::string firstUnreadable(hid_t file, std::string& name) {
         [](hid_t location, const char* name, const H5L_info_t* link, void* data) -> herr_t {
             Walk& walk = *static_cast<Walk*>(data);
             walk.name = name;
-            if (link->type != H5L_TYPE_HARD) return 0;  // soft and external links are not followed
-            HDF5Handle object(H5Oopen(location, name, H5P_DEFAULT), H5Oclose);
-            if (!object.valid()) {
-                walk.why = "cannot be opened (its metadata is damaged)";
+            if (link->type == H5L_TYPE_SOFT) return 0;  // another name of an object of the file, or of none
+            if (link->type != H5L_TYPE_HARD && link->type != H5L_TYPE_EXTERNAL) {
+                walk.why = "is a link of a kind this program does not follow (user-defined, of type " +
+                           std::to_string(static_cast<int>(link->type)) + "): give the file with the object in it";
                 return 1;
             }
-            if (H5Iget_type(object) == H5I_DATASET) walk.why = readThrough(object);
+            if (link->type == H5L_TYPE_EXTERNAL) {
+                std::string target;
+                if (link->u.val_size > 0 && link->u.val_size < 65536) {
+                    std::vector<char> value(link->u.val_size);
+                    const char *file = nullptr, *object = nullptr;
+                    unsigned flags = 0;
+                    if (H5Lget_val(location, name, value.data(), value.size(), H5P_DEFAULT) >= 0 &&
+                        H5Lunpack_elink_val(value.data(), value.size(), &flags, &file, &object) >= 0 &&
+                        file != nullptr && object != nullptr)
+                        target = std::string(" (") + object + " of " + file + ")";
+                }
+                walk.why = "is a link to an object of another file" + target +
+                           ", which this program does not follow: the values would not be this file's; give the file "
+                           "with the object in it";
+                return 1;
+            }
+            HDF5Handle object(H5Oopen(location, name, H5P_DEFAULT), H5Oclose);
+            if (!object.valid()) {
+                walk.why = damaged("cannot be opened");
+                return 1;
+            }
+            if (H5Iget_type(object) == H5I_DATASET) walk.why = *walk.read ? (*walk.read)(name, object) : readThrough(object);
             if (walk.why.empty()) walk.why = attributesThrough(object);
             return walk.why.empty() ? 0 : 1;
         },
         &walk);
     if (visited < 0 && walk.why.empty()) {
-        walk.why = "cannot be read: the links of its groups are damaged";
+        walk.why = damaged("cannot be read: the links of its groups");
         if (walk.name.empty()) walk.name = "/";
     }
     if (walk.why.empty()) return "";

@@ -2,40 +2,103 @@
 #define VESK_DOMAIN_HDF5STORAGE_H
 
 // The check every reader of an HDF5 input file makes before it reads a
-// dataset: that the way the file stores the dataset agrees with its shape
-// and its type. The library trusts the metadata of a file: a chunk declared
-// larger than the values stored for it (one byte of a chunk's extent
-// changed) is copied out of a buffer the size of the values the file holds,
-// and the process ends on a segmentation fault inside the library; a
-// contiguous or compact block shorter than its dataspace is read past its
-// end. Nothing of this is caught by the checksum of a chunk, and files in
-// the library's oldest format (the default of most programs, this one's own
-// random-field and DRM files among them) keep no checksum of their metadata.
+// dataset, and the reads themselves: that the way the file stores the
+// dataset agrees with its shape and its type, and that each compressed chunk
+// expands to exactly the bytes of a chunk.
+//
+// The library trusts the metadata of a file: a chunk declared larger than
+// the values stored for it (one byte of a chunk's extent changed) is copied
+// out of a buffer the size of the values the file holds, and the process
+// ends on a segmentation fault inside the library, or, for a chunk stored
+// without a filter, the library reads the bytes that follow it in the file
+// as values; a contiguous or compact block shorter than its dataspace is
+// read past its end; a compressed chunk is expanded for as long as its
+// stream goes on (2 MB of a stream made 2 GiB) and a shorter one leaves the
+// rest of the chunk as it found the memory. Nothing of this is caught by
+// the checksum of a chunk, and files in the library's oldest format (the
+// default of most programs) keep no checksum of their metadata.
 #include <hdf5.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace hdf5_storage {
 
 // What is wrong with the stored form of `dataset`, in words that follow "it"
 // in a message ("stores its values in chunks of 6 x 44546, larger than its 6
 // x 12 values"), or "" when it can be read:
+// - its values are in the file: a dataset whose values are stored outside
+//   it (external raw storage, or a virtual dataset that maps other
+//   datasets) is refused, as is one compressed by a filter this program
+//   does not have (named);
 // - its dataspace: a rank the library knows, extents within its maximum
 //   ones, and values whose bytes can be counted;
 // - its type: numbers of a width the library converts (an integer of 1, 2,
 //   4 or 8 bytes that uses them all, an IEEE float of 4 or 8 bytes), text,
 //   or a type of another class, which the library converts or refuses;
-// - a compact or contiguous dataset stores as many bytes as its values take,
-//   inside the file;
+// - a compact or contiguous dataset stores as many bytes as its values take
+//   on disk (a variable-length value takes its place in the dataset, its
+//   content lies in the file's heap), inside the file;
 // - a chunked one has chunks of its rank, each extent at least 1 and within
-//   the dataset's fixed extents; each chunk it stores lies on the chunk grid
-//   of its shape, inside the file, and holds what a chunk of its values
-//   takes: the bytes themselves when it passes through no filter, 4 bytes
-//   more with a Fletcher-32 checksum alone; a compressed chunk of a dataset
-//   whose metadata carries no checksum (the oldest format, where one changed
-//   byte of a chunk's extent goes unseen) is decompressed once to see that
-//   it holds a whole chunk.
+//   the dataset's fixed extents, of less than the 4 GB the library holds;
+//   each chunk it stores lies on the chunk grid of its extent, inside the
+//   file, at most one at each place of the grid; a chunk stored without a
+//   filter holds the bytes of a chunk of its values. The index of the
+//   oldest format (whose entries carry no checksum) is read once, entry by
+//   entry; the checks take time with the chunks the file stores, not with
+//   the extent it declares.
+// A compressed chunk is checked as it is read (Reading).
 std::string fault(hid_t dataset);
+
+// What each chunk of a dataset that deflate compresses expands to: the
+// bytes of a chunk's values (and of what the filters applied before deflate
+// add: 4 for each checksum), exactly, or at most `bytes` where a filter of
+// its pipeline changes the size by its own rule. `bytes` is 0 for a dataset
+// of no such chunks.
+struct ChunkBound {
+    unsigned long long bytes = 0;
+    bool exact = false;
+    std::string chunk;  // the chunk's extents, "24 x 256"
+};
+ChunkBound chunkBound(hid_t dataset);
+
+// While a Reading lives, the library's reads of chunks compressed by
+// deflate on this thread expand each chunk into no more than the bytes its
+// ChunkBound gives (taking no more memory than that), and fail on a chunk
+// that holds more or, where the bound is exact, fewer: the read (H5Dread)
+// of the dataset then fails, and failure() says why. One dataset is read at
+// a time on a thread: the last Reading made holds, until it ends. A read of
+// a compressed chunk under no Reading (a writer that reads back a chunk of
+// its own file) expands it as the library does.
+class Reading {
+public:
+    explicit Reading(hid_t dataset);
+    // For a reader that reads a dataset piece by piece: its bound found once.
+    explicit Reading(const ChunkBound& bound);
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    // Why the last read failed, as words that follow the dataset's name:
+    // the chunk refused under this Reading ("has a compressed chunk that
+    // expands to ...: the file is damaged"), else that it cannot be read,
+    // with the library's own words for its last failure.
+    std::string failure() const;
+    // The same, for a reader whose message gives it in brackets: the
+    // refusal, else the library's words ("" when it gives none).
+    std::string reason() const;
+
+    // (For the filter that expands the chunks.)
+    const ChunkBound& bound() const { return *held; }
+    void refuse(std::string why) { refused = std::move(why); }
+
+private:
+    ChunkBound own;
+    const ChunkBound* held;
+    Reading* outer;
+    std::string refused;
+};
 
 // The dataset read (the selection `fileSpace` of it into `memorySpace`, as
 // H5Dread takes them) after fault() finds nothing: "" when it was read, else
@@ -47,11 +110,28 @@ std::string read(hid_t dataset, hid_t memoryType, hid_t memorySpace, hid_t fileS
 // holds), as read() does.
 std::string readWhole(hid_t dataset, hid_t memoryType, void* values);
 
-// Every dataset of the file `file` (every object its groups reach) read
-// whole in its own type: "" when each reads, else the first that does not,
-// in `name`, with why. The library's own walk of the file's groups must
-// succeed too: a group whose links cannot be read is named.
-std::string firstUnreadable(hid_t file, std::string& name);
+// The dataset read through in its own type after fault() finds nothing,
+// keeping nothing: "" when every value it stores reads. A chunked dataset
+// that stores chunks at few places of its grid (a sparse one) is read chunk
+// by chunk, in time and memory of what it stores.
+std::string readThrough(hid_t dataset);
+
+// Every object of the file `file` (every object its groups reach) opened and
+// its attributes read, and each dataset checked and read through
+// (readThrough, or `readDataset` where given: it is handed the dataset's
+// path and the open dataset, reads it as readThrough would, checks
+// included, and says why it does not read, or ""): "" when each reads, else
+// the first that does not, in `name`, with why. The library's own walk of the file's groups must
+// succeed too: a group whose links cannot be read is named. A link to an
+// object of another file (an external link) is refused: the values would not
+// be this file's.
+std::string firstUnreadable(hid_t file, std::string& name,
+                            const std::function<std::string(const std::string&, hid_t)>& readDataset = {});
+
+// The words of a failure as they follow a dataset's name in a message ("
+// cannot be read: the file is damaged (...)"): the file's own damage is
+// told once.
+std::string unreadable(const std::string& reason);
 
 }  // namespace hdf5_storage
 

@@ -54,6 +54,7 @@ std::vector<int> intsOf(hid_t file, const std::string& path) {
     if (dims.size() != 1 || dims[0] == 0) return {};
     std::vector<int> values(dims[0]);
     HDF5Handle dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
+    hdf5_storage::Reading reading(dataset);
     if (H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) return {};
     return values;
 }
@@ -64,6 +65,7 @@ std::vector<float> floatsOf(hid_t file, const std::string& path) {
     if (dims.size() != 1 || dims[0] == 0) return {};
     std::vector<float> values(dims[0]);
     HDF5Handle dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
+    hdf5_storage::Reading reading(dataset);
     if (H5Dread(dataset, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) return {};
     return values;
 }
@@ -79,6 +81,7 @@ bool readColumns(hid_t file, const std::string& path, hsize_t rows, hsize_t c0, 
     const hsize_t start[2] = {0, c0}, count[2] = {rows, n};
     if (H5Sselect_hyperslab(filespace, H5S_SELECT_SET, start, nullptr, count, nullptr) < 0) return false;
     HDF5Handle memspace(H5Screate_simple(2, count, nullptr), H5Sclose);
+    hdf5_storage::Reading reading(dataset);
     return H5Dread(dataset, H5T_NATIVE_FLOAT, memspace, filespace, H5P_DEFAULT, out.data()) >= 0;
 }
 

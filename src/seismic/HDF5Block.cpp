@@ -37,12 +37,15 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
         const std::string why = text_file::whyUnreadable(file_name);
         refuse(file_name, dataset_name, why.empty() ? "the file cannot be opened as an HDF5 file" : why);
     }
-    HDF5Handle dataset(H5Lexists(file, dataset_name.c_str(), H5P_DEFAULT) > 0
-                           ? H5Dopen2(file, dataset_name.c_str(), H5P_DEFAULT)
-                           : H5I_INVALID_HID,
+    const LinkState there = linkState(file, dataset_name.c_str());
+    if (there == LinkState::unreadable)
+        refuse(file_name, dataset_name, "its list of datasets cannot be read where it would name it: the file is damaged");
+    HDF5Handle dataset(there == LinkState::present ? H5Dopen2(file, dataset_name.c_str(), H5P_DEFAULT)
+                                                   : H5I_INVALID_HID,
                        H5Dclose);
     if (!dataset.valid())
-        refuse(file_name, dataset_name, "there is no such dataset");
+        refuse(file_name, dataset_name,
+               there == LinkState::absent ? "there is no such dataset" : "the dataset cannot be opened: the file is damaged");
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : -1;
     if (rank != 2)
@@ -50,7 +53,7 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
     hsize_t extent[2] = {0, 0};
     H5Sget_simple_extent_dims(space, extent, nullptr);
     if (const std::string why = hdf5_storage::fault(dataset); !why.empty())
-        refuse(file_name, dataset_name, "the dataset " + why + ": the file is damaged");
+        refuse(file_name, dataset_name, "the dataset " + why);
 
     const hsize_t rows = row_count == -1 ? extent[0] : static_cast<hsize_t>(row_count);
     const hsize_t columns = column_count == -1 ? extent[1] : static_cast<hsize_t>(column_count);
@@ -70,10 +73,12 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
     const hsize_t start[2] = {static_cast<hsize_t>(start_row), static_cast<hsize_t>(start_column)};
     const hsize_t count[2] = {rows, columns};
     HDF5Handle memory(H5Screate_simple(1, &n, nullptr), H5Sclose);
+    hdf5_storage::Reading reading(dataset);
     if (!memory.valid() || H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, count, nullptr) < 0 ||
         H5Dread(dataset, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, values.data()) < 0) {
-        // A chunk damaged on disk is refused by its checksum: say so.
-        const std::string reason = libraryReason();
+        // A chunk damaged on disk is refused by its checksum, or as it is
+        // expanded: say so.
+        const std::string reason = reading.reason();
         refuse(file_name, dataset_name,
                "the values cannot be read as numbers" + (reason.empty() ? std::string() : " (" + reason + ")"));
     }

@@ -698,8 +698,9 @@ int InverseMotion::checkTargetDOFs() {
 
 namespace {
 
-int drmNodesFailure(const std::string& file) {
+int drmNodesFailure(const std::string& file, const std::string& reason = "") {
     std::cerr << targetHead << " could not read \"DRM Nodes\" of the DRM file " << file
+              << (reason.empty() ? std::string() : " (" + reason + ")")
               << ": give the DRM file of the model's layer; nothing is computed.\n";
     H5Eprint2(H5E_DEFAULT, stderr);
     return -1;
@@ -727,8 +728,7 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
         return -1;
     }
     if (const std::string why = hdf5_storage::fault(dataset); !why.empty()) {
-        std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file << " " << why
-                  << ": the file is damaged; nothing is computed.\n";
+        std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file << " " << why << "; nothing is computed.\n";
         return -1;
     }
     if (!datasetWritten(dataset)) {
@@ -741,8 +741,9 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     if (dims[0] > 0) {
         const hsize_t count = dims[0];
         HDF5Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
+        hdf5_storage::Reading reading(dataset);
         if (!memory.valid() || H5Dread(dataset, H5T_NATIVE_INT, memory, space, H5P_DEFAULT, tags.data()) < 0)
-            return drmNodesFailure(hdf5_file);
+            return drmNodesFailure(hdf5_file, reading.reason());
     }
     if (!file.reset()) return drmNodesFailure(hdf5_file);
 

@@ -78,32 +78,6 @@ inline std::map<std::string, std::string>& unwrittenFiles() {
     return files;
 }
 
-// Why the library's last call failed, in words for the user: what the
-// operating system said, where the stack holds it.
-inline std::string writeFailureReason() {
-    std::string all;
-    H5Ewalk2(
-        H5E_DEFAULT, H5E_WALK_UPWARD,
-        [](unsigned, const H5E_error2_t* e, void* data) -> herr_t {
-            if (e->desc != nullptr) *static_cast<std::string*>(data) += std::string(e->desc) + "\n";
-            return 0;
-        },
-        &all);
-    if (all.find("No space left on device") != std::string::npos) return "the disk is full (No space left on device)";
-    if (all.find("Disk quota exceeded") != std::string::npos) return "the disk quota is used up (Disk quota exceeded)";
-    if (all.find("File too large") != std::string::npos)
-        return "the file would pass the largest size a file may have here (File too large)";
-    if (all.find("unable to lock file") != std::string::npos)
-        return "the file is open in another program or run, which holds it locked";
-    // The system's words, where the library quotes them.
-    const std::string quoted = "error message = '";
-    if (const std::size_t at = all.find(quoted); at != std::string::npos) {
-        const std::size_t end = all.find('\'', at + quoted.size());
-        if (end != std::string::npos) return all.substr(at + quoted.size(), end - at - quoted.size());
-    }
-    const std::string reason = libraryReason();
-    return reason.empty() ? std::string("the HDF5 library refused to write it") : reason;
-}
 
 // Whether another process (or another open of this one) holds the file at
 // `path` locked, as the HDF5 library does while it reads or writes a file.
@@ -198,8 +172,17 @@ public:
     }
     bool open() const { return id >= 0; }
     // Whether the file holds a dataset of that name (for datasets that
-    // files of earlier layouts lack).
-    bool has(const char* name) const { return H5Lexists(id, name, H5P_DEFAULT) > 0; }
+    // files of earlier layouts lack). A file whose list of names cannot be
+    // read is refused, after a message: it is damaged, not of an earlier
+    // layout.
+    enum class Holds { yes, no, refused };
+    Holds holds(const char* name) const {
+        const LinkState there = linkState(id, name);
+        if (there == LinkState::present) return Holds::yes;
+        if (there == LinkState::absent) return Holds::no;
+        refuse(namesUnreadable(name));
+        return Holds::refused;
+    }
 
     // One dataset of the layout, read whole after its rank and extents are
     // checked: `extents` gives the expected extent of each dimension (-1 for
@@ -209,7 +192,16 @@ public:
     bool read(const char* name, std::vector<long long> extents, std::vector<T>& values,
               std::vector<hsize_t>* dimsOut = nullptr) {
         const hid_t set = H5Dopen2(id, name, H5P_DEFAULT);
-        if (set < 0) return refuse("it has no dataset \"" + std::string(name) + "\" that a " + layout + " holds");
+        if (set < 0) {
+            // Not there, or there and not to be opened.
+            const std::string reason = libraryReason();
+            const LinkState there = linkState(id, name);
+            if (there == LinkState::absent)
+                return refuse("it has no dataset \"" + std::string(name) + "\" that a " + layout + " holds");
+            if (there == LinkState::unreadable) return refuse(namesUnreadable(name));
+            return refuse("its dataset \"" + std::string(name) + "\" cannot be opened: the file is damaged" +
+                          (reason.empty() ? std::string() : " (" + reason + ")"));
+        }
         const hid_t space = H5Dget_space(set);
         bool ok = space >= 0 || unreadable(name);
         std::vector<hsize_t> dims;
@@ -245,7 +237,7 @@ public:
             // the library read past its buffer).
             if (ok) {
                 if (const std::string why = hdf5_storage::fault(set); !why.empty())
-                    ok = refuse("its dataset \"" + std::string(name) + "\" " + why + ": the file is damaged");
+                    ok = refuse("its dataset \"" + std::string(name) + "\" " + why);
             }
             if (ok && !datasetWritten(set)) {
                 std::cerr << "Error: (" << who << ") dataset \"" << name << "\" of " << path
@@ -254,9 +246,9 @@ public:
             }
             if (ok) {
                 values.assign(static_cast<std::size_t>(count), T{});
-                if (count > 0)
-                    ok = H5Dread(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0 ||
-                         unreadable(name);
+                hdf5_storage::Reading reading(set);
+                if (count > 0 && H5Dread(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0)
+                    ok = refuse("its dataset \"" + std::string(name) + "\" " + reading.failure());
             }
             if (ok) ok = digestHolds(set, name, values);
         }
@@ -283,6 +275,11 @@ private:
         if (check == DigestCheck::Differs) return refuse(digestRefusal(name));
         if (check == DigestCheck::Unreadable) return unreadable(name);
         return true;
+    }
+    std::string namesUnreadable(const char* name) const {
+        const std::string reason = libraryReason();
+        return "its list of datasets cannot be read where it would name \"" + std::string(name) +
+               "\": the file is damaged" + (reason.empty() ? std::string() : " (" + reason + ")");
     }
     bool unreadable(const char* name) const {
         return refuse("its dataset \"" + std::string(name) + "\" cannot be read: the file is damaged");

@@ -140,8 +140,11 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
             !in.read("PC Variance", {P}, variance) || !in.read("Marginal Distributions", {n}, classes))
             return -1;
         // Files written before they were kept have neither.
-        if ((in.has("KL Eigenvalues") && !in.read("KL Eigenvalues", {d}, eigenvalues)) ||
-            (in.has("Captured Variance") && !in.read("Captured Variance", {n}, captured)))
+        const InputFile::Holds eigen = in.holds("KL Eigenvalues");
+        if (eigen == InputFile::Holds::refused || (eigen == InputFile::Holds::yes && !in.read("KL Eigenvalues", {d}, eigenvalues)))
+            return -1;
+        const InputFile::Holds share = in.holds("Captured Variance");
+        if (share == InputFile::Holds::refused || (share == InputFile::Holds::yes && !in.read("Captured Variance", {n}, captured)))
             return -1;
     }
     random_variable_tags = variables;

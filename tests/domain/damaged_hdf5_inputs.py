@@ -6,7 +6,8 @@ the run never ends by a signal. It ends with status 1 and a message that
 names the file, or with status 0 where the change meant nothing to what the
 statement reads (a byte of free space, of a name's padding, of a time stamp);
 a combination that ends with status 0 leaves a combined file that reads
-whole. For each kind, every byte of the object header of one dataset is
+whole, and an inclined wave field's layer file that took the motions reads
+whole too. For each kind, every byte of the object header of one dataset is
 changed in turn (all its bits: the layout, dataspace, type and filter
 messages, where a chunk's extent lies), and then bytes drawn (with a fixed
 seed) from the rest of the file's metadata: every byte of the file outside
@@ -232,7 +233,12 @@ def cases_of(kind):
     draw = random.Random("%s %d" % (kind, size))
     for at in sorted(draw.sample(metadata, min(SAMPLES, len(metadata)))):
         cases.append((at, draw.randrange(1, 256)))
-    return cases
+    return cases + KNOWN.get(kind, [])
+
+
+# Changes that once went through: two bytes of the layer file's groups,
+# whose change left the motions written into a file that did not read whole.
+KNOWN = {"inclined_layer": [(811, 231), (1215, 64)]}
 
 
 def reads_whole(path):
@@ -272,6 +278,11 @@ def try_case(kind, number, at, xor):
         why = reads_whole(os.path.join(folder, "combined.h5.zuvoutput"))
         if why:
             problem = "ended with status 0, leaving a combined file that does not read whole (%s)" % why
+    elif status == 0 and kind == "inclined_layer":
+        # The motions are written into the file read: it must read whole.
+        why = reads_whole(path)
+        if why:
+            problem = "ended with status 0, leaving a layer file that does not read whole (%s)" % why
     if problem is None:
         shutil.rmtree(folder, ignore_errors=True)
         return status, None

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "domain/Domain.h"
@@ -58,8 +59,10 @@ DRMInputPattern::DRMInputPattern(int tag, int classTag, std::string fileName, do
                                  std::vector<std::string> loadNames)
     : LoadPattern(tag, classTag), HDF5filename(std::move(fileName)), cFactor(factor), load(3)
 {
-    for (auto& name : loadNames)
-        loadData.push_back({std::move(name)});
+    for (auto& name : loadNames) {
+        loadData.emplace_back();
+        loadData.back().name = std::move(name);
+    }
 }
 
 DRMInputPattern::~DRMInputPattern()
@@ -90,7 +93,7 @@ bool DRMInputPattern::written(hid_t dataset, const char* name) const
     // it: one byte of a chunk's extent changed on disk makes the library
     // read past its buffer.
     if (const std::string why = hdf5_storage::fault(dataset); !why.empty()) {
-        error("\"" + std::string(name) + "\" of \"" + HDF5filename + "\" " + why + ": the file is damaged");
+        error("\"" + std::string(name) + "\" of \"" + HDF5filename + "\" " + why);
         return false;
     }
     if (datasetWritten(dataset))
@@ -175,9 +178,11 @@ bool DRMInputPattern::readElements()
     if (!holdsNumbers(dataset, "Elements") || !written(dataset, "Elements"))
         return false;
     std::vector<int> tags(rank == 0 ? 1 : dims[0]);
+    hdf5_storage::Reading reading(dataset);
     if (!tags.empty() &&
         H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
-        error("Could not read \"Elements\" array");
+        const std::string reason = reading.reason();
+        error("Could not read \"Elements\" array" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
     Nelements = static_cast<int>(tags.size());
@@ -216,6 +221,7 @@ bool DRMInputPattern::layerNodes(std::vector<int>& tags) const
     if (!nodes.valid() || extents(nodes, dims) != 1 || !hdf5_storage::fault(nodes).empty() || !datasetWritten(nodes))
         return false;
     tags.resize(static_cast<std::size_t>(dims[0]));
+    hdf5_storage::Reading reading(nodes);
     if (!tags.empty() && H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
         tags.clear();
         return false;
@@ -241,11 +247,15 @@ bool DRMInputPattern::readNodes()
         return false;
     NDRM_points = static_cast<int>(dims[0]);
     std::vector<int> tags(NDRM_points), boundary(NDRM_points);
-    if (NDRM_points > 0 &&
-        (H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0 ||
-         H5Dread(flags, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, boundary.data()) < 0)) {
-        error("Could not read \"DRM Nodes\" or \"Is Boundary Node\"");
-        return false;
+    for (auto [dataset, name, values] : {std::tuple{hid_t(nodes), "DRM Nodes", tags.data()},
+                                         std::tuple{hid_t(flags), "Is Boundary Node", boundary.data()}}) {
+        hdf5_storage::Reading reading(dataset);
+        if (NDRM_points > 0 && H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values) < 0) {
+            const std::string reason = reading.reason();
+            error("Could not read \"" + std::string(name) + "\" of \"" + HDF5filename + "\"" +
+                  (reason.empty() ? std::string() : " (" + reason + ")"));
+            return false;
+        }
     }
 
     Domain* domain = getDomain();
@@ -321,9 +331,10 @@ bool DRMInputPattern::readTimes()
         return false;
     }
     Times = Vector(static_cast<int>(dims[0]));
+    hdf5_storage::Reading reading(dataset);
     if (Times.size() > 0 &&
         H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, Times.getData()) < 0) {
-        const std::string reason = libraryReason();
+        const std::string reason = reading.reason();
         error("Could not read \"Time\" array" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
@@ -369,6 +380,7 @@ bool DRMInputPattern::openLoadDatasets()
             return false;
         }
         data.dataspace = H5Dget_space(data.dataset);
+        data.bound = hdf5_storage::chunkBound(data.dataset);
         std::vector<hsize_t> dims;
         // Rows are read by the position of their node in "DRM Nodes" and
         // columns by their time: a dataset of other extents belongs to other
@@ -455,11 +467,13 @@ bool DRMInputPattern::readNodeSlab(int which, int nodeTag, int row, int first, i
     const hsize_t count[2] = {1, 1};
     const hsize_t block[2] = {3, static_cast<hsize_t>(columns)};
     const hsize_t origin[2] = {0, 0};
+    hdf5_storage::Reading reading(data.bound);
     if (memory < 0 || H5Sselect_hyperslab(data.dataspace, H5S_SELECT_SET, start, stride, count, block) < 0 ||
         H5Sselect_hyperslab(memory, H5S_SELECT_SET, origin, stride, count, block) < 0 ||
         H5Dread(data.dataset, H5T_NATIVE_DOUBLE, memory, data.dataspace, transfer, values) < 0) {
-        // A chunk damaged on disk is refused by its checksum: say so.
-        const std::string reason = libraryReason();
+        // A chunk damaged on disk is refused by its checksum, or as it is
+        // expanded: say so.
+        const std::string reason = reading.reason();
         error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag) + " from \"" + HDF5filename +
               "\"" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;

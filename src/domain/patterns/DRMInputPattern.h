@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domain/HDF5Digest.h"
+#include "domain/HDF5Storage.h"
 #include "domain/LoadPattern.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -217,6 +218,7 @@ private:
         std::string name;
         hid_t dataset = H5I_INVALID_HID;
         hid_t dataspace = H5I_INVALID_HID;
+        hdf5_storage::ChunkBound bound;  // what each of its compressed chunks expands to
     };
 
     bool readElements();

@@ -1,0 +1,404 @@
+#!/usr/bin/env python3
+"""hdf5_input_forms.py VESK FIXTURES WORK [CASE ...]
+
+Each kind of HDF5 file vesk reads (a random-field file, a DRM file of
+motions, an inclined wave field's layer file, the result files of elastic
+load cases combined), rewritten as another program (h5py) writes it, in the
+forms such a program may give it:
+- forms a file may have (chunks of any size, resizable, compressed by gzip
+  with or without shuffle and checksum, the latest format, a dataset of texts
+  of variable length beside the ones read): read with status 0, giving the
+  numbers of the plain file;
+- forms vesk refuses (values stored in another file: a virtual dataset or
+  external storage; a filter vesk does not have) and damage (a chunk extent
+  changed by one byte on a chunk stored without a filter; a compressed chunk
+  that expands far beyond a chunk's bytes; a row count made 2^32 larger; a
+  byte of a group's name heap changed): refused with status 1 within the
+  bound, naming the file and the dataset; a combination refused leaves no
+  combined file and every input as it was.
+Needs h5py (Debian: python3-h5py).
+"""
+import concurrent.futures
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import damaged_hdf5_inputs as kinds  # noqa: E402  (the kinds' scripts and base folders; re-executes under Debian's h5py)
+import h5py  # noqa: E402
+import numpy  # noqa: E402
+
+VESK, FIXTURES, WORK = sys.argv[1:4]
+ONLY = sys.argv[4:]
+BOUND = 60  # seconds: a refusal comes at once, a valid file reads in a few seconds
+
+RF = ('add random field No 2 with Hermite polynomial chaos karhunen Loeve expansion hdf5_file = "rf.h5";\n'
+      'generate Hermite polynomial chaos karhunen Loeve expansion file from random field No 2 hdf5_file = "out.h5";\n'
+      'bye;\n')
+RESULTS = ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
+           "Model/Elements/Gauss_Outputs", "Model/Nodes/Support_Reactions"]
+# kind: the file read, the script, the file whose numbers are compared (and
+# which of its datasets: None for all), the base folder, the dataset given
+# each form.
+KINDS = {
+    "random_field": ("rf.h5", RF, "out.h5", None, kinds.base_random_field, "PC"),
+    "drm": ("drm.h5", kinds.DRM_READ, "drm_column_shaking.h5.zuvoutput", RESULTS, kinds.base_drm, "Accelerations"),
+    "inclined": ("layer.h5", kinds.INCLINED, "layer.h5", None, kinds.base_inclined, "Coordinates"),
+    "combine": ("cube_down.h5.zuvoutput", kinds.COMBINE, "combined.h5.zuvoutput", RESULTS, kinds.base_cases,
+                "Model/Nodes/Generalized_Displacements"),
+}
+
+
+def contents(path):
+    """Every dataset of a file read as h5py reads it: (name, values, dtype)."""
+    items = []
+    with h5py.File(path, "r") as f:
+        def visit(name, obj):
+            if isinstance(obj, h5py.Dataset):
+                items.append((name, obj[()], obj.dtype))
+        f.visititems(visit)
+    return items
+
+
+def rewrite(path, form=None, target=None, libver="earliest", every=None):
+    """The file written anew by h5py (no attribute kept): each dataset as it
+    is, `target` written by `form(file, name, values)`, every numeric dataset
+    of more than one value by `every(file, name, values)` where given."""
+    items = contents(path)
+    with h5py.File(path + ".new", "w", libver=libver) as f:
+        for name, values, dtype in items:
+            if isinstance(values, numpy.ndarray) and values.dtype.kind == "O":
+                values = numpy.array([v if isinstance(v, bytes) else str(v).encode() for v in values.ravel()])
+            elif isinstance(values, bytes):
+                values = numpy.bytes_(values)
+            if name == target and form is not None:
+                form(f, name, values)
+            elif every is not None and isinstance(values, numpy.ndarray) and values.size > 1 and \
+                    values.dtype.kind in "iuf":
+                every(f, name, values)
+            else:
+                f.create_dataset(name, data=values)
+    os.replace(path + ".new", path)
+
+
+def layout_address(path, name):
+    with h5py.File(path, "r") as f:
+        return h5py.h5o.get_info(f[name].id).addr
+
+
+def change_chunk_extent(path, name, old, new):
+    """One chunk extent of the dataset's layout message changed (the oldest
+    format's message holds the extents and the value's bytes as 4-byte
+    numbers)."""
+    with h5py.File(path, "r") as f:
+        width = f[name].dtype.itemsize
+    data = bytearray(open(path, "rb").read())
+    at = data.find(struct.pack("<%dI" % (len(old) + 1), *old, width), layout_address(path, name))
+    assert at >= 0, "the layout message of %s is not found" % name
+    data[at:at + 4 * len(new)] = struct.pack("<%dI" % len(new), *new)
+    open(path, "wb").write(bytes(data))
+
+
+# ---- the forms --------------------------------------------------------------
+
+def chunked(**options):
+    def form(f, name, values):
+        f.create_dataset(name, data=values, **options)
+    return form
+
+
+def unfiltered_chunk_extent(path, name):
+    """A resizable dataset in chunks of two columns (or half its rows), stored
+    without a filter, whose chunk extent then grows by one: the library reads
+    the bytes after each chunk as its values."""
+    with h5py.File(path, "r") as f:
+        shape = f[name].shape
+    chunk = shape[:-1] + (2,) if len(shape) > 1 and shape[-1] > 3 else (max(1, shape[0] // 2),) + shape[1:]
+    rewrite(path, chunked(chunks=chunk, maxshape=(None,) * len(shape)), name)
+    change_chunk_extent(path, name, chunk, chunk[:-1] + (chunk[-1] + 1,))
+
+
+def virtual(source):
+    """A virtual dataset over `source`: "self" (itself), "missing" (a file
+    then removed), "damaged" (a file whose chunk extent is then changed)."""
+    def form(f, name, values):
+        layout = h5py.VirtualLayout(shape=values.shape, dtype=values.dtype)
+        if source == "self":
+            layout[...] = h5py.VirtualSource(".", name, shape=values.shape)
+        else:
+            with h5py.File(os.path.join(os.path.dirname(f.filename), "source.h5"), "w", libver="earliest") as s:
+                s.create_dataset("d", data=values, chunks=values.shape, maxshape=(None,) * values.ndim)
+            layout[...] = h5py.VirtualSource("source.h5", "d", shape=values.shape)
+        f.create_virtual_dataset(name, layout, fillvalue=0)
+    return form
+
+
+def virtual_form(source):
+    def apply(path, name):
+        rewrite(path, virtual(source), name, libver="latest")
+        folder = os.path.dirname(path)
+        if source == "missing":
+            os.remove(os.path.join(folder, "source.h5"))
+        elif source == "damaged":
+            shape = h5py.File(os.path.join(folder, "source.h5"), "r")["d"].shape
+            change_chunk_extent(os.path.join(folder, "source.h5"), "d", shape, shape[:-1] + (shape[-1] + 1,))
+    return apply
+
+
+def external_form(how):
+    """External raw storage: a file of half the bytes, /dev/zero, a FIFO."""
+    def apply(path, name):
+        folder = os.path.dirname(path)
+
+        def form(f, name, values):
+            raw = numpy.ascontiguousarray(values).tobytes()
+            target = os.path.join(folder, "raw.bin")
+            if how == "short":
+                open(target, "wb").write(raw[:len(raw) // 2])
+            elif how == "fifo":
+                os.mkfifo(target)
+            else:
+                target = "/dev/zero"
+            f.create_dataset(name, shape=values.shape, dtype=values.dtype, external=[(target, 0, len(raw))])
+        rewrite(path, form, name)
+    return apply
+
+
+def deflate_bomb(path, name):
+    """One chunk of the whole dataset, compressed, whose stream expands to
+    64 MiB (the chunk's values take a few kilobytes), in the latest format."""
+    expander = zlib.compressobj(9)
+    stream = b"".join(expander.compress(bytes(1 << 24)) for _ in range(4)) + expander.flush()
+
+    def form(f, name, values):
+        d = f.create_dataset(name, shape=values.shape, dtype=values.dtype, chunks=values.shape, compression="gzip")
+        d.id.write_direct_chunk((0,) * values.ndim, stream, 0)
+    rewrite(path, form, name, libver="latest")
+
+
+def notes(path, name):
+    """A dataset of texts of variable length added (as h5py writes a str)."""
+    with h5py.File(path, "r+") as f:
+        f["Notes"] = "checked by J. Smith"
+
+
+def plain(**options):
+    """Every dataset of more than one value written so."""
+    libver = options.pop("libver", "earliest")
+
+    def apply(path, name):
+        rewrite(path, libver=libver, every=chunked(**options))
+    return apply
+
+
+def lzf(path, name):
+    rewrite(path, chunked(chunks=True, compression="lzf"), name)
+
+
+def external_link(path, name):
+    """The dataset an external link to the same values in another file."""
+    def form(f, name, values):
+        with h5py.File(os.path.join(os.path.dirname(f.filename), "source.h5"), "w") as s:
+            s["d"] = values
+        f[name] = h5py.ExternalLink("source.h5", "/d")
+    rewrite(path, form, name)
+
+
+def rows_beyond_stored(path, name):
+    """A resizable dataset in the oldest format whose row count is made 2^32
+    rows larger by one byte: the file stores a few rows of it."""
+    rewrite(path, chunked(chunks=True, maxshape=(None, None)), name)
+    with h5py.File(path, "r") as f:
+        shape = f[name].shape
+    data = bytearray(open(path, "rb").read())
+    at = data.find(struct.pack("<QQ", *shape), layout_address(path, name))
+    assert at >= 0, "the dataspace of %s is not found" % name
+    data[at + 4] = 1
+    open(path, "wb").write(bytes(data))
+
+
+def sparse_dataset(path, name):
+    """A dataset of 100000 x 100 values in chunks of one value, of which the
+    file stores 1000 (the rest read as the fill value), added to the file as
+    vesk wrote it."""
+    shutil.copy(path + ".vesk", path)
+    with h5py.File(path, "r+") as f:
+        peaks = f.create_dataset("Postprocessing/Peaks", shape=(100000, 100), dtype="f4", chunks=(1, 1))
+        draw = numpy.random.default_rng(0)
+        for _ in range(1000):
+            peaks[draw.integers(100000), draw.integers(100)] = 1.0
+
+
+def name_heap_byte(path, name):
+    """The random-field file of the fixtures with one byte of the root
+    group's heap of names changed: the name of "KL Eigenvalues" cannot be
+    read (a file of an earlier layout lacks the dataset)."""
+    shutil.copy(os.path.join(FIXTURES, "random_field_shared_globals.h5"), path)
+    data = bytearray(open(path, "rb").read())
+    data[1201] ^= 0x81
+    open(path, "wb").write(bytes(data))
+
+
+def no_nodes(path, name):
+    """A layer file whose "DRM Nodes" and "Coordinates" list no node."""
+    rewrite(path, lambda f, n, v: f.create_dataset(n, data=v[:0]), "Coordinates")
+    rewrite(path, lambda f, n, v: f.create_dataset(n, data=v[:0]), "DRM Nodes")
+
+
+# form: (how the file is changed, "same" or the words the refusal must hold
+# beside the file's name, the kinds it is tried on: None for all)
+FORMS = {
+    "gzip_latest": (plain(chunks=True, compression="gzip", compression_opts=9, libver="latest"), "same", None),
+    "gzip_shuffle_checksum": (plain(chunks=True, compression="gzip", shuffle=True, fletcher32=True), "same", None),
+    "resizable_chunks": (lambda p, n: rewrite(p, every=lambda f, m, v: f.create_dataset(
+        m, data=v, chunks=True, maxshape=(None,) * v.ndim)), "same", None),
+    "resizable_latest": (lambda p, n: rewrite(p, libver="latest", every=lambda f, m, v: f.create_dataset(
+        m, data=v, chunks=True, maxshape=(None,) * v.ndim)), "same", None),
+    "text_dataset_added": (notes, "same", None),
+    "unfiltered_chunk_extent": (unfiltered_chunk_extent, "in chunks|stores its chunk", None),
+    "virtual_self": (virtual_form("self"), "virtual dataset", None),
+    "virtual_missing_source": (virtual_form("missing"), "virtual dataset", None),
+    "virtual_damaged_source": (virtual_form("damaged"), "virtual dataset", None),
+    "external_short": (external_form("short"), "external raw storage", None),
+    "external_dev_zero": (external_form("zero"), "external raw storage", None),
+    "external_fifo": (external_form("fifo"), "external raw storage", None),
+    "deflate_bomb_latest": (deflate_bomb, "expands to more than", None),
+    "filter_not_built_in": (lzf, '"lzf"', None),
+    "external_link": (external_link, "link to an object of another file", ["combine"]),
+    "rows_beyond_stored": (rows_beyond_stored, "more than the file holds", ["combine"]),
+    "sparse_dataset": (sparse_dataset, "same", ["combine"]),
+    "name_heap_byte": (name_heap_byte, "KL Eigenvalues", ["random_field"]),
+    "no_drm_nodes": (no_nodes, "no node|other lengths", ["inclined"]),
+}
+
+
+def run(folder, script):
+    return kinds.run(folder, script, timeout=BOUND)
+
+
+def base_folder(kind):
+    """The kind's files as h5py writes them plainly, and the numbers vesk
+    reads from them."""
+    name, script, observed, which, make, _ = KINDS[kind]
+    folder = os.path.join(WORK, kind, "base")
+    make(folder)
+    shutil.copy(os.path.join(folder, name), os.path.join(folder, name + ".vesk"))  # as vesk wrote it
+    rewrite(os.path.join(folder, name))
+    if kind == "combine":
+        rewrite(os.path.join(folder, "cube_side.h5.zuvoutput"))
+    run_folder = os.path.join(WORK, kind, "plain")
+    shutil.copytree(folder, run_folder)
+    status, out = run(run_folder, script)
+    assert status == 0, "%s: the plain file does not read\n%s" % (kind, out)
+    return numbers(os.path.join(run_folder, observed), which)
+
+
+def numbers(path, which):
+    with h5py.File(path, "r") as f:
+        names = which if which is not None else [n for n, v, d in contents(path) if d.kind in "iuf"]
+        return {n: f[n][()] for n in names if n in f}
+
+
+def differences(expected, found):
+    if set(expected) != set(found):
+        return "datasets %s where the plain file gives %s" % (sorted(found), sorted(expected))
+    for name, values in expected.items():
+        other = found[name]
+        if values.shape != other.shape or not numpy.allclose(values, other, rtol=1e-12, atol=0, equal_nan=True):
+            return "%s differs from the plain file's" % name
+    return ""
+
+
+def prepare(kind, form):
+    """The kind's folder with the form given to its file; the bytes of the
+    inputs a combination must leave as they were."""
+    name, _, observed, _, _, target = KINDS[kind]
+    folder = os.path.join(WORK, kind, form)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(os.path.join(WORK, kind, "base"), folder)
+    FORMS[form][0](os.path.join(folder, name), target)
+    return {f: open(os.path.join(folder, f), "rb").read() for f in os.listdir(folder)
+            if os.path.isfile(os.path.join(folder, f)) and f.endswith((".zuvoutput", "source.h5", "raw.bin"))
+            and f != observed}
+
+
+def judge(kind, form, expected, inputs, status, out):
+    name, _, observed, which, _, target = KINDS[kind]
+    folder = os.path.join(WORK, kind, form)
+    answer = FORMS[form][1]
+    said = "%s, %s: " % (kind, form)
+    if status is None:
+        return said + "no end within %d s" % BOUND
+    if answer == "same":
+        if status != 0 or "rror" in out:
+            return said + "status %s where the file is valid\n%s" % (status, "\n".join(out.splitlines()[-8:]))
+        why = differences(expected, numbers(os.path.join(folder, observed), which))
+        return said + why if why else None
+    if status != 1 or name not in out or not re.search(answer, out):
+        return said + "status %s, where a refusal naming %s (%s) is due\n%s" % (
+            status, name, answer, "\n".join(out.splitlines()[-8:]))
+    if target.split("/")[-1] not in out and form not in ("filter_not_built_in", "name_heap_byte", "no_drm_nodes"):
+        return said + "the refusal does not name the dataset %s\n%s" % (target, out)
+    if kind == "combine":
+        if os.path.exists(os.path.join(folder, observed)):
+            return said + "refused, but a combined file is left"
+        for f, data in inputs.items():
+            if open(os.path.join(folder, f), "rb").read() != data:
+                return said + "refused, but %s was changed" % f
+    return None
+
+
+def full_disk():
+    """A combination onto a disk of 20 KiB, too small for the combined file:
+    refused, saying the disk is full, leaving no part of the file there.
+    Where no file system can be mounted here (not root), not tried."""
+    folder = os.path.join(WORK, "combine", "full_disk")
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(os.path.join(WORK, "combine", "base"), folder)
+    disk = os.path.join(folder, "disk")
+    os.mkdir(disk)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=20k", "tmpfs", disk], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        print("(no tmpfs can be mounted here: the full disk is not tried)")
+        return None
+    try:
+        status, out = run(folder, kinds.COMBINE.replace('output_filename = "', 'output_filename = "disk/'))
+        left = os.listdir(disk)
+    finally:
+        subprocess.run(["umount", disk])
+    if status != 1 or "No space left on device" not in out or left:
+        return "combine onto a full disk: status %s, files left %s\n%s" % (status, left, out[-1500:])
+    return None
+
+
+def main():
+    wanted = ONLY or ["%s:%s" % (k, f) for k in KINDS for f in FORMS if FORMS[f][2] is None or k in FORMS[f][2]]
+    shutil.rmtree(WORK, ignore_errors=True)
+    expected = {}
+    for kind in sorted({w.split(":")[0] for w in wanted}):
+        expected[kind] = base_folder(kind)
+    # The files are made and judged here, the runs alone on threads (h5py
+    # is not used from two threads at once).
+    cases = [tuple(w.split(":")) for w in wanted]
+    inputs = {case: prepare(*case) for case in cases}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        runs = {case: pool.submit(run, os.path.join(WORK, *case), KINDS[case[0]][1]) for case in cases}
+        results = {case: job.result() for case, job in runs.items()}
+    failures = [f for f in (judge(k, form, expected[k], inputs[(k, form)], *results[(k, form)]) for k, form in cases)
+                if f]
+    if not ONLY:
+        failure = full_disk()
+        if failure:
+            failures.append(failure)
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%d of %d forms answered otherwise than due" % (len(failures), len(wanted)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
