@@ -1335,6 +1335,79 @@ TEST(LimitWalk, TheFibreBeamPastItsCollapseIsBracketedOrToldTheControlThatTellsI
         }
 }
 
+namespace {
+
+// A steel tie 1 m long (100 GPa, 1e-4 m^2: 1e7 N/m), yielding at 1 kN and
+// hardening at 3 % of its stiffness, hangs node 2 over a bearing 3 mm
+// below (a contact of 4e6 N/m, closing once the tie has stretched 3 mm):
+// 3550 N down on the node. A path of three straight pieces, stiff, soft and
+// stiff again, whose state at each load a hand figures.
+struct TieOnBearing {
+    const double stiffness = 1e7, yieldForce = 1e3, hardening = 0.03, gap = 3e-3, bearing = 4e6, load = 3550.0;
+
+    // The tie's and the bearing's force at a settlement w.
+    double force(double w) const {
+        const double yieldAt = yieldForce / stiffness;
+        double f = w <= yieldAt ? stiffness * w : yieldForce + hardening * stiffness * (w - yieldAt);
+        if (w > gap) f += bearing * (w - gap);
+        return f;
+    }
+    // The settlement under the load: on the bearing, past the gap.
+    double settlement() const {
+        const double closing = force(gap);
+        return gap + (load - closing) / (hardening * stiffness + bearing);
+    }
+    // Modified Newton from rest with the elastic stiffness, stopped once an
+    // increment is below `tolerance` of the first: the settlement it
+    // reaches, its count of increments and the last one's share of the
+    // first.
+    struct Iterated {
+        double settlement = 0.0;
+        int count = 0;
+        double lastShare = 0.0;
+    };
+    Iterated modifiedNewton(double tolerance) const {
+        Iterated it;
+        double first = 0.0;
+        for (it.count = 1; it.count <= 100; ++it.count) {
+            const double increment = (load - force(it.settlement)) / stiffness;
+            it.settlement += increment;
+            if (it.count == 1) first = increment;
+            it.lastShare = increment / first;
+            if (it.count > 1 && it.lastShare < tolerance) break;
+        }
+        return it;
+    }
+
+    std::string script(const std::string& drive) const {
+        std::ostringstream s;
+        s.precision(12);
+        s << "model name \"tie\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (0*m, 0*m, " << gap
+          << "*m) with 3 dofs;\nadd node No 3 at (0*m, 0*m, " << gap + 1.0
+          << "*m) with 3 dofs;\nadd material No 1 type uniaxial_steel01 yield_strength = " << yieldForce / 1e-4
+          << "*Pa elastic_modulus = " << stiffness / 1e-4 << "*Pa strain_hardening_ratio = " << hardening
+          << " a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd element No 1 type truss with nodes (2, 3) use material No 1 "
+             "cross_section = 1e-4*m^2 mass_density = 0*kg/m^3;\nadd element No 2 type ForceBasedHardContact with "
+             "nodes (1, 2) axial_stiffness = "
+          << bearing
+          << "*N/m shear_stiffness = 1e6*N/m axial_viscous_damping = 0*N*s/m shear_viscous_damping = 0*N*s/m "
+             "friction_ratio = 0 contact_plane_vector = (0, 0, 1);\nfix node No 1 dofs ux uy uz;\nfix node No 3 dofs "
+             "ux uy uz;\nfix node No 2 dofs ux uy;\nnew loading stage \"s\";\nadd load No 1 to node No 2 type linear "
+             "Fz = "
+          << -load << "*N;\n"
+          << drive << "bye;\n";
+        return s.str();
+    }
+};
+
+// The number after the last `key` of a text.
+double lastNumberAfter(const std::string& output, const std::string& key) {
+    const auto at = output.rfind(key);
+    return at == std::string::npos ? std::nan("") : std::strtod(output.c_str() + at + key.size(), nullptr);
+}
+
+}  // namespace
+
 TEST(LimitWalk, AStepFarFromThePathIsRefusedAndOneNearItUnderALooseTestIsKept) {
     const double euler = beamEuler();
     const auto drive = [](const char* algorithm, int steps, const char* test) {
@@ -1366,22 +1439,39 @@ TEST(LimitWalk, AStepFarFromThePathIsRefusedAndOneNearItUnderALooseTestIsKept) {
         EXPECT_GT(std::fabs(reached - e.rotation), 0.2 * e.rotation) << run.output;
         EXPECT_LT(std::fabs(reached - e.rotation), 0.4 * e.rotation) << run.output;
     }
-    // In eight steps to 1.5 Pcr with H = 0.01 P, the line search held to 1 %
-    // of each step's first increment: the step across the buckling load is
-    // traced (its iterations met states whose tangent lost its definiteness)
-    // and its state lies a per cent or so from the trace's, as the test's
-    // tolerance leaves it: kept, and the run ends on the elastica.
+    // A step a few per cent from the path, kept: a steel tie that yields and
+    // settles onto a bearing, loaded in one step under Modified Newton held
+    // to a loose relative test (tieOnBearing below). Its iterations, from the
+    // elastic stiffness, stop a known 3 % short of the path's state, and the
+    // step moved the model along its load far more than the stiffness at its
+    // end gives (the soft yielded stretch between two stiff ones), so it is
+    // traced: the trace reaches the hand value, and the step stands there,
+    // in one step, told nothing. (The two cases hold the share of a kind's
+    // motion by which two states are told apart between 3 % and 22 %.)
     {
-        const VeskRun run =
-            runVesk("share_near", elasticColumn(1.5, 0.01,
-                                                drive("NewtonLineSearch", 8,
-                                                      "Relative_Norm_Displacement_Increment tolerance = 0.01")));
+        const TieOnBearing tie;
+        const double tolerance = 0.3;
+        const TieOnBearing::Iterated iterated = tie.modifiedNewton(tolerance);
+        const double exact = tie.settlement();
+        const double short_ = (exact - iterated.settlement) / exact;
+        ASSERT_GT(short_, 0.02);
+        ASSERT_LT(short_, 0.05);
+        std::ostringstream test;
+        test << "Relative_Norm_Displacement_Increment tolerance = " << tolerance;
+        const VeskRun run = runVesk("share_near", tie.script(drive("Modified_Newton", 1, test.str().c_str())));
         ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("off the path"), std::string::npos) << run.output;
         for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
-        const StageResults r(run.resultFile("col", "s"));
-        ASSERT_TRUE(r.ok());
-        const Elastica e = imperfectElastica(1.5 * euler, 0.01 * 1.5 * euler);
-        EXPECT_NEAR(r.displacement(11, 0, r.steps() - 1), e.sway, 0.01 * e.sway);
+        // The run's own iterations are the ones figured by hand: as many,
+        // their last increment the same share of their first.
+        const std::vector<int> iterations = iterationsPerStep(run.output);
+        ASSERT_EQ(iterations.size(), 1u) << run.output;
+        EXPECT_EQ(iterations[0], iterated.count) << run.output;
+        EXPECT_NEAR(lastNumberAfter(run.output, "Relative Norm deltaU: "), iterated.lastShare, 1e-3) << run.output;
+        const StageResults r(run.resultFile("tie", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_EQ(r.steps(), 2) << run.output;
+        EXPECT_NEAR(-r.displacement(2, 2, 1), exact, 1e-4 * exact) << run.output;
     }
 }
 
