@@ -297,6 +297,19 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     newton.setLinks(*theAnalysisModel, *theIntegrator, *theSOE);
     driver_support::revertWithLoads(*theDomain);
     theIntegrator->revertToLastStep();
+    // A failed step's trace reads what the materials tell of their elastic
+    // range where the step began and at each state of the path its pieces'
+    // iterations reach (a perfectly plastic bar yields through within a
+    // piece past its last elastic state, and its iterations may come back
+    // below its yield stress).
+    const bool readYield = motion == nullptr;
+    if (readYield) {
+        trace.yield = materialYieldOf(*theDomain);
+        newton.onEachState([&] {
+            if (trace.yield != MaterialYield::yielded && newton.lastStateOnPath())
+                trace.yield |= materialYieldOf(*theDomain);
+        });
+    }
 
     trace.pieces = tracePieces;
     trace.size = (to - from) / tracePieces;
@@ -347,6 +360,10 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         theAnalysisModel->updateDomain();
     };
     Vector total(n), load(n);
+    // A failed step's trace keeps the motion to each converged piece's end
+    // and its load factor, for the displacement control it names.
+    std::vector<std::pair<double, Vector>> pieceEnds;
+    int driveEquation = -1;
     // The motion the tangent at the current piece's start gives for a load
     // increment of the pattern (K^-1 B): a piece that moves the model against
     // it, or against the one of its end, turned back across the path (a
@@ -415,17 +432,24 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             // lost the run's first's definiteness: a peak, or a plateau
             // where it keeps no stiffness along its way but round-off; a
             // singular one where the initial stiffness is regular: a plateau.
-            if (newton.getNumPathTangentsPast() > tangentsBefore && it.lostOnPath) {
+            // Where every material stayed elastic, the iterations' states
+            // tell nothing of a limit: an elastic model loses stiffness by
+            // its geometry alone, and iterations far along a buckled branch
+            // (a frame's sections turned half a turn) meet such tangents
+            // where the path goes on rising; the converged states tell.
+            const bool staysElastic =
+                readYield && (trace.yield == MaterialYield::cannot || trace.yield == MaterialYield::elastic);
+            if (!staysElastic && newton.getNumPathTangentsPast() > tangentsBefore && it.lostOnPath) {
                 const Vector lostLoad = it.lostUnbalance;
                 const double work = it.lostWork;
                 const double initial = initialFlexibility(*theIntegrator, lostLoad);
                 trace.found = PathTrace::Found::limit;
                 trace.plateau = initial > 0.0 && std::isfinite(work) && std::fabs(initial) <= plateauShare * std::fabs(work);
-            } else if (theSOE->getSingularEquation() >= 0 && newton.lastStateOnPath() &&
+            } else if (!staysElastic && theSOE->getSingularEquation() >= 0 && newton.lastStateOnPath() &&
                        initialStiffnessHolds(*theIntegrator)) {
                 trace.found = PathTrace::Found::limit;
                 trace.plateau = true;
-            } else if (it.pathTangent && it.increments > 0) {
+            } else if (!staysElastic && it.pathTangent && it.increments > 0) {
                 // The last tangent formed at a state of the path keeps no
                 // stiffness along its unbalance but round-off, of either
                 // sign: a plateau.
@@ -451,7 +475,9 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 if (initial > 0.0) trace.stiffnessLeft = initial / it.firstWork;
             }
             if (trace.found == PathTrace::Found::limit) stepPiece(trace.from, trace.to, trace.from, trace.to);
-            trace.smallest = piece.level == traceCuts;
+            // Cut as far as the trace goes: to its smallest pieces, or to
+            // the most pieces it takes.
+            trace.smallest = !cuttable;
             if (trace.found == PathTrace::Found::stopped && trace.smallest) {
                 // The motion the initial stiffness gives for the failed
                 // piece's load, a share of the load the run added.
@@ -488,9 +514,19 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                             trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
                             trace.driveNode = node->getTag();
                             trace.driveDof = name;
+                            driveEquation = e;
                         }
                     }
                 }
+                // Where the path first came within a two-hundredth of the
+                // load factor it reached most: on a plateau the smallest
+                // pieces go on for metres along it for next to no load.
+                trace.driveNear = trace.driveMotion;
+                for (const auto& [at, moved] : pieceEnds)
+                    if (driveEquation >= 0 && std::fabs(reached - at) <= 5e-3 * std::fabs(reached)) {
+                        trace.driveNear = trace.driveBefore + moved(driveEquation);
+                        break;
+                    }
             }
             // Pieces that jumped, cut and jumped again, and at their
             // smallest do not converge: the path has no state past the
@@ -562,6 +598,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         }
         total += control->stepIncrement();
         reached = piece.to;
+        if (readYield) pieceEnds.emplace_back(reached, total);
         trace.lastFlexibility = endFlexibility;
         startPrediction = endPrediction;
     }
@@ -702,7 +739,12 @@ void StaticAnalysis::warnOfLimitPointPassed(int step, double from, double to, co
             std::cout << " and, cut down to " << traced->finest << ", went no further than load factor "
                       << traced->stoppedAt;
     }
-    std::cout << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
+    // A model whose materials cannot yield (every one elastic) does not
+    // soften: its stiffness goes with its geometry.
+    std::cout << " (the model carries less load as it moves on there: "
+              << (materialYieldOf(*getDomainPtr()) == MaterialYield::cannot ? "it snaps through or buckles"
+                                                                           : "it snaps through, buckles or softens")
+              << "). Load "
                  "control holds the load factor of each step and does not follow the path through such a point: the "
                  "step may have jumped past the states between to another branch of the model's equilibria, and "
                  "the most the model carries on its path lies near this step (load factor "
