@@ -1111,21 +1111,21 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         // The way that tells: displacement control of the DOF the path
         // moved most, from where the run began to half as far again as
         // where smaller steps came within a two-hundredth of the load factor
-        // they reached most (past the bend to a limit; on a plateau the smallest
-        // steps go on far along it for next to no load), in 60 steps; in
-        // steps of a quarter of what the DOF would move elastically under the
-        // load reached where those are shorter (its first steps then stay in
-        // its elastic range), 100 at most.
+        // they reached most (past the bend to a limit; on a plateau the
+        // smallest steps go on far along it for next to no load), in 60
+        // steps; in steps of a quarter of what the DOF would move
+        // elastically under the load the run added where those are shorter
+        // (its first steps then stay in its elastic range), 100 of them at
+        // most, each of no more than that elastic motion where 100 quarters
+        // fall short (a plastic model's load levels off within a few times
+        // it).
         const double reach = 1.5 * (failed.driveNear != 0.0 ? failed.driveNear : failed.driveMotion);
         int steps = 60;
         double increment = reach / steps;
-        if (std::fabs(failed.driveElastic) > 0.0 && std::fabs(failed.driveElastic / 4.0) < std::fabs(increment)) {
-            increment = std::copysign(failed.driveElastic / 4.0, reach);
-            steps = static_cast<int>(std::ceil(reach / increment));
-        }
-        if (steps > 100) {
-            steps = 100;
-            increment = reach / steps;
+        const double elastic = std::fabs(failed.driveElastic);
+        if (elastic > 0.0 && elastic / 4.0 < std::fabs(increment)) {
+            increment = std::copysign(std::min(std::max(elastic / 4.0, std::fabs(reach) / 100.0), elastic), reach);
+            steps = std::min(100, static_cast<int>(std::ceil(reach / increment)));
         }
         std::ostringstream drive;
         drive << std::setprecision(3) << increment;
@@ -1136,7 +1136,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << "*m; and simulate " << steps << " steps using static algorithm;, which take it "
                   << std::setprecision(3) << steps * std::stod(drive.str()) << std::setprecision(10)
                   << " m from where the run began, half as far again as where smaller steps came within a "
-                     "two-hundredth of the most load they reached): its load factors rise to the most the model "
+                     "two-hundredth of the most load they reached, or 100 times what it moves elastically under the "
+                     "load the run added where that is less): its load factors rise to the most the model "
                      "carries and fall past it, or level off at it, its steps stopping once the tangent keeps no "
                      "stiffness; below it, smaller load factor increments take the step";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
@@ -1745,21 +1746,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                    // nothing by stopping.
                    algorithm.getConvergenceTest() != nullptr &&
                    algorithm.getConvergenceTest()->getMaxNumTests() >= minimumTraceIterations &&
-                   // Where no material yielded, what the step's own
-                   // iterations met (a singular or indefinite tangent, a
-                   // stiffness run low) tells of their states alone: an
-                   // elastic model's path goes on past states its iterations
-                   // reach, and only its converged states tell a limit.
-                   (stayedElastic(t.yield) ||
-                    (!failed.limit && !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
-                     !(failed.pastPeak && !failed.byFall))) &&
+                   !failed.limit && !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
+                   !(failed.pastPeak && !failed.byFall) &&
                    !(failed.kind == StepFailure::iterations &&
                      (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
             // Smaller steps, cut down as far as the trace goes, stopped with
             // no sign of a limit: the path reaches where they stopped, and
             // whether the model carries more is not known; displacement
             // control of the DOF the path moved most tells it.
-            failed.pastPeak = failed.byFall = failed.nearCollapse = failed.limit = failed.plateau = false;
+            failed.pastPeak = failed.byFall = failed.nearCollapse = false;
             failed.limitUnknown = true;
             failed.trace = t.summary();
             failed.reachedMost = t.from;

@@ -432,24 +432,17 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             // lost the run's first's definiteness: a peak, or a plateau
             // where it keeps no stiffness along its way but round-off; a
             // singular one where the initial stiffness is regular: a plateau.
-            // Where every material stayed elastic, the iterations' states
-            // tell nothing of a limit: an elastic model loses stiffness by
-            // its geometry alone, and iterations far along a buckled branch
-            // (a frame's sections turned half a turn) meet such tangents
-            // where the path goes on rising; the converged states tell.
-            const bool staysElastic =
-                readYield && (trace.yield == MaterialYield::cannot || trace.yield == MaterialYield::elastic);
-            if (!staysElastic && newton.getNumPathTangentsPast() > tangentsBefore && it.lostOnPath) {
+            if (newton.getNumPathTangentsPast() > tangentsBefore && it.lostOnPath) {
                 const Vector lostLoad = it.lostUnbalance;
                 const double work = it.lostWork;
                 const double initial = initialFlexibility(*theIntegrator, lostLoad);
                 trace.found = PathTrace::Found::limit;
                 trace.plateau = initial > 0.0 && std::isfinite(work) && std::fabs(initial) <= plateauShare * std::fabs(work);
-            } else if (!staysElastic && theSOE->getSingularEquation() >= 0 && newton.lastStateOnPath() &&
+            } else if (theSOE->getSingularEquation() >= 0 && newton.lastStateOnPath() &&
                        initialStiffnessHolds(*theIntegrator)) {
                 trace.found = PathTrace::Found::limit;
                 trace.plateau = true;
-            } else if (!staysElastic && it.pathTangent && it.increments > 0) {
+            } else if (it.pathTangent && it.increments > 0) {
                 // The last tangent formed at a state of the path keeps no
                 // stiffness along its unbalance but round-off, of either
                 // sign: a plateau.

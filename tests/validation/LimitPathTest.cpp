@@ -1802,9 +1802,12 @@ TEST(LimitWalk, TheFramePastItsCollapseIsBracketedOrToldTheControlThatTellsItUnd
                 EXPECT_GE(carried, limit * 0.99) << run.output;
                 const std::string statements = namedDisplacementControl(run.output);
                 ASSERT_FALSE(statements.empty()) << run.output;
-                // The control named, run (the three first of those named).
+                // The control named, run in place of the failed run (after
+                // Newton's steps before it): the three first of those named.
                 if (driven.count(statements) == 0 && driven.size() < 3) {
-                    const VeskRun named = runVesk(name + "_named_control", smallFrame(newton + statements));
+                    const VeskRun named =
+                        runVesk(name + "_named_control",
+                                smallFrame(loadControl("Newton", before, 1.0, test.c_str()) + newton + statements));
                     driven[statements] = mostReached(named, "frame", "push");
                     EXPECT_NEAR(driven[statements], carried, 0.005 * carried) << statements << named.output;
                 }
