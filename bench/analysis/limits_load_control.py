@@ -19,11 +19,13 @@ limit.
   example's own displacement control, 4 mm a step to 0.4 m.
 
 Each run prints its status and what it was told: a bracket of the limit
-(its bounds over the limit), the most carried not known (the load factor
-over the limit, and the displacement control named, run, its most over the
-limit), smaller steps that reach the load, or nothing. A bracket holds the
-limit where its bounds lie on either side of 1 (to the half per cent the
-displacement control's own steps leave).
+(its bounds over the limit), the collapse where the step began (that load
+factor over the limit), the most carried not known (the load factor over the
+limit, and the displacement control named, run in place of the failed run,
+its most over the limit), or smaller steps that reach the failed step's load
+(its end over the limit). A bracket holds the limit where its bounds lie on
+either side of 1, to the half per cent the displacement control's own steps
+leave.
 
 Run from the top folder: bench/analysis/limits_load_control.py build/src/vesk
 [WORK_DIR] [frame|footing ...]; JOBS=N runs N at once (default 4),
@@ -178,8 +180,12 @@ def told(output):
         sim = output.find("simulate ", first)
         last = output.find(";", sim)
         return ("unknown", carried, output[at:first + 1] + "\n" + output[sim:last + 1] + "\n")
+    began = number_after(output, "The model is at its collapse where the step began, at load factor ")
+    if began is not None:
+        return ("collapse", began)
     if "though smaller steps from its start reach its load" in output:
-        return ("reach",)
+        m = re.search(r"from load factor ([-+0-9.eE]+) to ([-+0-9.eE]+)", output[output.find("Error: "):])
+        return ("reach", float(m.group(2)) if m else float("nan"))
     errors = [line for line in output.splitlines() if line.startswith("Error")]
     return ("other", errors[0][:200]) if errors else ("quiet",)
 
@@ -224,13 +230,20 @@ def walk(label, make, limit_script, limit_stage, before, sizes, tolerance, test,
             most, t = named[statements]
             line += ("not known, carries %.4f of the limit; the control named (%s) reaches %.4f of it in %.0f s"
                      % (what[1] / limit, statements.replace("\n", " ").strip(), most / limit, t))
+        elif what[0] == "collapse":
+            holds = abs(what[1] / limit - 1) <= 0.005
+            holding += holds
+            line += "at its collapse where the step began, %.4f of the limit" % (what[1] / limit)
         elif what[0] == "reach":
-            line += "smaller steps reach the step's load"
+            holds = what[1] <= limit * 1.005
+            holding += holds
+            line += "smaller steps reach the failed step's load, %.4f of the limit" % (what[1] / limit)
         else:
             line += what[0] + ("" if len(what) < 2 else ": " + what[1])
         print(line, flush=True)
-    print("  %d of %d runs told a bracket that holds the limit, or that it is not known with the control that "
-          "tells it" % (holding, len(results)))
+    print("  %d of %d runs told a bracket that holds the limit, the collapse at the load factor where the step "
+          "began, that smaller steps reach a failed step's load below the limit, or that the most the model "
+          "carries is not known with the control that tells it" % (holding, len(results)))
 
 
 if "frame" in models:
