@@ -360,10 +360,33 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         theAnalysisModel->updateDomain();
     };
     Vector total(n), load(n);
-    // A failed step's trace keeps the motion to each converged piece's end
-    // and its load factor, for the displacement control it names.
-    std::vector<std::pair<double, Vector>> pieceEnds;
-    int driveEquation = -1;
+    // A failed step's trace keeps, at each converged piece's end, its load
+    // factor and the largest translation of the model since the run began
+    // (the committed state plus the pieces' motion), for the displacement
+    // control it names.
+    std::vector<std::pair<double, double>> pieceEnds;
+    std::unordered_map<const Node*, const Vector*> begunAt;
+    for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
+    const auto largestTranslation = [&] {
+        double largest = 0.0;
+        DOF_GrpIter& groups = theAnalysisModel->getDOFs();
+        while (DOF_Group* group = groups()) {
+            Node* node = group->getNode();
+            if (node == nullptr) continue;
+            const ID& id = group->getID();
+            const int count = node->getNumberDOF();
+            const auto found = begunAt.find(node);
+            const Vector* begun = found != begunAt.end() ? found->second : nullptr;
+            for (int i = 0; i < id.size() && i < count; ++i) {
+                const int e = id(i);
+                const char* name = nodeDofName(i, count);
+                if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
+                const double before = node->getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0);
+                largest = std::max(largest, std::fabs(before + total(e)));
+            }
+        }
+        return largest;
+    };
     // The motion the tangent at the current piece's start gives for a load
     // increment of the pattern (K^-1 B): a piece that moves the model against
     // it, or against the one of its end, turned back across the path (a
@@ -484,8 +507,6 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 // The translation the path moved most since the run began,
                 // to the last state it reached (the committed one plus the
                 // pieces' motion).
-                std::unordered_map<const Node*, const Vector*> begunAt;
-                for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
                 DOF_GrpIter& groups = theAnalysisModel->getDOFs();
                 while (DOF_Group* group = groups()) {
                     Node* node = group->getNode();
@@ -507,17 +528,18 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                             trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
                             trace.driveNode = node->getTag();
                             trace.driveDof = name;
-                            driveEquation = e;
                         }
                     }
                 }
                 // Where the path first came within a two-hundredth of the
                 // load factor it reached most: on a plateau the smallest
                 // pieces go on for metres along it for next to no load.
+                // (The largest translation there, most often the DOF's own.)
                 trace.driveNear = trace.driveMotion;
-                for (const auto& [at, moved] : pieceEnds)
-                    if (driveEquation >= 0 && std::fabs(reached - at) <= 5e-3 * std::fabs(reached)) {
-                        trace.driveNear = trace.driveBefore + moved(driveEquation);
+                for (const auto& [at, largest] : pieceEnds)
+                    if (std::fabs(reached - at) <= 5e-3 * std::fabs(reached)) {
+                        trace.driveNear = std::copysign(std::min(largest, std::fabs(trace.driveMotion)),
+                                                        trace.driveMotion);
                         break;
                     }
             }
@@ -591,7 +613,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         }
         total += control->stepIncrement();
         reached = piece.to;
-        if (readYield) pieceEnds.emplace_back(reached, total);
+        if (readYield) pieceEnds.emplace_back(reached, largestTranslation());
         trace.lastFlexibility = endFlexibility;
         startPrediction = endPrediction;
     }

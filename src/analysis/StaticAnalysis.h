@@ -405,9 +405,11 @@ protected:
         std::string driveDof;
         double driveMotion = 0.0, driveBefore = 0.0;
         // What that DOF moves by under the load the run added up to the last
-        // state reached, by the model's initial stiffness; and its motion
-        // since the run began where the path first came within a
-        // two-hundredth of the load factor it reached most.
+        // state reached, by the model's initial stiffness; and, where the
+        // path first came within a two-hundredth of the load factor it
+        // reached most, the largest translation of the model since the run
+        // began (most often that DOF's own; no more than driveMotion, with
+        // its sign).
         double driveElastic = 0.0, driveNear = 0.0;
         // The flexibility along the last converged piece's load at its end.
         double lastFlexibility = 0.0;
