@@ -28,6 +28,9 @@ function(vesk_library name dir)
       target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     endif()
     add_library(${lib} STATIC ${srcs})
+    # Every library that holds code, for the steps that follow any change
+    # of the program (shell/BuildInfo.cmake).
+    set_property(GLOBAL APPEND PROPERTY VESK_LIBRARIES ${lib})
     target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${lib} PRIVATE -Wall -Wextra)
     target_link_libraries(${lib} PUBLIC ${ARG_DEPS})

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "commands/analysis.h"
 #include "commands/constitutive_testing.h"
@@ -228,15 +229,20 @@ void warnPathEndsAtWord(const std::string& file, const number_file::Result& seri
 // cannot be read rightly with: it does not end the path there as the
 // file's end does.
 bool beginsAsNumber(const std::string& word) {
-    const std::size_t i = word.size() > 1 && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    // A minus typed as the sign U+2212 (a word processor's, or a paste from
+    // a document) begins a number as '-' does.
+    const std::string_view minusSign = "\xE2\x88\x92";
+    const std::size_t i = word.size() > 1 && (word[0] == '+' || word[0] == '-')       ? 1
+                          : word.size() > minusSign.size() && word.rfind(minusSign, 0) == 0 ? minusSign.size()
+                                                                                           : 0;
     const auto digit = [&](std::size_t at) { return at < word.size() && word[at] >= '0' && word[at] <= '9'; };
     return digit(i) || (i < word.size() && word[i] == '.' && digit(i + 1));
 }
 
 // The numbers of a series file, read whole, and whether they are taken.
-bool readSeries(const char* command, const std::string& file, number_file::Result& series) {
+bool readSeries(const char* command, const std::string& file, number_file::Reading& series) {
     series = number_file::read(file);
-    return seriesTaken(command, file, series);
+    return seriesTaken(command, file, *series);
 }
 
 // A step the test could not take, once, in the test's words (see
@@ -654,13 +660,14 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     // the material untouched, and the script's result stays as it was. A
     // word after numbers ends the path there: the test runs the steps before
     // it, and says that the rest of the file is not read.
-    number_file::Result series = number_file::read(series_file);
+    const number_file::Reading reading = number_file::read(series_file);
+    const number_file::Result& series = *reading;
     // A word after numbers ends the path there, as the file's end does,
-    // save a number the file cannot be read rightly with and a comment
-    // (one after the numbers of each line would end the path after the
-    // first): those are refused.
+    // save a number the file cannot be read rightly with and a comment, of
+    // // or of # (one after the numbers of each line would end the path
+    // after the first): those are refused.
     const bool word = series.status == number_file::Status::notANumber;
-    if (word && series.token.front() == '/') {
+    if (word && (series.token.front() == '/' || series.token.front() == '#')) {
         std::cerr << "Error: (" << bardetPath << ") file \"" << series_file << "\", line " << series.line << ": \""
                   << series.token << "\" begins a comment, which a series file does not hold (the path would end "
                   << "there, as at the file's end): give the increments alone; the test is not run." << std::endl;
@@ -673,7 +680,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     // A column of steps or times beside the increments would be taken for
     // increments. The checks look at the reading the steps take.
     if (number_file::TimeColumns found; number_file::holdsTimeColumn(series, &found)) {
-        std::cerr << bardetPath << " - the series file \"" << series_file << "\" holds a column of times or step "
+        std::cerr << "Error: (" << bardetPath << ") the series file \"" << series_file << "\" holds a column of times or step "
                   << "numbers beside its increments: each of its " << found.lines << " lines"
                   << number_file::headLineNote(found) << " holds " << found.columns
                   << " numbers, the first growing from line to line. The test takes every number of the file for "
@@ -730,9 +737,10 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
     // failed: refused, it stops nothing of the script. One that cannot be
     // read, or holds a word that is no number (a group read short), stops
     // the later stages and runs as a failed step does.
-    number_file::Result series;
-    if (!readSeries(directPath, series_file, series))
-        return series.status == number_file::Status::empty ? -1 : finish(-1);
+    number_file::Reading reading;
+    if (!readSeries(directPath, series_file, reading))
+        return reading->status == number_file::Status::empty ? -1 : finish(-1);
+    const number_file::Result& series = *reading;
     if (!number_file::linesHold(series, 6, series_file, ("Error: (" + std::string(directPath) + ")").c_str(),
                                 "the six strain increments of a step, (0,0) (1,1) (2,2) (0,1) (0,2) (1,2); the test "
                                 "is not run"))

@@ -130,8 +130,13 @@ int restart_model(std::string File_Name)
                       &history);
     // A file whose model took the place of the one in use (or emptied it when
     // it was refused part way) ends the result file of the model described.
-    if (theDomain.getClearCount() != clearedBefore)
+    if (theDomain.getClearCount() != clearedBefore) {
         theResults.modelCleared();
+        fail_statement_of_lost_results();
+        // The clearing keeps the sections and physical groups, as restart;
+        // does: the statements that meet them say so.
+        note_kept_through("restart model using file");
+    }
     if (result == 0 && settingsOfEarlierFile && !Domain::getIntegrationValues()) {
         forget_integration_settings();
         std::cout << " The constitutive integration settings of the restart file read before are cleared with its "
@@ -797,7 +802,7 @@ void tell_of_kept_group(const std::string& name, const std::string& type, bool d
                                       noun + (items.size() == 1 ? " " : "s ") + listed_tags(listed) + ")")
               << (defining ? ", and this statement changes nothing: the " : ": the ") << noun
               << "s added to it from here join " << (items.empty() ? "it" : "those")
-              << ", and the result files write them as one group. Where a group of the new model alone is meant, "
+              << ", and the result files write them as one group (with the items their model has). Where a group of the new model alone is meant, "
                  "remove the kept one first (remove physical_"
               << noun << "_group \"" << name << "\";)." << std::endl;
 }

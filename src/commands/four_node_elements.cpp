@@ -74,7 +74,11 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
                   << "its own number, " << number << ", which section No " << number << " has already";
         if (const char* by = kept_through(kept_section(number)); by != nullptr) {
             tell_kept_once(kept_section(number));
-            std::cerr << ": " << by << " kept it from the model before it (clearing the model keeps its sections, "
+            const std::string shell = shell_of_section(number);
+            std::cerr << (shell.empty() ? std::string()
+                                        : " (the elastic section of " + shell + " element " + std::to_string(number) +
+                                              " of the model before)")
+                      << ": " << by << " kept it from the model before it (clearing the model keeps its sections, "
                          "a shell's own among them, and its physical groups): give the shell a number that no "
                          "section has; the element is not made." << std::endl;
         } else {
@@ -100,6 +104,7 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
         delete theDomain.removeSection(number);
         return -1;
     }
+    note_shell_section(number, type);
     return 0;
 }
 

@@ -1214,6 +1214,7 @@ void warn_of_pore_pressure_held_at_impervious_faces()
         int element = 0;
         std::array<double, 3> normal{};
         std::vector<int> heldAcross;  // the fluid DOFs across it that are held
+        std::vector<int> tiedAcross;  // those tied to the side opposite or to the skeleton
     };
     struct PressureNode {
         bool drains = false;  // through some face, its fluid displacement across it free
@@ -1226,6 +1227,41 @@ void warn_of_pore_pressure_held_at_impervious_faces()
     // covers (formed before the loop: forming them walks the elements).
     if (!theDomain.elementsSharedPerNodeCurrent())
         theDomain.formElementsSharedPerNode();
+    // A water displacement across a face that a tie joins to the water's at
+    // a node on the side opposite (the sides of a column tied level by
+    // level) lets no water out of the model: what leaves across one side
+    // comes in across the other. Nor does one tied to the skeleton's along
+    // the same axis at the node (an impervious side that moves). Such a face
+    // is impervious as a held one is.
+    std::optional<TiedDofs> tied;
+    if (theDomain.getNumMPs() > 0)
+        tied.emplace(theDomain);
+    std::map<int, std::vector<std::array<double, 3>>> normalsAt;
+    auto boundary_normals = [&](int tag) -> const std::vector<std::array<double, 3>>& {
+        auto [at, added] = normalsAt.try_emplace(tag);
+        if (added)
+            if (const Node* node = theDomain.getNode(tag); node != nullptr)
+                for (const int e : node->getElementsShared())
+                    if (Element* element = theDomain.getElement(e); element != nullptr)
+                        for (const std::array<double, 3>& normal : element->boundaryFaceNormals(tag))
+                            at->second.push_back(normal);
+        return at->second;
+    };
+    auto shut_by_tie = [&](int tag, int dof, int axis, const std::array<double, 3>& normal) {
+        const int set = tied ? tied->setOf({tag, dof}) : -1;
+        if (set < 0)
+            return false;
+        for (const TiedDofs::Dof& d : tied->sets()[static_cast<std::size_t>(set)]) {
+            if (d.node == tag && d.dof == axis)
+                return true;
+            if (d.node != tag && d.dof == dof)
+                for (const std::array<double, 3>& other : boundary_normals(d.node))
+                    if (other[0] * normal[0] + other[1] * normal[1] + other[2] * normal[2] < -0.5)
+                        return true;
+        }
+        return false;
+    };
+    bool anyShutByTie = false;
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
         const int p = element->porePressureDof();
@@ -1260,16 +1296,18 @@ void warn_of_pore_pressure_held_at_impervious_faces()
                 }
                 // The water crosses the face where one of its displacements
                 // with a share of the normal is free.
-                Face face{element->getTag(), normal, {}};
+                Face face{element->getTag(), normal, {}, {}};
                 bool across = false;
                 for (int i = 0; i < 3; ++i) {
                     if (!(std::fabs(normal[i]) > 1e-6))
                         continue;
                     const int dof = element->fluidDisplacementDof(i);
-                    if (held.count({tag, dof}) == 0)
-                        across = true;
-                    else
+                    if (held.count({tag, dof}) != 0)
                         face.heldAcross.push_back(dof);
+                    else if (shut_by_tie(tag, dof, i, normal))
+                        face.tiedAcross.push_back(dof);
+                    else
+                        across = true;
                 }
                 node.drains = node.drains || across;
                 node.faces.push_back(std::move(face));
@@ -1278,8 +1316,11 @@ void warn_of_pore_pressure_held_at_impervious_faces()
     }
     std::vector<int> impervious;
     for (const auto& [tag, node] : nodes)
-        if (!node.drains && !node.faces.empty())
+        if (!node.drains && !node.faces.empty()) {
             impervious.push_back(tag);
+            for (const Face& face : node.faces)
+                anyShutByTie = anyShutByTie || !face.tiedAcross.empty();
+        }
     if (impervious.empty() || !first_in_stage("pore pressure held at impervious faces"))
         return;
     // The face named is the one that holds the most of these nodes (the base
@@ -1310,21 +1351,34 @@ void warn_of_pore_pressure_held_at_impervious_faces()
         normal << "along " << "xyz"[axis];
     else
         normal << "(" << face.normal[0] << ", " << face.normal[1] << ", " << face.normal[2] << ")";
-    std::string heldNames;
+    std::string heldNames, tiedNames;
     for (int dof : face.heldAcross)
         heldNames += (heldNames.empty() ? "" : " ") + std::string(dof_name(dof, first.dofs));
+    for (int dof : face.tiedAcross)
+        tiedNames += (tiedNames.empty() ? "" : " ") + std::string(dof_name(dof, first.dofs));
+    const std::string acrossNamed = heldNames.empty() ? tiedNames : heldNames;
     const bool one = impervious.size() == 1;
     std::cerr << "WARNING: the pore pressure p is held at " << (one ? "node " : "nodes ") << listed_tags(impervious)
               << " of u-p-U bricks, on faces of the model's boundary that the pore water cannot cross: their fluid "
                  "displacement across the face is held as well (node "
               << tag << " lies on a face of element " << face.element << " (" << first.className
-              << ") whose normal is " << normal.str() << ", and " << heldNames << " is held there). A u-p-U brick drains through a face "
-                 "where the water's displacement across it is free, whatever its p, so "
+              << ") whose normal is " << normal.str() << ", and " << acrossNamed
+              << (heldNames.empty() ? " is tied there to the side opposite or to the skeleton" : " is held there")
+              << "). A u-p-U brick drains through a face where the water's displacement across it is free, whatever "
+                 "its p, so "
               << (one ? "this face stays" : "these faces stay")
               << " impervious, and the pressure held on it makes the pore pressures beside it alternate from node "
-                 "to node. For an impervious face (a rigid base) free its p (free node No "
-              << tag << " dofs p;); for a drained face free the water's displacement across it (free node No " << tag
-              << " dofs " << heldNames << ";), as at a free surface." << std::endl;
+                 "to node."
+              << (anyShutByTie ? " A water displacement across a side tied to that of the side opposite (the sides "
+                                 "of a column tied level by level) lets no water out either, for what leaves across "
+                                 "one side comes in across the other, nor does one tied to the skeleton's."
+                               : "")
+              << " For an impervious face (a rigid base) free its p (free node No " << tag << " dofs p;); for a "
+              << (heldNames.empty() ? "drained face leave the water's displacement across it free and untied, as "
+                                      "at a free surface."
+                                    : "drained face free the water's displacement across it (free node No " +
+                                          std::to_string(tag) + " dofs " + heldNames + ";), as at a free surface.")
+              << std::endl;
 }
 
 void warn_of_dashpots_held_at_both_ends()
@@ -1424,36 +1478,62 @@ void warn_of_water_held_where_the_skeleton_moves()
     }
     if (locked.empty() || !first_in_stage("water held where the skeleton moves"))
         return;
-    // The directions this stage shakes the model along: those of its uniform
-    // accelerations and imposed motions (of the skeleton or of the water),
-    // every one under a DRM load.
-    std::array<bool, 3> shaken{};
+    // The axis a DOF of a node moves along: the skeleton's first three, and
+    // the water's of the u-p-U bricks (a uniform acceleration of the water's
+    // DOF shakes the model along its axis too).
+    const Element* const brick = bricks.front();
+    auto fluid_axis = [&](int dof) {
+        for (int i = 0; i < 3; ++i)
+            if (dof == brick->fluidDisplacementDof(i))
+                return i;
+        return -1;
+    };
     auto axis_of = [&](int node, int dof) {
         if (dof >= 0 && dof < 3)
             return dof;
-        if (brickNodes.count(node) != 0)
-            for (int i = 0; i < 3; ++i)
-                if (dof == bricks.front()->fluidDisplacementDof(i))
-                    return i;
-        return -1;
+        return brickNodes.count(node) != 0 ? fluid_axis(dof) : -1;
     };
+    // The directions this stage shakes the model along: those of its uniform
+    // accelerations and imposed motions (of the skeleton or of the water),
+    // every one under a DRM load; and the DOFs its imposed motions move.
+    std::array<bool, 3> shaken{};
+    bool uniform = false, imposedMotions = false;
+    std::set<std::pair<int, int>> imposed;
     LoadPatternIter& stagePatterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = stagePatterns()) {
         if (pattern->isLoadConstant())
             continue;
         if (dynamic_cast<DRMInputPattern*>(pattern) != nullptr) {
             shaken.fill(true);
+            imposedMotions = true;
         } else if (auto* shaking = dynamic_cast<UniformExcitation*>(pattern)) {
+            uniform = true;
             const int dof = shaking->getDof();
-            if (dof >= 0 && dof < 3)
-                shaken[static_cast<std::size_t>(dof)] = true;
+            if (const int axis = dof >= 0 && dof < 3 ? dof : fluid_axis(dof); axis >= 0)
+                shaken[static_cast<std::size_t>(axis)] = true;
         } else if (dynamic_cast<MultiSupportPattern*>(pattern) != nullptr) {
+            imposedMotions = true;
             SP_ConstraintIter& sps = pattern->getSPs();
-            while (SP_Constraint* sp = sps())
+            while (SP_Constraint* sp = sps()) {
+                imposed.emplace(sp->getNodeTag(), sp->getDOF_Number());
                 if (const int axis = axis_of(sp->getNodeTag(), sp->getDOF_Number()); axis >= 0)
                     shaken[static_cast<std::size_t>(axis)] = true;
+            }
         }
     }
+    // A DOF tied to one an imposed motion moves follows that motion.
+    if (!imposed.empty() && theDomain.getNumMPs() > 0) {
+        const TiedDofs tied(theDomain);
+        for (const std::vector<TiedDofs::Dof>& set : tied.sets())
+            if (std::ranges::any_of(set, [&](const TiedDofs::Dof& d) { return imposed.count({d.node, d.dof}) != 0; }))
+                for (const TiedDofs::Dof& d : set)
+                    imposed.emplace(d.node, d.dof);
+    }
+    // Under a uniform acceleration the displacements are relative to the
+    // ground, and a held DOF moves with it; under imposed motions (or a DRM
+    // load) alone they are absolute, and a held DOF stays at rest while the
+    // ground moves.
+    const bool absolute = imposedMotions && !uniform;
     // The vertical: the one axis the model's acceleration fields (its
     // gravity) act along, z where they give none or several.
     int vertical = 2, along = -1;
@@ -1494,29 +1574,71 @@ void warn_of_water_held_where_the_skeleton_moves()
             if (holds(pattern->getSPs()))
                 by = "an imposed motion";
     }
-    // What the hold does along each direction, as runs of a liquefiable
-    // column under a horizontal shaking show: the water held horizontally
-    // holds the soil out of the shaking (at every level, the column barely
-    // moves and builds no pore pressure); held vertically, the shaking and
-    // the pore pressures go on, and the settlement is held back.
+    // What the hold does along each direction, as runs of a column of u-p-U
+    // bricks show, the water held (fixed) or given a motion of its own:
+    // - held along a horizontal a uniform acceleration shakes along, the
+    //   water moves with the ground and its drag pulls the soil toward the
+    //   ground's motion: in a sand the soil barely shakes (held at every
+    //   level, it builds no pore pressure); in an open gravel the drag is
+    //   weak and the shaking comes out a little more or less than with the
+    //   water free (more above the column's first mode);
+    // - held where imposed motions shake the model, the water stays at rest
+    //   while the ground moves, and its drag holds the soil still with it:
+    //   the base's motion goes into the soil beside the moving base (its
+    //   strain there many times the tied column's);
+    // - given a motion of its own, the water drags the soil along with it;
+    // - held vertically, the shaking and the pore pressures go on, and the
+    //   settlement is held back.
+    struct Held {
+        int axis;
+        bool ownMotion;  // given an imposed motion (or tied to one)
+        std::vector<int> nodes;
+    };
+    std::vector<Held> kinds;
+    for (int i = 0; i < 3; ++i)
+        for (const bool own : {false, true}) {
+            Held kind{i, own, {}};
+            for (const int at : alongAxis[static_cast<std::size_t>(i)]) {
+                if ((imposed.count({at, brick->fluidDisplacementDof(i)}) != 0) == own)
+                    kind.nodes.push_back(at);
+            }
+            if (!kind.nodes.empty())
+                kinds.push_back(std::move(kind));
+        }
     std::ostringstream along_each;
-    const int groups = static_cast<int>(std::ranges::count_if(alongAxis, [](const auto& set) { return !set.empty(); }));
-    for (int i = 0; i < 3; ++i) {
-        const std::set<int>& at = alongAxis[static_cast<std::size_t>(i)];
-        if (at.empty())
-            continue;
+    for (const Held& kind : kinds) {
+        const int i = kind.axis;
         const std::string axis = dof_name(i, dofs);
+        const std::string water = dof_name(brick->fluidDisplacementDof(i), dofs);
         along_each << " Along " << axis;
         if (i == vertical)
             along_each << ", the vertical";
-        if (groups > 1)
-            along_each << " (" << at.size() << (at.size() == 1 ? " node: " : " nodes: ")
-                       << listed_tags(std::vector<int>(at.begin(), at.end())) << ")";
+        if (kinds.size() > 1)
+            along_each << " (" << kind.nodes.size() << (kind.nodes.size() == 1 ? " node" : " nodes")
+                       << (kind.ownMotion ? " given a motion: " : " held: ") << listed_tags(kind.nodes) << ")";
         const bool shakes = shaken[static_cast<std::size_t>(i)];
-        if (i != vertical && shakes)
-            along_each << ", along which this stage shakes the model, the soil there shakes less than with the water "
-                          "free, down to barely at all where the permeability is low (a sand's), and where the water "
-                          "is so held at every node of the soil its pore pressures build up less, or not at all.";
+        if (kind.ownMotion)
+            along_each << ", the water there follows the motion imposed on it, and its drag pulls the soil there "
+                          "toward that motion, the more the lower the permeability: a motion that moves drives the "
+                          "soil there along with the water, in place of a motion given the skeleton, and one at rest "
+                          "holds the soil there still.";
+        else if (i != vertical && shakes && absolute)
+            along_each << ", along which this stage shakes the model by imposed motions, the displacements are the "
+                          "ground's own, not relative to it: the water held there stays at rest while the ground "
+                          "moves, and its drag holds the soil there still with it, so that the motion of the ground "
+                          "goes into the soil between the held nodes and those that move with the ground (the base "
+                          "given the motion), where the strain gathers, and with it the pore pressure of a soil "
+                          "that builds one as it strains. Where the water is meant to move with the ground there, "
+                          "give its "
+                       << water << " the ground's imposed motion, as the base's " << axis << " takes it.";
+        else if (i != vertical && shakes)
+            along_each << ", along which this stage shakes the model, the water held there moves with the ground, "
+                          "and its drag pulls the soil there toward the ground's motion, the more the lower the "
+                          "permeability: in a sand (1e-8 m^3 s/kg or less) the soil there shakes less than with the "
+                          "water free, and barely at all where the water is so held at every node of the soil, whose "
+                          "pore pressures then barely build up; in an open soil (a gravel's, 1e-5 m^3 s/kg or more) the drag is weak, and the soil may shake "
+                          "more or less than with the water free: a run with the water left free there tells by how "
+                          "much.";
         else if (i != vertical)
             along_each << ", along which this stage does not shake the model, the drag holds back the soil's own "
                           "motion along "
@@ -1539,9 +1661,9 @@ void warn_of_water_held_where_the_skeleton_moves()
               << tag << " of element " << first.element << " ("
               << (element != nullptr ? element_class_name(*element) : std::string("u-p-U brick")) << "), its " << U
               << " held by " << by << " while its " << u
-              << " is free). Held there, the water stays with the ground, and in this transient run its drag on the "
-                 "skeleton (porosity^2 / permeability times their relative velocity) acts against the skeleton's "
-                 "motion relative to the ground along the held direction, and along it alone."
+              << " is free). Held so, the water moves only as its hold gives, and in this transient run its drag on "
+                 "the skeleton (porosity^2 / permeability times their relative velocity) pulls the skeleton toward "
+                 "the water's motion along the held direction, and along it alone."
               << along_each.str()
               << " Hold the water only where the skeleton is held too (a rigid wall); where the skeleton moves, tie "
                  "the water's displacement across a side to that of the side opposite, level by level (add "

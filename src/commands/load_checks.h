@@ -44,8 +44,10 @@ void warn_of_loads_on_held_dofs();
 void warn_of_damping_left_out();
 
 // Pore pressures held on u-p-U bricks at boundary nodes where the water's
-// displacement across every boundary face through the node is held as well:
-// such a brick drains through a face whose fluid displacement across it is
+// displacement across every boundary face through the node is held as well,
+// or tied to the water's at a node of the side opposite (the tied sides of
+// a column, which let no water out) or to the skeleton's at the node: such
+// a brick drains through a face whose fluid displacement across it is
 // free, so these faces are impervious whatever p does, and the pressure held
 // there makes the pressures beside it alternate from node to node (bricks
 // whose every pressure is held, or whose skeleton and water are held at
@@ -57,11 +59,13 @@ void warn_of_pore_pressure_held_at_impervious_faces();
 // At a transient run: nodes of u-p-U bricks where the water's displacement
 // along an axis is held (fixed, given an imposed motion, or tied to a held
 // DOF) while the skeleton's along it is free. The water's drag on the
-// skeleton, proportional to their relative velocity, then acts against the
-// skeleton's motion along that axis. One warning a stage, naming the nodes,
-// the first node's DOFs and what holds the water, what the hold does along
-// each held axis (whether it is the vertical, whether the stage shakes the
-// model along it), and what to give instead.
+// skeleton, proportional to their relative velocity, then pulls the
+// skeleton toward the water's motion along that axis. One warning a stage,
+// naming the nodes, the first node's DOFs and what holds the water, what
+// the hold does along each held axis (whether it is the vertical, whether
+// the stage shakes the model along it, whether the water is fixed, with the
+// ground under a uniform acceleration or at rest under imposed motions, or
+// given a motion of its own), and what to give instead.
 void warn_of_water_held_where_the_skeleton_moves();
 
 // A static stage carries the load of u-p-U bricks drained: the water moves

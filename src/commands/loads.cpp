@@ -571,7 +571,7 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
                    double acceleration_scale, const std::string& acceleration_file)
 {
     // A FIFO is read once: the statement's checks and its records share the reading.
-    const number_file::ReadingOnce once;
+    number_file::ReadingOnce once;
     const char* function = "add imposed motion";
     const std::string fault =
         equal_steps ? parameter_ranges::fault_of("add_imposed_motion",
@@ -586,10 +586,17 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
         return -1;
     const std::pair<const char*, const std::string*> files[] = {
         {"Displacements", &displacement_file}, {"Velocities", &velocity_file}, {"Accelerations", &acceleration_file}};
-    for (const auto& [kind, file] : files) {
-        if (!readable(*file)) {
+    // Each file is checked and made a series before the next is read, and
+    // its reading let go once its series holds the values: three records
+    // of millions of values are not held twice each.
+    std::unique_ptr<TimeSeries> series[3];
+    const double scales[3] = {displacement_scale, velocity_scale, acceleration_scale};
+    for (int i = 0; i < 3; ++i) {
+        const char* const kind = files[i].first;
+        const std::string& file = *files[i].second;
+        if (!readable(file)) {
             std::cerr << "Error: add imposed motion No " << number << ": the " << static_cast<char>(std::tolower(kind[0]))
-                      << (kind + 1) << " file \"" << *file
+                      << (kind + 1) << " file \"" << file
                       << "\" cannot be opened (not found, or not readable); the motion is not added.\n";
             return -1;
         }
@@ -598,38 +605,23 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
         // advice to write numbers alone fits what was read as words; a file
         // saved in another encoding, or not to be read, has its own way out
         // in its refusal.
-        if (const number_file::Result read = number_file::read(*file); read.status != number_file::Status::ok) {
+        if (const number_file::Reading reading = number_file::read(file);
+            reading->status != number_file::Status::ok) {
+            const number_file::Result& read = *reading;
             using number_file::Status;
             const bool words = read.status == Status::notANumber || read.status == Status::empty ||
                                read.status == Status::notText || read.status == Status::byteOrderMark;
             std::cerr << "Error: add imposed motion No " << number << ": the " << static_cast<char>(std::tolower(kind[0]))
-                      << (kind + 1) << " file: " << number_file::describe(read, *file)
+                      << (kind + 1) << " file: " << number_file::describe(read, file)
                       << (words ? ": give its values as numbers alone" : "") << "; the motion is not added.\n";
             return -1;
         }
-    }
-    if (equal_steps)
-        for (const auto& [kind, file] : files)
-            if (refused_as_time_value_pairs(
-                    function, *file, time_step, std::string("one series of ") + static_cast<char>(std::tolower(kind[0])) + (kind + 1),
-                    "Leave out time_step: add imposed motion ... without time_step reads files of (time, value) "
-                    "pairs; or give the values alone"))
-                return -1;
-    Node* target =
-        existing_node(function, node, "the motion is not added", "Imposed motion " + std::to_string(number));
-    if (target == nullptr)
-        return -1;
-    // On a node of polynomial-chaos terms the motion moves the mean term of
-    // its direction; a deterministic motion holds the others at 0.
-    const int terms = target->termsPerDof();
-    const int place = named_dof(function, *target, dof);
-    if (place < 0)
-        return -1;
-    const int moved = target->meanTermDof(place);
-    std::unique_ptr<TimeSeries> series[3];
-    const double scales[3] = {displacement_scale, velocity_scale, acceleration_scale};
-    for (int i = 0; i < 3; ++i) {
-        const std::string& file = *files[i].second;
+        if (equal_steps &&
+            refused_as_time_value_pairs(
+                function, file, time_step, std::string("one series of ") + static_cast<char>(std::tolower(kind[0])) + (kind + 1),
+                "Leave out time_step: add imposed motion ... without time_step reads files of (time, value) "
+                "pairs; or give the values alone"))
+            return -1;
         std::string reason;
         const bool failed = number_file::keepingReason(
             [&] {
@@ -645,13 +637,31 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
             reason);
         if (failed) {
             error_of(function) << "Imposed motion " << number << ": the "
-                               << static_cast<char>(std::tolower(files[i].first[0])) << (files[i].first + 1)
+                               << static_cast<char>(std::tolower(kind[0])) << (kind + 1)
                                << " file cannot be used"
                                << (reason.empty() ? " (\"" + file + "\")" : " (" + reason + ")")
                                << ": give the file as the statement reads it; the motion is not added." << std::endl;
             return -1;
         }
+        // Its series holds its values: the reading goes, unless a later
+        // record is the same file.
+        bool readAgain = false;
+        for (int j = i + 1; j < 3; ++j)
+            readAgain = readAgain || once.same(file, *files[j].second);
+        if (!readAgain)
+            once.release(file);
     }
+    Node* target =
+        existing_node(function, node, "the motion is not added", "Imposed motion " + std::to_string(number));
+    if (target == nullptr)
+        return -1;
+    // On a node of polynomial-chaos terms the motion moves the mean term of
+    // its direction; a deterministic motion holds the others at 0.
+    const int terms = target->termsPerDof();
+    const int place = named_dof(function, *target, dof);
+    if (place < 0)
+        return -1;
+    const int moved = target->meanTermDof(place);
     if (!records_at_the_same_times(number, series, files, time_step, equal_steps))
         return -1;
     auto* motion = new GroundMotion(series[0].release(), series[1].release(), series[2].release(), nullptr, 0.01);
@@ -1036,7 +1046,8 @@ int add_drm_pattern(const char* function, DRMInputPattern* pattern)
 bool refused_series(int number, const char* type, const std::string& file)
 {
     const std::string statement = "Error: add load No " + std::to_string(number) + " (type " + type + "): ";
-    const number_file::Result found = number_file::read(file);
+    const number_file::Reading reading = number_file::read(file);
+    const number_file::Result& found = *reading;
     if (found.status == number_file::Status::ok)
         return false;
     std::cerr << statement
@@ -1100,7 +1111,7 @@ int add_force_time_history_path_series(int number, int to_node, int dof, double 
                                        std::string series_file)
 {
     // A FIFO is read once: the statement's checks and its series share the reading.
-    const number_file::ReadingOnce once;
+    number_file::ReadingOnce once;
     const char* function = "add load to node type path_series";
     if (!ranges_hold(function, "Load", number,
                      parameter_ranges::fault_of("add_force_time_history_path_series",
@@ -1121,6 +1132,7 @@ int add_force_time_history_path_series(int number, int to_node, int dof, double 
     history = number_file::keepingReason(
         [&] { return new PathSeries_Force_TimeHistory(number, to_node, loaded, time_step, force_value, series_file); },
         reason);
+    once.release(series_file);  // the history holds its values
     return add_force_history(function, history, reason);
 }
 
@@ -1128,7 +1140,7 @@ int add_force_time_history_path_time_series(int number, int to_node, int dof, do
                                             std::string series_file)
 {
     // A FIFO is read once: the statement's checks and its series share the reading.
-    const number_file::ReadingOnce once;
+    number_file::ReadingOnce once;
     const char* function = "add load to node type path_time_series";
     if (!ranges_hold(function, "Load", number,
                      parameter_ranges::fault_of("add_force_time_history_path_time_series",
@@ -1143,6 +1155,7 @@ int add_force_time_history_path_time_series(int number, int to_node, int dof, do
     history = number_file::keepingReason(
         [&] { return new PathTimeSeries_Force_TimeHistory(number, to_node, loaded, force_value, series_file); },
         reason);
+    once.release(series_file);  // the history holds its values
     return add_force_history(function, history, reason);
 }
 
@@ -1213,7 +1226,7 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                                              std::string acceleration_file, int dof)
 {
     // A FIFO is read once: the statement's checks and its series share the reading.
-    const number_file::ReadingOnce once;
+    number_file::ReadingOnce once;
     const char* function = "add uniform acceleration";
     // A uniform acceleration of an earlier stage (or of the restart file the
     // model was read from) along the same DOF, held by the stage's start: it
@@ -1237,6 +1250,7 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
     std::string reason;
     record = number_file::keepingReason([&] { return new PathSeries(acceleration_file, time_step, scale_factor); },
                                         reason);
+    once.release(acceleration_file);  // the record holds its values
     if (record->inputFailed()) {
         delete record;
         error_of(function) << "Load " << number << ": the acceleration file \"" << acceleration_file

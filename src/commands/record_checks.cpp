@@ -453,11 +453,14 @@ void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,
                                  const std::string& reading, const std::string& instead, bool pairsOnly)
 {
-    // The statement's ReadingOnce keeps this reading for the series it makes.
+    // The statement's ReadingOnce keeps this reading for the series it
+    // makes, a FIFO's among them; without one, only a regular file is read
+    // here (a FIFO read here would leave its series nothing to read).
     std::error_code error;
-    if (!number_file::ReadingOnce::holds(file) && !std::filesystem::is_regular_file(file, error))
+    if (!number_file::ReadingOnce::active() && !std::filesystem::is_regular_file(file, error))
         return false;
-    return refused_as_time_value_pairs(command, file, number_file::read(file), time_step, reading, instead, pairsOnly);
+    return refused_as_time_value_pairs(command, file, *number_file::read(file), time_step, reading, instead,
+                                       pairsOnly);
 }
 
 bool refused_as_time_value_pairs(const char* command, const std::string& file, const number_file::Result& read,

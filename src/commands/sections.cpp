@@ -101,14 +101,25 @@ int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
             tell_kept_once(kept_section(number));
             std::cerr << "Error: add section # " << number << ": section " << number << " exists already: " << by
                       << " kept it from the model before it (clearing the model keeps its sections, with their "
-                         "fibres, and its physical groups), "
-                      << section_kind_text(*kept);
-            if (kept->getClassTag() == FiberSectionGJ::classTag)
-                std::cerr << " of " << kept->getNumFibers() << (kept->getNumFibers() == 1 ? " fibre" : " fibres");
-            std::cerr << ". It is not added, and the fibres added to section # " << number
-                      << " from here join the kept section's. Give the new section a number of its own, with its "
-                         "fibres, or leave out the section and its fibres to use the kept one."
-                      << std::endl;
+                         "fibres, and its physical groups): ";
+            // Only a fibre section takes the fibres given to its number; a
+            // shell's own section is named as the shell's.
+            if (const std::string shell = shell_of_section(number); !shell.empty()) {
+                std::cerr << "it is the elastic section that " << shell << " element " << number
+                          << " of that model made of its material and thickness under its own number. It is not "
+                             "added: give the new section a number of its own.";
+            } else if (kept->getClassTag() == FiberSectionGJ::classTag) {
+                std::cerr << section_kind_text(*kept) << " of " << kept->getNumFibers()
+                          << (kept->getNumFibers() == 1 ? " fibre" : " fibres")
+                          << ". It is not added, and the fibres added to section # " << number
+                          << " from here join the kept section's. Give the new section a number of its own, with its "
+                             "fibres, or leave out the section and its fibres to use the kept one.";
+            } else {
+                std::cerr << section_kind_text(*kept)
+                          << ". It is not added: give the new section a number of its own, or leave the section out "
+                             "to use the kept one.";
+            }
+            std::cerr << std::endl;
             return -1;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,8 +18,10 @@
 #include "domain/Domain.h"
 #include "domain/Physical_Group_Container.h"
 #include "materials/sections/SectionForceDeformation.h"
+#include "output/H5OutputWriter.h"
 #include "output/ResultOutput.h"
 #include "language/expressions.h"
+#include "language/failures.h"
 
 std::string StageName;
 std::string ModelName;
@@ -44,7 +47,20 @@ namespace {
 // What becomes of the model's objects when the model is cleared.
 enum class Objects { Deleted, LeftToExit };
 
-void clear_model(Objects objects)
+} // namespace
+
+bool fail_statement_of_lost_results()
+{
+    if (!H5OutputWriter::takeResultsLost())
+        return false;
+    note_statement_failure();
+    return true;
+}
+
+namespace {
+
+// True where a result file completed by the clearing was found lost.
+bool clear_model(Objects objects)
 {
     if (objects == Objects::Deleted)
         theDomain.clearAll();
@@ -59,6 +75,7 @@ void clear_model(Objects objects)
     } catch (...) {
         unfinished = std::current_exception();
     }
+    const bool lost = fail_statement_of_lost_results();
     // The stage's pieces (the analysis model with its DOF groups and element
     // wrappers, the handler, the system of equations and its factors, the
     // drivers) free only memory when they go; at the end of the run they stay
@@ -77,6 +94,7 @@ void clear_model(Objects objects)
     PhyGrpName.clear();
     if (unfinished)
         std::rethrow_exception(unfinished);
+    return lost;
 }
 
 } // namespace
@@ -115,10 +133,8 @@ void forget_kept(const std::string& object)
     keptObjects.erase(object);
 }
 
-int wipe_model_for(const std::string& statement)
+void note_kept_through(const std::string& statement)
 {
-    clear_model(Objects::Deleted);
-    forget_pieces_told();
     // What the model keeps through the clearing, told by the statements
     // that meet it.
     keptObjects.clear();
@@ -131,6 +147,36 @@ int wipe_model_for(const std::string& statement)
                                        {"element", &theDomain.getElementGroups()}})
         for (const auto& [name, items] : groups->getPhysicalGroupMap())
             keptObjects.insert(kept_group(kind, name));
+}
+
+namespace {
+
+// The sections that MITC4 shells made under their own numbers, by number:
+// the shell's statement type.
+std::map<int, std::string>& shell_sections()
+{
+    static std::map<int, std::string> sections;
+    return sections;
+}
+
+} // namespace
+
+void note_shell_section(int number, const std::string& shell)
+{
+    shell_sections()[number] = shell;
+}
+
+std::string shell_of_section(int number)
+{
+    const auto found = shell_sections().find(number);
+    return found != shell_sections().end() ? found->second : std::string();
+}
+
+int wipe_model_for(const std::string& statement)
+{
+    clear_model(Objects::Deleted);
+    forget_pieces_told();
+    note_kept_through(statement);
     return 0;
 }
 
@@ -142,7 +188,11 @@ int wipe_model()
 void end_run_model(const std::string& ending)
 {
     warn_of_settings_after_last_run(ending);
-    clear_model(Objects::LeftToExit);
+    // A result file lost as the end completed it fails the run: counted
+    // now, for the end of the input runs no statement that would count it
+    // (an exit word's statement is counted once all the same).
+    if (clear_model(Objects::LeftToExit))
+        end_statement();
 }
 
 void clear_stack()

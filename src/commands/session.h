@@ -62,6 +62,12 @@ void set_model_name(char* name);
 int wipe_model();
 int wipe_model_for(const std::string& statement);
 
+// A result file found lost as it was completed (it, or its folder, removed
+// or moved while the run wrote it; the writer said so) fails the statement
+// that completed it: a stage start, a clearing of the model, a check of the
+// model, the end of the run. True where one was.
+bool fail_statement_of_lost_results();
+
 // What clearing the model keeps: its sections (with their fibres) and its
 // physical groups (with their items), which the model built after it finds
 // under their numbers and names. kept_through gives the statement that
@@ -75,6 +81,16 @@ std::string kept_group(const std::string& kind, const std::string& name);
 const char* kept_through(const std::string& object);
 bool tell_kept_once(const std::string& object);
 void forget_kept(const std::string& object);
+// Takes the sections and groups the model holds now as kept through
+// `statement`, which cleared the model (wipe_model_for does so; a restart
+// from a file, which clears the model before it reads, too).
+void note_kept_through(const std::string& statement);
+// A section that a 4NodeShell_MITC4 or 4NodeShell_NewMITC4 shell made under
+// its own number (its statement type, `shell`), which a refusal of a
+// section or shell of that number names as that shell's; empty for any
+// other section.
+void note_shell_section(int number, const std::string& shell);
+std::string shell_of_section(int number);
 
 // The model's end when the run ends and the process with it (an exit word,
 // the end of the input): the result files are completed and everything else

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <iomanip>
 #include <iostream>
 #include <set>
@@ -265,7 +268,8 @@ bool refused_after_failed_stage(const char* command)
 bool refused_for_unwritable_folder(const char* command)
 {
     const std::string file = stage_result_file(StageName);
-    const std::string why = unwritableFolder(file);
+    // Written under its temporary name until whole: that name must fit too.
+    const std::string why = unwritableFolder(file, kTemporarySuffixLength);
     if (why.empty())
         return false;
     std::cerr << "Error: (" << command << ") the result file " << file << " of this stage cannot be written: " << why
@@ -571,18 +575,41 @@ bool refused_without_reference_load(const char* command)
     return true;
 }
 
+namespace {
+
+// The file a name reaches, whatever its spelling (sub/a, ./sub/a and sub//a
+// reach one file): its folder's device and inode and its last part, or,
+// where the folder cannot be asked, the name made absolute and normal.
+std::string file_reached(const std::string& name)
+{
+    const std::filesystem::path path(name);
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    struct stat found {};
+    if (::stat(folder.c_str(), &found) == 0)
+        return std::to_string(found.st_dev) + ":" + std::to_string(found.st_ino) + "/" + path.filename().string();
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    return whole.lexically_normal().string();
+}
+
+} // namespace
+
 static bool refused_for_written_result_file(const char* command, const std::string& stage)
 {
-    static std::set<std::string> stage_files;
+    // By the file reached: the name the earlier stage gave it.
+    static std::map<std::string, std::string> stage_files;
     const std::string file = stage_result_file(stage);
+    const std::string reached = file_reached(file);
     std::error_code unreadable;
-    if (stage_files.count(file) == 0 || !std::filesystem::exists(file, unreadable)) {
-        stage_files.insert(file);
+    const auto earlier = stage_files.find(reached);
+    if (earlier == stage_files.end() || !std::filesystem::exists(file, unreadable)) {
+        stage_files[reached] = file;
         return false;
     }
-    std::cerr << "Error: (" << command << ") the result file \"" << file
-              << "\" of an earlier stage of this model would be overwritten; give the stage \"" << stage
-              << "\" a name of its own. \n";
+    std::cerr << "Error: (" << command << ") the result file \"" << file << "\" of an earlier stage of this model";
+    if (earlier->second != file)
+        std::cerr << " (written as \"" << earlier->second << "\", another name of the same file)";
+    std::cerr << " would be overwritten; give the stage \"" << stage << "\" a name of its own. \n";
     return true;
 }
 
@@ -591,7 +618,13 @@ void set_up_timing_report()
 {
     if (!profiling_results_filename.empty()) {
         const std::string header = ModelName + "_" + StageName;
-        globalVESKTimer.setReportFileName(header + "_" + profiling_results_filename, header);
+        const std::string report = header + "_" + profiling_results_filename;
+        globalVESKTimer.setReportFileName(report, header);
+        // A report that cannot be made is said once, before the first run
+        // that would write it, naming the part of its path at fault.
+        if (const std::string why = unwritableFolder(report); !why.empty() && globalVESKTimer.firstRefusalOf(report))
+            std::cerr << "WARNING: the timing report " << report << " cannot be made: " << why
+                      << ": the timings of this stage's runs are not written." << std::endl;
     }
 }
 
@@ -606,6 +639,7 @@ void begin_stage_pieces()
     theNumberer = stage_owned(new DOF_Numberer(theRCM));
     theHandler = stage_owned(new PlainHandler());
     theResults.setOutputWriter(stage_result_file(StageName), ModelName, StageName, 1);
+    fail_statement_of_lost_results();
 }
 
 // An elastic load case starts with no load: every load pattern of the cases
@@ -781,7 +815,8 @@ int simulate_using_static_multistep(int nsteps)
 
 int check_model()
 {
-    return theResults.CheckModel();
+    const int checked = theResults.CheckModel();
+    return fail_statement_of_lost_results() ? -1 : checked;
 }
 
 int compute_reaction_forces()

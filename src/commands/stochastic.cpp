@@ -444,19 +444,31 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
                   << " means (\"" << means_file << "\"), " << deviations.size() << " standard deviations (\""
                   << deviations_file << "\") and " << correlation.size() << " correlation rows (\""
                   << correlation_file << "\", each of as many values as means)";
-        // An empty line of the correlation file is a row of no values: the
-        // file is one row too long, or the rows one value short, for it.
+        // An empty line of the correlation file is a row of no values: every
+        // one is named. Deleted, they leave the rows the means take (they are
+        // rows too many), or they stand where rows are missing.
         const auto row = [&](std::size_t r) {
             return "file \"" + correlation_file + "\", line " + std::to_string(rowLines[r]);
         };
-        std::size_t empty = 0;
-        while (empty < correlation.size() && !correlation[empty].empty()) ++empty;
+        std::vector<int> emptyLines;
+        for (std::size_t r = 0; r < correlation.size(); ++r)
+            if (correlation[r].empty()) emptyLines.push_back(rowLines[r]);
         std::size_t uneven = 0;
         while (uneven < correlation.size() && correlation[uneven].size() == means.size()) ++uneven;
-        if (empty < correlation.size())
-            std::cerr << ": " << row(empty)
-                      << " is empty, a correlation row of no values (an empty or blank line is a row): delete it";
-        else if (uneven < correlation.size() && correlation.size() == means.size())
+        if (!emptyLines.empty()) {
+            const std::size_t rows = correlation.size() - emptyLines.size();
+            const bool one = emptyLines.size() == 1;
+            std::cerr << ": file \"" << correlation_file << "\", line" << (one ? " " : "s ");
+            for (std::size_t k = 0; k < emptyLines.size(); ++k)
+                std::cerr << (k == 0 ? "" : k + 1 == emptyLines.size() ? " and " : ", ") << emptyLines[k];
+            std::cerr << (one ? " is empty, a correlation row of no values" : " are empty, correlation rows of no values")
+                      << " (an empty or blank line is a row)";
+            if (rows == means.size())
+                std::cerr << ": " << (one ? "delete it" : "delete them");
+            else if (correlation.size() <= means.size())
+                std::cerr << ", where " << (one ? "a row" : "rows") << " of " << means.size() << " values "
+                          << (one ? "is" : "are") << " missing: write " << (one ? "the row" : "the rows") << " there";
+        } else if (uneven < correlation.size() && correlation.size() == means.size())
             std::cerr << ": " << row(uneven) << " holds " << correlation[uneven].size()
                       << (correlation[uneven].size() == 1 ? " value" : " values") << ", where a row holds one for "
                       << "each of the " << means.size() << " means";

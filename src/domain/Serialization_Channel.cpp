@@ -3,6 +3,7 @@
 #include <cereal/archives/binary.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <limits>
 #include <type_traits>
@@ -152,9 +153,12 @@ int Serialization_Channel::receiveDTensor4(int, int, DTensor4&, ChannelAddress*)
 // ---------------------------------------------------------------- output
 
 Serialization_output_Channel::Serialization_output_Channel(const std::string& name)
-    : fileName(name),
-      outputStream(name, std::ios::binary | std::ios::out | std::ios::trunc),
-      archive(std::make_unique<cereal::BinaryOutputArchive>(outputStream)) {}
+    : fileName(name), archive(std::make_unique<cereal::BinaryOutputArchive>(outputStream)) {
+    // The archive only holds the stream until the first write.
+    errno = 0;
+    outputStream.open(name, std::ios::binary | std::ios::out | std::ios::trunc);
+    openErrno = outputStream.is_open() ? 0 : errno;
+}
 
 Serialization_output_Channel::~Serialization_output_Channel() { close(); }
 

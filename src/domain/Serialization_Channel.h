@@ -87,6 +87,10 @@ public:
     void writeRaw(const void* bytes, std::streamsize size);
     // True while every byte so far reached the file.
     bool good() const { return outputStream.good(); }
+    // Whether the file could be made, and the system's error number where
+    // it could not (0 where it gave none).
+    bool isOpen() const { return outputStream.is_open(); }
+    int openError() const { return openErrno; }
 
 private:
     template <class T>
@@ -96,6 +100,7 @@ private:
 
     std::string fileName;
     std::ofstream outputStream;
+    int openErrno = 0;  // taken as the stream is opened
     std::unique_ptr<cereal::BinaryOutputArchive> archive;
 };
 

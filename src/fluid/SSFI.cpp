@@ -10,6 +10,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "domain/patterns/NumberFile.h"
 #include "numerics/TextFile.h"
 
 SSFI* theSSFI = new SSFI();
@@ -98,6 +99,13 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
                                         "line's character " + std::to_string(first + 1));
             continue;
         }
+        // A word that is not a number: a comment written after the values
+        // (its words would be read as values), or a word no value reads
+        // from; told with its line, not left to the line's reading.
+        if (const std::string why = wordNotANumber(text, tokens); !why.empty()) {
+            refuseLine(in.lineNumber(), why);
+            continue;
+        }
         (this->*line)(tokens, in.lineNumber());
     }
     if (const std::string failed = in.readError(); !failed.empty()) {
@@ -106,6 +114,23 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
         return false;
     }
     return true;
+}
+
+std::string SSFI::wordNotANumber(const std::string& text, const std::vector<std::string>& tokens)
+{
+    for (const std::string& token : tokens) {
+        double value = 0.0;
+        if (number_file::parseWord(token, value) == number_file::Word::number) continue;
+        if (token.rfind("//", 0) == 0 || token.rfind("/*", 0) == 0) {
+            std::string comment = text.substr(text.find(token.substr(0, 2)));
+            while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' ' || comment.back() == '\t'))
+                comment.pop_back();
+            return "\"" + comment + "\" after the values is a comment, which a line of values does not hold: a "
+                   "comment must start its line (a line whose first or second character is /)";
+        }
+        return "\"" + token + "\" is not a number, where the line holds numbers alone";
+    }
+    return {};
 }
 
 bool SSFI::refuseLine(int lineNumber, const std::string& why)

@@ -205,6 +205,10 @@ private:
                            bool (SSFI::*line)(const std::vector<std::string>&, int lineNumber));
     // Keeps a refused line of the file being read (see refusedLines); false.
     bool refuseLine(int lineNumber, const std::string& why);
+    // Why a line (`text`, split into `tokens`) holds a word that is not a
+    // number (a comment written after its values, or another word); empty
+    // where every word is one.
+    static std::string wordNotANumber(const std::string& text, const std::vector<std::string>& tokens);
     std::string readingFile;
     // The line each number of the file being read was first given on.
     std::map<int, int> numberLines;

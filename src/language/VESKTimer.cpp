@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <utility>
 
 VESKTimer globalVESKTimer;
@@ -103,11 +104,13 @@ void VESKTimer::report()
     std::ofstream file(reportFileName, std::ios::out | std::ios::trunc);
     if (!file) {
         // Named after the model and the stage, the report may ask for a
-        // folder that is not there: said, not lost without a word.
+        // folder that is not there: said, not lost without a word, once for
+        // the runs of the stage that would write it.
         const int error = errno;
-        std::cerr << "WARNING: the timing report " << reportFileName << " could not be made ("
-                  << (error != 0 ? std::strerror(error) : "the system gave no reason")
-                  << "): the timings of this run are not written." << std::endl;
+        if (firstRefusalOf(reportFileName))
+            std::cerr << "WARNING: the timing report " << reportFileName << " could not be made ("
+                      << (error != 0 ? std::strerror(error) : "the system gave no reason")
+                      << "): the timings of the runs that write it are not written." << std::endl;
         return;
     }
     writeListing(file);

@@ -5,6 +5,7 @@
 // one-slot stopwatch that always works.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 class VESKTimer
@@ -30,8 +31,13 @@ public:
 
     void print();
     // Rewrites the report file: the header, then "name : seconds" per name in
-    // byte order. A file that cannot be written is skipped silently.
+    // byte order. A file that cannot be made is warned of once, with the
+    // system's reason, unless firstRefusalOf was asked of it already.
     void report();
+    // True the first time it is asked of a report file that cannot be made:
+    // the one warning of it is given by the caller that asks (the stage
+    // start, which names the part of the path at fault), or by report().
+    bool firstRefusalOf(const std::string& name) { return refused.insert(name).second; }
 
     static void tic();
     static double toc();
@@ -46,6 +52,7 @@ private:
     std::string header;
     std::map<std::string, TimePoint> startTimes;
     std::map<std::string, double> totals;
+    std::set<std::string> refused;  // the report files that could not be made, told once
     bool active;
 
     static TimePoint before;

@@ -231,6 +231,15 @@ void keep_input_line(const std::string& file, int line, const std::string& text)
     }
 }
 
+bool kept_input_line(const std::string& file, int line, std::string& text)
+{
+    std::vector<std::string> kept;
+    if (line < 1 || !kept_lines(file, line, line, kept))
+        return false;
+    text = std::move(kept.front());
+    return true;
+}
+
 std::string source_line(const std::string& file, int line)
 {
     if (line < 1)

@@ -81,6 +81,8 @@ inline constexpr int kKeptLines = 2000;
 inline constexpr std::size_t kKeptLineBytes = 1 << 16;
 inline constexpr std::size_t kKeptBytes = 1 << 20;
 void keep_input_line(const std::string& file, int line, const std::string& text);
+// Line `line` of such an input as kept; false where it is not kept.
+bool kept_input_line(const std::string& file, int line, std::string& text);
 
 // Line `line` of a script file, or "" when it cannot be read again (the
 // terminal, a file gone) and was not kept (keep_input_line). Its lines end as the scanner ends them

@@ -372,11 +372,15 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
     // METIS ends the process (it raises SIGABRT) when an allocation of its
     // own fails in the middle of a separator: the room its graphs take
     // (the graph and its coarser copies, each with its weights, maps and
-    // the work of their refinement, about 16 words a vertex and an edge) is
-    // asked for first, and a call without it is refused as a failed
-    // allocation.
-    memory_guard::require(16.0 * static_cast<double>(sizeof(idx_t)) *
-                              (static_cast<double>(graph.vertices()) + static_cast<double>(graph.adjacent.size())) +
+    // the work of their refinement) is asked for first, and a call without
+    // it is refused as a failed allocation. Most of it goes with the
+    // vertices: a separator of a piece of 26,455 vertices and 88,604 edges
+    // took about 9.6 MiB, 22 words a vertex and an edge; 40 words a vertex
+    // and 16 an edge hold it with a fifth to spare, and ask about as much as
+    // 16 words a vertex and an edge (the bound before) for the graph of a
+    // mesh's nodes, of 26 edges a vertex.
+    memory_guard::require(static_cast<double>(sizeof(idx_t)) * (40.0 * static_cast<double>(graph.vertices()) +
+                                                                 16.0 * static_cast<double>(graph.adjacent.size())) +
                           2.0 * 1024 * 1024);
     // One call at a time in the process (see MetisCalls.h).
     static std::mutex oneCall;

@@ -44,15 +44,32 @@ std::atomic<int> inside{0};                // the watch's depth
 std::atomic<bool> urgent{false};           // a repeated request: end at once
 std::atomic<bool> gave_up{false};          // work inside a long call gave up
 std::atomic<bool> ending_inside{false};    // the watchdog ends the run inside a call
+// When the request came (noted() sets it before it wakes the watchdog).
+timespec request_time{};
 
-// Ends the run inside the long call the run's thread is in, if it is in one.
+// The run's thread and the console: 0 outside a write to it, 1 inside one,
+// 2 once the watchdog took the run over inside one (the run's thread stops
+// for good as the write returns).
+std::atomic<int> console_write{0};
+constexpr int outside_write = 0, inside_write = 1, write_taken = 2;
+
+// Ends the run inside the long call the run's thread is in, or the write to
+// the console, if it is in one.
 void end_if_inside(bool repeated) {
     std::unique_lock<std::mutex> held(watch->lock);
-    if (watch->depth > 0 && watch->end != nullptr && pending != 0) {
+    if (watch->end == nullptr || pending == 0) return;
+    if (watch->depth > 0) {
         // The lock stays held: the run's thread does not leave the call.
         held.release();
         ending_inside.store(true);
-        watch->end(pending, watch->what, repeated);
+        watch->end(pending, watch->what, repeated, Held::call);
+    }
+    int inside_one = inside_write;
+    if (console_write.compare_exchange_strong(inside_one, write_taken)) {
+        // Nor does it enter a call.
+        held.release();
+        ending_inside.store(true);
+        watch->end(pending, "a write to the console", repeated, Held::console);
     }
 }
 
@@ -72,8 +89,10 @@ void* watchdog(void*) {
     parallel::keepLoopsOnThisThread();
     while (sem_wait(&wake) != 0 || pending == 0) {
     }
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    // The bound runs from the request itself, however late this thread woke
+    // (from now where the request was made without the signal handler).
+    timespec start = request_time;
+    if (start.tv_sec == 0 && start.tv_nsec == 0) clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         if (seconds_since(start) >= call_bound_seconds)
             end_if_inside(false);
@@ -104,18 +123,23 @@ void forget_watchdog() {
     urgent.store(false);
     gave_up.store(false);
     ending_inside.store(false);
+    console_write.store(outside_write);
 }
 
-// Started by the first long call (on the run's thread alone), with the
-// requests held back on its thread (the run's threads take them). A system
-// that gives no thread leaves the run without a watchdog: it then ends at
-// its next safe point.
+EndInsideCall installed_end = nullptr;
+}  // namespace
+
+// Started at the start of the run, or by the first long call (on the run's
+// thread alone), with the requests held back on its thread (the run's
+// threads take them). A system that gives no thread leaves the run without
+// a watchdog: it then ends at its next safe point.
 void start_watchdog() {
     if (started) return;
     started = true;
     static const bool forgotten_in_children = pthread_atfork(nullptr, nullptr, forget_watchdog) == 0;
     (void)forgotten_in_children;
     watch = new Watch;
+    watch->end = installed_end;
     if (sem_init(&wake, 0, 0) != 0) return;
     sigset_t all, previous;
     sigfillset(&all);
@@ -136,9 +160,6 @@ void start_watchdog() {
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
-
-EndInsideCall installed_end = nullptr;
-}  // namespace
 
 void install(EndRun end_run) { action = end_run; }
 
@@ -188,12 +209,27 @@ LongCall::~LongCall() {
     if (depth == 0 && gave_up.load()) end_run_now();
 }
 
+ConsoleWrite::ConsoleWrite() : marks_(on_run_thread() && !ending) {
+    if (marks_) console_write.store(inside_write);
+}
+
+ConsoleWrite::~ConsoleWrite() {
+    if (!marks_) return;
+    int inside_one = inside_write;
+    if (console_write.compare_exchange_strong(inside_one, outside_write)) return;
+    // The watchdog ends the run meanwhile, its files being completed: this
+    // thread does nothing more.
+    for (;;) pause();
+}
+
 void noted() {
+    clock_gettime(CLOCK_MONOTONIC, &request_time);
     if (watching) sem_post(&wake);
 }
 
 bool end_inside_call_at_once() {
-    if (!watching || inside.load() == 0 || urgent.exchange(true)) return false;
+    if (!watching || (inside.load() == 0 && console_write.load() != inside_write) || urgent.exchange(true))
+        return false;
     sem_post(&wake);
     return true;
 }

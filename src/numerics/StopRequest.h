@@ -55,22 +55,53 @@ private:
     bool marks_;
 };
 
+// A write of the run's thread to the console (the run log's copy made
+// first): it waits until the console takes the text, for ever where the
+// console takes nothing (a pipe nobody reads, a pager not scrolled, a
+// terminal paused by Ctrl-S). While the run's thread is inside one, a
+// request ends the run as inside a long call: the watchdog completes the
+// run's files and ends the process, the run's thread stopping for good
+// should the console take the text meanwhile. What it writes with is the
+// console's alone (the stream buffer of the C library under the console
+// stream), which the watchdog does not touch. Not marked on other threads,
+// nor once the run ends for a request at a safe point (its end writes to
+// the console without waiting).
+class ConsoleWrite {
+public:
+    ConsoleWrite();
+    ~ConsoleWrite();
+    ConsoleWrite(const ConsoleWrite&) = delete;
+    ConsoleWrite& operator=(const ConsoleWrite&) = delete;
+
+private:
+    bool marks_;
+};
+
 // How long after a request the watchdog acts while the run's thread is
-// inside a long call (the process ends once the result files are completed,
-// a moment later).
+// inside a long call or a write to the console (the process ends once the
+// result files are completed, a moment later).
 inline constexpr double call_bound_seconds = 2.0;
 
+// Starts the watchdog, from the start of the run on (the first long call
+// starts it otherwise): a write to the console may hold the run before any.
+// On the run's thread.
+void start_watchdog();
+
+// What held the run's thread when the watchdog ended the run.
+enum class Held { call, console };
+
 // Completes the run's files and ends the process for the request `signum`,
-// the run's thread being inside the call named `what`, at the end of the
-// bound or, `repeated`, at a repeated request (does not return). Runs on the
-// watchdog's thread.
-using EndInsideCall = void (*)(int signum, const char* what, bool repeated);
+// the run's thread being inside the call named `what` (or a write to the
+// console), at the end of the bound or, `repeated`, at a repeated request
+// (does not return). Runs on the watchdog's thread.
+using EndInsideCall = void (*)(int signum, const char* what, bool repeated, Held held);
 void install_end_inside_call(EndInsideCall end);
 
 // Called by the signal handler once it recorded a request (async-signal-safe).
 void noted();
 // A repeated request that is to end the run at once: true when the run's
-// thread is inside a long call, which the watchdog then ends at once, with
+// thread is inside a long call (or a write to the console), which the
+// watchdog then ends at once, with
 // the files completed; false where the caller must end the run itself.
 // Async-signal-safe.
 bool end_inside_call_at_once();

@@ -115,19 +115,29 @@ std::string wideEncoding(const char* bytes, std::size_t n)
     return "UTF-16";
 }
 
-bool startUndecided(const char* bytes, std::size_t n)
+namespace {
+
+// What the first `n` bytes of a text, all of it read so far, may still
+// begin: UTF-8's byte-order mark not yet whole, or UTF-16 or UTF-32 text
+// (its mark not yet whole, or ASCII text as far as it goes: the NUL bytes
+// stand where wideEncoding looks for them).
+struct StartBegun
 {
+    bool utf8Mark = false;
+    bool utf16 = false;
+    bool utf32 = false;
+};
+
+StartBegun startBegun(const char* bytes, std::size_t n)
+{
+    StartBegun begun;
     if (n >= wideStartBytes)
-        return false;
-    // A mark begun and not whole (FF FE is UTF-16's mark and the start of
-    // UTF-32's).
-    static constexpr std::string_view marks[] = {byteOrderMark, {"\xFF\xFE\0\0", 4}, {"\0\0\xFE\xFF", 4},
-                                                 {"\xFE\xFF", 2}};
-    for (const std::string_view mark : marks)
-        if (n < mark.size() && std::memcmp(bytes, mark.data(), n) == 0)
-            return true;
-    // ASCII text in two or four bytes a character, as far as it goes: the
-    // NUL bytes stand where wideEncoding looks for them.
+        return begun;
+    auto marks = [&](std::string_view mark) { return n < mark.size() && std::memcmp(bytes, mark.data(), n) == 0; };
+    begun.utf8Mark = marks(byteOrderMark);
+    // FF FE is UTF-16's mark whole and the start of UTF-32's.
+    begun.utf16 = marks({"\xFE\xFF", 2}) || marks({"\xFF\xFE", 2});
+    begun.utf32 = marks({"\xFF\xFE\0\0", 4}) || marks({"\0\0\xFE\xFF", 4});
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     bool little16 = true, big16 = true, little32 = true, big32 = true;
     for (std::size_t i = 0; i < n; ++i) {
@@ -137,7 +147,38 @@ bool startUndecided(const char* bytes, std::size_t n)
         little32 = little32 && (i % 4 == 0) != nul;
         big32 = big32 && (i % 4 == 3) != nul;
     }
-    return little16 || big16 || little32 || big32;
+    begun.utf16 = begun.utf16 || little16 || big16;
+    begun.utf32 = begun.utf32 || little32 || big32;
+    return begun;
+}
+
+} // namespace
+
+bool startUndecided(const char* bytes, std::size_t n)
+{
+    const StartBegun begun = startBegun(bytes, n);
+    return begun.utf8Mark || begun.utf16 || begun.utf32;
+}
+
+bool startRefused(const char* bytes, std::size_t n)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return std::memchr(bytes, '\0', n) != nullptr ||
+           (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)));
+}
+
+std::string wideEncodingBegun(const char* bytes, std::size_t n)
+{
+    if (n >= wideStartBytes)
+        return {};
+    StartBegun begun = startBegun(bytes, n);
+    // UTF-16's mark whole: UTF-16 text, or UTF-32's mark begun (FF FE).
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        begun.utf16 = true;
+    if (begun.utf16 && begun.utf32)
+        return "UTF-16 or UTF-32";
+    return begun.utf16 ? "UTF-16" : begun.utf32 ? "UTF-32" : "";
 }
 
 std::string wideEncodingRefusal(const std::string& path, const std::string& encoding)

@@ -61,6 +61,19 @@ std::string wideEncoding(const char* bytes, std::size_t n);
 // on while this holds.
 bool startUndecided(const char* bytes, std::size_t n);
 
+// Whether the first `n` bytes of a text already refuse it, whatever follows:
+// they hold a NUL byte, or open with UTF-16's byte-order mark (FF FE, FE FF).
+// A reader given the start in pieces refuses it then, without waiting for
+// the bytes that would tell the rest (wideEncodingBegun names what they may
+// begin).
+bool startRefused(const char* bytes, std::size_t n);
+
+// The wide encodings whose text the first `n` bytes of a text, all of it
+// read so far, may begin, with its mark or without: "UTF-16", "UTF-32",
+// "UTF-16 or UTF-32", or empty where they begin neither (or are 16 bytes or
+// more, which wideEncoding tells).
+std::string wideEncodingBegun(const char* bytes, std::size_t n);
+
 // "\"P\" is saved as UTF-16 text, which vesk does not read: save it as UTF-8
 // (or ASCII) text" for `encoding` "UTF-16".
 std::string wideEncodingRefusal(const std::string& path, const std::string& encoding);

@@ -165,12 +165,28 @@ void H5OutputWriter::completeAndClose() {
 
     closeOpenObjects();
 
+    // The file as the run wrote it, asked before it is closed: whether it is
+    // still under its name once closed (a folder removed or renamed while
+    // the run wrote the file leaves it written to a file no name reaches).
+    struct stat written {};
+    bool known = false;
+    {
+        void* handle = nullptr;
+        if (H5Fget_vfd_handle(file_id, H5P_DEFAULT, &handle) >= 0 && handle != nullptr)
+            known = ::fstat(*static_cast<int*>(handle), &written) == 0;
+    }
     file_open = false;
     last_status = H5Fclose(file_id);
     if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
     // Closed whole before its mesh was complete (the process ends): the file
     // is readable, and takes its name.
     if (last_status >= 0) takeStageFileName();
+    if (last_status >= 0 && known && !stillUnderItsName(written)) {
+        forgetDatasetHandles();
+        run_failed = false;
+        beyond_range = BeyondFloatRange{};
+        return;
+    }
     forgetDatasetHandles();
     // Said only of a file that is complete on disk.
     if (last_status >= 0 && beyond_range.noted) std::cout << beyondFloatRangeText() << std::endl;
@@ -180,6 +196,28 @@ void H5OutputWriter::completeAndClose() {
         std::cout << "Results written to " << file_name << std::endl;
     run_failed = false;
     beyond_range = BeyondFloatRange{};
+}
+
+// Whether the closed stage file is still the file the run wrote (`written`,
+// its state while open) under its name; where it is not, the loss is said
+// and noted (takeResultsLost).
+bool H5OutputWriter::stillUnderItsName(const struct stat& written) {
+    struct stat named {};
+    const bool found = ::stat(file_name.c_str(), &named) == 0;
+    if (found && named.st_dev == written.st_dev && named.st_ino == written.st_ino) return true;
+    results_lost = true;
+    std::cerr << "Error: the result file " << file_name << " is lost: ";
+    if (written.st_nlink == 0)
+        std::cerr << "it was removed while the run wrote it (or the folder that held it was), so the results of "
+                     "its steps went to a file that no name reaches.";
+    else if (!found)
+        std::cerr << "it is no longer under that name (it, or a folder of its path, was moved away while the run "
+                     "wrote it): its results are in the file where it was moved, not under this name.";
+    else
+        std::cerr << "another file took its name while the run wrote it: the file under that name does not hold "
+                     "this run's results.";
+    std::cerr << " Run the stage again where its folder stays." << std::endl;
+    return false;
 }
 
 // Closes, in passes of at most 100 per kind, every object still open in the file.
@@ -531,7 +569,24 @@ bool H5OutputWriter::stageFileIsFree() const {
     return true;
 }
 
+// A mesh whose writing stopped before it was on disk (the memory ran out,
+// ours or the room asked for the library's) leaves no file: the partial file
+// is removed, and the statement fails with the reason.
 void H5OutputWriter::writeMesh() {
+    try {
+        writeMeshAndHistories();
+    } catch (...) {
+        if (file_open && !writing_name.empty()) {
+            closeAfterFailure();
+            std::cerr << "The result file " << file_name
+                      << " is not made: its mesh could not be written whole, and the partial file is removed."
+                      << std::endl;
+        }
+        throw;
+    }
+}
+
+void H5OutputWriter::writeMeshAndHistories() {
     // The room the library takes to make the file (see HDF5Handle.h) is
     // asked for before anything of the stage's file is changed.
     memory_guard::require(hdf5FileRoom);
@@ -597,7 +652,7 @@ void H5OutputWriter::writeMesh() {
     // under that name: a run that fails or is killed while the mesh is
     // written leaves no unreadable file under that name, and the earlier
     // file as it was.
-    writing_name = file_name + ".part";
+    writing_name = file_name + kTemporarySuffix;
     errno = 0;
     H5E_BEGIN_TRY { file_id = createHdf5File(writing_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl); }
     H5E_END_TRY;
@@ -606,7 +661,7 @@ void H5OutputWriter::writeMesh() {
     if (file_id <= 0) {
         writing_name.clear();
         std::cerr << "Error: the result file " << file_name << " could not be made: "
-                  << folderRefusal(file_name, create_errno) << "\n\n";
+                  << folderRefusal(file_name, create_errno, kTemporarySuffixLength) << "\n\n";
         return;
     }
     unguarded_noted = false;

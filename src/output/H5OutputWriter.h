@@ -1,6 +1,8 @@
 #ifndef VESK_OUTPUT_H5OUTPUTWRITER_H
 #define VESK_OUTPUT_H5OUTPUTWRITER_H
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cmath>
 #include <atomic>
@@ -59,6 +61,10 @@ public:
     void finalize();
     // Whether a file of this process could not be completed so.
     static bool completionFailed() { return completion_failed; }
+    // Whether a result file completed since the last call was found not to
+    // be under its name any more (it, or its folder, removed or moved while
+    // the run wrote it), said as it was found; the flag is cleared.
+    static bool takeResultsLost() { return std::exchange(results_lost, false); }
     void DeleteMeshArrays();
 
     // Writes every step gathered so far and brings the file to a consistent
@@ -286,7 +292,8 @@ public:
     // The failed statements' attributes of the root group, written anew.
     void writeFailedStatements();
     void writeNonlinearResponse();
-    // A negative status prints it with a stack trace and ends the process with -1.
+    // A negative status says the failure, closes the open result files with
+    // what they hold and ends the process with status 1.
     static void hdf5_check_error(int status);
     static void hdf5_check_error(long long status) { hdf5_check_error(status < 0 ? -1 : 0); }
 
@@ -581,6 +588,9 @@ private:
     void completeAndClose();
     void closeForFailedCompletion(const char* because, const char* reason);
     static inline bool completion_failed = false;
+    // writeMesh's work, which may stop before the mesh is on disk.
+    void writeMeshAndHistories();
+    static inline bool results_lost = false;
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;
     // false when it is removed (the failure came before the mesh was on disk).
@@ -589,6 +599,10 @@ private:
     // failed write: the names of the files kept and of those removed.
     static std::vector<std::string> openFileNames();
     static void closeFilesAfterFailure(std::vector<std::string>& kept, std::vector<std::string>& removed);
+    // The same without the names, taking no memory.
+    static void closeFilesAfterFailure();
+    // The words of a failed write (they take memory), and the files closed.
+    static void reportFailedWrite(int saved_errno);
     // While the mesh of a new file is written: the file's temporary name.
     std::string writing_name;
     // The file's attribute "VESK write guard" is written (see
@@ -596,6 +610,7 @@ private:
     bool unguarded_noted = false;
     bool noteUnguardedFile();
     void takeStageFileName();
+    bool stillUnderItsName(const struct stat& written);
 
 public:
     // Keeps the HDF5 library from closing files at process exit on its own:

@@ -14,6 +14,7 @@
 #include <hdf5.h>
 
 #include "output/H5OutputWriter.h"
+#include "domain/HDF5Handle.h"
 #include "numerics/MemoryGuard.h"
 
 #include "domain/GuardedFileDriver.h"
@@ -117,13 +118,34 @@ std::string failureReason(int saved_errno) {
 // A failed call of the writer (most often a write on a full disk, over a
 // quota or past a file size limit) is reported once, in words; the open
 // result files are closed with what they hold, and the run ends with status
-// 1. Nothing writes to them after that, at exit either.
+// 1. Nothing writes to them after that, at exit either. The failure may be
+// the memory's: the room kept for such an end goes back first, and where the
+// words themselves find no memory, the files are closed all the same and a
+// line that takes none says so; nothing on the way out throws.
 void H5OutputWriter::hdf5_check_error(int status) {
     if (status >= 0) return;
     const int saved_errno = errno;
     // While the files are being completed at exit, the process is ending already.
     if (process_exiting) return;
     process_exiting = true;
+    memory_guard::release_reserve();
+    try {
+        reportFailedWrite(saved_errno);
+    } catch (...) {
+        closeFilesAfterFailure();
+        std::cerr << "\nError: could not write the result file, and no memory is left to say more: every result "
+                     "file still open is closed as its last flush left it (one whose mesh was not complete on disk "
+                     "is removed). The run ends here."
+                  << std::endl;
+    }
+    // Ended without the clean-up at exit, in which the HDF5 library (or its
+    // C++ layer) would close the abandoned file and write into it again; the
+    // handlers registered for a quick exit (the run log, temporary files)
+    // still run.
+    std::quick_exit(1);
+}
+
+void H5OutputWriter::reportFailedWrite(int saved_errno) {
     const std::string reason = failureReason(saved_errno);
     std::string names;
     for (const std::string& name : openFileNames()) names += (names.empty() ? "" : ", ") + name;
@@ -151,11 +173,6 @@ void H5OutputWriter::hdf5_check_error(int status) {
     }
     if (!kept.empty() || removed.empty())
         std::cerr << "The result file keeps the steps written before this failure. The run ends here." << std::endl;
-    // Ended without the clean-up at exit, in which the HDF5 library (or its
-    // C++ layer) would close the abandoned file and write into it again; the
-    // handlers registered for a quick exit (the run log, temporary files)
-    // still run.
-    std::quick_exit(1);
 }
 
 // One creation path for every int and float dataset; the public create
@@ -163,6 +180,12 @@ void H5OutputWriter::hdf5_check_error(int status) {
 hid_t H5OutputWriter::createArray(hid_t location, int rank, const hsize_t* dims, const hsize_t* maxdims_in,
                                   const std::string& name, Layout layout, bool is_float, double fill,
                                   int fill_time, int time_dimension) {
+    // The library does not survive a failed allocation in the middle of a
+    // dataset's creation (its free lists are used after it let them go): the
+    // room it may take is asked for first, and a creation without it fails
+    // as our own allocations do (std::bad_alloc), before the library is
+    // called.
+    memory_guard::require(hdf5FileRoom);
     H5open();
     std::vector<hsize_t> maxdims(maxdims_in, maxdims_in + rank);
     const hid_t type = is_float ? H5T_NATIVE_FLOAT : H5T_NATIVE_INT;

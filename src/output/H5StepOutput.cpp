@@ -866,6 +866,11 @@ void H5OutputWriter::closeFilesAfterFailure(std::vector<std::string>& kept, std:
     }
 }
 
+void H5OutputWriter::closeFilesAfterFailure() {
+    for (H5OutputWriter* writer : liveWriters())
+        if (writer->file_open) writer->closeAfterFailure();
+}
+
 // Leaves the file as its last flush wrote it: nothing more is written into
 // it (closing it would write the library's cached state, which the failure
 // has left incomplete), and the mark of a file open for writing is taken
@@ -875,9 +880,9 @@ bool H5OutputWriter::closeAfterFailure() {
     file_open = false;
     forgetDatasetHandles();
     if (!writing_name.empty()) {
-        // The mesh is not on disk: what was written cannot be read.
-        std::error_code ignored;
-        std::filesystem::remove(writing_name, ignored);
+        // The mesh is not on disk: what was written cannot be read. (Removed
+        // without taking memory: the failure may be the memory's.)
+        ::unlink(writing_name.c_str());
         writing_name.clear();
         return false;
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "domain/Domain.h"
 #include "domain/FibreOutputElement.h"
@@ -28,6 +29,40 @@
 #include "output/H5OutputWriter.h"
 
 namespace {
+
+// The items of a physical group that the model holds (a group kept
+// through a clearing of the model keeps the items of the model before it; a
+// node or element removed leaves its groups), in increasing order; the
+// others are named once a stage file and group, and left out of the file,
+// so that every tag a group dataset holds is one of the file's mesh.
+std::vector<int> groupItemsOfModel(Domain& domain, const char* kind, const std::string& name,
+                                   const std::set<int>& tags, const std::string& file) {
+    std::vector<int> present, missing;
+    const bool nodes = std::string(kind) == "Node";
+    for (const int tag : tags)
+        (nodes ? domain.getNode(tag) != nullptr : domain.getElement(tag) != nullptr) ? present.push_back(tag)
+                                                                                      : missing.push_back(tag);
+    static std::set<std::string> told;
+    if (missing.empty() || !told.insert(file + '\n' + kind + '\n' + name).second) return present;
+    const char* noun = nodes ? "node" : "element";
+    std::ostringstream listed;
+    const std::size_t shown = std::min<std::size_t>(missing.size(), 8);
+    for (std::size_t i = 0; i < shown; ++i)
+        listed << (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") << missing[i];
+    if (shown < missing.size()) listed << ", ... (" << missing.size() << " in all)";
+    const bool one = missing.size() == 1;
+    std::cerr << "WARNING: the physical " << noun << " group \"" << name << "\" holds " << noun << (one ? " " : "s ")
+              << listed.str() << ", which this model does not have (a group kept through a clearing of the model "
+                 "keeps the items of the model before it, and an item removed stays in its groups): the result "
+                 "file "
+              << file
+              << (present.empty() ? " leaves the group out, for it has none of its items"
+                                  : " writes the group without " + std::string(one ? "it" : "them"))
+              << ". Where a group of this model alone is meant, remove the group and define it anew (remove "
+                 "physical_"
+              << noun << "_group \"" << name << "\";)." << std::endl;
+    return present;
+}
 
 // Sizes of an element's rows from its class's code; a class tag without a
 // code gives no rows.
@@ -518,8 +553,8 @@ int ResultOutput::writeMeshIfDue() {
                                        {"Element", &domain.getElementGroups()}})
         for (const auto& [name, tags] : groups->getPhysicalGroupMap())
             if (!tags.empty()) {
-                const std::vector<int> sorted(tags.begin(), tags.end());
-                w.writePhysicalGroupData(kind, name, sorted, static_cast<int>(sorted.size()));
+                const std::vector<int> sorted = groupItemsOfModel(domain, kind, name, tags, w.getFileName());
+                if (!sorted.empty()) w.writePhysicalGroupData(kind, name, sorted, static_cast<int>(sorted.size()));
             }
     w.DeleteMeshArrays();
     meshSignature = signatureOfModel();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <iostream>
 #include <map>
 #include <string_view>
@@ -546,11 +547,18 @@ int save(Domain& domain, const std::string& model, const std::string& stage,
     // Written whole under a name of its own and renamed only then, so that a
     // run killed (or failing) while it saves leaves an earlier file of the
     // name as it was, and never a file cut short under the name.
-    const std::string part = name + ".part";
+    const std::string part = name + kTemporarySuffix;
     bool written = false;
+    // The file that cannot be made is named with the reason, not with the
+    // byte counts of writes to a stream that never opened.
+    std::string notMade;
     try {
         {
             Serialization_output_Channel channel(part);
+            if (!channel.isOpen()) {
+                notMade = folderRefusal(name, channel.openError(), kTemporarySuffixLength);
+                throw std::runtime_error(notMade);
+            }
             restart_trailer::writeHead(channel);
             const std::int32_t type = domain.get_analysis_type();
             channel.writeRaw(&type, sizeof type);
@@ -561,7 +569,10 @@ int save(Domain& domain, const std::string& model, const std::string& stage,
         }
         written = written && restart_trailer::appendChecksum(part);
     } catch (const std::exception& e) {
-        std::cerr << "Error: the restart file " << name << " could not be written: " << e.what() << "\n";
+        if (notMade.empty())
+            std::cerr << "Error: the restart file " << name << " could not be written: " << e.what() << "\n";
+        else
+            std::cerr << "Error: the restart file " << name << " could not be made: " << notMade << "\n";
     }
     std::error_code error;
     if (written) {
@@ -575,7 +586,7 @@ int save(Domain& domain, const std::string& model, const std::string& stage,
     if (!written) {
         // A restart file that stops part way could never be read back.
         std::filesystem::remove(part, error);
-        if (const std::string folder = unwritableFolder(name); !folder.empty())
+        if (const std::string folder = unwritableFolder(name, kTemporarySuffixLength); notMade.empty() && !folder.empty())
             std::cerr << "Error: the restart file " << name << " cannot be written: " << folder << "\n";
         std::cerr << "Error: the model could not be written to the restart file " << name
                   << (std::filesystem::exists(name, error)

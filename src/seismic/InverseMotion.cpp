@@ -506,6 +506,10 @@ int InverseMotion::iterativeOptimization() {
 // ---- targets -------------------------------------------------------------------
 
 int InverseMotion::setTargetNodesMotions() {
+    // Each target motion file is read once, however often the list names
+    // it: a FIFO named twice (or beside a link to it) would wait for ever
+    // for a second writer.
+    const number_file::ReadingOnce once;
     // A word that is no node tag ends nothing silently: it is named.
     std::vector<Word> words;
     if (!targetWords(target_nodes_filename, "target nodes", "target_nodes_filename", words)) return -1;
@@ -584,8 +588,10 @@ int InverseMotion::setTargetNodesMotions() {
                       << ", which the target motions file names: give a file that exists; nothing is computed.\n";
             return -1;
         }
-        // One reading of the file serves its checks and its targets.
-        const number_file::Result read = number_file::read(target_motion_files[i]);
+        // One reading of the file serves its checks and its targets (and a
+        // file the list names again, or a link to it, the other targets).
+        const number_file::Reading reading = number_file::read(target_motion_files[i]);
+        const number_file::Result& read = *reading;
         // Times written beside the displacements would be taken for targets.
         if (number_file::TimeColumns found; number_file::holdsTimeColumn(read, &found)) {
             std::cerr << targetHead << " the target motion file \"" << target_motion_files[i] << "\" holds "

@@ -212,7 +212,7 @@ std::string removeComments(std::string text) {
     return out;
 }
 
-bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines,
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers, number_file::Lines* lines,
                  std::string* problem, bool* read) {
     numbers.clear();
     if (lines != nullptr) lines->clear();
@@ -296,6 +296,70 @@ void tellLengthsMismatch(const char* owner, std::size_t Vs, std::size_t rho, std
               << " thick.size() = " << thick << std::endl;
 }
 
+// What the lines of a profile file tell of its rows, where each row stands
+// on one line or on consecutive lines of its own (no line holding numbers
+// of two rows): layers' rows of `width` numbers and one half-space's row of
+// `width` - 1.
+struct RowLayout {
+    // The rows the lines can stand for with the half-space's row last, and
+    // with it anywhere: 0, 1 or 2 (two or more: the lines do not tell
+    // which).
+    int topDownWays = 0;
+    int ways = 0;
+    // Where no such rows are: the lines (indices, from first to last) of a
+    // half-space's row above the rows of the lines below it; found false
+    // where the lines stand for no such rows either.
+    bool halfSpaceAbove = false;
+    std::size_t halfSpaceFirst = 0, halfSpaceLast = 0;
+};
+
+RowLayout layoutOf(const std::vector<number_file::LineCount>& lines, std::size_t width) {
+    const std::size_t m = lines.size();
+    std::vector<std::size_t> sum(m + 1, 0);  // numbers on the lines before each
+    for (std::size_t i = 0; i < m; ++i) sum[i + 1] = sum[i] + static_cast<std::size_t>(lines[i].count);
+    // Ways (at most 2) to stand for rows: the lines before i, layers' rows
+    // only (layers) or with the half-space's among them (withHalfSpace);
+    // the lines from i on, layers' rows only (layersAfter).
+    std::vector<int> layers(m + 1, 0), withHalfSpace(m + 1, 0), layersAfter(m + 1, 0);
+    const auto add = [](int a, int b) { return std::min(2, a + b); };
+    layers[0] = 1;
+    for (std::size_t i = 1; i <= m; ++i)
+        for (std::size_t j = i; j-- > 0 && sum[i] - sum[j] <= width;) {
+            if (sum[i] - sum[j] == width) {
+                layers[i] = add(layers[i], layers[j]);
+                withHalfSpace[i] = add(withHalfSpace[i], withHalfSpace[j]);
+            } else if (sum[i] - sum[j] == width - 1) {
+                withHalfSpace[i] = add(withHalfSpace[i], layers[j]);
+            }
+        }
+    layersAfter[m] = 1;
+    for (std::size_t i = m; i-- > 0;)
+        for (std::size_t j = i + 1; j <= m && sum[j] - sum[i] <= width; ++j)
+            if (sum[j] - sum[i] == width) layersAfter[i] = add(layersAfter[i], layersAfter[j]);
+    RowLayout layout;
+    layout.ways = withHalfSpace[m];
+    for (std::size_t a = 0; a < m; ++a)
+        if (layers[a] > 0 && sum[m] - sum[a] == width - 1) layout.topDownWays = add(layout.topDownWays, layers[a]);
+    if (layout.topDownWays > 0) return layout;
+    for (std::size_t a = 0; a < m && !layout.halfSpaceAbove; ++a) {
+        if (layers[a] == 0) continue;
+        for (std::size_t b = a + 1; b < m && sum[b] - sum[a] <= width - 1; ++b)
+            if (sum[b] - sum[a] == width - 1 && layersAfter[b] > 0) {
+                layout.halfSpaceAbove = true;
+                layout.halfSpaceFirst = a;
+                layout.halfSpaceLast = b - 1;
+                break;
+            }
+    }
+    return layout;
+}
+
+// The lines from `first` to `last` (indices): "line L" or "lines L to M".
+std::string linesNamed(const std::vector<number_file::LineCount>& lines, std::size_t first, std::size_t last) {
+    if (first == last) return "line " + std::to_string(lines[first].line);
+    return "lines " + std::to_string(lines[first].line) + " to " + std::to_string(lines[last].line);
+}
+
 // A profile written from the bottom up starts with the half-space's row.
 const char* const topDown =
     " The rows of a soil profile go from the top down: the top layer first, each layer's row ending with its "
@@ -306,10 +370,13 @@ const char* const topDown =
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
                      const char* operation, std::vector<std::vector<double>>& columns, ProfileSource* source) {
     std::vector<double> numbers;
-    std::vector<int> lines;
+    number_file::Lines lines;
     std::string problem;
     bool read = false;
-    if (source != nullptr) *source = {fileName, {}, 0, false};
+    if (source != nullptr) {
+        *source = ProfileSource{};
+        source->file = fileName;
+    }
     const bool numbersRead = readNumbers(fileName, numbers, &lines, &problem, &read);
     if (source != nullptr) source->read = read;
     if (!numbersRead) {
@@ -408,6 +475,20 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                   << n << " numbers, which dealt out in turn to its " << width << " columns (" << names
                   << ") make no whole profile: a row of " << width << " for each layer and the half-space's of "
                   << width - 1 << " (" << width << " L - 1 numbers for L layers and the half-space). ";
+        // Rows a line down to the half-space's, and numbers after it: they
+        // make no row, the half-space's row being the last.
+        std::size_t firstOther = 0;
+        while (firstOther < rows.size() && holds(rows[firstOther], width)) ++firstOther;
+        if (firstOther + 1 < rows.size() && holds(rows[firstOther], width - 1)) {
+            const std::size_t after = n - (static_cast<std::size_t>(firstOther) * width + width - 1);
+            std::cerr << linesNamed(rows, firstOther + 1, rows.size() - 1).replace(0, 1, "L") << " hold"
+                      << (firstOther + 2 == rows.size() ? "s " : " ") << after << (after == 1 ? " number" : " numbers")
+                      << " after the half-space's row (line " << rows[firstOther].line << ", " << width - 1
+                      << " numbers without a thickness), the last row of a profile: the numbers after it make no "
+                         "row (no layer stands below the half-space)."
+                      << topDown << std::endl;
+            return false;
+        }
         // A file of a row a line but one: that line.
         std::size_t odd = rows.size();
         std::size_t others = 0;
@@ -430,10 +511,44 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         std::cerr << topDown << std::endl;
         return false;
     }
+    // Where the lines show the rows, the half-space's row must be the last;
+    // where they show none, a first line of a half-space's row is one
+    // written from the bottom up (or a first row split over lines). A file
+    // whose lines tell nothing (one line, a number a line) is read as its
+    // numbers are dealt out, and its value checks say that a profile
+    // written from the bottom up would be read shifted by a column.
+    const RowLayout layout = rows.size() >= 2 ? layoutOf(rows, width) : RowLayout{};
+    if (rows.size() >= 2 && layout.topDownWays == 0) {
+        if (layout.halfSpaceAbove) {
+            const std::size_t a = layout.halfSpaceFirst, b = layout.halfSpaceLast;
+            std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", "
+                      << linesNamed(rows, a, b) << (a == b ? " holds " : " hold ") << width - 1
+                      << " numbers, a row without a thickness, the half-space's, above the rows of "
+                      << linesNamed(rows, b + 1, rows.size() - 1)
+                      << (a == 0 ? ", as a profile written from the bottom up" : "") << ": each layer's row holds "
+                      << width << " (" << names << "), the rows from the top layer down, and only the last row, the "
+                      << "half-space's, " << width - 1 << "; dealt out in turn, the numbers would go to other columns "
+                      << "than the lines show." << std::endl;
+            return false;
+        }
+        if (holds(rows.front(), width - 1)) {
+            std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
+                      << rows.front().line << " holds " << width - 1
+                      << " numbers, as the half-space's row, above the numbers of the lines below it, as a profile "
+                         "written from the bottom up: dealt out in turn, its numbers would go to other columns, every "
+                         "layer read shifted by one. The rows go from the top down, each layer's row of "
+                      << width << " (" << names << ") and the half-space's row of " << width - 1
+                      << " last; a first row split over lines is written on one." << std::endl;
+            return false;
+        }
+    }
     columns = dealColumns(numbers, factors);
     if (source != nullptr) {
         source->numberLines = std::move(lines);
         source->width = width;
+        // The lines tell the rows where they stand for one set of rows
+        // alone, the half-space's last.
+        source->dealt = layout.topDownWays != 1 || layout.ways != 1;
     }
     return true;
 }
@@ -467,7 +582,7 @@ struct PairsFile {
 // pairs whose times grow.
 int readPairsFile(const std::string& fileName, const char* what, const char* owner, PairsFile& file) {
     std::vector<double> numbers;
-    std::vector<int> lines;
+    number_file::Lines lines;
     std::string problem;
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
@@ -513,10 +628,11 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
             return -1;
     }
     file = PairsFile{};
-    for (std::size_t n = 0; n + 1 < numbers.size(); n += 2) {
+    number_file::Lines::Iterator line = lines.begin();
+    for (std::size_t n = 0; n + 1 < numbers.size(); n += 2, ++line, ++line) {
         file.times.push_back(numbers[n]);
         file.values.push_back(numbers[n + 1]);
-        file.lines.push_back(lines[n]);
+        file.lines.push_back(*line);
     }
     for (std::size_t i = 1; i < file.times.size(); ++i) {
         if (!(file.times[i] > file.times[i - 1])) {
@@ -669,6 +785,18 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     };
     // The class's own lines of a refusal begin so.
     const std::string refused = std::string(" ERROR!!! in ") + owner + "::set_soil_profile. ";
+    // A file whose lines do not show its rows was read as its numbers dealt
+    // out in turn: a value told of may be one of another column, the
+    // profile written from the bottom up.
+    const std::string dealt =
+        source != nullptr && source->dealt
+            ? std::string(" The lines of \"") + source->file + "\" do not show its rows: its numbers are dealt out to "
+                  "the columns in turn (" + (velocities.size() > 1 ? "Vs, Vp, rho, damping and thickness"
+                                                                    : "Vs, rho, damping and thickness") +
+                  "), so that a profile written from the bottom up, the half-space's row first, is read shifted by a "
+                  "column and gives such values. Write the rows from the top down, the half-space's last, a row a "
+                  "line."
+            : std::string();
     bool empty = rho.empty() || damp.empty() || thick.empty();
     for (const std::vector<double>* V : velocities) empty = empty || V->empty();
     if (empty) {
@@ -695,7 +823,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         std::cerr << "Error: (" << statementOf(owner) << ") " << at(0, thickColumn)
                   << "the first layer's thickness is " << asGiven(thick[0])
                   << (thick[0] == 0.0 ? "" : ", too small to tell from 0") << ": give each layer's thickness, above 0."
-                  << topDown << std::endl;
+                  << topDown << dealt << std::endl;
         return -1;
     }
     // A velocity or density that is not positive, or a damping ratio that is
@@ -720,7 +848,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
             if (velocities.size() > 1) std::cerr << ", Vp = " << (*velocities[1])[k];
             std::cerr << ", rho = " << rho[k] << ", damping = " << damp[k] << "; the velocit"
                       << (velocities.size() > 1 ? "ies" : "y")
-                      << " and the density must be positive, the damping not negative." << std::endl;
+                      << " and the density must be positive, the damping not negative." << dealt << std::endl;
             return -1;
         }
         // A modulus rho V^2 beyond the largest double makes every motion of
@@ -731,7 +859,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                           << rho[k] << " kg/m^3 and a velocity of " << (*V)[k]
                           << " m/s: its modulus rho V^2 passes the largest number a double holds (1.8e308). Check "
                              "the columns and their units."
-                          << std::endl;
+                          << dealt << std::endl;
                 return -1;
             }
         // A ratio of 1 or more is a damping given in per cent read as a
@@ -741,7 +869,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                       << " has a damping ratio of " << damp[k] << " (" << 100.0 * damp[k]
                       << "% of critical): a damping ratio is below 1. A profile that gives the damping in per cent "
                          "takes unit_of_damping = percent."
-                      << std::endl;
+                      << dealt << std::endl;
             return -1;
         }
     }
@@ -758,7 +886,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                           << Vp[k] << " m/s, not above Vs sqrt(4/3) = " << least << " m/s (Vs = " << Vs[k]
                           << " m/s): its bulk modulus rho (Vp^2 - 4/3 Vs^2) would not be positive. The columns are "
                              "Vs, Vp, rho, damping and thickness: are Vs and Vp swapped?"
-                          << std::endl;
+                          << dealt << std::endl;
                 return -1;
             }
         }
@@ -770,7 +898,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                           << " thick[" << k << "] = " << thick[k] << std::endl;
             std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k, thickColumn)
                       << " of the soil profile has the thickness " << thick[k]
-                      << ": give each layer a thickness above 0." << std::endl;
+                      << ": give each layer a thickness above 0." << dealt << std::endl;
             return -1;
         }
         // A layer no thicker than the depths are told apart to has no depth
@@ -780,7 +908,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                       << " m thick: a layer must be thicker than " << leastThickness
                       << " m (the depths of the layers' boundaries are told apart to that). Leave the row out or "
                          "give the layer's thickness (and check unit_of_thickness)."
-                      << std::endl;
+                      << dealt << std::endl;
             return -1;
         }
     }
@@ -791,7 +919,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         for (std::size_t k = 0; k < Vs.size(); ++k)
             if (const std::string why = outside(k); !why.empty()) {
                 std::cerr << "WARNING: (" << statementOf(owner) << ") " << layerName(k, column) << " has " << why
-                          << ". Check the " << what << "." << std::endl;
+                          << ". Check the " << what << "." << dealt << std::endl;
                 return;
             }
     };

@@ -15,6 +15,8 @@
 //
 // Routines that print a message name their caller's class in it (`owner`,
 // "WaveField" or "InclinePlaneWaveField").
+#include "domain/patterns/NumberFile.h"
+
 #include <complex>
 #include <string>
 #include <utility>
@@ -83,7 +85,7 @@ std::string removeComments(std::string text);
 // glued to a number): then `problem`, when given, names the file, the line
 // and the word, rather than the reading ending there. `read`, when given,
 // tells whether the file's text was read (its words refused after).
-bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines = nullptr,
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers, number_file::Lines* lines = nullptr,
                  std::string* problem = nullptr, bool* read = nullptr);
 
 // Writes one line per value of t: t_i, " \t ", s_i, each in the shortest form
@@ -116,9 +118,14 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
 // after.
 struct ProfileSource {
     std::string file;
-    std::vector<int> numberLines;
+    number_file::Lines numberLines;
     std::size_t width = 0;
     bool read = false;
+    // Whether the file's lines do not tell its rows (one line, a number a
+    // line), its numbers dealt out to the columns in turn: a profile written
+    // from the bottom up is read shifted by a column, which the messages of
+    // its values say.
+    bool dealt = false;
     // The line of the number of row `row` (from 0) in `column`; 0 where the
     // profile was not read from a file.
     int lineOf(std::size_t row, std::size_t column) const {

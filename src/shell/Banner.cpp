@@ -83,12 +83,13 @@ std::string& version_info_path()
     return path;
 }
 
+// Run as the process ends, also for want of memory (a failed write of the
+// result file): it takes none and throws nothing.
 void remove_version_info_file()
 {
     if (version_info_path().empty())
         return;
-    std::error_code ignored;
-    std::filesystem::remove(version_info_path(), ignored);
+    ::unlink(version_info_path().c_str());
 }
 
 } // namespace
@@ -119,7 +120,7 @@ void welcome_msg(int, char**)
     std::cout << padded("  Sequential processing mode.", 61) << std::endl;
     std::cout << std::string(61, ' ') << std::endl;
 
-    const std::string build_time = std::string(__DATE__) + " at " + __TIME__;
+    const std::string build_time = vesk_build::compile_time;
     std::cout << "Version Name      : " << vesk_build::version_text << std::endl;
     std::cout << "Version Branch    : " << vesk_build::branch << std::endl;
     std::cout << "Compile Time      : " << build_time << std::endl;

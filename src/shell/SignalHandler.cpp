@@ -4,10 +4,12 @@
 #include "numerics/StopRequest.h"
 #include "output/H5OutputWriter.h"
 #include "shell/Banner.h"
+#include "shell/Console.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -39,26 +41,15 @@ const char* fatal_signal_line(int signum)
 }
 
 // The run log, opened for appending at start-up, so that the report of a
-// fatal signal reaches it without the console stream.
+// fatal signal reaches it without the console stream (and read for its last
+// byte: the report begins on a line of its own).
 int run_log_fd = -1;
 
-void write_all(int fd, const char* text, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, text, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        text += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 // One line of the report, put together in place. A fatal report is written
-// with write(2) to the terminal and to the run log, which is safe whatever
-// the signal interrupted; the report at a safe point goes through the
-// console stream, which copies it into the run log.
+// with write(2) to the run log, whole, and to the console as far as it takes
+// it at once, which is safe whatever the signal interrupted and whatever the
+// console does; the report at a safe point goes through the console stream,
+// which copies it into the run log.
 class ReportLine
 {
 public:
@@ -93,9 +84,7 @@ public:
     void write()
     {
         if (async_safe_) {
-            write_all(STDOUT_FILENO, text_, size_);
-            if (run_log_fd >= 0)
-                write_all(run_log_fd, text_, size_);
+            console::report(STDOUT_FILENO, text_, size_);
         } else {
             std::cout.write(text_, static_cast<std::streamsize>(size_)) << std::flush;
         }
@@ -366,6 +355,7 @@ volatile std::sig_atomic_t ending_for_request = 0;
     if (reporting)
         _exit(signum);
     reporting = 1;
+    console::begin_line();
     ReportLine line(true);
     if (const char* text = fatal_signal_line(signum)) {
         line << text;
@@ -383,37 +373,64 @@ volatile std::sig_atomic_t ending_for_request = 0;
 // stream, then the normal end of the process, which completes the result
 // files and removes the temporary files. A stop asked for and made cleanly
 // has no call stack worth showing: only a signal that cannot wait gets one.
+// Nothing on the way waits for the console: the run log takes every line,
+// the console as many as it takes at once.
 [[noreturn]] void end_run_for_signal(int signum)
 {
     ending_for_request = 1;
     reporting = 1;
+    console::stop_waiting();
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
     std::exit(signum);
 }
 
+// The first request to end the run: the process that sent it (0 when none
+// is known: the terminal's keys, the kernel) and when it came.
+volatile std::sig_atomic_t request_sender = 0;
+timespec request_time{};
+
+double seconds_since_request()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - request_time.tv_sec) +
+           1e-9 * static_cast<double>(now.tv_nsec - request_time.tv_nsec);
+}
+
 // A request whose bound passed (or that came again) while the run's thread
-// is inside a call that cannot be interrupted: run by the watchdog's thread,
-// while the run's thread cannot leave the call. The result files are
-// completed with the steps done before the call (the writers are not
-// touched inside it), and the process ends with the signal's number, without
-// the objects of static lifetime torn down under the call that still uses
-// them; the run log and the console are flushed by the run's quick_exit
-// handlers.
-[[noreturn]] void end_run_inside_call(int signum, const char* what, bool repeated)
+// is inside a call that cannot be interrupted, or inside a write to a
+// console that does not take it: run by the watchdog's thread, while the
+// run's thread cannot leave the call. The result files are completed with
+// the steps done before the call (the writers are not touched inside it),
+// and the process ends with the signal's number, without the objects of
+// static lifetime torn down under the call that still uses them. Nothing
+// here touches what the run's thread may hold (the console streams'
+// buffers, the C library's stream of the console): every line goes whole
+// into the run log, and to the console as far as it takes it at once.
+[[noreturn]] void end_run_inside_call(int signum, const char* what, bool repeated, stop_request::Held held)
 {
     reporting = 1;
+    const double seconds = seconds_since_request();
+    console::stop_waiting();
+    console::route_streams_to_report();
     // What the run's thread printed inside the call, which it holds back
     // until the call ends, comes first.
     parallel::writeHeldConsole();
-    // A trial of the run's own that prints nothing gives the console back:
-    // these lines are the user's.
-    parallel::endQuietConsole();
+    console::begin_line();
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
-    std::cout << "The run ends inside " << what << ", which cannot be interrupted, "
-              << (repeated ? "at the second request" : "2 s after the request")
-              << ": every result file is completed with the steps done before it." << std::endl;
+    char when[96];
+    if (repeated)
+        std::snprintf(when, sizeof when, "at the second request (%.2f s after the first)", seconds);
+    else
+        std::snprintf(when, sizeof when, "%g s after the request (%.2f s by the run's clock)",
+                      stop_request::call_bound_seconds, seconds);
+    std::cout << "The run ends inside " << what
+              << (held == stop_request::Held::console
+                      ? ", which waits for the console to take its text, "
+                      : ", which cannot be interrupted, ")
+              << when << ": every result file is completed with the steps done before it." << std::endl;
     H5OutputWriter::completeOpenFiles();
     std::cout.flush();
     std::cerr.flush();
@@ -444,6 +461,7 @@ void end_for_late_request()
     const int signum = stop_request::pending;
     ending_for_request = 1;
     reporting = 1;
+    console::stop_waiting();
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
     std::cout.flush();
@@ -455,11 +473,6 @@ bool is_stop_signal(int signum)
 {
     return signum == SIGINT || signum == SIGTERM || signum == SIGHUP || signum == SIGQUIT;
 }
-
-// The first request to end the run: the process that sent it (0 when none
-// is known: the terminal's keys, the kernel) and when it came.
-volatile std::sig_atomic_t request_sender = 0;
-timespec request_time{};
 
 // The process that sent a signal, or 0 when the signal does not name one.
 pid_t sender_of(const siginfo_t* info)
@@ -497,22 +510,25 @@ void note_request(int signum, const siginfo_t* info)
                        : signum == SIGTERM ? "SIGTERM"
                        : signum == SIGHUP  ? "SIGHUP"
                                            : "SIGQUIT";
+    // The watchdog first: the console may take nothing.
+    stop_request::noted();
     static_assert(stop_request::call_bound_seconds == 2.0, "the notice names the bound");
     static const char rest[] = " received: the run ends after the current command or analysis step; inside a "
                                "factorisation or another call that cannot be interrupted, 2 s after this request, "
                                "once its result files are completed (another "
                                "request to end it, from another process or the terminal a second or more later, "
                                "ends it at once).\n";
-    write_all(STDOUT_FILENO, name, std::strlen(name));
-    write_all(STDOUT_FILENO, rest, sizeof rest - 1);
-    stop_request::noted();
+    // As far as the console takes it at once: the console that holds the
+    // run's own output may take nothing.
+    console::write_at_once(STDOUT_FILENO, name, std::strlen(name));
+    console::write_at_once(STDOUT_FILENO, rest, sizeof rest - 1);
 }
 
 void handle(int signum, const siginfo_t* info)
 {
     if (signum == SIGUSR1 || signum == SIGUSR2) {
         static const char notice[] = "HDF5 set to flush, please wait...\n\n";
-        write_all(STDOUT_FILENO, notice, sizeof notice - 1);
+        console::write_at_once(STDOUT_FILENO, notice, sizeof notice - 1);
         call_hdf5_flush_next_chance();
         return;
     }
@@ -567,12 +583,16 @@ void signalHandler(int signum)
 void install_signal_handlers(const std::string& run_log)
 {
     if (run_log_fd < 0)
-        run_log_fd = open(run_log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        run_log_fd = open(run_log.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    console::set_run_log(run_log_fd);
     install_signal_handlers();
+    // A write to the console may hold the run from its first line on.
+    stop_request::start_watchdog();
 }
 
 void install_signal_handlers()
 {
+    console::prepare();
     // The first backtrace loads the unwinder, which allocates: done here, so
     // that a fatal report only walks the stack.
     void* warm_up[2];

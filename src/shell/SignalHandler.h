@@ -9,12 +9,16 @@
 //   within a second, is the same request; one from another process (or the
 //   terminal) a second or more later ends the run at once, as a fatal
 //   signal does. While the run is inside a call that cannot be interrupted
-//   (a library's factorisation), it ends stop_request::call_bound_seconds after
-//   the request all the same (once its files are completed), or at once for such a second request, its result files
-//   completed with the steps done before the call.
+//   (a library's factorisation) or inside a write to a console that takes
+//   nothing, it ends stop_request::call_bound_seconds after the request all
+//   the same (once its files are completed), or at once for such a second
+//   request, its result files completed with the steps done before the call.
+//   Nothing on the way waits on the console: the note of the request and
+//   the report reach the console as far as it takes them at once, the
+//   report the run log whole.
 // - SIGSEGV, SIGABRT, SIGILL and SIGFPE cannot wait: the handler writes the
 //   report with async-signal-safe calls only (no allocation, no stream), to
-//   the terminal and the run log, and ends the process with _exit and the
+//   the run log and the terminal, and ends the process with _exit and the
 //   signal's number. A result file open then is left as a killed run leaves it.
 // SIGPIPE is ignored: a console that went away fails its writes and the run
 // goes on.
@@ -24,7 +28,7 @@ void signalHandler(int signum);
 
 // Installs signalHandler for the ten signals (done once before main
 // starts, again by main); with a run log named, the report of a fatal signal
-// is also appended to it.
+// is also appended to it, and the stop watchdog starts.
 void install_signal_handlers();
 void install_signal_handlers(const std::string& run_log);
 

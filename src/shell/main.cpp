@@ -10,6 +10,7 @@
 #include "output/H5OutputWriter.h"
 #include "shell/Banner.h"
 #include "shell/BlasKernel.h"
+#include "shell/Console.h"
 #include "shell/Miscellaneous/LogFile/TeeStream.h"
 #include "shell/SignalHandler.h"
 #include "shell/Startup.h"
@@ -59,8 +60,12 @@ int main(int argc, char** argv)
 
     install_signal_handlers(log_name);
     // A run ended by quick_exit (a failed write of the result file) keeps
-    // everything printed until then in the run log.
+    // everything printed until then in the run log. A run ended by the stop
+    // watchdog wrote its lines past the tees (the run's thread may be held
+    // inside one, writing to the console): they are not touched then.
     std::at_quick_exit([] {
+        if (console::streams_routed())
+            return;
         std::cout.flush();
         std::cerr.flush();
         out->flush();

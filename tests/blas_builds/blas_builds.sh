@@ -222,13 +222,14 @@ count_within() {
     if [ -n "$vlimit" ]; then [ "$1" -ge 1 ] && [ "$1" -le "$within" ]; else [ "$1" = "$within" ]; fi
 }
 
-# Whether line $1 says the OpenMP runtime's wait as $wait_said has it
-# (nothing of it for "none").
+# Whether line $1 says the OpenMP runtime's wait as $wait_said has it, and
+# names one wait (nothing of it for "none").
 wait_as_said() {
     case $wait_said in
     "") return 0 ;;
     none) [[ $1 != *OMP_WAIT_POLICY* ]] ;;
-    *) [[ $1 == *"$wait_said"* ]] && [ "$(printf '%s' "$1" | grep -o OMP_WAIT_POLICY | wc -l)" = 1 ] ;;
+    *) [[ $1 == *"$wait_said"* ]] &&
+        [ "$(printf '%s' "$1" | grep -o -E 'OMP_WAIT_POLICY|GOMP_SPINCOUNT|KMP_BLOCKTIME' | wc -l)" = 1 ] ;;
     esac
 }
 
@@ -256,7 +257,8 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
     # sign before a count is dropped (LLVM's warns of it).
     llvm_runs=()
     if [ "$name" = openblas-openmp ]; then
-        runs+=(default:gnu:OMP_WAIT_POLICY=passive default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
+        runs+=(default:gnu:OMP_WAIT_POLICY=passive default:gnu:GOMP_SPINCOUNT=1000 default:gnu:KMP_BLOCKTIME=50
+            default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
             default:gnu:KMP_DEVICE_THREAD_LIMIT=1 default:gnu:OMP_NUM_THREADS=abc default:gnu:OMP_NUM_THREADS=4,abc
             default:gnu:OMP_NUM_THREADS=+3 default:gnu:OMP_NUM_THREADS=4,2)
         llvm_runs=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:OMP_NUM_THREADS=abc
@@ -295,6 +297,14 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         if [[ $setting == *:* ]]; then
             vlimit=${setting#*:}
             setting=${setting%%:*}
+        fi
+        # A program built with the address sanitizer maps the shadow of the
+        # whole address space as it starts: under an address-space limit it
+        # cannot start. Those runs are left out there.
+        if [ -n "$vlimit" ] && [ -n "${VESK_ADDRESS_SANITIZER:-}" ]; then
+            echo "$name at $threads threads on the $runtime OpenMP runtime with $setting under ulimit -v $vlimit:" \
+                "left out (a program built with the address sanitizer cannot start under ulimit -v)"
+            continue
         fi
         runtime_path=$path
         [ "$runtime" = llvm ] && runtime_path=$llvm:$path
@@ -344,9 +354,11 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         fi
         # The OpenMP runtime's wait between the BLAS's calls on its OpenMP
         # build: chosen by the program where the user set none, the user's
-        # kept; nothing of it on another build.
+        # kept (OMP_WAIT_POLICY, or GNU's GOMP_SPINCOUNT, or LLVM's
+        # KMP_BLOCKTIME, whichever runtime runs); nothing of it on another build.
         wait_said=
-        if [ "$threads" = default ] && { [ -z "$setting" ] || [[ $setting == OMP_WAIT_POLICY=* ]]; }; then
+        if [ "$threads" = default ] && { [ -z "$setting" ] || [[ $setting == OMP_WAIT_POLICY=* ]] ||
+            [[ $setting == GOMP_SPINCOUNT=* ]] || [[ $setting == KMP_BLOCKTIME=* ]]; }; then
             case $name:$setting in
             openblas-openmp:) wait_said="OMP_WAIT_POLICY=passive set by the program" ;;
             openblas-openmp:*) wait_said="$setting from the environment, kept" ;;
@@ -392,7 +404,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             what="did not run on the $within threads $cap leaves room for: $said"
         elif ! wait_as_said "$said"; then
             what="did not say the OpenMP runtime's wait as it is (${wait_said}): $said"
-        elif [ -z "$cap" ] && [[ $leading == KMP_* ]] && [[ $said == *KMP_* ]]; then
+        elif [ -z "$cap" ] && [[ $leading == KMP_* ]] && [[ $leading != KMP_BLOCKTIME=* ]] && [[ $said == *KMP_* ]]; then
             what="named $leading, which caps no thread of this run"
         elif [ -n "$count_set" ] && grep -a -q -E "^(OMP: |libgomp: )" "$log"; then
             what="let the OpenMP runtime complain of $count_set: $(grep -a -m1 -E "^(OMP: |libgomp: )" "$log")"

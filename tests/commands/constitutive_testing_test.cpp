@@ -585,8 +585,8 @@ TEST_F(MaterialPointTest, BardetPathRecordsEachStep) {
 // A word that is no number after numbers ends the path there, as the file's
 // end does: the steps of the numbers before it run, against Hooke's law, the
 // test completes (lifting a stop before it) and a warning names the word, its
-// line and the steps run. (A word that begins as a number, and a comment,
-// are refused: PathRefusals.)
+// line and the steps run. (A word that begins as a number, and a comment
+// of // or #, are refused: PathRefusals.)
 TEST_F(MaterialPointTest, BardetPathEndsAtAWordAfterItsNumbers) {
     struct Case {
         const char* text;
@@ -595,7 +595,7 @@ TEST_F(MaterialPointTest, BardetPathEndsAtAWordAfterItsNumbers) {
     };
     const Case cases[] = {
         {"1 1 abc 1\n", {1, 1}, "line 1: \"abc\" is not a number: the path ends there"},
-        {"1 2 3\n# the end\n", {1, 2, 3}, "line 2: \"#\" is not a number"},
+        {"1 2 3\nthe end\n", {1, 2, 3}, "line 2: \"the\" is not a number"},
         {"1\n2\nend\n", {1, 2}, "line 3: \"end\" is not a number"},
     };
     const double f = -1e-5;
@@ -779,6 +779,33 @@ TEST_F(MaterialPointTest, PathRefusals) {
              return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "noted.txt", -1, -1, -1, 0, 0, 0, 0);
          },
          "file \"noted.txt\", line 1: \"//\" begins a comment, which a series file does not hold", false},
+        // A comment of '#' after each line's number, and a minus typed as
+        // the sign U+2212, ran 1 of 4 steps, and the steps before the minus,
+        // with a warning only.
+        {"series of a # comment after each line's number",
+         [] {
+             writeFile("hashed.txt", "1 # step 1\n1 # step 2\n1 # step 3\n1 # step 4\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "hashed.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"hashed.txt\", line 1: \"#\" begins a comment, which a series file does not hold", false},
+        {"series of a comment of # glued to its word",
+         [] {
+             writeFile("hashed.txt", "1\n#steps\n1\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "hashed.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"hashed.txt\", line 2: \"#steps\" begins a comment", false},
+        {"series of a minus sign U+2212 after numbers",
+         [] {
+             writeFile("minus.txt", "1\n\xE2\x88\x92" "1\n1\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "minus.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"minus.txt\", line 2: \"\xE2\x88\x92" "1\" is not a number (its minus is the sign U+2212", false},
+        {"series of a minus sign U+2212 before a point",
+         [] {
+             writeFile("minus.txt", "1\n\xE2\x88\x92.5\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "minus.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"minus.txt\", line 2: \"\xE2\x88\x92.5\" is not a number (its minus", false},
         {"empty series",
          [] {
              writeFile("empty.txt", "\n");

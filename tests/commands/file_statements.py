@@ -12,7 +12,10 @@ and each text it reads walked over how a file is written: an empty line
 after its last, a comment line indented by two blanks, UTF-16 big-endian with
 its mark (FE FF), and a FIFO whose byte-order mark comes in two writes. Such
 a text runs as the clean file does, or is refused naming the file and the
-line.
+line. A statement that reads its file as a stream is also given each form
+of text it refuses or warns of (`forms`: (time, value) pairs where values
+are read, a count line, ...), as a regular file and as a FIFO that writes
+the same bytes: both give the same status and the same refusal or warning.
 Each ends by itself or at the stop request, within seconds, and every
 refusal names the file. The statements are the ones the language reference
 lists (EXAMPLES, the examples of every statement): each that names a file it
@@ -104,6 +107,13 @@ INVERSE_FILES = {"tn.txt": ("copy", os.path.join(EXAMPLES_DIR, "inverse_motion/t
                  "drm.h5": ("copy", os.path.join(EXAMPLES_DIR, "inverse_motion/drm_layer.h5"))}
 
 
+# Forms of a record that the statements refuse or warn of, by what they read.
+PAIRS = "0 0\n0.1 1\n0.2 2\n0.3 1\n"
+VALUES_FORMS = {"pairs": PAIRS, "two_columns": "1 2\n0.5 4\n0.2 6\n", "count_line": "4\n1\n2\n3\n4\n"}
+PAIRS_FORMS = {"one_a_line": "0\n1\n2\n3\n", "count_line": "3\n0 0\n0.1 1\n0.2 2\n",
+               "odd_line": "0 0 0\n0.1 1 1\n", "times_back": "0 0\n0.2 1\n0.1 2\n"}
+
+
 def fixture(name):
     return ("copy", os.path.join(SOURCE, "tests", "scripts", "fixtures", name))
 
@@ -119,31 +129,35 @@ CASES = {
     "path_time_series": dict(
         kind="stream", covers=[r"type path_time_series"],
         script=BAR + 'new loading stage "pull";\nadd load No 1 to node No 2 type path_time_series Fx = 10*N series_file = "@F@";\n' + STATIC,
-        targets={"p.txt": "0 0\n0.1 1\n0.2 2\n"}),
+        targets={"p.txt": "0 0\n0.1 1\n0.2 2\n"}, forms={"p.txt": PAIRS_FORMS}),
     "path_series": dict(
         kind="stream", covers=[r"type path_series"],
         script=BAR + 'new loading stage "pull";\nadd load No 1 to node No 2 type path_series Fx = 1*N time_step = 0.1*s series_file = "@F@";\n' + STATIC,
-        targets={"s.txt": "0\n1\n2\n3\n"}),
+        targets={"s.txt": "0\n1\n2\n3\n"}, forms={"s.txt": VALUES_FORMS}),
     "imposed_motion_steps": dict(
         kind="stream", covers=[r"^add imposed motion .* time_step =", r"^add load .* type imposed motion .* time_step ="],
         script=BAR + 'new loading stage "shake";\nadd imposed motion No 1 to node No 1 dof ux time_step = 0.01*s displacement_scale_unit = 1*m displacement_file = "@u.txt@" velocity_scale_unit = 1*m/s velocity_file = "@v.txt@" acceleration_scale_unit = 1*m/s^2 acceleration_file = "@a.txt@";\n' + DYNAMIC,
-        targets={"u.txt": "".join("%g\n" % (0.001 * i) for i in range(12)), "v.txt": TENTHS, "a.txt": ZEROS}),
+        targets={"u.txt": "".join("%g\n" % (0.001 * i) for i in range(12)), "v.txt": TENTHS, "a.txt": ZEROS},
+        forms={"v.txt": {"pairs": "".join("%g %g\n" % (0.01 * i, 0.1 * i) for i in range(12))}}),
     "imposed_motion_pairs": dict(
         kind="stream", covers=[r"^add imposed motion (?!.*time_step)", r"^add load .* type imposed motion (?!.*time_step)"],
         script=BAR + 'new loading stage "shake";\nadd imposed motion No 1 to node No 1 dof ux displacement_scale_unit = 1*m displacement_file = "@u.txt@" velocity_scale_unit = 1*m/s velocity_file = "@v.txt@" acceleration_scale_unit = 1*m/s^2 acceleration_file = "@a.txt@";\n' + DYNAMIC,
-        targets={"u.txt": pairs([0.001 * i for i in range(12)]), "v.txt": pairs([0.1] * 12), "a.txt": pairs([0] * 12)}),
+        targets={"u.txt": pairs([0.001 * i for i in range(12)]), "v.txt": pairs([0.1] * 12), "a.txt": pairs([0] * 12)},
+        forms={"a.txt": PAIRS_FORMS}),
     "uniform_acceleration": dict(
         kind="stream", covers=[r"uniform acceleration"],
         script=BAR + 'fix node No 1 dofs all;\nnew loading stage "shake";\nadd uniform acceleration No 1 to all nodes dof ux time_step = 0.01*s scale_factor = 1*m/s^2 initial_velocity = 0*m/s acceleration_file = "@F@";\n' + DYNAMIC,
-        targets={"g.txt": "0\n1\n2\n1\n0\n-1\n"}),
+        targets={"g.txt": "0\n1\n2\n1\n0\n-1\n"}, forms={"g.txt": VALUES_FORMS}),
     "strain_control_test": dict(
         kind="stream", covers=[r"^simulate constitutive testing (?!DIRECT_STRAIN)"],
         script=SOIL + 'simulate constitutive testing DRAINED_TRIAXIAL_LOADING_STRAIN_CONTROL use material No 1 scale_factor = -1e-5 series_file = "@F@" ' + SIGMA0 + ";\n",
-        targets={"steps.txt": "1\n1\n2\n"}),
+        targets={"steps.txt": "1\n1\n2\n"},
+        forms={"steps.txt": {"steps_beside": "1 1\n2 1\n3 2\n", "count_line": "3\n1\n1\n2\n",
+                             "word_after": "1\n1\nend\n", "comment": "1 // step 1\n1\n"}}),
     "direct_strain_test": dict(
         kind="stream", covers=[r"^simulate constitutive testing DIRECT_STRAIN"],
         script=SOIL + 'simulate constitutive testing DIRECT_STRAIN use material No 1 scale_factor = 1e-5 series_file = "@F@" ' + SIGMA0 + ";\n",
-        targets={"e.txt": "1 0 0 0 0 0\n0 1 0 0.5 0 0\n"}),
+        targets={"e.txt": "1 0 0 0 0 0\n0 1 0 0.5 0 0\n"}, forms={"e.txt": {"five": "1 0 0 0 0\n0 1 0 0.5 0 0\n"}}),
     "stochastic_path_series": dict(
         kind="refuses", covers=[r"type stochastic path_series"],
         script=STOCHASTIC + 'add load No 1 to node No 13 type stochastic path_series Fx = 1*kN time_step = 0.1*s series_file = "@F@" using DOUBLE product No 1;\n' + STATIC,
@@ -211,7 +225,14 @@ CASES = {
     "inverse_motion_target": dict(
         kind="stream", tree=True, covers=[r"from inversed motion target_nodes_filename"],
         script=INVERSE, targets={"mt.txt": INVERSE_FILES["mt.txt"]},
-        files={name: content for name, content in INVERSE_FILES.items() if name != "mt.txt"}),
+        files={name: content for name, content in INVERSE_FILES.items() if name != "mt.txt"},
+        forms={"mt.txt": {"pairs": PAIRS, "count_line": "3\n0\n0\n0\n"}}),
+    # A list of target motion files that names one file twice: a FIFO is
+    # read once, both targets taking what its writer wrote.
+    "inverse_motion_target_named_twice": dict(
+        kind="stream", tree=True, covers=[r"from inversed motion target_nodes_filename"],
+        script=INVERSE, targets={"mt.txt": INVERSE_FILES["mt.txt"]},
+        files={"tn.txt": "41 ux\n42 ux\n", "tm.txt": "@mt.txt@ @mt.txt@\n", "drm.h5": INVERSE_FILES["drm.h5"]}),
     "drm_file": dict(
         kind="refuses", covers=[r"^add (domain reduction method loading No \d+|load No \d+ type domain reduction method( force)?) "
                                 r"hdf5_file"],
@@ -298,7 +319,7 @@ def as_other_user():
 
 def prepare(name, target, variant):
     case = CASES[name]
-    folder = os.path.join(WORK, name, target.replace(".", "_"), variant)
+    folder = os.path.join(WORK, name, target.replace(".", "_"), variant.replace(":", "_"))
     if os.path.exists(folder):
         subprocess.run(["chmod", "-R", "u+rwx", folder])
         shutil.rmtree(folder)
@@ -314,6 +335,8 @@ def prepare(name, target, variant):
         if each != target:
             write_target(os.path.join(folder, each), content)
     content = case["targets"][target]
+    if variant.startswith("form_"):
+        content = case["forms"][target][variant.split(":", 1)[1]]
     path = os.path.join(folder, target)
     clean = b""
     if content is not None:
@@ -323,9 +346,9 @@ def prepare(name, target, variant):
             for other, written in named.items():
                 content = content.replace("@%s@" % other, written)
             clean = content.encode()
-    if variant == "clean":
+    if variant == "clean" or variant.startswith("form_file:"):
         write_target(path, clean)
-    elif variant.startswith("fifo") or variant == "split_mark_fifo":
+    elif variant.startswith("fifo") or variant == "split_mark_fifo" or variant.startswith("form_fifo:"):
         os.mkfifo(path)
     elif variant == "empty_last_line":
         write_target(path, clean + b"\n")
@@ -370,7 +393,7 @@ def run(name, target, variant):
     folder, shown, clean = prepare(name, target, variant)
     writer = None
     fifo = os.path.join(folder, target)
-    if variant in ("fifo_writer", "split_mark_fifo"):
+    if variant in ("fifo_writer", "split_mark_fifo") or variant.startswith("form_fifo:"):
         # The writer's open waits for the reader's; it writes the file and ends
         # (the byte-order mark's first byte, then the rest, in two writes).
         def feed():
@@ -428,6 +451,25 @@ WRITTEN = {"empty_last_line", "indented_comment", "split_mark_fifo"}
 
 def is_text(content):
     return content is not None and not (isinstance(content, tuple) and content[1].endswith(".h5"))
+
+
+def told(output, shown):
+    """The refusals and warnings of a run that name its file."""
+    return [l for l in output.splitlines() if shown in l and re.search(r"rror|ERROR|WARNING", l)]
+
+
+def judge_form(name, target, form, as_file, as_fifo):
+    """A FIFO that writes a form is told as the regular file of its bytes."""
+    where = "%s (%s, %s)" % (name, target, form)
+    if "[the run did not end: killed]" in as_fifo[1] or as_fifo[0] == -9:
+        fail("%s: the FIFO run did not end within its bound:\n%s" % (where, as_fifo[1][-1500:]))
+        return
+    said_file, said_fifo = told(as_file[1], as_file[4]), told(as_fifo[1], as_fifo[4])
+    if not said_file:
+        fail("%s: the regular file is neither refused nor warned of, naming it:\n%s" % (where, as_file[1][-1500:]))
+    elif (as_fifo[0], said_fifo) != (as_file[0], said_file):
+        fail("%s: the FIFO gives status %d and %s, where the regular file of the same bytes gives %d and %s"
+             % (where, as_fifo[0], said_fifo, as_file[0], said_file))
 
 
 def judge(name, target, variant, result, clean_status):
@@ -516,6 +558,10 @@ def main():
                 if variant == "split_mark_fifo" and name == "include":
                     continue
                 jobs.append((name, target, variant))
+        for target, forms in case.get("forms", {}).items():
+            for form in forms:
+                jobs.append((name, target, "form_file:" + form))
+                jobs.append((name, target, "form_fifo:" + form))
     if not ROOT:
         print("[ skipped ] a file the user may not read and a folder the user may not enter: not run as root, "
               "so no run can take another user")
@@ -525,6 +571,12 @@ def main():
         for future in concurrent.futures.as_completed(futures):
             results[futures[future]] = future.result()
     for name, target, variant in jobs:
+        if variant.startswith("form_fifo:"):
+            form = variant.split(":", 1)[1]
+            judge_form(name, target, form, results[(name, target, "form_file:" + form)],
+                       results[(name, target, variant)])
+        if variant.startswith("form_"):
+            continue
         clean = results.get((name, target, "clean"))
         judge(name, target, variant, results[(name, target, variant)], clean[0] if clean else None)
     print("%d statements of the reference that read a file, %d cases, %d runs: %d failed"

@@ -595,3 +595,49 @@ TEST_F(RandomFieldCommands, TheExpansionIsTheSameOnEveryThreadCount) {
         }
     }
 }
+
+
+// The empty lines of a correlation file are rows of no values: each is
+// named, and deleting them is advised only where they are rows too many
+// (an empty line where a row is missing said "delete it"; three empty
+// last lines named the first alone).
+TEST_F(RandomFieldCommands, EveryEmptyCorrelationRowIsNamedAndDeletedOnlyWhereItIsTooMany) {
+    std::ofstream("means.txt") << "0 0 0\n";
+    std::ofstream("sd.txt") << "1\n1\n1\n";
+    const struct {
+        const char* name;
+        const char* rows;
+        const char* said;  // after "file \"corr.txt\", "
+        bool deleted;      // whether the message says to delete the lines
+    } cases[] = {
+        {"a row missing", "1 0.5 0.25\n\n0.25 0.5 1\n",
+         "line 2 is empty, a correlation row of no values (an empty or blank line is a row), where a row of 3 values "
+         "is missing: write the row there;",
+         false},
+        {"two rows missing", "1 0.5 0.25\n\n\n",
+         "lines 2 and 3 are empty, correlation rows of no values (an empty or blank line is a row), where rows of 3 "
+         "values are missing: write the rows there;",
+         false},
+        {"three empty last lines", "1 0.5 0.25\n0.5 1 0.5\n0.25 0.5 1\n\n \t\n\n",
+         "lines 4, 5 and 6 are empty, correlation rows of no values (an empty or blank line is a row): delete them;",
+         true},
+        {"a blank line between the rows", "1 0.5 0.25\n\n0.5 1 0.5\n0.25 0.5 1\n",
+         "line 2 is empty, a correlation row of no values (an empty or blank line is a row): delete it;", true},
+        {"an empty line where a row is missing and one too many", "1 0.5 0.25\n\n\n0.25 0.5 1\n",
+         "lines 2 and 3 are empty, correlation rows of no values (an empty or blank line is a row); give one of each "
+         "for every variable",
+         false},
+    };
+    int tag = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("corr.txt") << c.rows;
+        const int number = tag++;
+        const std::string said = quiet([&] {
+            EXPECT_EQ(add_random_field_gaussian_marginal_and_correlation_input(number, "means.txt", "sd.txt", "corr.txt"),
+                      -1);
+        });
+        EXPECT_NE(said.find(std::string("file \"corr.txt\", ") + c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("delete") != std::string::npos, c.deleted) << said;
+    }
+}

@@ -74,7 +74,25 @@ struct Reader {
     // Whether it reads a FIFO (a pipe a user's program writes), where the
     // others refuse one, naming it.
     bool readsFifo = false;
+    // What it says of the clean text whose first line of values ends with
+    // a comment (" // a note"): empty where it reads the clean text's
+    // values.
+    std::string commentAfterValuesSaid = {};
+    // What it says of three empty last lines (one of blanks), where that
+    // differs from what it says of one.
+    std::string threeEmptyLastLinesSaid = {};
 };
+
+// The text with " // a note" after the values of its first line that does
+// not begin a comment.
+std::string commentAfterValues(const std::string& text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && text.compare(start, 2, "//") == 0)
+        start = text.find('\n', start) + 1;
+    const std::size_t end = text.find('\n', start);
+    return text.substr(0, end) + " // a note" + text.substr(end);
+}
 
 void write_text(const std::string& file, const std::string& text)
 {
@@ -82,7 +100,7 @@ void write_text(const std::string& file, const std::string& text)
 }
 
 // The values of a number file by line: "line: values|...".
-std::string byLine(const std::vector<double>& values, const std::vector<int>& lines)
+std::string byLine(const std::vector<double>& values, const number_file::Lines& lines)
 {
     std::ostringstream s;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -99,13 +117,14 @@ std::vector<Reader> readers()
         {"series, motion and force records (number_file::read)", "0.5 1\n2 3.25\n\n4 5\n",
          "1: 0.5 1|2: 2 3.25|4: 4 5", "1 2\n3 4\n5 x\n", "line 3: \"x\" is not a number", true,
          [](const std::string& file) {
-             const number_file::Result r = number_file::read(file);
+             const number_file::Result r = *number_file::read(file);
              const bool ok = r.status == number_file::Status::ok;
              return Read{ok, ok ? byLine(r.values, r.lines) : "",
                          r.status == number_file::Status::cannotOpen ? "could not open " + file
                                                                      : number_file::describe(r, file)};
          },
-         "", "line 1: \"//\" is not a number", true},
+         "", "line 1: \"//\" is not a number", true,
+         "line 1: \"//\" is not a number: it begins a comment, which a file of numbers does not hold"},
         // A file of one number a line is values without their times: read
         // as one line, it would pass for pairs.
         {"(time, value) pairs (number_file::readPairs)", "0 1\n0.1 2\n0.2 3\n", "0 0.1 0.2|1 2 3", "0\n1\n2\n3\n",
@@ -117,7 +136,8 @@ std::vector<Reader> readers()
                  quiet([&] { ok = number_file::readPairs(file, t, v, "WARNING - pairs", "Error: (pairs)"); });
              return Read{ok, numbers(t) + "|" + numbers(v), said};
          },
-         "", "line 1: \"//\" is not a number", true},
+         "", "line 1: \"//\" is not a number", true,
+         "line 1: \"//\" is not a number: it begins a comment, which a file of numbers does not hold"},
         {"stochastic inputs (readNumberLines)", "// a comment\n1 2\n\n3 4\n", "1 2|3 4", "1 2\n// c\nx 3\n",
          "line 3: \"x\" is not a number", true,
          [](const std::string& file) {
@@ -130,7 +150,9 @@ std::vector<Reader> readers()
              return Read{ok, values, ok || !problem.empty() ? problem : "could not open " + file};
          },
          "", "line 1: \"//\" is not a number (a comment is a line whose first or second character is /; this / is "
-             "the line's character 3"},
+             "the line's character 3", false,
+         "line 2: \"//\" is not a number (a comment is a line whose first or second character is /; this / is "
+         "the line's character 5"},
         // A random field's correlation rows: an empty line is a row (of no
         // values), which makes the rows one too many.
         {"random-field correlation rows (add random field ... correlation_file)", "// rows\n1 0.5\n0.5 1\n",
@@ -148,9 +170,12 @@ std::vector<Reader> readers()
                      values += (values.empty() ? "" : "|") + numbers(row);
              return Read{result == 0, values, said};
          },
-         "line 4 is empty, a correlation row of no values",
+         "line 4 is empty, a correlation row of no values (an empty or blank line is a row): delete it;",
          "line 1: \"//\" is not a number (a comment is a line whose first or second character is /; this / is "
-         "the line's character 3"},
+         "the line's character 3", false,
+         "line 2: \"//\" is not a number (a comment is a line whose first or second character is /; this / is "
+         "the line's character 7",
+         "lines 4, 5 and 6 are empty, correlation rows of no values (an empty or blank line is a row): delete them;"},
         {"dimension files (readWholeNumberLines)", "// local global\n1 4\n2 7\n", "2: 1 4|3: 2 7", "1 4\n2 7\n3 x\n",
          "line 3 of", true,
          [](const std::string& file) {
@@ -209,7 +234,9 @@ std::vector<Reader> readers()
              });
              return Read{ssfi.veskNodesRead() && ssfi.refusedLines().empty() && !values.empty(), values, said};
          },
-         "", "line 1: a comment is a line whose first or second character is /; this / is the line's character 3"},
+         "", "line 1: a comment is a line whose first or second character is /; this / is the line's character 3",
+         false, "line 2: \"// a note\" after the values is a comment, which a line of values does not hold: a comment "
+                "must start its line"},
     };
 }
 
@@ -388,9 +415,13 @@ TEST_F(TextReaders, EveryReaderOverAnEmptyLastLineAnIndentedCommentWideTextAndAS
             std::string said;
         };
         for (const Varied& v : {Varied{"an empty last line", reader.clean + "\n", reader.emptyLastLineSaid},
-                                Varied{"three empty last lines", reader.clean + "\n \t\n\n", reader.emptyLastLineSaid},
+                                Varied{"three empty last lines", reader.clean + "\n \t\n\n",
+                                       reader.threeEmptyLastLinesSaid.empty() ? reader.emptyLastLineSaid
+                                                                              : reader.threeEmptyLastLinesSaid},
                                 Varied{"an indented comment", "  // a note\n" + reader.clean,
-                                       reader.indentedCommentSaid}}) {
+                                       reader.indentedCommentSaid},
+                                Varied{"a comment after the values", commentAfterValues(reader.clean),
+                                       reader.commentAfterValuesSaid}}) {
             SCOPED_TRACE(v.name);
             write("varied.txt", v.text);
             const Read varied = reader.read("varied.txt");
@@ -483,11 +514,14 @@ TEST_F(TextReaders, AFifoNamedTwiceThroughALinkIsReadOnce)
         [] {
             std::thread writer([] { std::ofstream("p", std::ios::binary) << "0.5\n1.5\n"; });
             const number_file::ReadingOnce once;
-            const number_file::Result first = number_file::read("p");
+            const number_file::Reading first = number_file::read("p");
             writer.join();
-            const number_file::Result again = number_file::read("l");
-            const number_file::Result third = number_file::read("./p");
-            return numbers(first.values) + "|" + numbers(again.values) + "|" + numbers(third.values);
+            const number_file::Reading again = number_file::read("l");
+            const number_file::Reading third = number_file::read("./p");
+            // The names share the one reading, not copies of it.
+            const bool shared = again == first && third == first;
+            return numbers(first->values) + "|" + numbers(again->values) + "|" + numbers(third->values) +
+                   (shared ? "" : " (copies)");
         },
         bounds);
     ASSERT_TRUE(answer.has_value());

@@ -15,26 +15,37 @@
 #include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/StopRequest.h"
+#include "numerics/MemoryGuard.h"
 #include "numerics/SubtreeCholesky.h"
 #include "numerics/ThreadRoom.h"
 
 namespace {
 
+// Room for the few MiB these systems take on any count of threads.
+double ampleRoom() { return 1e15; }
+
 // The thread count, for the length of a test, with these small systems
-// factorised by subtrees on any count from two on (whatever their work).
+// factorised by subtrees on any count from two on (whatever their work),
+// whatever memory the machine has free meanwhile (a test that gives the
+// solver a room of its own keeps it).
 struct Threads {
-    explicit Threads(int count) : before(parallel::threads()), limit(SparseFactorisation::subtreeWorkLimit) {
+    explicit Threads(int count)
+        : before(parallel::threads()), limit(SparseFactorisation::subtreeWorkLimit),
+          room(SparseFactorisation::roomLeft) {
         parallel::setThreads(count);
         SparseFactorisation::subtreeWorkLimit = 0.0;
+        if (room == &memory_guard::available) SparseFactorisation::roomLeft = &ampleRoom;
     }
     ~Threads() {
         parallel::setThreads(before);
         SparseFactorisation::subtreeWorkLimit = limit;
+        SparseFactorisation::roomLeft = room;
     }
     Threads(const Threads&) = delete;
     Threads& operator=(const Threads&) = delete;
     int before;
     double limit;
+    double (*room)();
 };
 
 // Grids of nodes with three DOFs each, every DOF of a node coupled to every

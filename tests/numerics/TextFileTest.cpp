@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "NoMemoryLeft.h"
 #include "numerics/TextFile.h"
 
 namespace {
@@ -274,6 +275,9 @@ TEST_F(TextFileTest, ABinaryFileIsRefusedAtItsFirstByteAndWideTextAtItsStart)
 // that names the file and the line), never "a read error".
 TEST_F(TextFileTest, ALineBeyondTheMemoryLeftThrowsBadAllocNotAReadError)
 {
+    // Its child runs under an address-space bound of 32 MiB past what it
+    // takes.
+    if (underAddressSanitizer) GTEST_SKIP() << noAddressLimitUnderSanitizer;
     const std::string path = (folder / "long.txt").string();
     {
         std::ofstream out(path, std::ios::binary);

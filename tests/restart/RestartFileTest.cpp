@@ -455,8 +455,12 @@ TEST_F(DomainRestart, UnwritableFileIsReported) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(restart::save(d, path("no/such/folder/m"), "s"), -1);
     testing::internal::GetCapturedStdout();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to write 8 bytes to output stream! Wrote 0"),
-              std::string::npos);
+    // Named with the folder that is not there, not with the byte counts of
+    // writes to a stream that never opened.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not be made: the folder "), std::string::npos) << said;
+    EXPECT_NE(said.find("/no does not exist (No such file or directory)"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Failed to write"), std::string::npos) << said;
 }
 
 // What the records leave out travels after them: the integration settings

@@ -124,6 +124,11 @@ while IFS= read -r text; do
   if grep -qF -- "$text" output.txt; then fail "unexpected: $text"; fi
 done < <(directive reject)
 
+while IFS= read -r text; do
+  lines=$(grep -cF -- "$text" output.txt)
+  [ "$lines" = 1 ] || fail "on $lines lines, expected on one: $text"
+done < <(directive expect-once)
+
 # Whatever the script, no line names the program's internals, which its user
 # cannot act on: a class and its member, the old element tags, the
 # language's own error class. The lines that quote the script are left out.

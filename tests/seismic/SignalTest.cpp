@@ -263,11 +263,11 @@ protected:
 TEST_F(SignalFiles, NumbersAreReadWithTheirLinesAndAWordIsNamed) {
     std::ofstream(path("motion.txt")) << "// header line\n0 1.5\n0.01, -2e-3 /* block\n comment */ 0.02 7\n";
     std::vector<double> numbers;
-    std::vector<int> lines;
+    number_file::Lines lines;
     std::string problem;
     ASSERT_TRUE(seismic::readNumbers(path("motion.txt"), numbers, &lines, &problem)) << problem;
     EXPECT_EQ(numbers, (std::vector<double>{0, 1.5, 0.01, -2e-3, 0.02, 7}));
-    EXPECT_EQ(lines, (std::vector<int>{2, 2, 3, 3, 4, 4}));
+    EXPECT_EQ(lines.toVector(), (std::vector<int>{2, 2, 3, 3, 4, 4}));
     EXPECT_TRUE(problem.empty());
 
     for (const char* text : {"0 1.5\n0.01 -2e-3\nend 0.03 9\n", "0 1.5\n0.01 -2e-3\n0.02 0,5\n"}) {

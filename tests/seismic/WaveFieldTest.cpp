@@ -560,6 +560,116 @@ TEST_F(ScratchFolder, ProfileNumbersThatMakeNoWholeProfileAreToldWithTheColumnsL
     }
 }
 
+// A profile written from the bottom up (the half-space's row first) whose
+// lines show its rows, whole or split over lines, is refused naming the
+// file and the line of the half-space's row, as the rows a line are: read
+// as dealt out in turn it ran as another soil (every number a column on, a
+// crust of 1.1 m for 30 m of soil). A file whose lines tell nothing (one
+// line, a number a line) is read as dealt out, and a check of its values
+// that fires says that such a profile is read shifted by a column; a
+// profile whose lines show its rows, or whose values pass, hears nothing of
+// it.
+TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOfWhereTheyDoNot) {
+    const std::string shifted = "do not show its rows: its numbers are dealt out to the columns in turn (Vs, rho, "
+                                "damping and thickness), so that a profile written from the bottom up, the "
+                                "half-space's row first, is read shifted by a column";
+    const std::string bottomUp = "1500 2400 1  450 2100 2 8  300 2000 3 10  220 1900 4 8  150 1800 5 4";
+    std::string oneALine;
+    std::istringstream words(bottomUp);
+    for (std::string word; words >> word;) oneALine += word + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        double damping;  // the factor of the damping column
+        int result;
+        std::vector<std::string> said;  // in this order; @ the file
+        bool toldShifted;               // whether the shifted reading is told of
+    } cases[] = {
+        {"bottom up, its last row split", "1500 2400 1\n450 2100 2 8\n300 2000 3 10\n220 1900 4 8\n150 1800\n5 4\n",
+         0.01, -1,
+         {"Error: (add wave field) file \"@\", line 1 holds 3 numbers, a row without a thickness, the half-space's, "
+          "above the rows of lines 2 to 6, as a profile written from the bottom up"},
+         false},
+        {"bottom up, its layers on one line", "1500 2400 1\n450 2100 2 8 300 2000 3 10 220 1900 4 8 150 1800 5 4\n",
+         0.01, -1,
+         {"Error: (add wave field) file \"@\", line 1 holds 3 numbers, as the half-space's row, above the numbers of "
+          "the lines below it, as a profile written from the bottom up"},
+         false},
+        {"the half-space's row amid split rows", "100 2000 0.05 20\n300 2200 0.01\n150 2100\n0.02 10\n", 1, -1,
+         {"Error: (add wave field) file \"@\", line 2 holds 3 numbers, a row without a thickness, the half-space's, "
+          "above the rows of lines 3 to 4: "},
+         false},
+        // Read as dealt out: a damping of 8 (a thickness) in row 2 is
+        // refused; in per cent, the densities of 2 and 3 (dampings) warned.
+        {"bottom up on one line, damping as a ratio",
+         "1500 2400 0.01  450 2100 0.02 8  300 2000 0.03 10  220 1900 0.04 8  150 1800 0.05 4", 1, -1,
+         {"Error: (add wave field) file \"@\", line 1: layer 2 (row 2) has a damping ratio of 8", shifted}, true},
+        {"bottom up on one line, damping in per cent", bottomUp, 0.01, 1,
+         {"WARNING: (add wave field) file \"@\", line 1: layer 2 (row 2) has rho = 2 kg/m^3", shifted}, true},
+        {"bottom up, a number a line", oneALine, 0.01, 1,
+         {"WARNING: (add wave field) file \"@\", line 6: layer 2 (row 2) has rho = 2 kg/m^3", shifted}, true},
+        {"top down on one line, a light layer", "100 900 5 20 150 2100 2 10 300 2200 1", 0.01, 1,
+         {"WARNING: (add wave field) file \"@\", line 1: layer 1 (row 1) has rho = 900 kg/m^3", shifted}, true},
+        {"top down a row a line, a light layer", "100 900 5 20\n150 2100 2 10\n300 2200 1\n", 0.01, 1,
+         {"WARNING: (add wave field) file \"@\", line 1: layer 1 (row 1) has rho = 900 kg/m^3"}, false},
+        {"top down, its first row split", "100 2000 5\n20\n150 2100 2 10\n300 2200 1\n", 0.01, 1, {}, false},
+        {"top down on one line", "100 2000 5 20 150 2100 2 10 300 2200 1", 0.01, 1, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path("profile.txt"), std::ios::binary) << c.text;
+        WaveField field;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, c.damping, 1), c.result);
+        const std::string said = testing::internal::GetCapturedStderr();
+        expectInOrder(said, c.said, path("profile.txt"));
+        EXPECT_EQ(said.find(shifted) != std::string::npos, c.toldShifted) << said;
+        if (c.said.empty()) EXPECT_EQ(said, "");
+    }
+    // Five columns, from the bottom up with its last row split, for both
+    // fields that read them.
+    std::ofstream(path("profile5.txt")) << "1500 3000 2400 0.01\n300 700 2000 0.03 10\n220 500 1900 0.04\n8\n";
+    const std::string refused = "file \"" + path("profile5.txt") +
+                                "\", line 1 holds 4 numbers, a row without a thickness, the half-space's, above the rows "
+                                "of lines 2 to 4, as a profile written from the bottom up";
+    WaveField field;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1, 1, 1, 1, 1), -1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Error: (add wave field) " + refused), std::string::npos) << said;
+    InclinePlaneWaveField inclined;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(inclined.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1, 1, 1, 1, 1), -1);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Error: (add wave field type Inclined_Plane_Wave) " + refused), std::string::npos) << said;
+}
+
+// A number after the half-space's row, the rows above it a row a line, is
+// told at its line, after that row (it was told as the last row, from the
+// half-space's line, holding a thickness).
+TEST_F(ScratchFolder, NumbersAfterTheHalfSpacesRowAreToldAtTheirLine) {
+    const struct {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"100 2000 0 20\n100 2000 0\n5\n",
+         "Line 3 holds 1 number after the half-space's row (line 2, 3 numbers without a thickness), the last row of a "
+         "profile: the numbers after it make no row"},
+        {"100 2000 0 20\n150 2100 0 10\n300 2200 0\n// more\n5 6\n7\n",
+         "Lines 5 to 6 hold 3 numbers after the half-space's row (line 3, 3 numbers without a thickness)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path("profile.txt"), std::ios::binary) << c.text;
+        WaveField field;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("holds a thickness"), std::string::npos) << said;
+    }
+}
+
 // A file that cannot be opened: the class's line whole, the method named,
 // then the file.
 TEST_F(ScratchFolder, AFileThatCannotBeOpenedIsToldByTheClassLineWhole) {

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 #include "numerics/Parallel.h"
 #include "shell/Banner.h"
+#include "shell/BuildInfo.h"
 #include "shell/Miscellaneous/LogFile/TeeStream.h"
 
 TEST(Banner, VersionFileHoldsTenLabelledLinesWithoutBlankOnes)
@@ -202,4 +205,49 @@ TEST(Banner, NamesTheThreadCountAndWhereItCameFrom)
     if (before != nullptr)
         setenv("OMP_NUM_THREADS", kept.c_str(), 1);
     parallel::setThreads(threadsBefore);
+}
+
+namespace {
+
+// What a git command prints in the source tree (its first line), empty
+// where the tree is no git checkout.
+std::string git_says(const std::string& arguments)
+{
+    const std::string command = "git -C \"" + std::string(VESK_SOURCE_DIR) + "\" " + arguments + " 2>/dev/null";
+    std::FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr)
+        return {};
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    ::pclose(out);
+    std::string text = read ? line : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+// The banner tells the commit the build's sources are at and the time of
+// the build: both are written at every build that changes the program or
+// moves its commit. They were taken when the build was configured (the
+// revision) and when the banner's file was last compiled (the time), so
+// that every later build, of later commits, told the old revision and time.
+TEST(Banner, TellsTheCommitOfTheBuildAndATimeAfterIt)
+{
+    const std::string head = git_says("rev-parse --short HEAD");
+    if (head.empty())
+        GTEST_SKIP() << "the sources are no git checkout";
+    const std::string revision = vesk_build::revision;
+    EXPECT_EQ(revision.substr(0, revision.find(' ')), head) << revision;
+    EXPECT_NE(std::string(vesk_build::version_text).find("; revision " + revision), std::string::npos);
+    EXPECT_EQ(std::string(vesk_build::branch), git_says("rev-parse --abbrev-ref HEAD"));
+    // The build was made after its commit (a minute's leeway for clocks).
+    std::tm made{};
+    std::istringstream time(vesk_build::compile_time);
+    time >> std::get_time(&made, "%b %d %Y at %H:%M:%S");
+    ASSERT_FALSE(time.fail()) << vesk_build::compile_time;
+    made.tm_isdst = -1;
+    const long long committed = std::stoll(git_says("log -1 --format=%ct HEAD"));
+    EXPECT_GE(static_cast<long long>(std::mktime(&made)), committed - 60) << vesk_build::compile_time;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <ctime>
 #include <functional>
+#include <iostream>
 #include <thread>
 #include <string>
 
@@ -337,15 +339,32 @@ void held_for(double seconds)
         usleep(10000);
 }
 
+// The seconds a report line gives after `before` ("2 s after the request
+// (2.01 s by the run's clock)"), or -1 where it gives none.
+double seconds_told(const std::string& out, const std::string& before)
+{
+    const auto at = out.find(before);
+    double seconds = -1;
+    if (at == std::string::npos || std::sscanf(out.c_str() + at + before.size(), "%lf", &seconds) != 1)
+        return -1;
+    return seconds;
+}
+
 } // namespace
 
 // A request that comes while the run is inside a call that cannot be
 // interrupted ends the run 2 s after it, while the call goes on, or at once
 // at a second request from another process a second later (where,
 // outside such a call, it would end as a crash does); the run ends with the
-// signal's number and says which call held it, without a call stack. A run
-// that left the call before the bound is not ended while it does its own
-// work: it ends at its next safe point.
+// signal's number and says which call held it, without a call stack, after
+// the lines the run's thread printed inside the call (held back there). A
+// run that left the call before the bound is not ended while it does its own
+// work: it ends at its next safe point. The note of the request names the
+// bound, and the end tells when, by the run's own clock, it came: at the
+// bound (a watchdog that waits 3 s fails), not before, and at a second
+// request before the bound. (The run's clock leaves out the time the test's
+// own processes take on a busy machine; a wake-up late by half a second is
+// past what a loaded machine gives a sleeping thread.)
 TEST(SignalHandler, ARequestInsideACallThatCannotBeInterruptedEndsTheRunWithinTheBound)
 {
     struct Case
@@ -353,14 +372,14 @@ TEST(SignalHandler, ARequestInsideACallThatCannotBeInterruptedEndsTheRunWithinTh
         const char* what;
         double call_seconds;   // how long the call holds the run
         bool second_request;   // from another sender 1.1 s after the first
-        const char* end;       // the line the end inside the call gives, or none
-        double least, most;    // the seconds from the request to the end
+        const char* end;       // the end inside the call as told, before its seconds, or none
+        double least, most;    // the seconds it tells
     };
     const double bound = stop_request::call_bound_seconds;
     for (const Case c :
-         {Case{"held past the bound", 60.0, false, ", 2 s after the request: ", bound, bound + 8.0},
-          Case{"a second request", 60.0, true, ", at the second request: ", 1.0, bound + 8.0},
-          Case{"left before the bound", 0.3, false, nullptr, bound + 0.5, bound + 10.0}}) {
+         {Case{"held past the bound", 60.0, false, ", 2 s after the request (", bound, bound + 0.5},
+          Case{"a second request", 60.0, true, ", at the second request (", 1.1, bound},
+          Case{"left before the bound", 0.3, false, nullptr, 0, 0}}) {
         timespec start{};
         clock_gettime(CLOCK_MONOTONIC, &start);
         auto [out, status] = run_in_child([&c, bound] {
@@ -368,6 +387,7 @@ TEST(SignalHandler, ARequestInsideACallThatCannotBeInterruptedEndsTheRunWithinTh
             signal_as_sent_by(4242, SIGTERM);
             {
                 const stop_request::LongCall call("a test call");
+                std::cout << "printed inside the call" << std::endl;
                 if (c.second_request) {
                     held_for(1.1);
                     signal_as_sent_by(4343, SIGTERM);
@@ -382,18 +402,24 @@ TEST(SignalHandler, ARequestInsideACallThatCannotBeInterruptedEndsTheRunWithinTh
         });
         const double took = seconds_since(start);
         EXPECT_EQ(status, SIGTERM) << c.what;
-        EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos) << c.what;
+        EXPECT_NE(out.find("SIGTERM received: the run ends after the current command or analysis step; inside a "
+                           "factorisation or another call that cannot be interrupted, 2 s after this request"),
+                  std::string::npos)
+            << c.what << "\n" << out;
+        const auto report = out.find("Caught SIGTERM! Program ending.\n");
+        EXPECT_NE(report, std::string::npos) << c.what;
+        EXPECT_LT(out.find("printed inside the call\n"), report) << c.what << "\n" << out;
         EXPECT_EQ(out.find("Stack Trace"), std::string::npos) << c.what << "\n" << out;
         if (c.end != nullptr) {
-            EXPECT_NE(out.find(std::string("The run ends inside a test call, which cannot be interrupted") + c.end),
-                      std::string::npos)
-                << c.what << "\n" << out;
+            const std::string end = std::string("The run ends inside a test call, which cannot be interrupted") + c.end;
+            const double told = seconds_told(out, end);
+            EXPECT_GE(told, c.least) << c.what << "\n" << out;
+            EXPECT_LT(told, c.most) << c.what << "\n" << out;
             EXPECT_EQ(out.find("went on"), std::string::npos) << c.what;
         } else {
             EXPECT_EQ(out.find("The run ends inside"), std::string::npos) << c.what << "\n" << out;
             EXPECT_NE(out.find("went on to the safe point"), std::string::npos) << c.what;
+            EXPECT_GE(took, bound + 0.5) << c.what;
         }
-        EXPECT_GE(took, c.least) << c.what;
-        EXPECT_LE(took, c.most) << c.what;
     }
 }

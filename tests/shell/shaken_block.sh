@@ -97,6 +97,18 @@ await_stop() {
   "$python" -c "import sys; sys.exit(0 if $took < 8 else 1)" || fail "$label: $took s, past the bound of 2 s"
 }
 
+# check_told_bound FILE LABEL: the end inside a call "2 s after the request"
+# in FILE tells by the run's own clock when it came: at the bound and within
+# half a second of it (a watchdog that waited 3 s fails). The run's clock
+# leaves out what the test's processes take on a busy machine.
+check_told_bound() {
+  local told
+  told=$(sed -n "s/.*, 2 s after the request (\([0-9.]*\) s by the run's clock).*/\1/p" "$1" | head -1)
+  if [ -z "$told" ] || ! "$python" -c "import sys; sys.exit(0 if 2.0 <= $told < 2.5 else 1)"; then
+    fail "$2: the end inside the call came ${told:-(no time told)} s after the request by the run's clock, not at 2 s"
+  fi
+}
+
 # check_stopped_file FILE STATES LABEL: every dataset of the result file
 # FILE reads whole (the file opens as it is, without h5clear), it counts
 # STATES states (the start and the steps before the run was stopped), and

@@ -88,6 +88,7 @@ run_case() {
   grep -q "The run ends inside the factorisation of the system of equations, which cannot be interrupted, $why" out.txt ||
     fail "$label: the end inside the call is not told"
   grep -q "The run ends inside the factorisation" vesk_*.log || fail "$label: the run log does not tell the end"
+  [ -z "$second" ] && check_told_bound out.txt "$label"
   grep -q "Stack Trace" out.txt && fail "$label: ended as a crash"
   grep -q "Results written to held_second.h5.zuvoutput" out.txt || fail "$label: the stage's file is not completed"
   [ -e Vesk_VERSION_INFO.txt ] && fail "$label: the temporary version file is left"

@@ -193,6 +193,7 @@ run_case() {
     grep -q "The run ends inside $what, which cannot be interrupted, $why" out.txt ||
       fail "$label: the end inside $what is not told"
     grep -q "The run ends inside" vesk_*.log || fail "$label: the run log does not tell the end"
+    [ -z "$second" ] && check_told_bound out.txt "$label"
   else
     # (Each step's line is shown as the step begins.)
     grep -q "Transient Analysis: \[ *2/" out.txt && fail "$label: the request came after the first step"

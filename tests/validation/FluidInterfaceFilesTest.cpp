@@ -65,10 +65,11 @@ TEST(FluidInterfaceFiles, AFileWhoseValuesDoNotReadIsRefused)
                                 {solidNodes, solidFaces, {"fluid_points.txt", "1 abc 0 0\n2 0 1 0\n"},
                                  {"fluid_faces.txt", "1 1 2\n"}});
     EXPECT_NE(run.status, 0) << run.output;
-    // The points' file is read at its own statement, before the faces are named.
-    EXPECT_NE(run.output.find("Error: (define solid fluid interface Foam nodes) the interface files (\"solid_nodes.txt\", "
-                              "\"solid_faces.txt\", \"fluid_points.txt\") could not be read to check their lines and "
-                              "that their meshes meet: a tag or coordinate in them is not a number"),
+    // The points' file is read at its own statement, before the faces are
+    // named; the word is told at its file and line (the statement named the
+    // files read so far, that "a tag or coordinate in them is not a number").
+    EXPECT_NE(run.output.find("Error: (define solid fluid interface Foam nodes) file \"fluid_points.txt\", line 1: "
+                              "\"abc\" is not a number, where the line holds numbers alone"),
               std::string::npos)
         << run.output;
 }

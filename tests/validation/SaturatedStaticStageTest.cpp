@@ -803,13 +803,20 @@ TEST(SaturatedStaticStage, WaterHeldToTheGroundWhereTheSkeletonMovesIsWarnedAtAT
 namespace {
 
 // A column of four u-p-U bricks (1 m x 1 m, 0.5 m high, linear elastic, k =
-// 1e-8 m^3 s/kg, a sand's), its base held, y held, each level's skeleton and
-// water tied across, drained at the top: `hold` holds the water along x at
-// every level above the base ("Ux", where the ties then leave Ux), or along
-// z at the surface ("Uz", the tie carries it to the level), or both
-// ("UxUz"), the skeleton free. The gravity stage, then `stage`.
-std::string heldWaterColumn(const std::string& hold, const std::string& stage) {
+// 1e-8 m^3 s/kg, a sand's, unless given), its base held, y held, each
+// level's skeleton and water tied across, drained at the top: `hold` holds
+// the water along x at every level above the base ("Ux", where the ties
+// then leave Ux) or at the surface alone ("UxTop"), or along z at the surface
+// level), or both ("UxUz"), the skeleton free. The gravity stage, then
+// `stage`: "shaking" (a uniform acceleration along ux, a.txt), "surcharge"
+// (a face pressure ramped over the stage), "vertical_shaking" (along uz),
+// "water_shaking" (a uniform acceleration of the water's Ux), "imposed"
+// (the base's skeleton and water given a motion along x, d.txt, v.txt and
+// a.txt) or "water_motion" (the water alone given that motion at the top,
+// the skeleton free there).
+std::string heldWaterColumn(const std::string& hold, const std::string& stage, double kk = 1e-8, int steps = 100) {
     constexpr int levels = 4;
+    const bool top = hold.find("UxTop") != std::string::npos;
     const bool ux = hold.find("Ux") != std::string::npos, uz = hold.find("Uz") != std::string::npos;
     std::ostringstream s;
     s << "model name \"column\";\nadd material number 1 type linear_elastic_isotropic_3d mass_density = "
@@ -824,53 +831,106 @@ std::string heldWaterColumn(const std::string& hold, const std::string& stage) {
         const int b = 4 * j;
         s << "add element number " << j + 1 << " type 8NodeBrick_upU with nodes (" << b + 8 << ", " << b + 7
           << ", " << b + 5 << ", " << b + 6 << ", " << b + 4 << ", " << b + 3 << ", " << b + 1 << ", " << b + 2
-          << ") use material number 1" << constants(1e20, 2.2e9, 1e-8) << ";\n";
+          << ") use material number 1" << constants(1e20, 2.2e9, kk) << ";\n";
     }
     for (int a = 1; a <= 4; ++a) s << "fix node number " << a << " dofs ux uy uz Ux Uy Uz;\n";
     for (int j = 1; j <= levels; ++j) {
+        const bool heldX = ux && (!top || j == levels);
         for (int a = 1; a <= 4; ++a)
-            s << "fix node number " << 4 * j + a << " dofs uy Uy" << (ux ? " Ux" : "") << (j == levels ? " p" : "")
+            s << "fix node number " << 4 * j + a << " dofs uy Uy" << (heldX ? " Ux" : "") << (j == levels ? " p" : "")
               << ";\n";
         for (int a = 2; a <= 4; ++a)
             s << "add constraint equal_dof with master node number " << 4 * j + 1 << " and slave node number "
-              << 4 * j + a << " dof to constrain " << (ux ? "ux uz Uz" : "ux uz Ux Uz") << ";\n";
+              << 4 * j + a << " dof to constrain " << (heldX ? "ux uz Uz" : "ux uz Ux Uz") << ";\n";
     }
     if (uz) s << "fix node number " << 4 * levels + 1 << " dofs Uz;\n";
     s << "new loading stage \"gravity\";\n" << selfWeight << oneStaticStep << "new loading stage \"" << stage
       << "\";\n";
-    if (stage == "surcharge")
+    const auto motion = [&s](int number, int node, const char* dof) {
+        s << "add imposed motion number " << number << " to node number " << node << " dof " << dof
+          << " time_step = 0.005*s displacement_scale_unit = 1*m displacement_file = \"d.txt\" velocity_scale_unit "
+             "= 1*m/s velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 acceleration_file = \"a.txt\";\n";
+    };
+    if (stage == "surcharge") {
         s << "add load number 1 to element number " << levels << " type surface at nodes (" << 4 * levels + 1
           << ", " << 4 * levels + 2 << ", " << 4 * levels + 4 << ", " << 4 * levels + 3 << ") with magnitude "
           << exact(-q) << "*Pa;\n";
-    else
-        s << "add uniform acceleration number 2 to all nodes dof " << (stage == "shaking" ? "ux" : "uz")
+    } else if (stage == "imposed") {
+        for (int a = 1; a <= 4; ++a) {
+            s << "free node number " << a << " dofs ux Ux;\n";
+            motion(10 + 2 * a, a, "ux");
+            motion(11 + 2 * a, a, "Ux");
+        }
+    } else if (stage == "water_motion") {
+        motion(10, 4 * levels + 1, "Ux");
+    } else {
+        s << "add uniform acceleration number 2 to all nodes dof "
+          << (stage == "shaking" ? "ux" : stage == "water_shaking" ? "Ux" : "uz")
           << " time_step = 0.005*s scale_factor = 1*m/s^2 initial_velocity = 0*m/s acceleration_file = "
              "\"a.txt\";\n";
+    }
     s << solveTransient << "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
-      << "simulate 100 steps using transient algorithm time_step = 0.005*s;\nbye;\n";
+      << "simulate " << steps << " steps using transient algorithm time_step = 0.005*s;\nbye;\n";
     return s.str();
+}
+
+// The records of a sine of `hertz`: the acceleration sin(w t) (a.txt) for
+// the uniform accelerations; for the imposed motions the displacement
+// D (1 - cos(w t)) / 2 (d.txt), its velocity and its acceleration (v.txt,
+// a.txt), which start from rest.
+std::vector<InputFile> sineRecords(double hertz, bool imposed, double D = 1e-3) {
+    const double w = 2 * M_PI * hertz;
+    std::string d, v, a;
+    for (int i = 0; i <= 420; ++i) {
+        const double t = 0.005 * i;
+        d += exact(D * (1 - std::cos(w * t)) / 2) + "\n";
+        v += exact(D * w * std::sin(w * t) / 2) + "\n";
+        a += exact(imposed ? D * w * w * std::cos(w * t) / 2 : std::sin(w * t)) + "\n";
+    }
+    if (!imposed) return {{"a.txt", a}};
+    return {{"d.txt", d}, {"v.txt", v}, {"a.txt", a}};
 }
 
 } // namespace
 
 // What the water held where the skeleton moves does, as the warning tells
-// it along each held direction, against the tied column's own run: held
-// along x at every level under a shaking along x (a sine of 5 Hz, 1 m/s^2,
-// below the column's first mode), the soil barely moves (the surface's
-// peak ux under 5 % of the tied column's); held along z at the surface,
-// the shaking goes on as in the tied column (within 2 %), and what the
-// hold holds back is the settlement under a surcharge ramped in a transient
-// stage (under half the tied column's), which the water held along x
-// leaves as it is. A shaking along z with the water held along z is told
-// that only a run with the water free shows what the hold does; both held,
-// each direction is told with its nodes.
+// it along each held direction, against the tied column's own run and the
+// motion given by hand:
+// - held along x at every level under a shaking along x (a sine of 5 Hz,
+//   1 m/s^2, below the column's first mode), in a sand, the soil barely
+//   moves (the surface's peak ux under 5 % of the tied column's); held at
+//   the surface alone under a uniform acceleration of the water's Ux, which
+//   shakes the model along x as well, the surface shakes less (under 10 %);
+//   in an open gravel (5e-5 m^3 s/kg) at 9 Hz, near the first mode, the
+//   drag is weak and the surface shakes a little more than the tied
+//   column's, which the warning allows: it claims less only of a sand;
+// - held along x at every level where imposed motions move the base (the
+//   skeleton's and the water's, D = 1 mm by hand), the soil is held at
+//   rest (the surface's absolute peak under 1 % of D) and the base's
+//   motion goes into the bottom brick (its shear over 80 % of D, over
+//   twice the tied column's); the warning says so, and not that the water
+//   stays with the ground;
+// - the water alone given that motion at the top (the skeleton free), its
+//   drag drives the soil there with it (the top's peak ux over half of D);
+// - held along z at the surface, the shaking goes on as in the tied column
+//   (within 2 %), and what the hold holds back is the settlement under a
+//   surcharge ramped in a transient stage (under half the tied column's),
+//   which the water held along x leaves as it is. A shaking along z with
+//   the water held along z is told that only a run with the water free
+//   shows what the hold does; both held, each direction is told with its
+//   nodes.
 TEST(SaturatedStaticStage, WaterHeldToTheGroundIsToldWhatItDoesAlongEachDirection) {
-    std::string sine;
-    for (int i = 0; i <= 120; ++i) sine += exact(std::sin(2 * M_PI * 5 * 0.005 * i)) + "\n";
-    const std::vector<InputFile> files = {{"a.txt", sine}};
     const char* const held = "hold the water's displacement where the skeleton's is free";
-    const char* const alongShakenX = "Along ux, along which this stage shakes the model, the soil there shakes less "
-                                     "than with the water free";
+    const char* const alongShakenX = "Along ux, along which this stage shakes the model, the water held there moves "
+                                     "with the ground, and its drag pulls the soil there toward the ground's motion";
+    const char* const dependsOnPermeability =
+        "in an open soil (a gravel's, 1e-5 m^3 s/kg or more) the drag is weak, and the soil may shake more or less "
+        "than with the water free: a run with the water left free there tells by how much.";
+    const char* const absolute = "Along ux, along which this stage shakes the model by imposed motions, the "
+                                 "displacements are the ground's own, not relative to it: the water held there "
+                                 "stays at rest while the ground moves";
+    const char* const ownMotion = "Along ux, the water there follows the motion imposed on it, and its drag pulls "
+                                  "the soil there toward that motion";
     const char* const vertical = "Along uz, the vertical, the hold does not stop a shaking along another "
                                  "direction, nor the pore pressures it builds: what it holds back is the "
                                  "settlement there";
@@ -880,61 +940,220 @@ TEST(SaturatedStaticStage, WaterHeldToTheGroundIsToldWhatItDoesAlongEachDirectio
     const char* const verticalShaken = "Along uz, the vertical, along which this stage shakes the model too, the "
                                        "hold changes the soil's motion along uz there by an amount and a sign that "
                                        "depend on the model: a run with the water left free there tells how.";
-    // The surface's peak ux over the stage, its settlement over the stage.
-    auto surface = [](const VeskRun& run, const std::string& stage) {
-        const StageResults gravity(run.resultFile("column", "gravity")), r(run.resultFile("column", stage));
-        EXPECT_TRUE(gravity.ok() && r.ok()) << run.output;
-        double peak = 0.0;
-        for (int step = 0; r.ok() && step < r.steps(); ++step) peak = std::max(peak, std::fabs(r.displacement(17, 0, step)));
-        return std::pair{peak, r.ok() && gravity.ok() ? r.displacement(17, 2) - gravity.displacement(17, 2) : 0.0};
+    constexpr double D = 1e-3;  // the imposed motions' largest displacement
+    struct Range {
+        double low = -1e9, high = 1e9;
     };
-    std::map<std::string, std::pair<double, double>> tied;
-    for (const char* stage : {"shaking", "surcharge"}) {
-        const VeskRun run = runVesk(std::string("water_held_told_tied_") + stage, heldWaterColumn("", stage), files);
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(run.output.find(held), std::string::npos) << run.output;
-        tied[stage] = surface(run, stage);
-    }
-    ASSERT_GT(tied["shaking"].first, 1e-4);
-    ASSERT_LT(tied["surcharge"].second, 0.0);
     struct Case {
+        const char* label;
         const char* hold;
         const char* stage;
+        double kk, hertz;
+        int steps;
         std::vector<std::string> told, notTold;
-        double peakShare[2];        // the surface's peak ux over the tied column's: within
-        double settlementShare[2];  // its settlement over the tied column's: within
+        // The surface's peak ux (relative to the base) over the tied
+        // column's; its settlement over the tied column's; the bottom
+        // brick's peak shear (ux of the first level less the base's) over
+        // D, and over the tied column's; the surface's peak absolute ux
+        // over D: each within.
+        Range peakShare, settlementShare, bottomShearOfD, bottomShearOverTied, surfaceOfD;
     } cases[] = {
-        {"Ux", "shaking", {alongShakenX}, {vertical, "settlement"}, {0.0, 0.05}, {-1e9, 1e9}},
-        {"Uz", "shaking", {vertical}, {"shakes less", "barely moves", "do not build up"}, {0.98, 1.02}, {-1e9, 1e9}},
-        {"Uz", "surcharge", {vertical}, {"shakes less"}, {-1e9, 1e9}, {0.0, 0.5}},
-        {"Ux", "surcharge", {alongFreeX}, {"shakes less", "settlement"}, {-1e9, 1e9}, {0.99, 1.01}},
-        {"Uz", "vertical_shaking", {verticalShaken}, {"shakes less", "settlement"}, {-1e9, 1e9}, {-1e9, 1e9}},
-        {"UxUz", "shaking",
-         {"Along ux (16 nodes: 5, 6, 7, 8, 9, 10, 11, 12, ... (16 in all)), along which this stage shakes",
-          "Along uz, the vertical (4 nodes: 17, 18, 19 and 20), the hold does not stop"},
-         {}, {0.0, 0.05}, {-1e9, 1e9}},
+        {"Ux_shaking", "Ux", "shaking", 1e-8, 5, 100, {alongShakenX, dependsOnPermeability},
+         {vertical, "settlement", "imposed"}, {0.0, 0.05}, {}, {}, {}, {}},
+        {"UxTop_water_shaking", "UxTop", "water_shaking", 1e-8, 5, 100, {alongShakenX}, {"does not shake"},
+         {0.0, 0.1}, {}, {}, {}, {}},
+        {"Ux_shaking_gravel", "Ux", "shaking", 5e-5, 9, 400, {alongShakenX, dependsOnPermeability}, {},
+         {1.0, 1.1}, {}, {}, {}, {}},
+        {"Ux_imposed", "Ux", "imposed", 1e-8, 5, 100, {absolute, "give its Ux the ground's imposed motion"},
+         {"moves with the ground", "stays with the ground", "shakes less"}, {}, {}, {0.8, 1.01}, {2.0, 1e9},
+         {0.0, 0.01}},
+        {"water_motion", "", "water_motion", 1e-8, 5, 100, {ownMotion, "drives the soil there along with the water"},
+         {"moves with the ground", "stays with the ground", "shakes less"}, {}, {}, {}, {}, {0.5, 1.01}},
+        {"Uz_shaking", "Uz", "shaking", 1e-8, 5, 100, {vertical}, {"shakes less", "barely", "do not build up"},
+         {0.98, 1.02}, {}, {}, {}, {}},
+        {"Uz_surcharge", "Uz", "surcharge", 1e-8, 5, 100, {vertical}, {"shakes less"}, {}, {0.0, 0.5}, {}, {}, {}},
+        {"Ux_surcharge", "Ux", "surcharge", 1e-8, 5, 100, {alongFreeX}, {"shakes less", "settlement"}, {},
+         {0.99, 1.01}, {}, {}, {}},
+        {"Uz_vertical_shaking", "Uz", "vertical_shaking", 1e-8, 5, 100, {verticalShaken},
+         {"shakes less", "settlement"}, {}, {}, {}, {}, {}},
+        {"UxUz_shaking", "UxUz", "shaking", 1e-8, 5, 100,
+         {"Along ux (16 nodes held: 5, 6, 7, 8, 9, 10, 11, 12, ... (16 in all)), along which this stage shakes",
+          "Along uz, the vertical (4 nodes held: 17, 18, 19 and 20), the hold does not stop"},
+         {}, {0.0, 0.05}, {}, {}, {}, {}},
     };
+    struct Measured {
+        double peak = 0.0, settlement = 0.0, bottomShear = 0.0, surface = 0.0;
+    };
+    // Over the stage: the surface's peak ux relative to the base and its
+    // peak absolute ux, its settlement, the bottom brick's peak shear.
+    auto measure = [](const VeskRun& run, const std::string& stage) {
+        const StageResults gravity(run.resultFile("column", "gravity")), r(run.resultFile("column", stage));
+        EXPECT_TRUE(gravity.ok() && r.ok()) << run.output;
+        Measured m;
+        for (int step = 0; r.ok() && step < r.steps(); ++step) {
+            const double base = r.displacement(1, 0, step), top = r.displacement(17, 0, step);
+            m.peak = std::max(m.peak, std::fabs(top - base));
+            m.surface = std::max(m.surface, std::fabs(top));
+            m.bottomShear = std::max(m.bottomShear, std::fabs(r.displacement(5, 0, step) - base));
+        }
+        if (r.ok() && gravity.ok()) m.settlement = r.displacement(17, 2) - gravity.displacement(17, 2);
+        return m;
+    };
+    auto within = [](double value, const Range& range, const char* what) {
+        EXPECT_GE(value, range.low) << what;
+        EXPECT_LE(value, range.high) << what;
+    };
+    std::map<std::string, Measured> tied;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.hold) + " " + c.stage);
-        const VeskRun run = runVesk(std::string("water_held_told_") + c.hold + "_" + c.stage,
-                                    heldWaterColumn(c.hold, c.stage), files);
+        SCOPED_TRACE(c.label);
+        const bool imposed = std::string(c.stage) == "imposed" || std::string(c.stage) == "water_motion";
+        const std::vector<InputFile> files = sineRecords(c.hertz, imposed, D);
+        const std::string key = std::string(c.stage) + "_" + exact(c.kk) + "_" + exact(c.hertz);
+        if (tied.count(key) == 0) {
+            const VeskRun run = runVesk(std::string("water_held_told_tied_") + c.label,
+                                        heldWaterColumn("", c.stage, c.kk, c.steps), files);
+            ASSERT_EQ(run.status, 0) << run.output;
+            // Held nowhere but by the imposed motion of its own.
+            if (std::string(c.stage) != "water_motion") {
+                EXPECT_EQ(run.output.find(held), std::string::npos) << run.output;
+            }
+            tied[key] = measure(run, c.stage);
+        }
+        const Measured& free = tied[key];
+        const VeskRun run = runVesk(std::string("water_held_told_") + c.label,
+                                    heldWaterColumn(c.hold, c.stage, c.kk, c.steps), files);
         ASSERT_EQ(run.status, 0) << run.output;
         const std::size_t at = run.output.find(held);
         ASSERT_NE(at, std::string::npos) << run.output;
         EXPECT_EQ(run.output.find(held, at + 1), std::string::npos) << "warned twice\n" << run.output;
         const std::string warning = run.output.substr(at, run.output.find('\n', at) - at);
-        for (const std::string& text : c.told) EXPECT_NE(warning.find(text), std::string::npos) << warning;
-        for (const std::string& text : c.notTold) EXPECT_EQ(warning.find(text), std::string::npos) << warning;
-        if (std::string(c.stage) == "vertical_shaking") continue;
-        const auto [peak, settled] = surface(run, c.stage);
-        const auto& [tiedPeak, tiedSettled] = tied[c.stage];
-        if (std::string(c.stage) == "shaking") {
-            EXPECT_GE(peak / tiedPeak, c.peakShare[0]);
-            EXPECT_LE(peak / tiedPeak, c.peakShare[1]);
-        } else {
-            EXPECT_GE(settled / tiedSettled, c.settlementShare[0]);
-            EXPECT_LE(settled / tiedSettled, c.settlementShare[1]);
+        for (const std::string& text : c.told) EXPECT_NE(warning.find(text), std::string::npos) << text << "\n" << warning;
+        for (const std::string& text : c.notTold) EXPECT_EQ(warning.find(text), std::string::npos) << text << "\n" << warning;
+        const Measured m = measure(run, c.stage);
+        if (free.peak > 0.0) within(m.peak / free.peak, c.peakShare, "the surface's peak over the tied column's");
+        if (free.settlement < 0.0)
+            within(m.settlement / free.settlement, c.settlementShare, "the settlement over the tied column's");
+        within(m.bottomShear / D, c.bottomShearOfD, "the bottom brick's shear over D");
+        if (free.bottomShear > 0.0)
+            within(m.bottomShear / free.bottomShear, c.bottomShearOverTied, "the bottom brick's shear over the tied column's");
+        within(m.surface / D, c.surfaceOfD, "the surface's absolute peak over D");
+    }
+    // The tied columns shake: a share of nothing would hold nothing.
+    for (const auto& [key, m] : tied) {
+        if (key.rfind("shaking_", 0) == 0 || key.rfind("imposed_", 0) == 0) {
+            EXPECT_GT(m.peak, 1e-5) << key;
         }
+    }
+}
+
+namespace {
+
+// A column of four u-p-U bricks of `nodes` nodes (1 m x 1 m, 0.5 m high,
+// linear elastic, k = 1e-6 m^3 s/kg), its base held, y held for both
+// phases, each level's skeleton and water tied across level by level (its
+// sides tied to the sides opposite), p held at the surface: there the water
+// is held vertically (`topHeld`, the ties leave Uz) or tied across as below.
+// The gravity stage, then a transient stage under a surcharge ramped over
+// its second; `freeTop` frees p at the surface for that stage.
+std::string tiedColumn(int nodes, bool topHeld, bool freeTop) {
+    BrickBlock block(1, 1, 4, 1.0, 1.0, 2.0, nodes);
+    const int top = block.step() * block.nz, m = block.step();
+    std::ostringstream s;
+    s << "model name \"column\";\nadd material number 1 type linear_elastic_isotropic_3d mass_density = "
+         "2000*kg/m^3 elastic_modulus = "
+      << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
+    block.writeNodes(s, 7);
+    block.writeBricks(s, 1, "_upU", constants(1e20, 2.2e9, 1e-6));
+    for (int kk = 0; kk <= top; ++kk)
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i) {
+                if (!block.exists(i, j, kk)) continue;
+                const int no = block.node(i, j, kk);
+                if (kk == 0) {
+                    s << "fix node number " << no << " dofs ux uy uz Ux Uy Uz;\n";
+                    continue;
+                }
+                s << "fix node number " << no << " dofs uy Uy" << (kk == top ? " p" : "")
+                  << (kk == top && topHeld ? " Uz" : "") << ";\n";
+                if (no != block.node(0, 0, kk))
+                    s << "add constraint equal_dof with master node number " << block.node(0, 0, kk)
+                      << " and slave node number " << no << " dof to constrain ux uz Ux"
+                      << (kk == top && topHeld ? "" : " Uz") << ";\n";
+            }
+    s << "new loading stage \"gravity\";\n" << selfWeight << oneStaticStep << "new loading stage \"surcharge\";\n";
+    if (freeTop)
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i)
+                if (block.exists(i, j, top)) s << "free node number " << block.node(i, j, top) << " dofs p;\n";
+    s << surcharge(block, 1) << solveTransient << "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+      << "simulate 100 steps using transient algorithm time_step = 0.01*s;\nbye;\n";
+    return s.str();
+}
+
+} // namespace
+
+// The pore pressure held where the water cannot leave the model is warned
+// of at every such node, whatever the bricks' node set: a column whose sides
+// are tied level by level to the sides opposite lets no water out across
+// them (what leaves across one side comes in across the other), so with its
+// water held vertically at the surface the whole surface is impervious, and
+// p held there makes the pressures below alternate from node to node up
+// the column under a surcharge (neighbours differing by more than half the
+// larger),
+// where with p freed there they are even (within 5 % of their mean). Both
+// the eight-node and the twenty-node column name every node of the surface
+// (not only the mid-side nodes of the twenty-node one, which no tied side
+// passes through); with the surface drained (its water tied across, not
+// held) neither warns.
+TEST(SaturatedStaticStage, APressureHeldWhereTiedSidesLetNoWaterOutIsWarnedAtEveryNodeOfTheFace) {
+    const std::string warning = "WARNING: the pore pressure p is held at ";
+    for (const int nodes : {8, 20}) {
+        SCOPED_TRACE(std::to_string(nodes) + "-node bricks");
+        const BrickBlock block(1, 1, 4, 1.0, 1.0, 2.0, nodes);
+        const int top = block.step() * block.nz, m = block.step();
+        std::vector<int> surface;
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i)
+                if (block.exists(i, j, top)) surface.push_back(block.node(i, j, top));
+        std::string listed;
+        for (std::size_t a = 0; a < surface.size(); ++a)
+            listed += (a == 0 ? "" : a + 1 == surface.size() ? " and " : ", ") + std::to_string(surface[a]);
+        // The excess pore pressure at the end of the stage, node by node up
+        // the edge (0, 0) of the column, below the surface.
+        auto excess = [&](const VeskRun& run) {
+            const StageResults gravity(run.resultFile("column", "gravity")), r(run.resultFile("column", "surcharge"));
+            EXPECT_TRUE(gravity.ok() && r.ok()) << run.output;
+            std::vector<double> p;
+            for (int kk = 1; r.ok() && gravity.ok() && kk < top; ++kk)
+                p.push_back(r.displacement(block.node(0, 0, kk), 3) - gravity.displacement(block.node(0, 0, kk), 3));
+            return p;
+        };
+        const VeskRun held = runVesk("pressure_held_tied_sides_" + std::to_string(nodes),
+                                     tiedColumn(nodes, true, false));
+        ASSERT_EQ(held.status, 0) << held.output;
+        const std::size_t at = held.output.find(warning);
+        ASSERT_NE(at, std::string::npos) << held.output;
+        EXPECT_EQ(held.output.find(warning, at + 1), std::string::npos) << held.output;
+        EXPECT_EQ(held.output.find(warning + "nodes " + listed + " of u-p-U bricks"), at) << listed << "\n" << held.output;
+        EXPECT_NE(held.output.find("lets no water out either", at), std::string::npos) << held.output;
+        const std::vector<double> alternating = excess(held);
+        for (std::size_t a = 0; a + 1 < alternating.size(); ++a)
+            EXPECT_GT(std::fabs(alternating[a] - alternating[a + 1]),
+                      0.5 * std::max(std::fabs(alternating[a]), std::fabs(alternating[a + 1])))
+                << "nodes " << a + 1 << " and " << a + 2 << " up the edge";
+        const VeskRun freed = runVesk("pressure_freed_tied_sides_" + std::to_string(nodes),
+                                      tiedColumn(nodes, true, true));
+        ASSERT_EQ(freed.status, 0) << freed.output;
+        const std::vector<double> even = excess(freed);
+        ASSERT_FALSE(even.empty());
+        double mean = 0.0;
+        for (const double p : even) mean += p / static_cast<double>(even.size());
+        EXPECT_GT(mean, 0.0);
+        for (const double p : even) EXPECT_NEAR(p, mean, 0.05 * mean);
+        const VeskRun drained = runVesk("pressure_drained_tied_sides_" + std::to_string(nodes),
+                                        tiedColumn(nodes, false, false));
+        ASSERT_EQ(drained.status, 0) << drained.output;
+        EXPECT_EQ(drained.output.find(warning), std::string::npos) << drained.output;
     }
 }
 

@@ -263,13 +263,9 @@ PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag,
         failed = true;
         return;
     }
-    std::vector<double> values;
-    if (!number_file::readValues(fileName, values, "WARNING - PathSeries::PathSeries()",
-                                 "ERROR - PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()")) {
+    if (!path_lookup::readPath(fileName, thePath, "WARNING - PathSeries::PathSeries()",
+                               "ERROR - PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()"))
         failed = true;
-        return;
-    }
-    thePath = path_lookup::toVector(values);
 }
 
 PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,

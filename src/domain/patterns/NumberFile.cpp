@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -154,7 +153,16 @@ std::string whyNotANumber(std::string_view word)
     if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size())
         return " is out of the range of numbers the program holds (a magnitude of at most about 1.8e308, and 0 or "
                "at least about 4.9e-324)";
-    return " is not a number" + decimalCommaHint(word) + fortranExponentHint(word);
+    return " is not a number" + decimalCommaHint(word) + fortranExponentHint(word) + minusSignHint(word);
+}
+
+std::string minusSignHint(std::string_view word)
+{
+    const std::string_view minusSign = "\xE2\x88\x92";
+    if (word.find(minusSign) == std::string_view::npos)
+        return {};
+    return " (its minus is the sign U+2212 of a word processor, not the '-' a number is written with: write it "
+           "with '-')";
 }
 
 std::string fortranExponentHint(std::string_view word)
@@ -169,6 +177,86 @@ std::string fortranExponentHint(std::string_view word)
         return {};
     return " (an exponent written with " + std::string(1, word[d]) + ", as Fortran writes it: write it with e, \"" +
            written + "\")";
+}
+
+Lines::Lines(std::initializer_list<int> lines)
+{
+    for (int line : lines)
+        push_back(line);
+}
+
+void Lines::push_back(int line)
+{
+    const std::size_t i = steps.size();
+    if (i % markEvery == 0)
+        marks.push_back(line);
+    if (i == 0) {
+        first = line;
+        steps.push_back(0);
+    } else {
+        const long long step = static_cast<long long>(line) - last;
+        if (step >= 0 && step < farStep) {
+            steps.push_back(static_cast<std::uint8_t>(step));
+        } else {
+            steps.push_back(farStep);
+            farSteps.emplace_back(i, static_cast<int>(step));
+        }
+    }
+    last = line;
+}
+
+void Lines::reserve(std::size_t n)
+{
+    steps.reserve(n);
+    marks.reserve(n / markEvery + 1);
+}
+
+void Lines::clear()
+{
+    steps.clear();
+    farSteps.clear();
+    marks.clear();
+    first = last = 0;
+}
+
+int Lines::operator[](std::size_t i) const
+{
+    const std::size_t mark = i / markEvery * markEvery;
+    int line = marks[i / markEvery];
+    auto far = std::lower_bound(farSteps.begin(), farSteps.end(), std::make_pair(mark + 1, 0),
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t j = mark + 1; j <= i; ++j)
+        line += steps[j] == farStep ? (far++)->second : steps[j];
+    return line;
+}
+
+std::vector<int> Lines::toVector() const
+{
+    return std::vector<int>(begin(), end());
+}
+
+Lines::Iterator Lines::begin() const
+{
+    Iterator at;
+    at.of = this;
+    at.line = first;
+    return at;
+}
+
+Lines::Iterator Lines::end() const
+{
+    Iterator at;
+    at.of = this;
+    at.at = steps.size();
+    return at;
+}
+
+Lines::Iterator& Lines::Iterator::operator++()
+{
+    ++at;
+    if (at < of->steps.size())
+        line += of->steps[at] == farStep ? of->farSteps[far++].second : of->steps[at];
+    return *this;
 }
 
 namespace {
@@ -196,28 +284,47 @@ ReadingOnce::FileId ReadingOnce::idOf(const std::string& fileName, bool& known)
     return FileId{static_cast<unsigned long long>(found.st_dev), static_cast<unsigned long long>(found.st_ino)};
 }
 
-const Result* ReadingOnce::kept(const std::string& fileName) const
+const Reading* ReadingOnce::kept(const std::string& fileName) const
 {
     for (const Kept& file : files)
         if (file.name == fileName)
-            return &file.result;
+            return &file.reading;
     bool known = false;
     const FileId id = idOf(fileName, known);
     if (known)
         for (const Kept& file : files)
             if (file.known && file.id == id)
-                return &file.result;
+                return &file.reading;
     return nullptr;
 }
 
-void ReadingOnce::keep(const std::string& fileName, const Result& result)
+void ReadingOnce::keep(const std::string& fileName, const Reading& reading)
 {
     bool known = false;
     const FileId id = idOf(fileName, known);
-    files.push_back(Kept{fileName, id, known, result});
+    files.push_back(Kept{fileName, id, known, reading});
 }
 
 bool ReadingOnce::holds(const std::string& fileName) { return readingOnce != nullptr && readingOnce->kept(fileName); }
+
+bool ReadingOnce::active() { return readingOnce != nullptr; }
+
+bool ReadingOnce::same(const std::string& a, const std::string& b) const
+{
+    const Reading* first = kept(a);
+    const Reading* second = kept(b);
+    return first != nullptr && second != nullptr && *first == *second;
+}
+
+void ReadingOnce::release(const std::string& fileName)
+{
+    const Reading* found = kept(fileName);
+    if (found == nullptr)
+        return;
+    const Reading reading = *found;
+    files.erase(std::remove_if(files.begin(), files.end(), [&](const Kept& file) { return file.reading == reading; }),
+                files.end());
+}
 
 namespace {
 
@@ -274,18 +381,18 @@ Result readFile(const std::string& fileName)
 
 }  // namespace
 
-Result read(const std::string& fileName)
+Reading read(const std::string& fileName)
 {
     // A file read before in the statement gives what it gave then: by its
     // name (also once it is removed), or by what its name leads to (a link
     // to a FIFO read before does not wait for another writer).
     if (readingOnce != nullptr)
-        if (const Result* kept = readingOnce->kept(fileName))
+        if (const Reading* kept = readingOnce->kept(fileName))
             return *kept;
-    Result result = readFile(fileName);
+    Reading reading = std::make_shared<const Result>(readFile(fileName));
     if (readingOnce != nullptr)
-        readingOnce->keep(fileName, result);
-    return result;
+        readingOnce->keep(fileName, reading);
+    return reading;
 }
 
 Result read(std::istream& in)
@@ -347,6 +454,12 @@ std::string describe(const Result& result, const std::string& fileName)
     const std::string where = "file \"" + fileName + "\", line " + std::to_string(result.line);
     switch (result.status) {
     case Status::notANumber: {
+        // A comment, after the numbers of a line or on a line of its own,
+        // is no header: the file holds numbers alone.
+        const std::string_view token = result.token;
+        if (token.rfind("//", 0) == 0 || token.rfind("/*", 0) == 0 || token.rfind('#', 0) == 0)
+            return where + ": \"" + result.token + "\" is not a number: it begins a comment, which a file of "
+                   "numbers does not hold (give the numbers alone)";
         const std::string why = whyNotANumber(result.token);
         std::string text = where + ": \"" + result.token + "\"" + why;
         // A word of the first line that is neither a number nor one beyond
@@ -423,89 +536,102 @@ bool report(const Result& result, const std::string& fileName,
     return false;
 }
 
-bool readValues(const std::string& fileName, std::vector<double>& values,
-                const char* warningPrefix, const char* errorPrefix, std::vector<int>* lines)
+Reading readReported(const std::string& fileName, const char* warningPrefix, const char* errorPrefix)
 {
-    Result result = read(fileName);
+    Reading reading = read(fileName);
+    if (!report(*reading, fileName, warningPrefix, errorPrefix))
+        return nullptr;
+    return reading;
+}
+
+bool readValues(const std::string& fileName, std::vector<double>& values,
+                const char* warningPrefix, const char* errorPrefix, Lines* lines)
+{
     values.clear();
     if (lines != nullptr)
         lines->clear();
-    if (!report(result, fileName, warningPrefix, errorPrefix))
+    const Reading reading = readReported(fileName, warningPrefix, errorPrefix);
+    if (!reading)
         return false;
-    values = std::move(result.values);
+    values = reading->values;
     if (lines != nullptr)
-        *lines = std::move(result.lines);
+        *lines = reading->lines;
     return true;
 }
 
-std::vector<LineCount> lineCounts(const std::vector<int>& lines)
+std::vector<LineCount> lineCounts(const Lines& lines)
 {
     std::vector<LineCount> counts;
-    for (int line : lines) {
-        if (counts.empty() || counts.back().line != line)
-            counts.push_back({line, 0});
-        ++counts.back().count;
-    }
+    forEachLine(lines, [&](const LineCount& line) {
+        counts.push_back(line);
+        return true;
+    });
     return counts;
 }
 
 bool linesHold(const Result& result, int count, const std::string& fileName, const char* errorPrefix,
                const char* layout)
 {
-    for (const LineCount& line : lineCounts(result.lines)) {
+    bool hold = true;
+    forEachLine(result.lines, [&](const LineCount& line) {
         if (line.count == count)
-            continue;
+            return true;
         sink(errorPrefix, " ") << "file \"" << fileName << "\", line " << line.line << " holds " << line.count
                   << (line.count == 1 ? " number" : " numbers") << ", where " << count << " are read from each line: "
                   << layout << std::endl;
+        hold = false;
         return false;
-    }
-    return true;
+    });
+    return hold;
 }
 
-PairsFault pairsFault(const std::vector<double>& values, const std::vector<int>& lines)
+namespace {
+
+// What pairsFault and countLineAbovePairs look at of the lines: their
+// count, whether each holds one number, whether each below the first holds
+// an even count, and the first of an odd count with whether it is the last.
+struct LineShape {
+    std::size_t lines = 0;
+    bool oneALine = true;
+    bool evenBelowFirst = true;
+    int firstCount = 0;
+    int firstLine = 0;
+    LineCount firstOdd{0, 0, 0};
+    bool firstOddIsLast = false;
+};
+
+LineShape shapeOf(const Lines& lines)
 {
-    const std::vector<LineCount> counts = lineCounts(lines);
-    PairsFault fault;
-    // A file of one value a line would be read as pairs of its values, the
-    // first of each taken for a time.
-    if (counts.size() >= 2 &&
-        std::all_of(counts.begin(), counts.end(), [](const LineCount& c) { return c.count == 1; })) {
-        fault.kind = PairsFault::Kind::oneALine;
-        fault.count = static_cast<int>(counts.size());
-        return fault;
-    }
-    if (std::string head = countLineAbovePairs(values, lines); !head.empty()) {
-        fault.kind = PairsFault::Kind::countLine;
-        fault.countLine = std::move(head);
-        return fault;
-    }
-    // A row of (time, ax, ay) would be read as pairs of the wrong numbers:
-    // told at its first line, whether the rows make an odd count or not. A
-    // lone number on the last line is a time whose value is missing.
-    for (std::size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k].count % 2 == 0)
-            continue;
-        fault.line = counts[k].line;
-        fault.count = counts[k].count;
-        fault.kind = k + 1 == counts.size() && counts[k].count == 1 ? PairsFault::Kind::timeWithoutValue
-                                                                     : PairsFault::Kind::oddLine;
-        return fault;
-    }
-    return fault;
+    LineShape shape;
+    forEachLine(lines, [&](const LineCount& line) {
+        if (shape.lines == 0) {
+            shape.firstCount = line.count;
+            shape.firstLine = line.line;
+        } else if (line.count % 2 != 0)
+            shape.evenBelowFirst = false;
+        if (line.count != 1)
+            shape.oneALine = false;
+        if (shape.firstOdd.count > 0 && shape.firstOddIsLast)
+            shape.firstOddIsLast = false;
+        if (line.count % 2 != 0 && shape.firstOdd.count == 0) {
+            shape.firstOdd = line;
+            shape.firstOddIsLast = true;
+        }
+        ++shape.lines;
+        return true;
+    });
+    return shape;
 }
 
-std::string countLineAbovePairs(const std::vector<double>& values, const std::vector<int>& lines)
+std::string countLineAbove(const std::vector<double>& values, const LineShape& shape)
 {
-    const std::vector<LineCount> counts = lineCounts(lines);
     const std::size_t n = values.size();
-    if (n % 2 == 0 || counts.size() < 2 || counts[0].count != 1 ||
-        !std::all_of(counts.begin() + 1, counts.end(), [](const LineCount& c) { return c.count % 2 == 0; }))
+    if (n % 2 == 0 || shape.lines < 2 || shape.firstCount != 1 || !shape.evenBelowFirst)
         return {};
     const double head = values[0];
-    const std::size_t pairs = (n - 1) / 2, below = counts.size() - 1;
+    const std::size_t pairs = (n - 1) / 2, below = shape.lines - 1;
     std::ostringstream s;
-    s << "line " << counts[0].line << " holds one number, " << head
+    s << "line " << shape.firstLine << " holds one number, " << head
       << (head == static_cast<double>(pairs)   ? " (the count of the pairs below it)"
           : head == static_cast<double>(below) ? " (the count of the lines below it)"
           : head == static_cast<double>(n - 1) ? " (the count of the numbers below it)"
@@ -515,14 +641,50 @@ std::string countLineAbovePairs(const std::vector<double>& values, const std::ve
     return s.str();
 }
 
+}  // namespace
+
+PairsFault pairsFault(const std::vector<double>& values, const Lines& lines)
+{
+    const LineShape shape = shapeOf(lines);
+    PairsFault fault;
+    // A file of one value a line would be read as pairs of its values, the
+    // first of each taken for a time.
+    if (shape.lines >= 2 && shape.oneALine) {
+        fault.kind = PairsFault::Kind::oneALine;
+        fault.count = static_cast<int>(shape.lines);
+        return fault;
+    }
+    if (std::string head = countLineAbove(values, shape); !head.empty()) {
+        fault.kind = PairsFault::Kind::countLine;
+        fault.countLine = std::move(head);
+        return fault;
+    }
+    // A row of (time, ax, ay) would be read as pairs of the wrong numbers:
+    // told at its first line, whether the rows make an odd count or not. A
+    // lone number on the last line is a time whose value is missing.
+    if (shape.firstOdd.count > 0) {
+        fault.line = shape.firstOdd.line;
+        fault.count = shape.firstOdd.count;
+        fault.kind = shape.firstOddIsLast && shape.firstOdd.count == 1 ? PairsFault::Kind::timeWithoutValue
+                                                                         : PairsFault::Kind::oddLine;
+    }
+    return fault;
+}
+
+std::string countLineAbovePairs(const std::vector<double>& values, const Lines& lines)
+{
+    return countLineAbove(values, shapeOf(lines));
+}
+
 bool readPairs(const std::string& fileName, std::vector<double>& times, std::vector<double>& values,
                const char* warningPrefix, const char* errorPrefix)
 {
     times.clear();
     values.clear();
-    Result result = read(fileName);
-    if (!report(result, fileName, warningPrefix, errorPrefix))
+    const Reading reading = readReported(fileName, warningPrefix, errorPrefix);
+    if (!reading)
         return false;
+    const Result& result = *reading;
     const std::size_t n = result.values.size();
     switch (const PairsFault fault = pairsFault(result.values, result.lines); fault.kind) {
     case PairsFault::Kind::none:
@@ -549,13 +711,14 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
                   << " has no value, and every time needs its value" << std::endl;
         return false;
     }
-    std::vector<int> timeLines;
+    Lines timeLines;
     times.reserve(n / 2);
     values.reserve(n / 2);
     timeLines.reserve(n / 2);
-    for (std::size_t i = 0; i < n; i += 2) {
+    Lines::Iterator line = result.lines.begin();
+    for (std::size_t i = 0; i < n; i += 2, ++line, ++line) {
         times.push_back(result.values[i]);
-        timeLines.push_back(result.lines[i]);
+        timeLines.push_back(*line);
         values.push_back(result.values[i + 1]);
     }
     if (!timesInOrder(times, timeLines, fileName, errorPrefix)) {
@@ -566,7 +729,7 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
     return true;
 }
 
-bool timesInOrder(const std::vector<double>& times, const std::vector<int>& lines, const std::string& fileName,
+bool timesInOrder(const std::vector<double>& times, const Lines& lines, const std::string& fileName,
                   const char* errorPrefix)
 {
     auto lineOf = [&](std::size_t i) { return i < lines.size() ? lines[i] : 0; };
@@ -594,31 +757,15 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
 
 namespace {
 
-// The lines of a file's numbers, each as the index of its first number and
-// its count, in the order of the file.
-struct NumberLine {
-    std::size_t first;
-    int count;
-};
-std::vector<NumberLine> numberLines(const Result& read)
-{
-    std::vector<NumberLine> lines;
-    for (std::size_t i = 0; i < read.values.size(); ++i) {
-        if (lines.empty() || read.lines[i] != read.lines[i - 1])
-            lines.push_back({i, 0});
-        ++lines.back().count;
-    }
-    return lines;
-}
-
-// The reading of `fileName` that the checks below look at: a regular file,
-// or one the statement read before (a FIFO's reading is not taken from its
+// The reading of `fileName` that the checks below look at: any file while a
+// ReadingOnce keeps it for the statement's series (a FIFO among them),
+// else a regular file only (a FIFO's reading would be taken from its
 // reader); none for another.
-std::optional<Result> checkedReading(const std::string& fileName)
+Reading checkedReading(const std::string& fileName)
 {
     std::error_code error;
-    if (!ReadingOnce::holds(fileName) && !std::filesystem::is_regular_file(fileName, error))
-        return std::nullopt;
+    if (!ReadingOnce::active() && !std::filesystem::is_regular_file(fileName, error))
+        return nullptr;
     return read(fileName);
 }
 
@@ -633,13 +780,14 @@ bool holdsTimeColumn(const Result& read, TimeColumns* found)
     bool equalSteps = true, risingThroughout = true, anyValue = false;
     // Every line the same count of two numbers or more, the first of each
     // past the first of the line before.
-    for (const NumberLine& on : numberLines(read)) {
+    bool columnsHold = true;
+    forEachLine(read.lines, [&](const LineCount& on) {
         const double first = read.values[on.first];
         // A first line of one number, above what may be columns.
         if (on.count == 1 && rows == 0 && headLine == 0) {
-            headLine = read.lines[on.first];
+            headLine = on.line;
             head = first;
-            continue;
+            return true;
         }
         for (std::size_t i = on.first; i < on.first + static_cast<std::size_t>(on.count); ++i) {
             if (anyValue && read.values[i] < lastValue)
@@ -647,8 +795,10 @@ bool holdsTimeColumn(const Result& read, TimeColumns* found)
             lastValue = read.values[i];
             anyValue = true;
         }
-        if (on.count < 2 || (rows > 0 && (on.count != columns || !(first > previous))))
+        if (on.count < 2 || (rows > 0 && (on.count != columns || !(first > previous)))) {
+            columnsHold = false;
             return false;
+        }
         if (rows == 1)
             firstStep = first - previous;
         else if (rows > 1) {
@@ -659,8 +809,9 @@ bool holdsTimeColumn(const Result& read, TimeColumns* found)
         columns = on.count;
         previous = first;
         ++rows;
-    }
-    if (rows < 2)
+        return true;
+    });
+    if (!columnsHold || rows < 2)
         return false;
     // Two a line: (time, value) pairs. Three or more: a first column that
     // grows by equal steps over three lines or more, beside values that do
@@ -675,7 +826,7 @@ bool holdsTimeColumn(const Result& read, TimeColumns* found)
 
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
 {
-    const std::optional<Result> reading = checkedReading(fileName);
+    const Reading reading = checkedReading(fileName);
     return reading && holdsTimeColumn(*reading, found);
 }
 
@@ -700,7 +851,7 @@ bool countLineAboveValues(const Result& read, int& line, long long& count)
     // The first line of numbers: one whole number of 3 or more, or no count
     // line (see the header for why not 1 or 2).
     const double head = read.values.front();
-    const bool alone = read.values.size() == 1 || read.lines[1] != read.lines[0];
+    const bool alone = read.values.size() == 1 || *std::next(read.lines.begin()) != read.lines.front();
     if (!alone || !(head >= 3.0) || head != std::floor(head) || head > 1e15)
         return false;
     const long long below = static_cast<long long>(read.values.size()) - 1;
@@ -713,7 +864,7 @@ bool countLineAboveValues(const Result& read, int& line, long long& count)
 
 bool countLineAboveValues(const std::string& fileName, int& line, long long& count)
 {
-    const std::optional<Result> reading = checkedReading(fileName);
+    const Reading reading = checkedReading(fileName);
     return reading && countLineAboveValues(*reading, line, count);
 }
 
@@ -721,19 +872,24 @@ bool sameCountEveryLine(const Result& read, TimeColumns& found)
 {
     if (read.status != Status::ok)
         return false;
-    const std::vector<NumberLine> lines = numberLines(read);
-    if (lines.size() < 2)
+    int lines = 0, count = 0;
+    bool same = true;
+    forEachLine(read.lines, [&](const LineCount& on) {
+        if (lines == 0)
+            count = on.count;
+        same = on.count == count;
+        ++lines;
+        return same;
+    });
+    if (!same || lines < 2)
         return false;
-    for (const NumberLine& on : lines)
-        if (on.count != lines.front().count)
-            return false;
-    found = TimeColumns{static_cast<int>(lines.size()), lines.front().count};
+    found = TimeColumns{lines, count};
     return true;
 }
 
 bool sameCountEveryLine(const std::string& fileName, TimeColumns& found)
 {
-    const std::optional<Result> reading = checkedReading(fileName);
+    const Reading reading = checkedReading(fileName);
     return reading && sameCountEveryLine(*reading, found);
 }
 

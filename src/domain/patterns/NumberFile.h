@@ -2,7 +2,11 @@
 #define VESK_DOMAIN_PATTERNS_NUMBERFILE_H
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -42,12 +46,72 @@ enum class Status {
     byteOrderMark,  // a byte-order mark past the file's start (or a second one there)
 };
 
+// The line of each number of a file, kept in about a byte a number (a
+// record of millions of values keeps its lines beside its values without
+// doubling what it takes): the step from one number's line to the next's
+// (0 on the same line, 1 on the next), the line of every 64th number for a
+// look-up by index, and the rare steps beyond a byte aside. Walked in
+// order, each line costs nothing; looked up by index, a few dozen steps.
+class Lines {
+public:
+    Lines() = default;
+    Lines(std::initializer_list<int> lines);
+
+    void push_back(int line);
+    void reserve(std::size_t n);
+    void clear();
+    std::size_t size() const { return steps.size(); }
+    bool empty() const { return steps.empty(); }
+    int operator[](std::size_t i) const;
+    int front() const { return first; }
+    int back() const { return last; }
+    std::vector<int> toVector() const;
+    bool operator==(const Lines& other) const { return toVector() == other.toVector(); }
+
+    // The lines in order.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const int*;
+        using reference = int;
+        Iterator() = default;
+        int operator*() const { return line; }
+        Iterator& operator++();
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at == other.at; }
+        std::size_t index() const { return at; }
+
+    private:
+        friend class Lines;
+        const Lines* of = nullptr;
+        std::size_t at = 0;
+        std::size_t far = 0;  // the next entry of farSteps
+        int line = 0;
+    };
+    Iterator begin() const;
+    Iterator end() const;
+
+private:
+    static constexpr std::size_t markEvery = 64;
+    static constexpr std::uint8_t farStep = 255;  // the step is in farSteps
+    std::vector<std::uint8_t> steps;  // steps[i]: line i less line i - 1 (steps[0] is 0)
+    std::vector<std::pair<std::size_t, int>> farSteps;  // (i, step) of steps outside 0 to 254, by i
+    std::vector<int> marks;  // the line of number k markEvery
+    int first = 0, last = 0;
+};
+
 struct Result {
     Status status = Status::ok;
     // The numbers read: all of them where the file is read (ok), those
     // before the word where a word that is no number ends it (notANumber).
     std::vector<double> values;
-    std::vector<int> lines;  // the line of each value
+    Lines lines;  // the line of each value
     int line = 0;            // line of the offending token or byte
     int column = 0;          // column (bytes, from 1) of a byte-order mark past the start
     std::string token;       // the offending token (notANumber)
@@ -77,16 +141,26 @@ std::string whyNotANumber(std::string_view word);
 // written with d, ...: write it with e, \"1.5e-3\")"; empty for another word.
 std::string fortranExponentHint(std::string_view word);
 
+// What to add to the report of a word that holds the minus sign U+2212
+// ("\xE2\x88\x920.5", pasted from a document) where a number's '-' stands:
+// " (its minus is the sign U+2212 ...: write it with '-')"; empty for
+// another word.
+std::string minusSignHint(std::string_view word);
+
+// A reading of a file, shared by whoever looks at it (never null).
+using Reading = std::shared_ptr<const Result>;
+
 // A FIFO (a pipe a user's program writes) or a device is read as a stream:
 // opened without waiting for a writer, its reads waiting for input as the
 // prompt does, so that a stop request ends the run there. While a
 // ReadingOnce lives on the thread, every file is read once only: a second
-// read of it, by its name or by any other (a link to it), gives what the
-// first gave. So a statement's checks and the series it makes take one
-// reading: a FIFO whose writer ended would wait for ever for another, and a
-// file removed or written again between two openings would be refused as
-// not there, or give its checks one text and its series another.
-Result read(const std::string& fileName);
+// read of it, by its name or by any other (a link to it), gives the reading
+// the first made, not a copy of it. So a statement's checks and the series
+// it makes take one reading: a FIFO whose writer ended would wait for ever
+// for another, and a file removed or written again between two openings
+// would be refused as not there, or give its checks one text and its series
+// another.
+Reading read(const std::string& fileName);
 // The same for a text read from a stream (a file whose comments a caller
 // took out first).
 Result read(std::istream& in);
@@ -101,9 +175,20 @@ public:
 
     // Whether the ReadingOnce that lives on the thread holds `fileName`.
     static bool holds(const std::string& fileName);
+    // Whether a ReadingOnce lives on the thread: a FIFO read now is kept
+    // for what reads it after.
+    static bool active();
+    // Whether two names give one reading kept here (a name and a link to
+    // the file, or the same name twice).
+    bool same(const std::string& a, const std::string& b) const;
+    // Lets go of the reading `fileName` gives, under every name that gives
+    // it, once what the statement makes of it is made (a series holds its
+    // values): a record of millions of values is not held twice for the
+    // rest of the statement. A later read reads the file again.
+    void release(const std::string& fileName);
 
 private:
-    friend Result read(const std::string& fileName);
+    friend Reading read(const std::string& fileName);
     // A file read, told by its device and inode, links followed.
     struct FileId {
         unsigned long long device;
@@ -113,13 +198,13 @@ private:
     static FileId idOf(const std::string& fileName, bool& known);
     // What reading `fileName` gave, by its name or its FileId; null where
     // it was not read.
-    const Result* kept(const std::string& fileName) const;
-    void keep(const std::string& fileName, const Result& result);
+    const Reading* kept(const std::string& fileName) const;
+    void keep(const std::string& fileName, const Reading& reading);
     struct Kept {
         std::string name;
         FileId id;
         bool known;  // whether the name led to a file when it was read
-        Result result;
+        Reading reading;
     };
     ReadingOnce* outer;
     std::vector<Kept> files;
@@ -173,18 +258,44 @@ std::ostream& sink(const char* prefix, const char* separator = " - ");
 bool report(const Result& result, const std::string& fileName,
             const char* warningPrefix, const char* errorPrefix);
 
+// Reads a file of values; on failure prints as report() does and returns
+// null.
+Reading readReported(const std::string& fileName, const char* warningPrefix, const char* errorPrefix);
+
 // Reads a file of values; on failure prints as report() does and returns false
 // with no values. `lines`, when given, receives the line of each value.
 bool readValues(const std::string& fileName, std::vector<double>& values,
-                const char* warningPrefix, const char* errorPrefix, std::vector<int>* lines = nullptr);
+                const char* warningPrefix, const char* errorPrefix, Lines* lines = nullptr);
 
 // The count of numbers on each line that holds numbers, in the order of the
-// lines, from the line of each number (Result::lines).
+// lines, from the line of each number (Result::lines), and the index of its
+// first number.
 struct LineCount {
     int line;
     int count;
+    std::size_t first = 0;
 };
-std::vector<LineCount> lineCounts(const std::vector<int>& lines);
+std::vector<LineCount> lineCounts(const Lines& lines);
+
+// Calls each(LineCount) for every line that holds numbers, in order, until
+// it answers false; nothing is kept, so that a file of millions of lines is
+// walked in the room of one.
+template <class Each>
+void forEachLine(const Lines& lines, Each&& each)
+{
+    LineCount current{0, 0, 0};
+    for (Lines::Iterator at = lines.begin(), end = lines.end(); at != end; ++at) {
+        if (current.count > 0 && *at == current.line) {
+            ++current.count;
+            continue;
+        }
+        if (current.count > 0 && !each(current))
+            return;
+        current = LineCount{*at, 1, at.index()};
+    }
+    if (current.count > 0)
+        each(current);
+}
 
 // True when every line of the file that holds numbers holds `count` of them;
 // otherwise prints, after errorPrefix ("Error: (statement)") and a blank,
@@ -208,7 +319,7 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
 // of the pairs below it), above P (time, value) pairs: ...; delete it", the
 // line a count line or a header that no pair holds. Empty for any other
 // file. `values` and `lines` as Result holds them.
-std::string countLineAbovePairs(const std::vector<double>& values, const std::vector<int>& lines);
+std::string countLineAbovePairs(const std::vector<double>& values, const Lines& lines);
 
 // What keeps the numbers of a file (`values` and `lines` as Result holds
 // them) from being read as (time, value) pairs, a time and its value on
@@ -225,13 +336,13 @@ struct PairsFault {
     int count = 0;          // oddLine: the numbers on it; oneALine: the lines
     std::string countLine;  // countLine: what countLineAbovePairs says
 };
-PairsFault pairsFault(const std::vector<double>& values, const std::vector<int>& lines);
+PairsFault pairsFault(const std::vector<double>& values, const Lines& lines);
 
 // True when no time is before the one listed ahead of it and no three in a
 // row are equal (two equal times are a jump: the value before it and the
 // value after); otherwise prints, prefixed by errorPrefix, the file and the
 // line (lines[i] for times[i]) where that happens, and returns false.
-bool timesInOrder(const std::vector<double>& times, const std::vector<int>& lines, const std::string& fileName,
+bool timesInOrder(const std::vector<double>& times, const Lines& lines, const std::string& fileName,
                   const char* errorPrefix);
 
 // Whether a file read as values at equal time steps holds a column of times
@@ -242,8 +353,8 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
 // numbers grow by equal steps while the values do not grow throughout (a
 // rising record written several values a line is values). The file is read
 // (read(fileName), which a ReadingOnce keeps for the statement's series)
-// only when it is a regular file that opens, or one the statement read
-// before; a word that is not a number or a byte that is not text gives
+// while a ReadingOnce lives, and else only when it is a regular file (a FIFO
+// read here would give the series nothing); a word that is not a number or a byte that is not text gives
 // false (the file's own reader reports those). `found`, when given, receives the count
 // of lines and of numbers a line. A first line of one number above the
 // columns (a count line, or a record format's header) does not hide them: it
@@ -268,16 +379,17 @@ std::string headLineNote(const TimeColumns& found);
 // record of values starts with such a number by chance too often (the
 // increments 1 and 1, or 2, 0.5 and 0.3, are records of their own) for the
 // warning to be true. `line` receives
-// that line and `count` n. False for a file that is not a regular file that
-// opens, or that holds a word that is not a number or a byte that is not text.
+// that line and `count` n. False for a file that is not read (as
+// holdsTimeColumn reads it), or that holds a word that is not a number or a
+// byte that is not text.
 bool countLineAboveValues(const std::string& fileName, int& line, long long& count);
 bool countLineAboveValues(const Result& read, int& line, long long& count);
 
 // Whether every line of the file that holds numbers holds the same count of
 // them, over two lines or more; `found` receives the count of those lines
-// and of numbers a line. False for a file that is not a regular file that
-// opens, or that holds a word that is not a number or a byte that is not
-// text (the file's own reader reports those).
+// and of numbers a line. False for a file that is not read (as
+// holdsTimeColumn reads it), or that holds a word that is not a number or a
+// byte that is not text (the file's own reader reports those).
 bool sameCountEveryLine(const std::string& fileName, TimeColumns& found);
 bool sameCountEveryLine(const Result& read, TimeColumns& found);
 

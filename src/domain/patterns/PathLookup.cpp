@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/patterns/NumberFile.h"
 #include "numerics/RoundOff.h"
 #include "numerics/Vector.h"
 
@@ -125,6 +126,15 @@ Vector toVector(const std::vector<double>& values)
     for (std::size_t i = 0; i < values.size(); ++i)
         v[static_cast<int>(i)] = values[i];
     return v;
+}
+
+bool readPath(const std::string& fileName, Vector& path, const char* warningPrefix, const char* errorPrefix)
+{
+    const number_file::Reading reading = number_file::readReported(fileName, warningPrefix, errorPrefix);
+    if (!reading)
+        return false;
+    path = toVector(reading->values);
+    return true;
 }
 
 }  // namespace path_lookup

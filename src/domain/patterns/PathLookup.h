@@ -1,6 +1,7 @@
 #ifndef VESK_DOMAIN_PATTERNS_PATHLOOKUP_H
 #define VESK_DOMAIN_PATTERNS_PATHLOOKUP_H
 
+#include <string>
 #include <vector>
 
 class Channel;
@@ -36,6 +37,12 @@ double shortestStep(const Vector& T);
 
 // A Vector holding the given values.
 Vector toVector(const std::vector<double>& values);
+
+// Reads a file of values at equal steps into `path`, straight from the
+// statement's one reading of it (number_file::read: no copy beside it);
+// on failure prints as number_file::report does and returns false, `path`
+// left as it was.
+bool readPath(const std::string& fileName, Vector& path, const char* warningPrefix, const char* errorPrefix);
 
 // Largest absolute value, starting from |v[0]| (v not empty).
 double peakAbs(const Vector& v);

@@ -33,17 +33,13 @@ PathSeries::PathSeries(Vector values, double timeIncrement, double factor)
 PathSeries::PathSeries(const std::string& fileName, double timeIncrement, double factor)
     : TimeSeries(PathSeries::classTag), timeIncrement(timeIncrement), cFactor(factor)
 {
-    std::vector<double> values;
     if (!path_lookup::positiveStep(timeIncrement, "PathSeries::PathSeries()")) {
         failed = true;
         return;
     }
-    if (!number_file::readValues(fileName, values, "WARNING - PathSeries::PathSeries()",
-                                 "ERROR - PathSeries::PathSeries()")) {
+    if (!path_lookup::readPath(fileName, thePath, "WARNING - PathSeries::PathSeries()",
+                               "ERROR - PathSeries::PathSeries()"))
         failed = true;
-        return;
-    }
-    thePath = path_lookup::toVector(values);
 }
 
 double PathSeries::getFactor(double pseudoTime)

@@ -53,7 +53,7 @@ PathTimeSeries::PathTimeSeries(const std::string& valuesFileName, const std::str
     : TimeSeries(PathTimeSeries::classTag), cFactor(factor)
 {
     std::vector<double> values, times;
-    std::vector<int> timeLines;
+    number_file::Lines timeLines;
     const bool valuesRead = number_file::readValues(valuesFileName, values, openWarning, readError);
     const bool timesRead = number_file::readValues(timesFileName, times, openWarning, readError, &timeLines) &&
                            number_file::timesInOrder(times, timeLines, timesFileName, readError);

@@ -74,10 +74,12 @@ const ScannedToken& scanned_token(int back);
 // Where the statement that the last ";" ended began (the place just after
 // the ";" before it): a syntax error at a ";" lists that statement.
 const yy::position& statement_begin_before_semicolon();
-// The line of the token delivered last (the line it ends on), as the
-// scanner's buffer holds it (for input that cannot be read again, the
-// terminal or a pipe); empty when there is no such token.
-std::string line_of_last_token();
+// The line of the token delivered last (the line it ends on), for input
+// that cannot be read again (the terminal, a pipe, a FIFO): as the lines
+// read of that input were kept, read on to its end as far as the input has
+// it already (`cut` where its end has not come), or else as the scanner's
+// buffer holds it; empty when there is no such token.
+std::string line_of_last_token(bool& cut);
 
 // Prints the easter egg.
 void show_pelmar();

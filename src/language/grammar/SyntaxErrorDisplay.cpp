@@ -24,7 +24,7 @@ const std::string standard_input_name = "standard input";
 } // namespace
 
 void show_syntax_error(const yy::location& where, const std::string& message, int token_column,
-                       const std::string& token_line)
+                       const std::string& token_line, bool token_line_cut)
 {
     // Standard input is named as such: its name in the input stack is
     // "STDIN", or none when it is all there is.
@@ -89,6 +89,10 @@ void show_syntax_error(const yy::location& where, const std::string& message, in
             for (int c = 1; c < first; ++c)
                 indent += c <= static_cast<int>(text.size()) && text[static_cast<std::size_t>(c - 1)] == '\t' ? '\t' : ' ';
             std::cerr << indent << std::string(static_cast<std::string::size_type>(std::max(1, last - first + 1)), '^');
+            if (!readAgain && token_line_cut && !token_line.empty() && location.begin.filename)
+                std::cerr << "\n(line " << n << " as far as "
+                          << (standard_input ? *location.begin.filename : "\"" + *location.begin.filename + "\"")
+                          << " has given it: the rest of the line has not come yet)";
         }
     }
     std::cerr.setf(adjustment, std::ios::adjustfield);

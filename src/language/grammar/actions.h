@@ -189,9 +189,10 @@ std::string unquote(const std::string& literal);
 // so), then the source lines of the range with carets under the token blamed,
 // which ends where the range ends and starts at `token_column` of the last
 // line (0: unknown; one caret under the range's last character then). Input
-// that cannot be read again lists `token_line` as the range's last line.
+// that cannot be read again lists `token_line` as the range's last line,
+// saying so where it is `token_line_cut` (its end has not come).
 void show_syntax_error(const yy::location& location, const std::string& message, int token_column = 0,
-                       const std::string& token_line = std::string());
+                       const std::string& token_line = std::string(), bool token_line_cut = false);
 // "syntax error", naming the reserved word that stands where a name could
 // (`name_expected`) or in front of an assignment, when there is one.
 std::string syntax_error_message(bool name_expected);

@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -88,12 +89,25 @@ void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
 // `quoted`: what the line's double quotes hold, where it is more than the
 // name; for a line that names no file, why.
-void include_failed(const std::string& name, const std::string& quoted = {});
+void include_failed(yy::location* loc, const std::string& name, const std::string& quoted = {});
+// The warning of an include line `line` of `including` whose name, cut at a
+// blank, named a file that was included.
+void warn_of_cut_include_name(const std::string& including, int line, const std::string& name,
+                              const std::string& quoted);
+// The include line, `line` of `including`, that pushed the current input.
+void note_include_line(const std::string& including, int line);
+// Whether an input beneath the current one was pushed by that include line
+// too (a file that includes itself).
+bool include_line_open_below(const std::string& including, int line);
 // What the double quotes of an include line hold where it is more than the
 // name (a name with a blank in it); empty otherwise.
 std::string quoted_include_name;
 void return_to_terminal();
 void note_unmatched_character();
+// Why the last newfile failed: the system's error number, or
+// nested_too_deep.
+int newfile_error = 0;
+constexpr int nested_too_deep = -1;
 
 // How far an input has been read: the line and column of the next byte to
 // read, and whether the input was refused as not text.
@@ -114,6 +128,11 @@ struct input_position
     std::string kept_line;
     long kept_number = 1;
     text_file::LineEnds kept_ends;
+    // Bytes read ahead of the scanner to list a line whose end had not been
+    // read (read_on): the next reads take them first. `ended`: the input's
+    // end was read there.
+    std::string read_on;
+    bool ended = false;
     void keep(const std::string& name, const char* from, const char* to)
     {
         for (const char* c = from; c < to; ++c) {
@@ -170,19 +189,23 @@ std::string code_point_name(const char* text, int length)
 
 // A text in quotes as the script holds it, each line end in it (CR LF, or a
 // lone CR, as an editor saved the script) one LF: a text prints alike
-// whatever the line ends of its script.
-std::string with_line_feeds(const char* text, int length)
+// whatever the line ends of its script. At most `limit` bytes of it are
+// made (the start of a long text, for a message), so that the rest is not
+// read at all.
+std::string with_line_feeds(const char* text, int length, std::size_t limit = std::string::npos)
 {
     std::string out;
-    out.reserve(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i) {
-        if (text[i] != '\r') {
-            out.push_back(text[i]);
-            continue;
-        }
+    const char* const end = text + length;
+    out.reserve(std::min(static_cast<std::size_t>(length), limit));
+    // Runs without a CR are copied whole.
+    for (const char* from = text; from < end && out.size() < limit;) {
+        const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+        const char* run_end = cr ? cr : end;
+        out.append(from, std::min(static_cast<std::size_t>(run_end - from), limit - out.size()));
+        if (!cr || out.size() >= limit)
+            break;
         out.push_back('\n');
-        if (i + 1 < length && text[i + 1] == '\n')
-            ++i;
+        from = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
     }
     return out;
 }
@@ -260,17 +283,18 @@ std::string byte_name(char c)
                                   yycolumn = 1;
                               const std::string quoted = std::move(quoted_include_name);
                               quoted_include_name.clear();
+                              // The include line's own place, before the file it
+                              // names becomes the current input.
+                              const std::string including = curfilename;
+                              const int line = yylloc->first.line;
                               if (newfile(name.c_str())) {
+                                  note_include_line(including, line);
                                   if (!quoted.empty())
-                                      std::cout << "Warning: the include line names \"" << quoted
-                                                << "\", which holds a blank, where a name ends: \"" << name
-                                                << "\" is included, and what follows the blank is read after "
-                                                   "it; an include takes a path without blanks or tabs."
-                                                << std::endl;
+                                      warn_of_cut_include_name(including, line, name, quoted);
                                   point_location_at_current_file(yylloc);
                                   prompt.clear();
                               } else {
-                                  include_failed(name, quoted);
+                                  include_failed(yylloc, name, quoted);
                               }
                             }
 <INCLUDE_NAME>[^ \t\r\n\"]+([ \t]+[^ \t\r\n\"]+)+\" {
@@ -283,16 +307,27 @@ std::string byte_name(char c)
                               BEGIN(INCLUDE_CUT_NAME);
                               yyless(0);
                             }
+<INCLUDE_CUT_NAME>.|\n      {
+                              // Never met: the line scanned again begins with the
+                              // name, which the rule above takes.
+                              BEGIN(INITIAL);
+                              yycolumn -= yyleng;
+                              yyless(0);
+                            }
 <INCLUDE_NAME>[ \t\n\"]|\r\n?  {
                               // The include's own line, where the match began: a
                               // line end after the quote has moved yylineno to the
-                              // next one.
-                              std::cerr << curfilename << ":" << yylloc->first.line << ": bad include line." << std::endl;
+                              // next one, where the next statement begins.
+                              std::cerr << (curfilename.empty() ? std::string("STDIN") : curfilename) << ":"
+                                        << yylloc->first.line << ": bad include line." << std::endl;
                               BEGIN(INITIAL);
-                              include_failed("", yytext[0] == '"' ? "its double quotes hold nothing"
-                                                 : yytext[0] == ' ' || yytext[0] == '\t'
-                                                     ? "its opening double quote is followed by a blank, where a name ends"
-                                                     : "its line ends at its opening double quote");
+                              if (yytext[0] == '\n' || yytext[0] == '\r')
+                                  yycolumn = 1;
+                              include_failed(yylloc, "",
+                                             yytext[0] == '"'    ? "its double quotes hold nothing"
+                                             : yytext[0] == ' '  ? "its opening double quote is followed by a blank, where a name ends"
+                                             : yytext[0] == '\t' ? "its opening double quote is followed by a tab, where a name ends"
+                                                                 : "its line ends at its opening double quote");
                             }
 
 @KEYWORD_RULES@
@@ -317,7 +352,13 @@ std::string byte_name(char c)
                               yycolumn = 1;
                               stop_request::honour(); }
 
-L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(with_line_feeds(yytext, yyleng)); return TOKEN(STRING); }
+L?\"([^\"\\]|\\[^\r\n])*\"   {
+                              // A backslash takes the character after it into the
+                              // text, but not a line end, whichever of LF, CR LF or
+                              // a lone CR it is: a text whose line ends right after
+                              // a backslash is no text, in every script alike.
+                              yylval->text = new std::string(with_line_feeds(yytext, yyleng));
+                              return TOKEN(STRING); }
 
 \xEF\xBB\xBF                { std::cout << "Failed to parse the character at line " << yylineno
                                         << " : a byte-order mark (the bytes EF BB BF), which only the start of a "
@@ -385,7 +426,9 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(with_line_feeds(yyt
 
 namespace {
 
-int read_block(char* buffer, int max_size);
+// `wait`: false to take only what the input holds already, -1 where it
+// holds nothing yet.
+int read_block(char* buffer, int max_size, bool wait = true);
 
 // The input being read, as its messages name it: "\"model.zuv\"", or
 // "standard input".
@@ -419,10 +462,24 @@ int read_input(char* buffer, int max_size)
     // An input's first bytes may come in pieces (a pipe's writer wrote a
     // byte-order mark in two writes, one byte at a time): they are read on
     // while they may still begin a mark or a wide text, so that the start is
-    // told as one read of it would tell it.
+    // told as one read of it would tell it. Not once they refuse the input
+    // whatever follows (a NUL byte, UTF-16's mark): the refusal comes at
+    // once, naming what they may begin. Nor for a lone byte that is a token
+    // of its own or a blank (";", a line end): the scanner acts on it at
+    // once (a ";" typed alone earns its prompt), and text that turns out to
+    // be wide after all is refused at its first NUL byte.
+    // Either way what has come already is taken (a file's bytes, all of
+    // them there, tell its start as one read does).
+    bool refused_early = false;
     if (!at.started)
         while (n > 0 && n < max_size && text_file::startUndecided(buffer, static_cast<std::size_t>(n))) {
-            const int more = read_block(buffer + n, max_size - n);
+            const bool refused = text_file::startRefused(buffer, static_cast<std::size_t>(n));
+            const bool token_alone = n == 1 && buffer[0] != '\0' && std::strchr(";,(){}[] \t\n", buffer[0]) != nullptr;
+            const int more = read_block(buffer + n, max_size - n, !(refused || token_alone));
+            if (more < 0) {
+                refused_early = refused;
+                break;
+            }
             if (more == 0)
                 break;
             n += more;
@@ -447,7 +504,22 @@ int read_input(char* buffer, int max_size)
     // "Unicode" text) is text, but not text of bytes the language reads: it
     // is refused as such, not as a file of NUL bytes.
     if (!at.started && n > 0) {
-        const std::string wide = text_file::wideEncoding(buffer, static_cast<std::size_t>(n));
+        // A start refused before the bytes that would tell it came names the
+        // encodings it may begin, and a NUL byte as what refuses it.
+        const std::string begun =
+            refused_early ? text_file::wideEncodingBegun(buffer, static_cast<std::size_t>(n)) : std::string();
+        const std::string wide = begun.empty() ? text_file::wideEncoding(buffer, static_cast<std::size_t>(n)) : begun;
+        const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(n));
+        if (!begun.empty() && nul) {
+            at.started = true;
+            input_position place;
+            place.advance(buffer, static_cast<const char*>(nul));
+            return refuse("is not a text file: it holds a NUL byte at line " + std::to_string(place.line) +
+                          ", column " + std::to_string(place.column) + ", and its " +
+                          (n == 1 ? std::string("first byte") : "first " + std::to_string(n) + " bytes") +
+                          " (all that had come) may begin " + wide +
+                          " text, which vesk does not read either: save it as UTF-8 (or ASCII) text and run it again");
+        }
         if (!wide.empty()) {
             at.started = true;
             return refuse("is saved as " + wide +
@@ -493,8 +565,23 @@ int read_input(char* buffer, int max_size)
 // reads of whatever is available, so that a statement arriving through a pipe
 // runs without waiting for a full block. A wait for input ends at once when a
 // signal asks the run to end.
-int read_block(char* buffer, int max_size)
+int read_block(char* buffer, int max_size, bool wait)
 {
+    input_position& at = position_of_current_input();
+    if (!at.read_on.empty() || at.ended) {
+        const auto n = std::min(at.read_on.size(), static_cast<std::size_t>(max_size));
+        at.read_on.copy(buffer, n);
+        at.read_on.erase(0, n);
+        return static_cast<int>(n);
+    }
+    if (!wait) {
+        // A terminal's line may be half typed; a file's bytes are there (poll
+        // says so), a pipe's where its writer wrote them or went away.
+        pollfd ready{fileno(yyin), POLLIN, 0};
+        if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive || poll(&ready, 1, 0) != 1 ||
+            !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
+            return -1;
+    }
     if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive) {
         int n = 0;
         int c = EOF;
@@ -579,7 +666,14 @@ int note_token(int code)
                        (yyleng == 2 && yytext[1] == '=' && std::strchr("+-*/%^", yytext[0]) != nullptr);
     // A long token (a text in quotes) is kept by its start, not cut inside
     // a character of UTF-8; each line end in it one LF, as the text prints.
-    token.text = with_line_feeds(yytext, yyleng);
+    // (One byte past the 60 kept tells whether the cut falls inside a
+    // character.) Most tokens hold no CR: they are copied into the room the
+    // slot has already.
+    const auto head = std::min<std::size_t>(static_cast<std::size_t>(yyleng), 61);
+    if (std::find(yytext, yytext + head, '\r') == yytext + head)
+        token.text.assign(yytext, head);
+    else
+        token.text = with_line_feeds(yytext, yyleng, 61);
     if (token.text.size() > 60) {
         std::size_t cut = 60;
         while (cut > 0 && (static_cast<unsigned char>(token.text[cut]) & 0xC0u) == 0x80u)
@@ -624,29 +718,69 @@ void point_location_at_current_file(yy::location* loc)
     loc->first = loc->begin;
 }
 
-// An include that cannot be set up never passes silently: a non-interactive
-// run ends with status 1; an interactive one hands control to the terminal.
-void include_failed(const std::string& name, const std::string& quoted)
+// What the double quotes of an include line hold, a tab in it written \t,
+// and what cut its name: "a blank", "a tab" or "a blank and a tab".
+std::pair<std::string, std::string> cut_include_name(const std::string& quoted)
 {
-    if (name.empty())
-        std::cerr << "Error: an include line in \"" << curfilename << "\" names no file"
+    std::string shown;
+    for (const char c : quoted)
+        shown += c == '\t' ? std::string("\\t") : std::string(1, c);
+    const bool blank = quoted.find(' ') != std::string::npos;
+    const bool tab = quoted.find('\t') != std::string::npos;
+    return {shown, blank && tab ? "a blank and a tab" : tab ? "a tab" : "a blank"};
+}
+
+void warn_of_cut_include_name(const std::string& including, int line, const std::string& name,
+                              const std::string& quoted)
+{
+    // Once for an include line, not at each depth of a file that includes
+    // itself by such a line.
+    if (include_line_open_below(including, line))
+        return;
+    const auto [shown, cut] = cut_include_name(quoted);
+    std::cout << "Warning: the include line names \"" << shown << "\", which holds " << cut
+              << ", where a name ends: \"" << name << "\" is included, and what follows the "
+              << (cut == "a tab" ? "tab" : "blank") << " is read after it; an include takes a path without blanks or tabs."
+              << std::endl;
+}
+
+// An include that cannot be set up never passes silently: a non-interactive
+// run ends with status 1; an interactive one hands control to the terminal,
+// where the next statement begins after the include line.
+void include_failed(yy::location* loc, const std::string& name, const std::string& quoted)
+{
+    const std::string in = current_input_name();
+    // A name cut at a blank is told as such where that cut is why no file
+    // was found: the cut name is not there, or is a folder (not where the
+    // files are nested too deep, or the file may not be read).
+    const bool from_cut =
+        !quoted.empty() && (newfile_error == ENOENT || newfile_error == ENOTDIR || newfile_error == EISDIR);
+    if (name.empty()) {
+        std::cerr << "Error: an include line " << (in == "standard input" ? "of " : "in ") << in << " names no file"
                   << (quoted.empty() ? "" : ": " + quoted) << "." << std::endl;
-    else if (!quoted.empty())
-        std::cerr << "Error: (include) could not include \"" << name << "\", named in \"" << curfilename
-                  << "\" (the line above says why): the include line names \"" << quoted
-                  << "\", which holds a blank, where a name ends, so only \"" << name
-                  << "\" was looked for; an include takes a path without blanks or tabs: rename the file, or the folder, "
-                     "whose name holds the blank." << std::endl;
-    else
-        std::cerr << "Error: (include) could not include \"" << name << "\", named in \"" << curfilename
-                  << "\" (the line above says why): give the path of a script file that exists and can be read (a "
+    } else if (from_cut) {
+        const auto [shown, cut] = cut_include_name(quoted);
+        const std::string what = cut == "a tab" ? "tab" : "blank";
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
+                  << " (the line above says why): the include line names \"" << shown << "\", which holds " << cut
+                  << ", where a name ends, so only \"" << name
+                  << "\" was looked for; an include takes a path without blanks or tabs: rename the file, or the "
+                     "folder, whose name holds the " << what << "." << std::endl;
+    } else if (newfile_error == nested_too_deep) {
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
+                  << " (the line above says why)." << std::endl;
+    } else {
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
+                  << " (the line above says why): give the path of a script file that exists and can be read (a "
                      "relative path is taken from the folder the run was started in)."
                   << std::endl;
+    }
     if (FLAG_interactive_mode != 1) {
         std::cerr << "The run ends here." << std::endl;
         std::exit(1);
     }
     return_to_terminal();
+    point_location_at_current_file(loc);
 }
 
 // After an input that could not be read: the terminal takes over, unless it
@@ -671,7 +805,9 @@ void return_to_terminal()
 {
     if (curfilename != "STDIN") {
         std::cout << "Returning control to user!\n" << std::endl;
-        if (newstdin())
+        // A terminal starts afresh; standard input from a file or a pipe
+        // goes on where it stopped (newstdin).
+        if (newstdin() && isatty(STDIN_FILENO))
             yyrestart(stdin);
         prompt = thePrompt;
     }
@@ -689,14 +825,33 @@ struct input_record
     std::string name;
     FILE* stream = nullptr;
     input_position position;
+    // The include line that pushed this input: its file and line.
+    std::string included_from;
+    int included_at = 0;
 };
 
 input_record* curbs = nullptr;
 
+void note_include_line(const std::string& including, int line)
+{
+    curbs->included_from = including;
+    curbs->included_at = line;
+}
+
+bool include_line_open_below(const std::string& including, int line)
+{
+    for (const input_record* r = curbs ? curbs->previous : nullptr; r; r = r->previous)
+        if (r->included_from == including && r->included_at == line)
+            return true;
+    return false;
+}
+
+// Standard input read before any input was pushed (-n without a script)
+// has no record until an include is pushed above it.
+input_position first_stdin;
+
 input_position& position_of_current_input()
 {
-    // Standard input read before any input was pushed has no record.
-    static input_position first_stdin;
     return curbs ? curbs->position : first_stdin;
 }
 
@@ -741,6 +896,22 @@ void push(FILE* stream, const std::string& name)
         std::perror("Out of memory.");
         std::exit(1);
     }
+    if (!curbs && YY_CURRENT_BUFFER) {
+        // Standard input, read by the scanner's own buffer (-n without a
+        // script), gets its record before an included file goes on top of
+        // it: it resumes after the include, with what it has read ahead,
+        // and the run reads it to its end.
+        auto* bottom = new (std::nothrow) input_record;
+        if (!bottom) {
+            std::perror("Out of memory.");
+            std::exit(1);
+        }
+        bottom->buffer = YY_CURRENT_BUFFER;
+        bottom->name = "STDIN";
+        bottom->stream = stdin;
+        bottom->position = std::move(first_stdin);
+        curbs = bottom;
+    }
     if (curbs) {
         curbs->saved_lineno = yylineno;
         curbs->saved_column = yycolumn;
@@ -767,14 +938,16 @@ std::string curfilename;
 
 int newfile(const char* path)
 {
+    newfile_error = 0;
     if (file_depth() >= max_include_depth) {
+        newfile_error = nested_too_deep;
         std::cerr << "Error: cannot open \"" << path << "\": script files are nested more than "
                   << max_include_depth << " deep (does a file include itself?)." << std::endl;
         return 0;
     }
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        errno = EISDIR;
+        errno = newfile_error = EISDIR;
         std::perror(path);
         return 0;
     }
@@ -784,12 +957,13 @@ int newfile(const char* path)
     // does (read_block), where a stop request ends the run.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        newfile_error = errno;
         // A file the user may not read, or in a folder the user may not
         // enter, is told with the user and the folder.
         if (const std::string why = text_file::accessRefusal(path); !why.empty())
             std::cerr << "Error: " << why << "." << std::endl;
         else
-            std::perror(path);
+            errno = newfile_error, std::perror(path);
         return 0;
     }
     const int flags = fcntl(fd, F_GETFL);
@@ -835,6 +1009,22 @@ int newstdin()
     }
     std::clearerr(stdin);
     push(stdin, "STDIN");
+    // Standard input that is no terminal (a file, a pipe) and was read by a
+    // record beneath already (the one whose script included the file that
+    // failed): the new record goes on with it where it stopped, taking over
+    // the text that record read ahead, which would otherwise run after what
+    // follows it, or not at all; the record beneath is left a buffer of its
+    // own, which finds the input's end.
+    if (!isatty(STDIN_FILENO))
+        for (input_record* below = curbs->previous; below; below = below->previous)
+            if (below->stream == stdin) {
+                std::swap(curbs->buffer, below->buffer);
+                std::swap(curbs->position, below->position);
+                yylineno = below->saved_lineno;
+                yycolumn = below->saved_column;
+                yy_switch_to_buffer(curbs->buffer);
+                break;
+            }
     prompt = thePrompt;
     return 1;
 }
@@ -880,7 +1070,7 @@ int error_behavior()
         prompt = thePrompt;
         return 0;
     }
-    if (newstdin())
+    if (newstdin() && isatty(STDIN_FILENO))
         yyrestart(stdin);
     prompt = thePrompt;
     return 0;
@@ -891,8 +1081,64 @@ const yy::position& statement_begin_before_semicolon()
     return begin_before_semicolon;
 }
 
-std::string line_of_last_token()
+namespace {
+
+// Line `line` of the current input, kept as it was read (an input that
+// cannot be read again): a line whose end has not been read yet is read on
+// as far as the input has it already, without waiting for more; `cut` tells
+// a line whose end has not come.
+bool kept_line_read_on(int line, std::string& text, bool& cut)
 {
+    input_position& at = position_of_current_input();
+    cut = false;
+    if (at.read_again != 0 || !kept_input_line(curfilename, line, text))
+        return false;
+    if (line != at.kept_number)
+        return true;
+    // The line read so far ends where a read ended: what follows it is read
+    // into the bytes that the scanner's next reads take first.
+    auto line_end = [](char c) { return c == '\n' || c == '\r' || c == '\0'; };
+    std::size_t end = 0;
+    while (true) {
+        end = std::find_if(at.read_on.begin() + static_cast<std::ptrdiff_t>(end), at.read_on.end(), line_end) -
+              at.read_on.begin();
+        if (end < at.read_on.size() || at.ended)
+            break;
+        // A terminal's line is read whole; a line too long to keep is not
+        // read on without end.
+        pollfd ready{fileno(yyin), POLLIN, 0};
+        if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive || text.size() + at.read_on.size() > kKeptLineBytes ||
+            poll(&ready, 1, 0) != 1 || !(ready.revents & (POLLIN | POLLHUP | POLLERR))) {
+            cut = true;
+            break;
+        }
+        char block[8192];
+        const ssize_t n = read(fileno(yyin), block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            // The scanner's next read meets the error again, and tells it.
+            cut = true;
+            break;
+        }
+        if (n == 0)
+            at.ended = true;
+        at.read_on.append(block, static_cast<std::size_t>(n));
+    }
+    text.append(at.read_on, 0, end);
+    return true;
+}
+
+} // namespace
+
+std::string line_of_last_token(bool& cut)
+{
+    cut = false;
+    // An input that cannot be read again lists its line as it was kept: the
+    // buffer may hold only the line's end, where a read split it.
+    if (YY_CURRENT_BUFFER && yytext != nullptr && yyleng > 0)
+        if (std::string kept; kept_line_read_on(yylineno, kept, cut))
+            return kept;
     // The token delivered last lies in the current buffer, ended by a NUL
     // that stands in for the character after it (kept in yy_hold_char); the
     // buffer holds its line back to the line's start, or to where the

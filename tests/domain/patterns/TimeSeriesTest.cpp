@@ -380,13 +380,13 @@ TEST_F(SeriesFiles, AFolderOrAFileThatCannotBeReadIsNamed)
 {
     const std::string folder = path("record");
     std::filesystem::create_directories(folder);
-    const number_file::Result inFolder = number_file::read(folder);
+    const number_file::Result inFolder = *number_file::read(folder);
     EXPECT_EQ(inFolder.status, number_file::Status::folder);
     EXPECT_EQ(number_file::describe(inFolder, folder), "\"" + folder + "\" is a folder, not a file");
     // Reading the process's memory from its start fails at once (nothing is
     // mapped at address 0); where the system does not let it open, it is a
     // file that cannot be opened.
-    const number_file::Result failing = number_file::read("/proc/self/mem");
+    const number_file::Result failing = *number_file::read("/proc/self/mem");
     if (failing.status != number_file::Status::cannotOpen) {
         EXPECT_EQ(failing.status, number_file::Status::readError);
         EXPECT_EQ(number_file::describe(failing, "/proc/self/mem"),
@@ -406,7 +406,7 @@ TEST_F(SeriesFiles, AFolderOrAFileThatCannotBeReadIsNamed)
 // memory runs out.
 TEST_F(SeriesFiles, EndlessDeviceIsRefusedAtOnce)
 {
-    const number_file::Result result = number_file::read("/dev/zero");
+    const number_file::Result result = *number_file::read("/dev/zero");
     EXPECT_EQ(result.status, number_file::Status::notText);
     EXPECT_EQ(result.line, 1);
     EXPECT_TRUE(result.values.empty());
@@ -526,7 +526,7 @@ TEST_F(SeriesFiles, AFileIsReadOnceWhileAReadingOnceLives)
     std::filesystem::create_symlink(file, link);
     {
         const number_file::ReadingOnce once;
-        ASSERT_EQ(number_file::read(file).values.size(), 6u);
+        ASSERT_EQ(number_file::read(file)->values.size(), 6u);
         writeFile("record", "5\n6\n");
         number_file::TimeColumns found;
         EXPECT_TRUE(number_file::holdsTimeColumn(file, &found));
@@ -543,7 +543,7 @@ TEST_F(SeriesFiles, AFileIsReadOnceWhileAReadingOnceLives)
         EXPECT_DOUBLE_EQ(values.getFactor(0.03), 0.3);
     }
     // Outside it, each reading reads what is there.
-    EXPECT_EQ(number_file::read(file).status, number_file::Status::cannotOpen);
+    EXPECT_EQ(number_file::read(file)->status, number_file::Status::cannotOpen);
 }
 
 // A first line of one whole number, 3 or more, that counts the numbers below
@@ -584,4 +584,39 @@ TEST_F(SeriesFiles, CountLinesAboveValuesAreTold)
     int line = 0;
     long long count = 0;
     EXPECT_FALSE(number_file::countLineAboveValues(path("missing"), line, count));
+}
+
+// The lines of a reading, kept a byte a number, give back every line by
+// index and in order: steps of 0 and 1, steps past a byte, a line count
+// past the marks every 64 numbers, and a file's first line far down.
+TEST(NumberLines, EveryLineComesBackByIndexAndInOrder)
+{
+    std::vector<int> written;
+    int line = 40000;
+    for (int i = 0; i < 1000; ++i) {
+        line += i % 7 == 0 ? 1 : i % 97 == 0 ? 300 + i : i % 131 == 0 ? 254 : i % 133 == 0 ? 255 : 0;
+        written.push_back(line);
+    }
+    number_file::Lines lines;
+    for (int l : written)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), written.size());
+    EXPECT_EQ(lines.toVector(), written);
+    for (std::size_t i = 0; i < written.size(); ++i)
+        ASSERT_EQ(lines[i], written[i]) << i;
+    EXPECT_EQ(lines.front(), written.front());
+    EXPECT_EQ(lines.back(), written.back());
+    // The walk of the lines gives each line's count and first number.
+    std::vector<number_file::LineCount> counts = number_file::lineCounts(lines);
+    std::size_t first = 0;
+    for (const number_file::LineCount& c : counts) {
+        ASSERT_EQ(c.first, first);
+        EXPECT_EQ(c.line, written[first]);
+        first += static_cast<std::size_t>(c.count);
+        ASSERT_TRUE(first == written.size() || written[first] != c.line);
+    }
+    EXPECT_EQ(first, written.size());
+    lines.clear();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(lines.begin() == lines.end());
 }

@@ -298,3 +298,45 @@ TEST(Scanner, LocationSpansFromAfterTheLastSemicolon)
     // a tab counts as one column
     EXPECT_EQ(t[5].location.end.column, 8);
 }
+
+TEST(Scanner, BackslashBeforeALineEndEndsNoTextWhateverTheLineEnd)
+{
+    // A backslash takes the character after it into a text, but not a line
+    // end: `"cd\` at a line's end is no text, and its quote, the name cd and
+    // the backslash are read as in a script of LF line ends, whichever the
+    // line end is; the quote after ef then opens no text either (none
+    // closes it before the input ends). A backslash before a backslash, and
+    // a line end after that, make a text.
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        testing::internal::CaptureStdout();
+        const auto t = scan("ab \"cd\\" + end + "ef\" gh;" + end, 5);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(codes(t), (std::vector<int>{token::IDENTIFIER, token::IDENTIFIER, token::IDENTIFIER,
+                                              token::IDENTIFIER, ';'}))
+            << "line end of " << end.size() << " bytes";
+        EXPECT_NE(out.find("Failed to parse the character at line 1 : \"\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Failed to parse the character at line 1 : \\\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Failed to parse the character at line 2 : \"\n"), std::string::npos) << out;
+        EXPECT_EQ(t[2].location.end.line, 2);
+
+        const auto text = scan("\"cd\\\\" + end + "ef\" gh;" + end, 2);
+        ASSERT_EQ(codes(text), (std::vector<int>{token::STRING, token::IDENTIFIER}));
+        EXPECT_EQ(text[0].text, "\"cd\\\\\nef\"");
+    }
+}
+
+TEST(Scanner, LongTextIsKeptForMessagesByItsFirstSixtyBytesEachLineEndOneLf)
+{
+    // A text's first 60 bytes stand for it in a syntax error's message, each
+    // line end in them one LF: a CR LF whose LF is the 61st byte read is one
+    // LF, the 60th kept; a character of UTF-8 across the cut is left out.
+    const std::string before(58, 'a');
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        scan("\"" + before + end + std::string(100, 'b') + "\"\n", 1);
+        EXPECT_EQ(scanned_token(0).text, "\"" + before + "\n") << "line end of " << end.size() << " bytes";
+    }
+    scan("\"" + std::string(57, 'a') + "\xC3\xA9" + "c\"\n", 1);
+    EXPECT_EQ(scanned_token(0).text, "\"" + std::string(57, 'a') + "\xC3\xA9");
+    scan("\"" + std::string(58, 'a') + "\xC3\xA9" + "c\"\n", 1);
+    EXPECT_EQ(scanned_token(0).text, "\"" + std::string(58, 'a'));
+}

@@ -162,6 +162,152 @@ for ends in lf crlf cr; do
   done
 done
 
+# Waits until out.txt holds the text $1 (the run has read and run what came
+# before), for 30 s at most: a writer that waits so writes its next piece
+# into a read of its own.
+wait_for_output() {
+  local i
+  for i in $(seq 1 3000); do
+    grep -qF -- "$1" out.txt 2>/dev/null && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+# An include in a script read from standard input (a pipe, a regular file),
+# given to -f (a file, a FIFO): the input resumes after the included file,
+# nested ones too, inside a block and on the input's last line without its
+# line end, and the run reads it to its end.
+printf 'print "in inc";\n' >inc.zuv
+printf 'print "outer";\ninclude "inc.zuv";\nprint "outer again";\n' >outer.zuv
+for script in plain nested block last; do
+  case $script in
+    plain) text='print 1;\ninclude "inc.zuv";\nprint 2;\nbye;\n' want='1 []|in inc|2 []|How polite' ;;
+    nested) text='print 1;\ninclude "outer.zuv";\nprint 2;\nbye;\n' want='1 []|outer|in inc|outer again|2 []|How polite' ;;
+    block) text='if (1 == 1) {\ninclude "inc.zuv";\nprint 2;\n}\nprint 3;\nbye;\n' want='in inc|2 []|3 []|How polite' ;;
+    last) text='print 1;\ninclude "inc.zuv"; print 3;' want='1 []|in inc|3 []|You forgot to say "bye"' ;;
+  esac
+  printf "$text" >main.zuv
+  for kind in pipe file -f fifo; do
+    what="an include ($script) in a script read as $kind"
+    case $kind in
+      pipe) printf "$text" | timeout 60 "$VESK" -n >out.txt 2>&1 ;;
+      file) timeout 60 "$VESK" -n <main.zuv >out.txt 2>&1 ;;
+      -f) timeout 60 "$VESK" -n -f main.zuv </dev/null >out.txt 2>&1 ;;
+      fifo)
+        rm -f pipe
+        mkfifo pipe
+        cat main.zuv >pipe &
+        writer=$!
+        timeout 60 "$VESK" -n -f pipe </dev/null >out.txt 2>&1
+        kill "$writer" 2>/dev/null
+        wait "$writer" 2>/dev/null
+        ;;
+    esac
+    status=$?
+    [ "$status" = 0 ] || fail "$what: status $status"
+    # Each text on a line after the one before.
+    at=0
+    IFS='|' read -r -a texts <<<"$want"
+    for t in "${texts[@]}"; do
+      line=$(awk -v from="$at" -v t="$t" 'NR > from && index($0, t) { print NR; exit }' out.txt)
+      [ -n "$line" ] || { fail "$what: \"$t\" is missing, or not in its order"; tail -8 out.txt; break; }
+      at=$line
+    done
+  done
+done
+
+# At the terminal (no -n) with standard input from a file or a pipe longer
+# than one read: after a syntax error or a failed statement in a file that
+# standard input included, standard input goes on where it stopped, what it
+# had read ahead first; none of its statements is lost or run out of order.
+printf 'v = = 1;\nprint "rest of the file";\n' >syntax_error.zuv
+printf 'print nothing_here;\nprint "rest of the file";\n' >fails.zuv
+for included in syntax_error fails; do
+  { printf 'include "%s.zuv";\n' $included; seq 1 4000 | sed 's/.*/print &;/'; printf 'bye;\n'; } >long_stdin.zuv
+  for kind in file pipe; do
+    what="standard input of 4000 statements after an include of $included.zuv, from a $kind, at the terminal"
+    if [ $kind = file ]; then
+      timeout 60 "$VESK" <long_stdin.zuv >out.txt 2>&1
+    else
+      cat long_stdin.zuv | timeout 60 "$VESK" >out.txt 2>&1
+    fi
+    grep -a -o '^\(VESK> \)*[0-9]* \[\]$' out.txt | grep -o '[0-9]*' >printed.txt
+    seq 1 4000 | cmp -s - printed.txt ||
+      fail "$what: its statements did not all run in order ($(wc -l <printed.txt) printed, the first $(head -1 printed.txt))"
+  done
+done
+
+# A syntax error on standard input or in a FIFO lists the line blamed as
+# it was written, where a read split it (the writer's pieces, the 16 KiB
+# of a read of standard input from a file): whole, from its start to its
+# end; a line whose end has not come yet is listed as far as it came,
+# saying so, and the run does not wait for the rest.
+for kind in stdin fifo; do
+  for split in inside end; do
+    what="a syntax error in a line split by a read ($split, $kind)"
+    first='print 1;\nprint v + '
+    rest='+ q;\nbye;\n'
+    mark='1 []'
+    listed='line    2: print v + + q;'
+    if [ $split = end ]; then
+      first='print 1;\nprint v + + q'
+      rest=';\nbye;\n'
+      mark='has not come yet'
+      listed='line    2: print v + + q'
+    fi
+    rm -f out.txt
+    if [ $kind = stdin ]; then
+      { printf "$first"; wait_for_output "$mark"; printf "$rest"; } 2>/dev/null | timeout 60 "$VESK" -n >out.txt 2>&1
+    else
+      rm -f pipe
+      mkfifo pipe
+      { printf "$first"; wait_for_output "$mark"; printf "$rest"; } >pipe 2>/dev/null &
+      writer=$!
+      timeout 60 "$VESK" -n -f pipe </dev/null >out.txt 2>&1
+      wait "$writer" 2>/dev/null
+    fi
+    grep -qxF "$listed" out.txt || { fail "$what: the line is not listed as written"; grep -a -A3 "Error at" out.txt; }
+    grep -A1 -xF "$listed" out.txt | tail -1 | grep -qx '                     ^' || fail "$what: the caret does not stand under the second +"
+    if [ $split = end ]; then
+      name='standard input'
+      [ $kind = fifo ] && name='"pipe"'
+      grep -qxF "(line 2 as far as $name has given it: the rest of the line has not come yet)" out.txt ||
+        { fail "$what: the listing does not say that the line is cut"; grep -a -A3 "Error at" out.txt; }
+    else
+      grep -q 'has not come yet' out.txt && fail "$what: a whole line is said to be cut"
+    fi
+  done
+done
+# Standard input from a file, the line cut by the read of 16 KiB (its start
+# in the first read, or its end in the next); in interactive mode the input
+# read on for the listing goes on after it, once.
+for offset in 16374 16370; do
+  python3 - "$offset" <<'PY'
+import sys
+off = int(sys.argv[1])
+head, tail = "v = 1;\n", "v = 2;\n"
+pad = ""
+while len(head) + len(pad) + len(tail) + 40 < off:
+    pad += "// " + "c" * 15 + "\n"
+pad += "//" + "c" * (off - len(head) - len(pad) - len(tail) - 3) + "\n"
+text = head + pad + tail + "print v + + q;\nprint 7;\nprint 8;\nbye;\n"
+assert text.index("print v + +") == off
+open("straddle.zuv", "w").write(text)
+PY
+  line=$(grep -n 'print v + +' straddle.zuv | cut -d: -f1)
+  for mode in -n interactive; do
+    what="a syntax error in a line that the 16 KiB read of standard input splits (at $offset, $mode)"
+    if [ $mode = -n ]; then
+      timeout 60 "$VESK" -n <straddle.zuv >out.txt 2>&1
+    else
+      timeout 60 "$VESK" <straddle.zuv >out.txt 2>&1
+      [ "$(grep -c -e '^VESK> 7 \[\]$' -e '^VESK> 8 \[\]$' out.txt)" = 2 ] || { fail "$what: the input does not go on once after the line"; tail -4 out.txt; }
+    fi
+    grep -qxF "line  $line: print v + + q;" out.txt || { fail "$what: the line is not listed whole"; grep -a -A2 "Error at" out.txt; }
+  done
+done
+
 # A statement of standard input failing on a character that starts no token
 # is named by the closing line as standard input.
 printf 'var_1 = 1 \xc2\xb0;\nprint "after";\nbye;\n' | timeout 60 "$VESK" -n >out.txt 2>&1

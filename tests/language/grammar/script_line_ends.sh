@@ -6,7 +6,8 @@
 # their messages (a failed statement, a syntax error listed with its lines,
 # the count of lines included; a line end inside a text prints as one LF,
 # and a syntax error or a failed statement quotes such a text with one LF
-# and places it on the line it ends on).
+# and places it on the line it ends on; a backslash before a line end in a
+# text is no part of a text, as in the LF script).
 # An empty or comment-only script of lone CRs
 # keeps status 0. A folder, a device (/dev/zero) and a file its user may not
 # read are refused at once naming them, as script and as include (status 1);
@@ -41,8 +42,18 @@ save() {
 }
 
 # A run bounded in time and memory: a reader that never stops fails here.
+# A vesk built with the address sanitizer cannot start under an address-space
+# limit (it maps the shadow of the whole space): its memory is bounded by the
+# sanitizer's own limit of the memory it holds there.
+bound_memory() {
+  if [ -n "${VESK_ADDRESS_SANITIZER:-}" ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=4096"
+  else
+    ulimit -v 4194304
+  fi
+}
 run() {
-  ( ulimit -v 4194304; timeout 60 "$VESK" -n "$@" </dev/null >out.txt 2>&1 )
+  ( bound_memory; timeout 60 "$VESK" -n "$@" </dev/null >out.txt 2>&1 )
   status=$?
 }
 
@@ -130,6 +141,23 @@ bye;
       { fail "$what: the failed statement with a text over lines is not quoted to its ;"; grep -a 'statement that failed' out.txt | cat -A; }
     grep -qF '1 statement failed; the first at line 2 of "quoted_fails.zuv"' out.txt || fail "$what: the closing line does not name line 2"
 
+    # A backslash right before a line end inside a text in quotes: a line
+    # end is no character a backslash takes, whatever the editor saved, so
+    # the text is none, as in the LF script: the quote and the backslash are
+    # named, and the run ends at the syntax error they leave.
+    save 'print "ab\
+cd";
+print "next";
+bye;
+' $ends $mark >backslash.zuv
+    run -f backslash.zuv
+    [ "$status" = 255 ] || fail "$what: a backslash before a line end in a text gave status $status, expected 255"
+    grep -qxF 'Failed to parse the character at line 1 : \' out.txt ||
+      { fail "$what: the backslash before the line end is not named"; grep -a -e Failed -e Error out.txt | cat -A; }
+    grep -qF 'Error at ---> backslash.zuv:1.1-2.2: syntax error' out.txt ||
+      { fail "$what: the syntax error is not placed at 2.2"; grep -a "Error at" out.txt; }
+    grep -qxF 'next' out.txt && fail "$what: the script ran on past the text that is none"
+
     # A syntax error on line 4, listed with the lines of its statement.
     save 'a = 1;
 // c
@@ -181,7 +209,7 @@ for name in folder.zuv device.zuv locked.zuv; do
         echo "skipped: $what: the tests run as root, who reads a file of mode 000, and no other user could run vesk"
         continue
       fi
-      ( ulimit -v 4194304; timeout 60 "${as_other[@]}" env OMP_NUM_THREADS=1 "$VESK" -n -f $target </dev/null >out.txt 2>&1 )
+      ( bound_memory; timeout 60 "${as_other[@]}" env OMP_NUM_THREADS=1 "$VESK" -n -f $target </dev/null >out.txt 2>&1 )
       status=$?
     else
       run -f $target

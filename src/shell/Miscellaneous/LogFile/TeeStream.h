@@ -1,15 +1,22 @@
 #pragma once
 // The run log's console copy: a stream buffer that takes the place of the
 // buffers of one or more streams and passes what is written on to each of
-// their previous buffers. It owns no storage: it writes straight into the
-// free part of its primary buffer's put area (the log file's buffer), and the
-// other buffers receive one copy per flush.
+// their previous buffers, the primary one (the log file's) first. It keeps
+// what is written in a block of its own until a flush (a line end of a
+// stream with unitbuf, as the console streams are) and then writes it to the
+// primary buffer, flushed, before the others: a console that takes nothing
+// (a pipe nobody reads, a terminal paused by Ctrl-S) holds the run's thread
+// in its write, but the run log holds everything written until then. A
+// write to the console is marked as such (stop_request::ConsoleWrite): a
+// request to end the run ends it even while the console holds it.
 #include <cassert>
 #include <fstream>
 #include <locale>
 #include <map>
 #include <ostream>
 #include <streambuf>
+
+#include "numerics/StopRequest.h"
 
 template <class CharT, class Traits = std::char_traits<CharT>>
 class basic_streamtee : public std::basic_streambuf<CharT, Traits>
@@ -25,7 +32,7 @@ public:
     {
         this->pubimbue(primary.rdbuf()->getloc());
         primary_ = primary.rdbuf();
-        borrow();
+        this->setp(block_, block_ + block_size);
         attach(primary);
     }
 
@@ -35,8 +42,7 @@ public:
     // Flushes, then gives every attached stream its previous buffer back.
     ~basic_streamtee() override
     {
-        if (primary_)
-            sync();
+        sync();
         for (auto& [stream, previous] : attached_) {
             buffer_type* current = stream->rdbuf(previous);
             if (current && current != this)
@@ -51,10 +57,6 @@ public:
         sync();
         if (attached_.count(&stream))
             return;
-        if (!primary_) {
-            primary_ = stream.rdbuf();
-            borrow();
-        }
         attached_[&stream] = stream.rdbuf(this);
     }
 
@@ -65,37 +67,28 @@ protected:
             entry.second->pubimbue(locale);
     }
 
-    // Commits the pending bytes to the primary buffer, copies them to every
-    // other buffer and flushes all of them. Failures of the buffers are not
-    // reported: a tee'd stream never fails because of the log or the console.
+    // Writes what the block holds to every buffer, the primary first, and
+    // flushes each. Failures of the buffers are not reported: a tee'd stream
+    // never fails because of the log or the console.
     int sync() override
     {
-        if (!primary_)
-            return -1;
         const std::streamsize n = this->pptr() - this->pbase();
-        access::advance(primary_, static_cast<int>(n));
-        for (auto& entry : attached_) {
-            if (entry.second == primary_)
-                continue;
-            entry.second->sputn(this->pbase(), n);
-            entry.second->pubsync();
-        }
-        primary_->pubsync();
-        borrow();
+        this->setp(block_, block_ + block_size);
+        pass_on(block_, n);
         return 0;
     }
 
     std::streamsize xsputn(const CharT* s, std::streamsize n) override
     {
         assert(n >= 0);
-        if (!primary_)
-            return 0;
         if (fits(n) || (sync(), fits(n))) {
             Traits::copy(this->pptr(), s, static_cast<std::size_t>(n));
             this->pbump(static_cast<int>(n));
             return n;
         }
-        return write_through(s, n);
+        // A block larger than the tee's own goes on whole.
+        pass_on(s, n);
+        return n;
     }
 
     int_type overflow(int_type c) override
@@ -103,51 +96,38 @@ protected:
         sync();
         if (Traits::eq_int_type(c, Traits::eof()))
             return Traits::not_eof(c);
-        if (!primary_)
-            return c;
-        const CharT ch = Traits::to_char_type(c);
-        if (fits(1)) {
-            *this->pptr() = ch;
-            this->pbump(1);
-        } else {
-            write_through(&ch, 1);
-        }
+        *this->pptr() = Traits::to_char_type(c);
+        this->pbump(1);
         return c;
     }
 
 private:
-    // Reaches the put pointers of another buffer, which the standard buffer
-    // keeps protected, through pointers to its members.
-    struct access : buffer_type
-    {
-        static CharT* put_position(buffer_type* b) { return (b->*(&access::pptr))(); }
-        static CharT* put_end(buffer_type* b) { return (b->*(&access::epptr))(); }
-        static void advance(buffer_type* b, int n) { (b->*(&access::pbump))(n); }
-    };
+    static constexpr int block_size = 4096;
 
     bool fits(std::streamsize n) const { return this->epptr() - this->pptr() >= n; }
 
-    // A block larger than the free part goes straight to every buffer.
-    std::streamsize write_through(const CharT* s, std::streamsize n)
+    // The primary buffer takes the text first, flushed; then the others,
+    // each write to them marked as a write to the console.
+    void pass_on(const CharT* s, std::streamsize n)
     {
-        for (auto& entry : attached_)
-            entry.second->sputn(s, n);
-        borrow();
-        return n;
-    }
-
-    // The put area becomes the free part of the primary's put area.
-    void borrow()
-    {
-        CharT* position = primary_ ? access::put_position(primary_) : nullptr;
-        if (position)
-            this->setp(position, access::put_end(primary_));
-        else
-            this->setp(nullptr, nullptr);
+        if (primary_) {
+            if (n > 0)
+                primary_->sputn(s, n);
+            primary_->pubsync();
+        }
+        for (auto& entry : attached_) {
+            if (entry.second == primary_)
+                continue;
+            const stop_request::ConsoleWrite marked;
+            if (n > 0)
+                entry.second->sputn(s, n);
+            entry.second->pubsync();
+        }
     }
 
     buffer_type* primary_ = nullptr;
     std::map<ios_type*, buffer_type*> attached_;
+    CharT block_[block_size];
 };
 
 extern template class basic_streamtee<char>;

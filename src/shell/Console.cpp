@@ -1,0 +1,216 @@
+#include "shell/Console.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <iostream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+// How a console is written without waiting.
+enum class Way {
+    none,    // not open: nothing is written
+    plain,   // a file or a disk: its writes never wait for a reader
+    own,     // a description of our own of the pipe, FIFO or terminal, that never waits
+    socket,  // a socket, sent to without waiting
+    polled,  // another file (the description of our own could not be had): written while it has room
+};
+
+struct Console
+{
+    int fd = -1;  // the descriptor written
+    Way way = Way::none;
+};
+
+// By descriptor number: 1 the standard output, 2 the standard error
+// (written while they have room until prepare() looked at them).
+Console consoles[3] = {{}, {1, Way::polled}, {2, Way::polled}};
+int log_fd = -1;
+std::atomic<bool> routed{false};
+
+void write_whole(int fd, const char* text, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, text, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// A description of its own of the file `fd` is open on (Linux opens the pipe,
+// FIFO or terminal itself again through /proc), that never waits; -1 where
+// it cannot be had or is not that file.
+int own_description(int fd, const struct stat& given)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (own < 0)
+        return -1;
+    struct stat st{};
+    if (fstat(own, &st) != 0 || st.st_dev != given.st_dev || st.st_ino != given.st_ino) {
+        close(own);
+        return -1;
+    }
+    return own;
+}
+
+Console prepared(int fd)
+{
+    struct stat st{};
+    if (fstat(fd, &st) != 0)
+        return {};
+    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))
+        return {fd, Way::plain};
+    if (S_ISSOCK(st.st_mode))
+        return {fd, Way::socket};
+    if (const int own = own_description(fd, st); own >= 0)
+        return {own, Way::own};
+    return {fd, Way::polled};
+}
+
+// Writes as much as the console takes now.
+void write_without_waiting(const Console& c, const char* text, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = 0;
+        switch (c.way) {
+        case Way::none: return;
+        case Way::plain: write_whole(c.fd, text, size); return;
+        case Way::own: n = write(c.fd, text, size); break;
+        case Way::socket: n = send(c.fd, text, size, MSG_DONTWAIT | MSG_NOSIGNAL); break;
+        case Way::polled: {
+            // A pipe that has room takes a write of PIPE_BUF bytes or fewer
+            // without waiting.
+            pollfd room{c.fd, POLLOUT, 0};
+            if (poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0)
+                return;
+            n = write(c.fd, text, size < PIPE_BUF ? size : PIPE_BUF);
+            break;
+        }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// A console stream's buffer for the end of the run: nothing is kept, each
+// piece is written as it comes, so that any thread may write through it.
+class ReportBuffer final : public std::streambuf
+{
+public:
+    ReportBuffer(int fd, bool logged) : fd_(fd), logged_(logged) {}
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        if (n > 0) {
+            if (logged_)
+                report(fd_, s, static_cast<std::size_t>(n));
+            else
+                write_at_once(fd_, s, static_cast<std::size_t>(n));
+        }
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        xsputn(&ch, 1);
+        return c;
+    }
+
+private:
+    int fd_;
+    bool logged_;
+};
+
+// Made once, before they are needed, and never destroyed: the process may
+// end with the streams on them.
+ReportBuffer* report_buffers()
+{
+    static ReportBuffer* made = new ReportBuffer[3]{{1, true}, {2, true}, {2, false}};
+    return made;
+}
+
+} // namespace
+
+void prepare()
+{
+    for (int fd = 1; fd <= 2; ++fd) {
+        // Made again where the process was given other consoles since (a
+        // child of a fork, its output a pipe of its own).
+        if (consoles[fd].way == Way::own)
+            close(consoles[fd].fd);
+        consoles[fd] = prepared(fd);
+    }
+    (void)report_buffers();
+}
+
+void set_run_log(int fd)
+{
+    log_fd = fd;
+}
+
+void write_at_once(int fd, const char* text, std::size_t size)
+{
+    if (fd == 1 || fd == 2)
+        write_without_waiting(consoles[fd], text, size);
+}
+
+void report(int fd, const char* text, std::size_t size)
+{
+    if (log_fd >= 0)
+        write_whole(log_fd, text, size);
+    write_at_once(fd, text, size);
+}
+
+void begin_line()
+{
+    struct stat st{};
+    char last = '\n';
+    if (log_fd < 0 || fstat(log_fd, &st) != 0 || st.st_size == 0 || pread(log_fd, &last, 1, st.st_size - 1) != 1 ||
+        last == '\n')
+        return;
+    report(1, "\n", 1);
+}
+
+void stop_waiting()
+{
+    for (int fd = 1; fd <= 2; ++fd)
+        if (consoles[fd].way == Way::own)
+            dup2(consoles[fd].fd, fd);
+}
+
+void route_streams_to_report()
+{
+    ReportBuffer* buffers = report_buffers();
+    std::cout.rdbuf(&buffers[0]);
+    std::cerr.rdbuf(&buffers[1]);
+    std::clog.rdbuf(&buffers[2]);
+    routed.store(true);
+}
+
+bool streams_routed()
+{
+    return routed.load();
+}
+
+} // namespace console

@@ -1,0 +1,52 @@
+#pragma once
+// The console as the end of a run writes it. An ordinary write to the
+// console waits until the console takes it, for ever where it takes nothing
+// (a pipe nobody reads, a pager not scrolled, a terminal paused by Ctrl-S);
+// the run's ordinary output may wait so, but nothing on the way out of a
+// run ended by a request waits on the console: its report reaches the run
+// log whole, and the console as much of it as the console takes at once.
+#include <cstddef>
+#include <streambuf>
+
+namespace console {
+
+// Made once at start-up, before any signal is taken: for the standard
+// output and error where each is a pipe, a FIFO or a terminal, a way of
+// their own to write to it that never waits (the description of the file
+// the process was given stays as it is: the shell and the other programs
+// that share it keep writing to it as they did).
+void prepare();
+
+// The run log the report is appended to (a descriptor open for appending),
+// or -1 for none.
+void set_run_log(int fd);
+
+// Writes as much of `text` as the console `fd` (1 for the standard output,
+// 2 for the standard error) takes now, never waiting. Async-signal-safe.
+void write_at_once(int fd, const char* text, std::size_t size);
+
+// Writes `text` whole to the run log, then at once to the console `fd`.
+// Async-signal-safe.
+void report(int fd, const char* text, std::size_t size);
+
+// Ends the line the run log ends with, if it ends inside one (the run's
+// thread was held in the middle of a line), in the run log and on the
+// console: a report begins on a line of its own. Async-signal-safe.
+void begin_line();
+
+// From now on no write of the process to its standard output or error
+// waits: the run ends, and its last lines, also those the libraries write
+// themselves, reach the console only as far as it takes them at once.
+// Async-signal-safe.
+void stop_waiting();
+
+// The console streams (std::cout, std::cerr, std::clog) write from now on
+// through report() alone (std::clog, which the run log does not copy, to
+// the console alone): for the thread that ends the run while the run's own
+// thread is held inside a write to the console, or inside a call, and may
+// hold the streams' own buffers. Nothing is held back; any thread may write.
+void route_streams_to_report();
+// Whether route_streams_to_report() ran.
+bool streams_routed();
+
+} // namespace console
