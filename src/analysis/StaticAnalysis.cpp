@@ -367,8 +367,10 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     std::vector<std::pair<double, double>> pieceEnds;
     std::unordered_map<const Node*, const Vector*> begunAt;
     for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
-    const auto largestTranslation = [&] {
-        double largest = 0.0;
+    // Each free translation of the model: its node, its DOF's name, its
+    // equation, and its motion since the run began to the committed state
+    // (the pieces' motion, total, adds to it).
+    const auto eachTranslation = [&](const auto& visit) {
         DOF_GrpIter& groups = theAnalysisModel->getDOFs();
         while (DOF_Group* group = groups()) {
             Node* node = group->getNode();
@@ -381,10 +383,15 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 const int e = id(i);
                 const char* name = nodeDofName(i, count);
                 if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
-                const double before = node->getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0);
-                largest = std::max(largest, std::fabs(before + total(e)));
+                visit(*node, name, e, node->getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0));
             }
         }
+    };
+    const auto largestTranslation = [&] {
+        double largest = 0.0;
+        eachTranslation([&](const Node&, const char*, int e, double before) {
+            largest = std::max(largest, std::fabs(before + total(e)));
+        });
         return largest;
     };
     // The motion the tangent at the current piece's start gives for a load
@@ -507,30 +514,16 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 // The translation the path moved most since the run began,
                 // to the last state it reached (the committed one plus the
                 // pieces' motion).
-                DOF_GrpIter& groups = theAnalysisModel->getDOFs();
-                while (DOF_Group* group = groups()) {
-                    Node* node = group->getNode();
-                    if (node == nullptr) continue;
-                    const ID& id = group->getID();
-                    const int count = node->getNumberDOF();
-                    const auto found = begunAt.find(node);
-                    const Vector* begun = found != begunAt.end() ? found->second : nullptr;
-                    for (int i = 0; i < id.size() && i < count; ++i) {
-                        const int e = id(i);
-                        const char* name = nodeDofName(i, count);
-                        if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
-                        const double before = node->getDisp()(i) -
-                                              (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0);
-                        const double moved = before + total(e);
-                        if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
-                            trace.driveMotion = moved;
-                            trace.driveBefore = before;
-                            trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
-                            trace.driveNode = node->getTag();
-                            trace.driveDof = name;
-                        }
+                eachTranslation([&](const Node& node, const char* name, int e, double before) {
+                    const double moved = before + total(e);
+                    if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
+                        trace.driveMotion = moved;
+                        trace.driveBefore = before;
+                        trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
+                        trace.driveNode = node.getTag();
+                        trace.driveDof = name;
                     }
-                }
+                });
                 // Where the path first came within a two-hundredth of the
                 // load factor it reached most: on a plateau the smallest
                 // pieces go on for metres along it for next to no load.
