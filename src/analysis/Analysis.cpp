@@ -409,13 +409,52 @@ MeasureFloor measureFloor(const ConvergenceTest& test, double forces, double dis
     }
 }
 
-// Elements other than contacts whose tangent is not constant: those whose
-// materials may yield (and those whose forces follow their geometry).
+// Elements other than contacts whose materials may yield: all but those
+// whose materials are elastic (an elastic corotational beam's tangent
+// changes with its geometry alone).
 bool someElementMayYield(Domain& domain) {
     for (Element* element : domain.elementsInOrder())
-        if (dynamic_cast<ContactWatch*>(element) == nullptr && !element->tangentIsConstant()) return true;
+        if (dynamic_cast<ContactWatch*>(element) == nullptr && element->materialYield() != MaterialYield::cannot)
+            return true;
     return false;
 }
+
+// What changes a model's stiffness on the way, by what its elements can do:
+// "a material yielding, a contact opening", "its geometry, as a member
+// buckles".
+std::string stiffnessChanges(Domain* domain) {
+    if (domain == nullptr) return "a material yielding, a contact opening";
+    bool yields = false, contacts = false, geometry = false;
+    for (Element* element : domain->elementsInOrder()) {
+        const bool contact = dynamic_cast<ContactWatch*>(element) != nullptr;
+        contacts = contacts || contact;
+        yields = yields || (!contact && element->materialYield() != MaterialYield::cannot);
+        geometry = geometry || element->followsLargeDisplacements();
+    }
+    std::string text;
+    const auto add = [&text](const char* words) { text += (text.empty() ? "" : ", ") + std::string(words); };
+    if (yields) add("a material yielding");
+    if (contacts) add("a contact opening");
+    if (geometry) add("its geometry, as a member buckles");
+    return text.empty() ? "its nonlinear elements" : text;
+}
+
+// Whether the materials are known to have stayed within their elastic
+// range (none can yield, or none did).
+bool stayedElastic(MaterialYield yield) { return yield == MaterialYield::cannot || yield == MaterialYield::elastic; }
+
+}  // namespace
+
+MaterialYield Analysis::materialYieldOf(Domain& domain) {
+    MaterialYield found = MaterialYield::cannot;
+    for (Element* element : domain.elementsInOrder()) {
+        found |= element->materialYield();
+        if (found == MaterialYield::yielded) break;
+    }
+    return found;
+}
+
+namespace {
 
 // The elements whose tangent changes with their state, contacts included.
 std::vector<int> nonlinearElements(Domain& domain) {
@@ -497,8 +536,9 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         const KeptPrecision digits(std::cerr, 3);
         std::cerr << "Modified Newton's iterations were still converging, by a ratio of "
                   << ratio << " an iteration over the last " << n - from
-                  << ": it keeps the step's first tangent, which the model's change of stiffness on the way (a "
-                     "material yielding, a contact opening) has left behind. Newton's method (define algorithm "
+                  << ": it keeps the step's first tangent, which the model's change of stiffness on the way ("
+                  << stiffnessChanges(domain)
+                  << ") has left behind. Newton's method (define algorithm "
                      "Newton; in place of define algorithm Modified_Newton;) forms the tangent in every iteration "
                      "and converges in fewer.\n";
         return;
@@ -675,7 +715,7 @@ double Analysis::initialFlexibility(IncrementalIntegrator& integrator, const Vec
 }
 
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system,
-                                      const char* atState) {
+                                      const char* atState, MaterialYield yield) {
     singularFromPermeability = false;
     std::cerr << system << " is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
@@ -798,18 +838,36 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                     ElementIter& all = domain->getElements();
                     for (Element* element = all(); element != nullptr && buckling == 0; element = all())
                         if (element->followsLargeDisplacements()) buckling = element->getTag();
-                    std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step does "
-                                 "not: the model lost the stiffness on the way, its materials there at the limit of "
-                                 "their strength (every point yielded with no hardening left, as a perfectly plastic "
-                                 "material, or softened to nothing)";
-                    if (buckling != 0)
-                        std::cerr << ", or it buckles (element " << buckling
-                                  << " follows large displacements, and a compressive force takes its stiffness)";
-                    if (atState != nullptr)
-                        std::cerr << ", " << atState << ", not a missing support";
-                    else
-                        std::cerr << ": the load asked is past the most the model carries (a limit load), not a "
-                                     "missing support";
+                    if (stayedElastic(yield)) {
+                        // No point yielded: the stiffness went with the
+                        // model's geometry.
+                        std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step "
+                                     "does not, though its materials stayed elastic (no point of them yielded): the "
+                                     "model lost the stiffness by its geometry";
+                        if (buckling != 0)
+                            std::cerr << " (element " << buckling
+                                      << " follows large displacements, and a compressive force takes its "
+                                         "stiffness)";
+                        if (atState != nullptr)
+                            std::cerr << ", " << atState << ", not a missing support";
+                        else
+                            std::cerr << ": a limit point of its elastic path, where it snaps through, or a "
+                                         "bifurcation, where it buckles, not a missing support";
+                    } else {
+                        std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step "
+                                     "does not: the model lost the stiffness on the way, its materials there at the "
+                                     "limit of their strength (every point yielded with no hardening left, as a "
+                                     "perfectly plastic material, or softened to nothing)";
+                        if (buckling != 0)
+                            std::cerr << ", or it buckles (element " << buckling
+                                      << " follows large displacements, and a compressive force takes its "
+                                         "stiffness)";
+                        if (atState != nullptr)
+                            std::cerr << ", " << atState << ", not a missing support";
+                        else
+                            std::cerr << ": the load asked is past the most the model carries (a limit load), not "
+                                         "a missing support";
+                    }
                 } else {
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
                     // A beam at the node whose section bends not about an
@@ -945,6 +1003,12 @@ std::string Analysis::tracedSteps(const TraceSummary& trace) {
 void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& text,
                               IncrementalIntegrator& integrator) const {
     const std::streamsize kept = std::cerr.precision(10);
+    // A lost stiffness is a collapse, a plateau of the load, only where some
+    // point of the materials yielded; otherwise the path has a limit or a
+    // bifurcation there, whose load may rise again along a buckled branch.
+    const bool yielded = failed.yield == MaterialYield::yielded;
+    const char* const noMoreLoad =
+        yielded ? ": the model carries no more load there" : ": a limit or a bifurcation of the model's path";
     std::cerr << "Error: " << text.step << ", failed" << text.atSize;
     switch (failed.kind) {
         case StepFailure::singular:
@@ -953,7 +1017,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                              "a load that lifts the body off them";
             else if (failed.limit)
                 std::cerr << ": its tangent is singular at the node and DOF named above, which the model's initial "
-                             "stiffness holds: the model carries no more load there";
+                             "stiffness holds"
+                          << noMoreLoad;
             else if (failed.farOff && failed.trace.reached)
                 std::cerr << ": the tangent of a state its iterations reached is singular at the node and DOF named "
                              "above, which the model's initial stiffness holds";
@@ -987,7 +1052,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << " and no further (named above)";
     else if (failed.traced && failed.plateau)
         std::cerr << ", and smaller steps from its start reached a state of the model's path whose tangent has no "
-                     "stiffness left along its load (named above): the model carries no more load there";
+                     "stiffness left along its load (named above)"
+                  << noMoreLoad;
     else if (failed.traced && failed.nearCollapse)
         std::cerr << ", and smaller steps from its start stopped short of its load, where the model keeps "
                   << std::setprecision(3) << failed.stiffnessLeft << std::setprecision(10)
@@ -997,10 +1063,12 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "past the most the model carries on its path";
     else if (failed.limit && failed.kind != StepFailure::singular)
         std::cerr << ", and the tangent of the state its last iteration reached is singular at the node and DOF "
-                     "named above, which the model's initial stiffness holds: the model carries no more load there";
+                     "named above, which the model's initial stiffness holds"
+                  << noMoreLoad;
     else if (failed.plateau)
         std::cerr << ", and its iterations reached a state of the model's path whose tangent has no stiffness left "
-                     "along the way they went (named above): the model carries no more load there";
+                     "along the way they went (named above)"
+                  << noMoreLoad;
     else if (failed.overshoot > 0.0)
         std::cerr << ", and its first increment overshot (named above): along it the model's resisting forces pass "
                      "the load asked";
@@ -1041,18 +1109,23 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "or keep its load pressing it onto the contact";
     } else if (failed.limitUnknown && text.halves) {
         // The way that tells: displacement control of the DOF the path
-        // moved most, in steps of a quarter of what it would move elastically
-        // under the load the run reached (the model's bend to its collapse
-        // then takes some of them; a fortieth of its motion to where the
-        // trace stopped, where that is less), as many as go half as far again
-        // as that state, a thousand at most.
-        double increment = failed.driveMotion / 40.0;
-        if (std::fabs(failed.driveElastic) > 0.0 && std::fabs(failed.driveElastic / 4.0) < std::fabs(increment))
-            increment = std::copysign(failed.driveElastic / 4.0, failed.driveMotion);
-        int steps = static_cast<int>(std::ceil(1.5 * failed.driveMotion / increment));
-        if (steps > 1000) {
-            steps = 1000;
-            increment = 1.5 * failed.driveMotion / steps;
+        // moved most, from where the run began to half as far again as
+        // where smaller steps came within a two-hundredth of the load factor
+        // they reached most (past the bend to a limit; on a plateau the
+        // smallest steps go on far along it for next to no load), in 60
+        // steps; in steps of a quarter of what the DOF would move
+        // elastically under the load the run added where those are shorter
+        // (its first steps then stay in its elastic range), 100 of them at
+        // most, each of no more than that elastic motion where 100 quarters
+        // fall short (a plastic model's load levels off within a few times
+        // it).
+        const double reach = 1.5 * (failed.driveNear != 0.0 ? failed.driveNear : failed.driveMotion);
+        int steps = 60;
+        double increment = reach / steps;
+        const double elastic = std::fabs(failed.driveElastic);
+        if (elastic > 0.0 && elastic / 4.0 < std::fabs(increment)) {
+            increment = std::copysign(std::min(std::max(elastic / 4.0, std::fabs(reach) / 100.0), elastic), reach);
+            steps = std::min(100, static_cast<int>(std::ceil(reach / increment)));
         }
         std::ostringstream drive;
         drive << std::setprecision(3) << increment;
@@ -1061,11 +1134,12 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "instead (define static integrator displacement_control using node No "
                   << failed.driveNode << " dof " << failed.driveDof << " increment " << drive.str()
                   << "*m; and simulate " << steps << " steps using static algorithm;, which take it "
-                  << std::setprecision(3) << steps * increment << std::setprecision(10)
-                  << " m from where the run began, half as far again as the state smaller steps stopped at): its "
-                     "load factors rise to the most the model carries and fall past it, or level off at it, its "
-                     "steps stopping once the tangent keeps no stiffness; below it, smaller load factor increments "
-                     "take the step";
+                  << std::setprecision(3) << steps * std::stod(drive.str()) << std::setprecision(10)
+                  << " m from where the run began, half as far again as where smaller steps came within a "
+                     "two-hundredth of the most load they reached, or 100 times what it moves elastically under the "
+                     "load the run added where that is less): its load factors rise to the most the model "
+                     "carries and fall past it, or level off at it, its steps stopping once the tangent keeps no "
+                     "stiffness; below it, smaller load factor increments take the step";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1126,6 +1200,24 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "subincrement using minimum_time_step = ...; after define algorithm (which switches it off) to "
                      "take a failing step again in halves: a smaller step's first increment overshoots less where "
                      "the tangent of its start carries some of its load (a slack string's carries almost none)";
+    } else if (failed.nearCollapse && text.halves && !yielded) {
+        // No point yielded (or none is known to have): a soft branch of the
+        // path, no collapse.
+        const double from = theDomain->getCurrentTime();
+        std::cerr << "Where the step began, at load factor " << from << ", the model keeps "
+                  << (failed.stiffnessLeft <= collapseShare ? "next to none" : "a small share")
+                  << " of its initial stiffness along its load, though "
+                  << (failed.yield == MaterialYield::unknown ? "whether its materials yielded is not known"
+                                                             : "its materials stayed elastic")
+                  << ": a soft branch of its path (a buckled member's bending against its axial stiffness, a spring "
+                     "that a contact which opened left alone), or a limit of it between load factor "
+                  << from << " and " << from + text.size
+                  << ", or a step too large for its iterations: a smaller load factor increment (define load factor "
+                     "increment ...) tells which (below a limit its steps converge, and the step that fails "
+                     "brackets the limit more closely). To follow the model along that branch and past a limit, "
+                     "drive the run by displacement control (define static integrator displacement_control using "
+                     "node ... dof ... increment ...;) or by arc length (define static integrator arclength_control "
+                     "with arc_length = ... and alpha = ...;)";
     } else if (failed.nearCollapse && text.halves && failed.stiffnessLeft <= collapseShare) {
         std::cerr << "The model is at its collapse where the step began, at load factor " << theDomain->getCurrentTime()
                   << ", keeping next to none of its initial stiffness along its load: the most it carries lies near "
@@ -1148,6 +1240,15 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "with arc_length = ... and alpha = ...;), which go on while the tangent keeps some stiffness; "
                      "along a plateau that keeps none, "
                   << imposedMotion;
+    } else if ((failed.limit || failed.plateau) && text.halves && !yielded) {
+        const double from = theDomain->getCurrentTime();
+        std::cerr << "A limit or a bifurcation of the model's path lies between load factor " << from << " and "
+                  << from + text.size
+                  << ": smaller steps come closer to it. To follow the model past it, along the branch where it "
+                     "snaps through or along a buckled one, drive the run by displacement control (define static "
+                     "integrator displacement_control using node ... dof ... increment ...;) or by arc length "
+                     "(define static integrator arclength_control with arc_length = ... and alpha = ...;), which "
+                     "tell whether it carries more";
     } else if ((failed.limit || failed.plateau) && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
@@ -1159,6 +1260,14 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "... and alpha = ...;) go on past a peak where the tangent keeps some stiffness (a hardening "
                      "or softening material), but stop on the plateau of a perfectly plastic one, whose tangent "
                      "their solves meet too";
+    } else if (failed.limit && !yielded) {
+        std::cerr << "The model carried load factor " << theDomain->getCurrentTime() << " at that step; "
+                  << text.integrator
+                  << " solves with the tangent too, which is singular at a limit or a bifurcation of the model's "
+                     "path: arc length (define static integrator arclength_control with arc_length = ... and alpha = "
+                     "...;) follows the path past a limit point, and displacement control of a DOF that moves on "
+                     "there (define static integrator displacement_control using node ... dof ... increment ...;) "
+                     "past a bifurcation";
     } else if (failed.limit) {
         std::cerr << "The model carried load factor " << theDomain->getCurrentTime() << " at that step; "
                   << text.integrator
@@ -1360,6 +1469,14 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         traceTaken = true;
         return trace;
     };
+    // What the materials tell of their elastic range: at the states of the
+    // trace where it was taken (the path's), else at the state the step's
+    // last iteration reached (under displacement control and arc length,
+    // which are not traced).
+    const MaterialYield atFailure = materialYieldOf(*theDomain);
+    const auto yieldKnown = [&] {
+        return traceTaken && trace.found != PathTrace::Found::nothing ? trace.yield : atFailure;
+    };
     // Words for a singular tangent at a state of a step whose load smaller
     // steps reach.
     const char* const withinReach = "at a state the step's iterations reached, which tells nothing of a limit of the "
@@ -1386,7 +1503,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                reachable     ? withinReach
                                : !lastOnPath ? "at a state an iteration reached far off the model's path (its "
                                                "unbalance no load of the model's pattern)"
-                                             : nullptr);
+                                             : nullptr,
+                               yieldKnown());
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.
         ConvergenceTest* test = algorithm.getConvergenceTest();
@@ -1513,7 +1631,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             const bool reachable = traced().found == PathTrace::Found::reached;
             reportSingularEquation(*integrator.getAnalysisModelPtr(), trialLost, true,
                                    "The tangent of the state the last iteration reached",
-                                   reachable ? withinReach : nullptr);
+                                   reachable ? withinReach : nullptr, yieldKnown());
             failed.limit = !reachable;
         } else if (failed.kind == StepFailure::other && !failed.pastPeak) {
             failed.pastPeak = pastPeak();
@@ -1623,12 +1741,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             // on the way), and is told.
             failed.limit = failed.pastPeak = failed.byFall = false;
             failed.unsettled = true;
-        } else if (t.found == PathTrace::Found::stopped && t.smallest && t.driveNode != 0 && !failed.limit &&
+        } else if (t.found == PathTrace::Found::stopped && t.smallest && t.driveNode != 0 &&
                    // Pieces held to a handful of iterations each tell
                    // nothing by stopping.
                    algorithm.getConvergenceTest() != nullptr &&
                    algorithm.getConvergenceTest()->getMaxNumTests() >= minimumTraceIterations &&
-                   !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
+                   !failed.limit && !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
                    !(failed.pastPeak && !failed.byFall) &&
                    !(failed.kind == StepFailure::iterations &&
                      (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
@@ -1646,12 +1764,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.driveMotion = t.driveMotion;
             failed.driveBefore = t.driveBefore;
             failed.driveElastic = t.driveElastic;
+            failed.driveNear = t.driveNear;
         } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
                    t.stiffnessLeft * collapseFlexibility <= 1.0) {
             failed.traced = failed.nearCollapse = true;
             failed.stiffnessLeft = t.stiffnessLeft;
         }
     }
+    failed.yield = yieldKnown();
+    const bool elastic = stayedElastic(failed.yield), yielded = failed.yield == MaterialYield::yielded;
+    // What the materials told, where no point is known to have yielded.
+    const char* const materials = elastic ? "its materials stayed elastic: no point of them yielded"
+                                          : "whether its materials yielded is not known: its elements do not tell";
     // The algorithm that follows the path where the one defined did not.
     const auto* iterating = dynamic_cast<const IteratingAlgo*>(&algorithm);
     if ((failed.trace.reached || failed.diverged) && failed.algorithmFix == nullptr && iterating != nullptr &&
@@ -1706,10 +1830,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << " (without their commits), converged to load factor " << trace.from;
         if (failed.nearCollapse)
             std::cerr << " and no further (its step to " << trace.to << " did not converge), where the model keeps "
-                      << std::setprecision(3) << failed.stiffnessLeft
-                      << " of its initial stiffness along its load (its materials yielding towards a collapse, or "
-                         "softening)";
-        else if (failed.plateau)
+                      << std::setprecision(3) << failed.stiffnessLeft << " of its initial stiffness along its load "
+                      << (yielded ? "(its materials yielding towards a collapse, or softening)"
+                                  : std::string("(a soft branch of its path; ") + materials + ")");
+        else if (failed.plateau && yielded)
             std::cerr << ", and in its step to " << trace.to
                       << " reached a state of the model's path (a state in balance with a load of its pattern) whose "
                          "tangent keeps no stiffness along its load but round-off: the model carries no more load as "
@@ -1717,12 +1841,21 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                          "plastic one), and load factor "
                       << theDomain->getCurrentTime()
                       << ", which the step asks for, is past the most it carries (its limit load, a collapse)";
+        else if (failed.plateau)
+            std::cerr << ", and in its step to " << trace.to
+                      << " reached a state of the model's path (a state in balance with a load of its pattern) whose "
+                         "tangent keeps no stiffness along its load but round-off: a limit point of the path, where "
+                         "the model snaps through, or a bifurcation, where it buckles (" << materials
+                      << "); whether it carries more past there (along a buckled branch), and so load factor "
+                      << theDomain->getCurrentTime() << ", which the step asks for, is not known";
         else
             std::cerr << ", and met a limit of the path in its step to " << trace.to
                       << " (a state whose tangent lost the definiteness of the run's first, or a step that jumped): "
-                         "the model carries less load as it moves on there (its material softens past its peak "
-                         "strength, or it snaps through or buckles), and load factor "
-                      << theDomain->getCurrentTime() << ", which the step asks for, is past the most it carries";
+                         "the model carries less load as it moves on there "
+                      << (elastic ? "(it snaps through or buckles: its materials stayed elastic)"
+                                  : "(its material softens past its peak strength, or it snaps through or buckles)")
+                      << ", and load factor " << theDomain->getCurrentTime()
+                      << ", which the step asks for, is past the most it carries";
         std::cerr << (failed.kind == StepFailure::other
                           ? ". Where a material point's update failed above, the step's own iterations had gone far "
                             "out past that limit: that comes of the load, not of the point.\n"
@@ -1733,12 +1866,27 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "unbalance they reached, "
                   << done.leastUnbalance << ", is above that of the step's own load increment, " << done.startUnbalance
                   << "), and where the step began the model keeps " << failed.stiffnessLeft
-                  << " of its initial stiffness along its load (its materials yielding towards a collapse, or "
-                     "softening)"
+                  << " of its initial stiffness along its load "
+                  << (yielded ? "(its materials yielding towards a collapse, or softening)"
+                              : std::string("(a soft branch of its path; ") + materials + ")")
                   << (failed.kind == StepFailure::other || failed.farOff
                           ? ". Where a material point's update or the system failed above, the iterations had "
                             "gone far out, to states of no balance: that comes of the load or of the step's size, "
                             "not of the point.\n"
+                          : ".\n");
+    } else if (failed.plateau && !yielded) {
+        const KeptPrecision digits(std::cerr, 3);
+        std::cerr << "The tangent stiffness at a state of the model's path the step's iterations reached (a state in "
+                     "balance with a load of its pattern) has lost all its stiffness along the way they went: what "
+                     "it keeps there, "
+                  << std::fabs(failed.stiffnessLeft)
+                  << " of the initial stiffness, is round-off: a limit point of the path, where the model snaps "
+                     "through, or a bifurcation, where it buckles ("
+                  << materials << "); whether it carries load factor " << std::setprecision(10)
+                  << theDomain->getCurrentTime() << ", which the step asks for, is not known"
+                  << (failed.kind == StepFailure::other
+                          ? ". Where a material point's update failed above, an increment of those iterations "
+                            "took it far out from that state: that comes of the load, not of the point.\n"
                           : ".\n");
     } else if (failed.plateau) {
         const KeptPrecision digits(std::cerr, 3);
@@ -1759,8 +1907,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     } else if (failed.pastPeak && !failed.limit && failed.byFall) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "The model's resisting forces fell along an increment of the step's iterations (a negative "
-                     "stiffness along it): either the model carries less load as it moves on there (its material "
-                     "softens past its peak strength, or it snaps through or buckles), and load factor "
+                     "stiffness along it): either the model carries less load as it moves on there "
+                  << (elastic ? "(it snaps through or buckles: its materials stayed elastic)"
+                              : "(its material softens past its peak strength, or it snaps through or buckles)")
+                  << ", and load factor "
                   << theDomain->getCurrentTime()
                   << ", which the step asks for, lies past the most the model carries on its path, or an increment "
                      "of the iterations overshot to states off the model's path, below any peak"
@@ -1775,8 +1925,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                     "branch)"
                                    : "The tangent stiffness at states the step's iterations reached is no longer "
                                      "positive definite, as it was where the run began")
-                  << ": the model carries less load as it moves on there (its material softens past its peak "
-                     "strength, or it snaps through or buckles). Under load control the step asks for load factor "
+                  << ": the model carries less load as it moves on there "
+                  << (elastic ? "(it snaps through or buckles: its materials stayed elastic)"
+                              : "(its material softens past its peak strength, or it snaps through or buckles)")
+                  << ". Under load control the step asks for load factor "
                   << theDomain->getCurrentTime()
                   << ", past the most the model carries on its path, and no state near the last one balances it: a "
                      "line search, more iterations or a looser tolerance do not find one"

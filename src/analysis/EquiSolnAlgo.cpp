@@ -69,6 +69,7 @@ void EquiSolnAlgo::watchPathState(bool again) {
                   along >= -pathLoadNorm && (pathSpan <= 0.0 || along <= pathSpan * pathLoadNorm);
     if (!again && iterations.increments == 0) iterations.firstAlong = along / pathLoadNorm;
     if (std::isfinite(whole)) iterations.leastUnbalance = std::min(iterations.leastUnbalance, std::sqrt(whole));
+    if (stateSeen) stateSeen();
 }
 
 void EquiSolnAlgo::watchPathTangent() {

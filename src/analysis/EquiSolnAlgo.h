@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -97,6 +98,9 @@ public:
     long getNumPathIndefiniteTangents() const { return pathIndefiniteTangents; }
     // Whether the state the last iteration reached is one of the path.
     bool lastStateOnPath() const { return stateOnPath; }
+    // Called at each state an iteration reaches, once the path watch has
+    // read it (watchPathState); none by default.
+    void onEachState(std::function<void()> seen) { stateSeen = std::move(seen); }
     // What the iterations of the step being solved (or the last one) did,
     // for the account of a step that failed.
     struct StepIterations {
@@ -228,6 +232,7 @@ private:
     long factorisationsWatched = 0;
     double pathSpan = 0.0;
     StepIterations iterations;
+    std::function<void()> stateSeen;
 };
 
 // One solve per step, no convergence test.

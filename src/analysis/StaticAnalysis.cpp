@@ -297,6 +297,19 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     newton.setLinks(*theAnalysisModel, *theIntegrator, *theSOE);
     driver_support::revertWithLoads(*theDomain);
     theIntegrator->revertToLastStep();
+    // A failed step's trace reads what the materials tell of their elastic
+    // range where the step began and at each state of the path its pieces'
+    // iterations reach (a perfectly plastic bar yields through within a
+    // piece past its last elastic state, and its iterations may come back
+    // below its yield stress).
+    const bool readYield = motion == nullptr;
+    if (readYield) {
+        trace.yield = materialYieldOf(*theDomain);
+        newton.onEachState([&] {
+            if (trace.yield != MaterialYield::yielded && newton.lastStateOnPath())
+                trace.yield |= materialYieldOf(*theDomain);
+        });
+    }
 
     trace.pieces = tracePieces;
     trace.size = (to - from) / tracePieces;
@@ -347,6 +360,40 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         theAnalysisModel->updateDomain();
     };
     Vector total(n), load(n);
+    // A failed step's trace keeps, at each converged piece's end, its load
+    // factor and the largest translation of the model since the run began
+    // (the committed state plus the pieces' motion), for the displacement
+    // control it names.
+    std::vector<std::pair<double, double>> pieceEnds;
+    std::unordered_map<const Node*, const Vector*> begunAt;
+    for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
+    // Each free translation of the model: its node, its DOF's name, its
+    // equation, and its motion since the run began to the committed state
+    // (the pieces' motion, total, adds to it).
+    const auto eachTranslation = [&](const auto& visit) {
+        DOF_GrpIter& groups = theAnalysisModel->getDOFs();
+        while (DOF_Group* group = groups()) {
+            Node* node = group->getNode();
+            if (node == nullptr) continue;
+            const ID& id = group->getID();
+            const int count = node->getNumberDOF();
+            const auto found = begunAt.find(node);
+            const Vector* begun = found != begunAt.end() ? found->second : nullptr;
+            for (int i = 0; i < id.size() && i < count; ++i) {
+                const int e = id(i);
+                const char* name = nodeDofName(i, count);
+                if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
+                visit(*node, name, e, node->getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0));
+            }
+        }
+    };
+    const auto largestTranslation = [&] {
+        double largest = 0.0;
+        eachTranslation([&](const Node&, const char*, int e, double before) {
+            largest = std::max(largest, std::fabs(before + total(e)));
+        });
+        return largest;
+    };
     // The motion the tangent at the current piece's start gives for a load
     // increment of the pattern (K^-1 B): a piece that moves the model against
     // it, or against the one of its end, turned back across the path (a
@@ -451,7 +498,9 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 if (initial > 0.0) trace.stiffnessLeft = initial / it.firstWork;
             }
             if (trace.found == PathTrace::Found::limit) stepPiece(trace.from, trace.to, trace.from, trace.to);
-            trace.smallest = piece.level == traceCuts;
+            // Cut as far as the trace goes: to its smallest pieces, or to
+            // the most pieces it takes.
+            trace.smallest = !cuttable;
             if (trace.found == PathTrace::Found::stopped && trace.smallest) {
                 // The motion the initial stiffness gives for the failed
                 // piece's load, a share of the load the run added.
@@ -465,32 +514,27 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 // The translation the path moved most since the run began,
                 // to the last state it reached (the committed one plus the
                 // pieces' motion).
-                std::unordered_map<const Node*, const Vector*> begunAt;
-                for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
-                DOF_GrpIter& groups = theAnalysisModel->getDOFs();
-                while (DOF_Group* group = groups()) {
-                    Node* node = group->getNode();
-                    if (node == nullptr) continue;
-                    const ID& id = group->getID();
-                    const int count = node->getNumberDOF();
-                    const auto found = begunAt.find(node);
-                    const Vector* begun = found != begunAt.end() ? found->second : nullptr;
-                    for (int i = 0; i < id.size() && i < count; ++i) {
-                        const int e = id(i);
-                        const char* name = nodeDofName(i, count);
-                        if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
-                        const double before = node->getDisp()(i) -
-                                              (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0);
-                        const double moved = before + total(e);
-                        if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
-                            trace.driveMotion = moved;
-                            trace.driveBefore = before;
-                            trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
-                            trace.driveNode = node->getTag();
-                            trace.driveDof = name;
-                        }
+                eachTranslation([&](const Node& node, const char* name, int e, double before) {
+                    const double moved = before + total(e);
+                    if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
+                        trace.driveMotion = moved;
+                        trace.driveBefore = before;
+                        trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
+                        trace.driveNode = node.getTag();
+                        trace.driveDof = name;
                     }
-                }
+                });
+                // Where the path first came within a two-hundredth of the
+                // load factor it reached most: on a plateau the smallest
+                // pieces go on for metres along it for next to no load.
+                // (The largest translation there, most often the DOF's own.)
+                trace.driveNear = trace.driveMotion;
+                for (const auto& [at, largest] : pieceEnds)
+                    if (std::fabs(reached - at) <= 5e-3 * std::fabs(reached)) {
+                        trace.driveNear = std::copysign(std::min(largest, std::fabs(trace.driveMotion)),
+                                                        trace.driveMotion);
+                        break;
+                    }
             }
             // Pieces that jumped, cut and jumped again, and at their
             // smallest do not converge: the path has no state past the
@@ -562,6 +606,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         }
         total += control->stepIncrement();
         reached = piece.to;
+        if (readYield) pieceEnds.emplace_back(reached, largestTranslation());
         trace.lastFlexibility = endFlexibility;
         startPrediction = endPrediction;
     }
@@ -702,7 +747,12 @@ void StaticAnalysis::warnOfLimitPointPassed(int step, double from, double to, co
             std::cout << " and, cut down to " << traced->finest << ", went no further than load factor "
                       << traced->stoppedAt;
     }
-    std::cout << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
+    // A model whose materials cannot yield (every one elastic) does not
+    // soften: its stiffness goes with its geometry.
+    std::cout << " (the model carries less load as it moves on there: "
+              << (materialYieldOf(*getDomainPtr()) == MaterialYield::cannot ? "it snaps through or buckles"
+                                                                           : "it snaps through, buckles or softens")
+              << "). Load "
                  "control holds the load factor of each step and does not follow the path through such a point: the "
                  "step may have jumped past the states between to another branch of the model's equilibria, and "
                  "the most the model carries on its path lies near this step (load factor "

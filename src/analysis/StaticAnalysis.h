@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "domain/MaterialYield.h"
 #include "numerics/Vector.h"
 
 class Domain;
@@ -172,10 +173,16 @@ protected:
         double reachedMost = 0.0, stoppedTo = 0.0;
         int driveNode = 0;
         std::string driveDof;
-        double driveMotion = 0.0, driveBefore = 0.0, driveElastic = 0.0;
+        double driveMotion = 0.0, driveBefore = 0.0, driveElastic = 0.0, driveNear = 0.0;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
+        // What the model's materials told of their elastic range where the
+        // step began and along its trace (PathTrace::yield): the words of a
+        // collapse, of a plateau and of yielding are said only where some
+        // point yielded; a model that stays elastic is told the limits and
+        // the soft branches of its elastic path.
+        MaterialYield yield = MaterialYield::unknown;
         // For iterations that ran out: whether ten times as many take the
         // step (convergesWithMoreIterations), the advice to allow more of
         // them given only then.
@@ -238,13 +245,17 @@ protected:
     // strength, or a buckling where an element follows large displacements,
     // not a mechanism or a missing support.
     // `system` opens the line: the system that is singular.
+    // Where the model's materials are known to have stayed elastic
+    // (`yield`), the cause is its geometry: a limit point or a bifurcation
+    // of its elastic path, never its materials' strength.
     // With atState, the state whose tangent is singular is no state of the
     // model's path (one an iteration reached far off it, or one of a step
     // whose load smaller steps reach): those words name it in place of a
     // limit load.
     static void reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart = false,
                                        const char* system = "The system of equations",
-                                       const char* atState = nullptr);
+                                       const char* atState = nullptr,
+                                       MaterialYield yield = MaterialYield::unknown);
     // The flexibility of the model's initial stiffness K0 along a load B,
     // B . K0^-1 B, assembled and factorised in the system (whose matrix and
     // solution it leaves to the next assembly); 0 where it cannot be formed
@@ -310,6 +321,10 @@ protected:
     // contact's force jump as it closes in place of the material's advice.
     static void reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test, Domain* domain = nullptr,
                                     int node = 0);
+    // What the model's elements tell of their material points' elastic
+    // range at their trial state, together (Element::materialYield): one
+    // pass over the elements, read only to tell a failed step.
+    static MaterialYield materialYieldOf(Domain& domain);
     // Solves the current step with the algorithm. A step whose solution is
     // not finite at some node (a load or a stiffness that overflowed, also
     // under an algorithm that checks no convergence) fails as one that did
@@ -390,10 +405,18 @@ protected:
         std::string driveDof;
         double driveMotion = 0.0, driveBefore = 0.0;
         // What that DOF moves by under the load the run added up to the last
-        // state reached, by the model's initial stiffness.
-        double driveElastic = 0.0;
+        // state reached, by the model's initial stiffness; and, where the
+        // path first came within a two-hundredth of the load factor it
+        // reached most, the largest translation of the model since the run
+        // began (most often that DOF's own; no more than driveMotion, with
+        // its sign).
+        double driveElastic = 0.0, driveNear = 0.0;
         // The flexibility along the last converged piece's load at its end.
         double lastFlexibility = 0.0;
+        // What the model's materials told of their elastic range at the
+        // step's start and at the states the pieces converged to, together
+        // (taken for a failed step's trace alone).
+        MaterialYield yield = MaterialYield::unknown;
         TraceSummary summary() const {
             return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo};
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domain/DomainComponent.h"
+#include "domain/MaterialYield.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -155,6 +156,11 @@ public:
     // lose stiffness to a compressive force (buckling) as well as to its
     // material.
     virtual bool followsLargeDisplacements() const { return false; }
+    // Whether a material point of the element is past its elastic range at
+    // its trial state (MaterialYield), as its materials tell: by default an
+    // element of a constant tangent cannot yield and any other cannot tell.
+    // Read only to tell a failed step.
+    virtual MaterialYield materialYield() { return tangentIsConstant() ? MaterialYield::cannot : MaterialYield::unknown; }
     // Where the element's own section gives it no stiffness in a deformation
     // it takes (a fibre section whose fibres all lie on one line bends not
     // about that line), what is missing, for a system found singular at one

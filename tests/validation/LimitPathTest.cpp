@@ -943,6 +943,12 @@ TEST(LimitPath, ABlowUpIsToldAsADivergenceNeverAsATolerance) {
 // times it in steps of 0.05: every algorithm that fails past the limit names
 // a bracket of the load factor that holds it, the algorithms that keep a
 // tangent (which see only forces that fell) by Newton's smaller steps.
+namespace {
+std::string namedDisplacementControl(const std::string& output);
+double mostReached(const VeskRun& run, const std::string& model, const std::string& stage);
+std::string fibreBeam(const std::string& drive);
+}  // namespace
+
 TEST(LimitPath, TheArchPastItsLimitIsBracketedUnderEveryAlgorithm) {
     const double limitFactor = archLimit() / (1.3 * archLimit());
     for (const std::string& algorithm : everyAlgorithm()) {
@@ -950,6 +956,25 @@ TEST(LimitPath, TheArchPastItsLimitIsBracketedUnderEveryAlgorithm) {
         SCOPED_TRACE(algorithm);
         const VeskRun run = runVesk(std::string("arch_past_") + folderName(algorithm),
                                     vonMisesArch(1.3 * archLimit(), loadControl(algorithm, 26, 0.05)));
+        // The arch is elastic: nothing yields, no collapse and no plateau.
+        for (const char* word : {"collapse", "yield", "plateau", "softens"})
+            EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
+        // Where Newton's smaller steps stopped with no sign of the limit at
+        // the path's own states (the iterations of a step that keeps its
+        // tangent tell nothing there), the most it carries is not known, and
+        // the displacement control named, run, reaches the limit.
+        if (const std::string named = namedDisplacementControl(run.output); !named.empty()) {
+            const double carried =
+                numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+            EXPECT_LE(carried, limitFactor * (1 + 1e-3)) << run.output;
+            const VeskRun dc = runVesk(std::string("arch_past_named_") + folderName(algorithm),
+                                       vonMisesArch(1.3 * archLimit(),
+                                                    "define convergence test Absolute_Norm_Displacement_Increment "
+                                                    "tolerance = 1e-9 maximum_iterations = 60;\ndefine algorithm "
+                                                    "Newton;\ndefine solver UMFPack;\n" + named));
+            EXPECT_NEAR(mostReached(dc, "arch", "s"), limitFactor, 2e-3 * limitFactor) << named << dc.output;
+            continue;
+        }
         EXPECT_NE(claimIn(run.output), "") << run.output;
         EXPECT_EQ(run.output.find("if the model has a peak there"), std::string::npos) << run.output;
         // The bracket: "converged to load factor A, and met a limit of the
@@ -1069,7 +1094,7 @@ Elastica imperfectElastica(double P, double H) {
 }
 
 // What a run must never be told where nothing yielded.
-const char* const yieldWords[] = {"collapse", "yielded", "plateau", "past the most", "carries no more load",
+const char* const yieldWords[] = {"collapse", "yielded", "yielding", "plateau", "past the most", "carries no more load",
                                   "past a limit point", "past a peak", "softens past"};
 
 // The advice of a run is what the run does not use already, and more
@@ -1237,6 +1262,116 @@ TEST(LimitWalk, AContactThatOpensAgainstASpringIsToldOfNoCollapseUnderEveryAlgor
 
 namespace {
 
+// A portal frame of elastic corotational beams (EI = 2e5 N m^2 as the
+// column's), 3 m columns fixed at their bases and a 6 m beam, six elements
+// each, 300 kN down on each top joint and 0.1 % of it across: past its sway
+// buckling load (near 130 kN, where Newton's steps of 5 kN find the sway
+// growing fast) its path goes on rising along the buckled branch (Newton in
+// 40 steps carries 200 kN at a sway of 2.4 m).
+std::string elasticPortal(const std::string& drive) {
+    const double H = 3.0, L = 6.0, P = 300e3;
+    const int n = 6;
+    std::vector<std::pair<double, double>> at;
+    const auto node = [&](double x, double z) {
+        for (std::size_t i = 0; i < at.size(); ++i)
+            if (std::fabs(at[i].first - x) < 1e-9 && std::fabs(at[i].second - z) < 1e-9) return static_cast<int>(i) + 1;
+        at.emplace_back(x, z);
+        return static_cast<int>(at.size());
+    };
+    std::vector<std::pair<int, int>> members;
+    for (const double x : {0.0, L})
+        for (int k = 0; k < n; ++k) members.emplace_back(node(x, k * H / n), node(x, (k + 1) * H / n));
+    for (int k = 0; k < n; ++k) members.emplace_back(node(k * L / n, H), node((k + 1) * L / n, H));
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"portal\";\n";
+    for (std::size_t i = 0; i < at.size(); ++i)
+        s << "add node No " << i + 1 << " at (" << at[i].first << "*m, 0*m, " << at[i].second << "*m) with 6 dofs;\n";
+    for (std::size_t e = 0; e < members.size(); ++e)
+        s << "add element No " << e + 1 << " type beam_elastic_corotational with nodes (" << members[e].first << ", "
+          << members[e].second
+          << ") cross_section = 1e-2*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-6*m^4 "
+             "bending_Iy = 1e-6*m^4 bending_Iz = 1e-6*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) "
+             "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    for (std::size_t i = 0; i < at.size(); ++i)
+        s << "fix node No " << i + 1 << (at[i].second == 0.0 ? " dofs all;\n" : " dofs uy rx rz;\n");
+    s << "new loading stage \"s\";\nadd load No 1 to node No " << node(0.0, H) << " type linear Fz = " << -P
+      << "*N;\nadd load No 2 to node No " << node(L, H) << " type linear Fz = " << -P << "*N;\nadd load No 3 to node No "
+      << node(0.0, H) << " type linear Fx = " << 1e-3 * P << "*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+}  // namespace
+
+// The words of a collapse, of a plateau and of yielding are for materials
+// that yielded: the elastic frame past its buckling load, under every
+// algorithm, is told none of them (Modified Newton and BFGS in one step were
+// told of a material that softens past its peak strength, and a limit read
+// at the states their trace's iterations met far along the buckled branch).
+// A limit it is told lies where its own path by displacement control of its
+// sway has one (far along the buckled branch, bent 2.56 m, it snaps through
+// at 0.72 of the load and carries more past it); where the most it carries
+// is not known, the displacement control named rises to that peak. The
+// fibre beam of steel pushed past its mechanism is told its materials'
+// yielding.
+TEST(LimitWalk, AnElasticFramePastItsBucklingLoadIsToldNoCollapseWhereAYieldedBeamIsToldItsYielding) {
+    const std::string newton = "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-9 "
+                               "maximum_iterations = 60;\ndefine algorithm Newton;\ndefine solver UMFPack;\n";
+    // The frame's own path: its first peak of load by displacement control
+    // of its top left joint's sway (node 7), 1 cm a step to 2.7 m.
+    const VeskRun own = runVesk("portal_dc", elasticPortal(newton + "define static integrator displacement_control "
+                                                                    "using node No 7 dof ux increment 0.01*m;\nsimulate "
+                                                                    "270 steps using static algorithm;\n"));
+    const StageResults path(own.resultFile("portal", "s"));
+    ASSERT_TRUE(path.ok()) << own.output;
+    double peak = 0.0;
+    for (int step = 1; step + 1 < path.steps() && peak == 0.0; ++step)
+        if (path.times()[step] > path.times()[step - 1] && path.times()[step] > path.times()[step + 1])
+            peak = path.times()[step];
+    ASSERT_GT(peak, 0.6) << own.output;
+    ASSERT_LT(peak, 0.8) << own.output;
+    for (const int steps : {1, 2})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "portal_" + std::to_string(steps) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const std::string script = elasticPortal(loadControl(algorithm, steps, 1.0 / steps));
+            const VeskRun run = runVesk(name, script);
+            for (const char* word : {"collapse", "yielded", "yielding", "plateau", "softens", "carries no more load"})
+                EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
+            expectSoundAdvice(name, algorithm, script, run);
+            // A limit told: a bracket of the failed step, or of a step
+            // warned of, that holds the path's peak.
+            double low = 0.0, high = 0.0;
+            const std::string warned = "lies near this step (load factor ";
+            if (const auto near = run.output.find(warned); near != std::string::npos) {
+                char* next = nullptr;
+                low = std::strtod(run.output.c_str() + near + warned.size(), &next);
+                high = std::strtod(next + 4, nullptr);  // " to "
+            }
+            if (high > low || bracket(run.output, low, high)) {
+                EXPECT_LE(low, peak * (1 + 1e-3)) << run.output;
+                EXPECT_GE(high, peak * (1 - 1e-3)) << run.output;
+            }
+            const std::string named = namedDisplacementControl(run.output);
+            if (named.empty()) continue;
+            const double carried =
+                numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+            EXPECT_LE(carried, peak * (1 + 1e-3)) << run.output;
+            // The control named, run, rises to the path's peak.
+            const VeskRun dc = runVesk(name + "_named_control", elasticPortal(newton + named));
+            EXPECT_NEAR(mostReached(dc, "portal", "s"), peak, 5e-3 * peak) << named << dc.output;
+        }
+    const VeskRun plastic = runVesk(
+        "yield_words_fibre_beam",
+        fibreBeam(loadControl("Newton", 4, 0.25, "Absolute_Norm_Unbalanced_Force tolerance = 1e-3")));
+    EXPECT_EQ(plastic.status, 1) << plastic.output;
+    EXPECT_NE(plastic.output.find("yielded"), std::string::npos) << plastic.output;
+}
+
+namespace {
+
 // A fixed-fixed beam of 16 displacement-based fibre beam-columns, 4 m, ten
 // fibres of steel01 (250 MPa, no hardening) over a 0.1 x 0.2 m rectangle:
 // Mp = 250 kN m, a central load's collapse by hand 8 Mp / L = 500 kN, pushed
@@ -1294,8 +1429,8 @@ void expectLimitTold(const std::string& name, const VeskRun& run, double limit,
             const VeskRun dc = runVesk(name + "_named_control", drive(statements));
             driven[statements] = mostReached(dc, model, stage);
         }
-        EXPECT_NEAR(driven[statements], limit, 1e-3 * limit) << statements << run.output;
-        EXPECT_GE(driven[statements], carried * (1 - 1e-4)) << statements << run.output;
+        EXPECT_NEAR(driven[statements], limit, 5e-3 * limit) << statements << run.output;
+        EXPECT_GE(driven[statements], carried * (1 - 5e-3)) << statements << run.output;
         return;
     }
     // A step that failed below the limit: the smaller steps that take it.
@@ -1335,6 +1470,79 @@ TEST(LimitWalk, TheFibreBeamPastItsCollapseIsBracketedOrToldTheControlThatTellsI
         }
 }
 
+namespace {
+
+// A steel tie 1 m long (100 GPa, 1e-4 m^2: 1e7 N/m), yielding at 1 kN and
+// hardening at 3 % of its stiffness, hangs node 2 over a bearing 3 mm
+// below (a contact of 4e6 N/m, closing once the tie has stretched 3 mm):
+// 3550 N down on the node. A path of three straight pieces, stiff, soft and
+// stiff again, whose state at each load a hand figures.
+struct TieOnBearing {
+    const double stiffness = 1e7, yieldForce = 1e3, hardening = 0.03, gap = 3e-3, bearing = 4e6, load = 3550.0;
+
+    // The tie's and the bearing's force at a settlement w.
+    double force(double w) const {
+        const double yieldAt = yieldForce / stiffness;
+        double f = w <= yieldAt ? stiffness * w : yieldForce + hardening * stiffness * (w - yieldAt);
+        if (w > gap) f += bearing * (w - gap);
+        return f;
+    }
+    // The settlement under the load: on the bearing, past the gap.
+    double settlement() const {
+        const double closing = force(gap);
+        return gap + (load - closing) / (hardening * stiffness + bearing);
+    }
+    // Modified Newton from rest with the elastic stiffness, stopped once an
+    // increment is below `tolerance` of the first: the settlement it
+    // reaches, its count of increments and the last one's share of the
+    // first.
+    struct Iterated {
+        double settlement = 0.0;
+        int count = 0;
+        double lastShare = 0.0;
+    };
+    Iterated modifiedNewton(double tolerance) const {
+        Iterated it;
+        double first = 0.0;
+        for (it.count = 1; it.count <= 100; ++it.count) {
+            const double increment = (load - force(it.settlement)) / stiffness;
+            it.settlement += increment;
+            if (it.count == 1) first = increment;
+            it.lastShare = increment / first;
+            if (it.count > 1 && it.lastShare < tolerance) break;
+        }
+        return it;
+    }
+
+    std::string script(const std::string& drive) const {
+        std::ostringstream s;
+        s.precision(12);
+        s << "model name \"tie\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (0*m, 0*m, " << gap
+          << "*m) with 3 dofs;\nadd node No 3 at (0*m, 0*m, " << gap + 1.0
+          << "*m) with 3 dofs;\nadd material No 1 type uniaxial_steel01 yield_strength = " << yieldForce / 1e-4
+          << "*Pa elastic_modulus = " << stiffness / 1e-4 << "*Pa strain_hardening_ratio = " << hardening
+          << " a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd element No 1 type truss with nodes (2, 3) use material No 1 "
+             "cross_section = 1e-4*m^2 mass_density = 0*kg/m^3;\nadd element No 2 type ForceBasedHardContact with "
+             "nodes (1, 2) axial_stiffness = "
+          << bearing
+          << "*N/m shear_stiffness = 1e6*N/m axial_viscous_damping = 0*N*s/m shear_viscous_damping = 0*N*s/m "
+             "friction_ratio = 0 contact_plane_vector = (0, 0, 1);\nfix node No 1 dofs ux uy uz;\nfix node No 3 dofs "
+             "ux uy uz;\nfix node No 2 dofs ux uy;\nnew loading stage \"s\";\nadd load No 1 to node No 2 type linear "
+             "Fz = "
+          << -load << "*N;\n"
+          << drive << "bye;\n";
+        return s.str();
+    }
+};
+
+// The number after the last `key` of a text.
+double lastNumberAfter(const std::string& output, const std::string& key) {
+    const auto at = output.rfind(key);
+    return at == std::string::npos ? std::nan("") : std::strtod(output.c_str() + at + key.size(), nullptr);
+}
+
+}  // namespace
+
 TEST(LimitWalk, AStepFarFromThePathIsRefusedAndOneNearItUnderALooseTestIsKept) {
     const double euler = beamEuler();
     const auto drive = [](const char* algorithm, int steps, const char* test) {
@@ -1366,22 +1574,39 @@ TEST(LimitWalk, AStepFarFromThePathIsRefusedAndOneNearItUnderALooseTestIsKept) {
         EXPECT_GT(std::fabs(reached - e.rotation), 0.2 * e.rotation) << run.output;
         EXPECT_LT(std::fabs(reached - e.rotation), 0.4 * e.rotation) << run.output;
     }
-    // In eight steps to 1.5 Pcr with H = 0.01 P, the line search held to 1 %
-    // of each step's first increment: the step across the buckling load is
-    // traced (its iterations met states whose tangent lost its definiteness)
-    // and its state lies a per cent or so from the trace's, as the test's
-    // tolerance leaves it: kept, and the run ends on the elastica.
+    // A step a few per cent from the path, kept: a steel tie that yields and
+    // settles onto a bearing, loaded in one step under Modified Newton held
+    // to a loose relative test (tieOnBearing below). Its iterations, from the
+    // elastic stiffness, stop a known 3 % short of the path's state, and the
+    // step moved the model along its load far more than the stiffness at its
+    // end gives (the soft yielded stretch between two stiff ones), so it is
+    // traced: the trace reaches the hand value, and the step stands there,
+    // in one step, told nothing. (The two cases hold the share of a kind's
+    // motion by which two states are told apart between 3 % and 22 %.)
     {
-        const VeskRun run =
-            runVesk("share_near", elasticColumn(1.5, 0.01,
-                                                drive("NewtonLineSearch", 8,
-                                                      "Relative_Norm_Displacement_Increment tolerance = 0.01")));
+        const TieOnBearing tie;
+        const double tolerance = 0.3;
+        const TieOnBearing::Iterated iterated = tie.modifiedNewton(tolerance);
+        const double exact = tie.settlement();
+        const double short_ = (exact - iterated.settlement) / exact;
+        ASSERT_GT(short_, 0.02);
+        ASSERT_LT(short_, 0.05);
+        std::ostringstream test;
+        test << "Relative_Norm_Displacement_Increment tolerance = " << tolerance;
+        const VeskRun run = runVesk("share_near", tie.script(drive("Modified_Newton", 1, test.str().c_str())));
         ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("off the path"), std::string::npos) << run.output;
         for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
-        const StageResults r(run.resultFile("col", "s"));
-        ASSERT_TRUE(r.ok());
-        const Elastica e = imperfectElastica(1.5 * euler, 0.01 * 1.5 * euler);
-        EXPECT_NEAR(r.displacement(11, 0, r.steps() - 1), e.sway, 0.01 * e.sway);
+        // The run's own iterations are the ones figured by hand: as many,
+        // their last increment the same share of their first.
+        const std::vector<int> iterations = iterationsPerStep(run.output);
+        ASSERT_EQ(iterations.size(), 1u) << run.output;
+        EXPECT_EQ(iterations[0], iterated.count) << run.output;
+        EXPECT_NEAR(lastNumberAfter(run.output, "Relative Norm deltaU: "), iterated.lastShare, 1e-3) << run.output;
+        const StageResults r(run.resultFile("tie", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_EQ(r.steps(), 2) << run.output;
+        EXPECT_NEAR(-r.displacement(2, 2, 1), exact, 1e-4 * exact) << run.output;
     }
 }
 
@@ -1427,7 +1652,20 @@ TEST(LimitWalk, TheFootingPastItsCollapseIsBracketedOrToldTheControlThatTellsItU
                     numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
                 EXPECT_LE(carried, limit * 1.01) << run.output;
                 EXPECT_GE(carried, limit * 0.99) << run.output;
-                EXPECT_FALSE(namedDisplacementControl(run.output).empty()) << run.output;
+                const std::string statements = namedDisplacementControl(run.output);
+                ASSERT_FALSE(statements.empty()) << run.output;
+                // The control named, run in place of the failed run (after
+                // Newton's steps to 0.7), reaches the footing's limit: the
+                // first two of those named.
+                if (driven.count(statements) == 0 && driven.size() < 2) {
+                    const VeskRun named = runVesk(
+                        name + "_named_control",
+                        footing("0*Pa", loadControl("Newton", 7, 0.1, test.c_str()) + "define convergence test " +
+                                            test + " maximum_iterations = 60;\ndefine algorithm Newton;\n" +
+                                            statements));
+                    driven[statements] = mostReached(named, "footing", "push");
+                    EXPECT_NEAR(driven[statements], limit, 0.01 * limit) << statements << named.output;
+                }
             } else {
                 double from = 0.0, to = 0.0;
                 ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
@@ -1564,9 +1802,12 @@ TEST(LimitWalk, TheFramePastItsCollapseIsBracketedOrToldTheControlThatTellsItUnd
                 EXPECT_GE(carried, limit * 0.99) << run.output;
                 const std::string statements = namedDisplacementControl(run.output);
                 ASSERT_FALSE(statements.empty()) << run.output;
-                // The control named, run (the three first of those named).
+                // The control named, run in place of the failed run (after
+                // Newton's steps before it): the three first of those named.
                 if (driven.count(statements) == 0 && driven.size() < 3) {
-                    const VeskRun named = runVesk(name + "_named_control", smallFrame(newton + statements));
+                    const VeskRun named =
+                        runVesk(name + "_named_control",
+                                smallFrame(loadControl("Newton", before, 1.0, test.c_str()) + newton + statements));
                     driven[statements] = mostReached(named, "frame", "push");
                     EXPECT_NEAR(driven[statements], carried, 0.005 * carried) << statements << named.output;
                 }

@@ -55,6 +55,13 @@ public:
     // A corotational or P-Delta transformation follows the displaced geometry.
     bool followsLargeDisplacements() const override;
     std::string stiffnessMissing() const override;
+    // Its sections' answers together.
+    MaterialYield materialYield() override {
+        MaterialYield found = MaterialYield::cannot;
+        for (int i = 0; i < numSections && found != MaterialYield::yielded; ++i)
+            found |= theSections[i] ? theSections[i]->yieldState() : MaterialYield::unknown;
+        return found;
+    }
 
     bool isComplete() const { return complete; }
     // Finds the nodes (six DOFs each), initialises the transformation and

@@ -38,6 +38,8 @@ public:
     // without six DOFs, coinciding nodes or a plane vector along the chord.
     int attachNodes(Domain* domain) override;
     bool followsLargeDisplacements() const override { return true; }
+    // Its stiffness changes with its geometry alone.
+    MaterialYield materialYield() override { return MaterialYield::cannot; }
 
     int commitState() override;
     int revertToLastCommit() override;

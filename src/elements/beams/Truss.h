@@ -44,6 +44,9 @@ public:
     int update() override;
     // Small displacements: constant with a linear elastic material.
     bool tangentIsConstant() override { return theMaterial != nullptr && theMaterial->isLinearElastic(); }
+    MaterialYield materialYield() override {
+        return theMaterial != nullptr ? theMaterial->yieldState() : MaterialYield::unknown;
+    }
 
     int formTangent(Matrix& out, ElementWork& work) override;
     int formInitialTangent(Matrix& out, ElementWork& work) override;

@@ -1,8 +1,10 @@
 #ifndef VESK_ELEMENTS_BRICKS_SOLIDBRICK_H
 #define VESK_ELEMENTS_BRICKS_SOLIDBRICK_H
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 #include <memory>
@@ -267,6 +269,31 @@ public:
             }
         }
         return written;
+    }
+    // Its points' materials, each at its trial state (its object, or the
+    // shared law loaded with the state the brick keeps): a linear elastic
+    // one cannot yield; an elastoplastic one yielded where its plastic
+    // strain is above round-off (1e-10).
+    MaterialYield materialYield() override {
+        if constexpr (std::is_same_v<Material, NDMaterialLT>) {
+            // An update the brick deferred reaches the points' objects.
+            settle();
+            MaterialYield found = MaterialYield::cannot;
+            PointWork work(*this);
+            for (int g = 0; g < NGP && found != MaterialYield::yielded; ++g) {
+                if (!keepsPointStates() && points[g].material == nullptr) continue;
+                const NDMaterialLT& point = pointState(g, false, &work);
+                if (point.isLinearElastic()) continue;
+                const DTensor2& plastic = point.getPlasticStrainTensor();
+                double largest = 0.0;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) largest = std::max(largest, std::fabs(plastic(i, j)));
+                found |= largest > 1e-10 ? MaterialYield::yielded : MaterialYield::elastic;
+            }
+            return found;
+        } else {
+            return RecordedElement::materialYield();
+        }
     }
     const char* nodeDofName(int dof) const override {
         static constexpr const char* names[3][3] = {{"ux", "uy", "uz"}, {"p", "p", "p"}, {"Ux", "Uy", "Uz"}};

@@ -87,6 +87,12 @@ public:
     // The worst of its contacts' records, each taken.
     FrictionPeakPassage takePeakPassage() override;
     bool slides() const override;
+    // Its children's answers together (none paired: none can yield).
+    MaterialYield materialYield() override {
+        MaterialYield found = MaterialYield::cannot;
+        for (const auto& c : children) found |= c->materialYield();
+        return found;
+    }
     // Open when it made contacts and each of them is open.
     bool open() const override;
     ContactStepSwings stepSwings() const override;

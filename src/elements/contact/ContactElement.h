@@ -159,6 +159,12 @@ public:
     ContactStatusChanges statusChanges() const override { return statusCount.counted(); }
     bool slides() const override;
     bool open() const override { return NormalLaw::opens && attached && !d.in_contact; }
+    // A contact yields by sliding in friction alone: one without friction
+    // slides or opens (a gap that opens) and yields nothing.
+    MaterialYield materialYield() override {
+        if (!(d.friction_ratio > 0.0) && !(d.mu_p_limit > 0.0)) return MaterialYield::cannot;
+        return slides() ? MaterialYield::yielded : MaterialYield::elastic;
+    }
     ContactStepSwings stepSwings() const override {
         return {NormalLaw::opens ? d.step_swings : 0, d.step_slide_turns, d.step_slide_reversals};
     }

@@ -59,6 +59,7 @@ public:
 
     const ID& getType() override { return code(); }
     int getOrder() const override { return N; }
+    MaterialYield yieldState() override { return MaterialYield::cannot; }
 
     int commitState() override {
         if (!committedKnown) adoptCommitted(e);

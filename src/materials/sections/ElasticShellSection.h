@@ -97,6 +97,7 @@ public:
         return zeros;
     }
     int getOrder() const override { return N; }
+    MaterialYield yieldState() override { return MaterialYield::cannot; }
 
 protected:
     double E = 0.0, nu = 0.0, h = 0.0;

@@ -43,6 +43,7 @@ public:
     SectionForceDeformation* getCopy() override;
     const ID& getType() override;
     int getOrder() const override { return 3; }
+    MaterialYield yieldState() override { return fibres.yieldState(); }
 
     void Print(std::ostream& s, int flag = 0) override;
     // The section has no record: sending fails with a message, so that a

@@ -46,6 +46,7 @@ public:
     SectionForceDeformation* getCopy() override;
     const ID& getType() override;
     int getOrder() const override { return 4; }
+    MaterialYield yieldState() override { return fibres.yieldState(); }
 
     double getSectionArea() override;
     // Area-weighted means of the fibres' increments, per unit volume (the

@@ -277,6 +277,17 @@ public:
         return text.str();
     }
 
+    // What the fibres' materials tell of their elastic range at their trial
+    // state, together.
+    MaterialYield yieldState() const {
+        MaterialYield found = MaterialYield::cannot;
+        for (const auto& m : materials) {
+            if (m) found |= m->yieldState();
+            if (found == MaterialYield::yielded) break;
+        }
+        return found;
+    }
+
     int commit() const {
         int result = 0;
         for (const auto& m : materials) result += m->commitState();

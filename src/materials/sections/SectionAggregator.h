@@ -65,6 +65,12 @@ public:
     void record(RecordIO& r);
 
     SectionForceDeformation* getSection() const { return section.get(); }
+    // The section's and the added materials' answers together.
+    MaterialYield yieldState() override {
+        MaterialYield found = section ? section->yieldState() : MaterialYield::cannot;
+        for (int i = 0; i < materials.size(); ++i) found |= materials[i].yieldState();
+        return found;
+    }
     int numMaterials() const { return materials.size(); }
     UniaxialMaterial& material(int i) const { return materials[i]; }
 

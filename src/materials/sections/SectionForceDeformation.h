@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "domain/MaterialYield.h"
 #include "materials/Material.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -82,6 +83,10 @@ public:
     // inertia and the energy-density increments (the base's versions only
     // print their message): an element asks before it relies on them.
     virtual bool givesCrossSectionArea() const { return false; }
+    // Whether a point of the section is past its elastic range at its trial
+    // state (a fibre section's fibres tell, an elastic section cannot
+    // yield); a class that cannot tell says so.
+    virtual MaterialYield yieldState() { return MaterialYield::unknown; }
     virtual bool givesMomentsOfInertia() const { return false; }
     virtual bool givesEnergyIncrements() const { return false; }
 

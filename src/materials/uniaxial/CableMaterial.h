@@ -18,6 +18,7 @@ struct CableState {
 class CableMaterial : public uniaxial::UniaxialLaw<CableMaterial, uniaxial::CableState> {
 public:
     static const int classTag;
+    static constexpr bool staysElastic = true;  // its stress follows its strain alone
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "CableMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "CableMaterial::receiveSelf() - failed to receive data\n";

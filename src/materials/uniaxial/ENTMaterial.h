@@ -14,6 +14,7 @@ struct ENTState {
 class ENTMaterial : public uniaxial::UniaxialLaw<ENTMaterial, uniaxial::ENTState> {
 public:
     static const int classTag;
+    static constexpr bool staysElastic = true;  // elastic in compression, nothing in tension
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ENTMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ENTMaterial::receiveSelf() - failed to receive data\n";

@@ -16,6 +16,7 @@ struct ElasticState {
 class ElasticMaterial : public uniaxial::UniaxialLaw<ElasticMaterial, uniaxial::ElasticState> {
 public:
     static const int classTag;
+    static constexpr bool staysElastic = true;  // a linear elastic law, of one modulus or of one each way
     static constexpr bool copyStartsVirgin = false;
     static constexpr bool countsEnergy = true;
     static constexpr const char* sendFailure = "ElasticMaterial::sendSelf() - failed to send data\n";

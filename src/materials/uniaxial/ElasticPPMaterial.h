@@ -1,6 +1,8 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_ELASTICPPMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_ELASTICPPMATERIAL_H
 
+#include <algorithm>
+
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -29,6 +31,10 @@ public:
 
     int setTrialStrain(double strain, double strainRate = 0.0) override;
     double getInitialTangent() override { return E; }
+    // Yielded where the trial state holds a plastic strain.
+    bool pastElasticRange(const uniaxial::ElasticPPState& s) const {
+        return pastYieldStrain(s.ep, std::max(yieldStressPos, -yieldStressNeg), E);
+    }
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::ElasticPPState virgin() const;

@@ -29,6 +29,8 @@ public:
 
     int setTrialStrain(double strain, double strainRate = 0.0) override;
     double getInitialTangent() override { return E; }
+    // Yielded where the trial state holds a plastic strain.
+    bool pastElasticRange(const uniaxial::HardeningState& s) const { return pastYieldStrain(s.plasticStrain, sigmaY, E); }
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::HardeningState virgin() const;

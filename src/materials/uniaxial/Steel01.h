@@ -35,6 +35,8 @@ public:
 
     int setTrialStrain(double strain, double strainRate = 0.0) override;
     double getInitialTangent() override { return E0; }
+    // Yielded where the trial strain is past what its stress gives with E0.
+    bool pastElasticRange(const uniaxial::Steel01State& s) const { return pastYieldStrain(s.strain - s.stress / E0, fy, E0); }
     void Print(std::ostream& s, int flag = 0) override;
     // The load-reversal test alone, on the trial state, for a strain increment.
     void detectLoadReversal(double dStrain);

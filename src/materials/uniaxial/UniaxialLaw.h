@@ -135,6 +135,18 @@ public:
         return copy;
     }
 
+    // A law that never leaves its elastic range says so (static constexpr
+    // bool staysElastic = true); one that yields tells it from its trial
+    // state (bool pastElasticRange(const State&) const).
+    MaterialYield yieldState() override {
+        if constexpr (requires { Derived::staysElastic; })
+            return Derived::staysElastic ? MaterialYield::cannot : MaterialYield::unknown;
+        else if constexpr (requires(const Derived& d, const State& s) { d.pastElasticRange(s); })
+            return self().pastElasticRange(trial) ? MaterialYield::yielded : MaterialYield::elastic;
+        else
+            return UniaxialMaterial::yieldState();
+    }
+
     // A law that counts its energies when a step is accepted says so
     // (static constexpr bool countsEnergy = true).
     bool countsFiberEnergy() const override {

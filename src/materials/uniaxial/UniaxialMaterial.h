@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "domain/MaterialYield.h"
 #include "materials/Material.h"
 
 class SectionForceDeformation;
@@ -39,6 +40,10 @@ public:
     virtual double getRho() { return 0.0; }
     // True only when tangent and damping tangent never depend on the state.
     virtual bool isLinearElastic() const { return false; }
+    // Whether the trial state is past the material's elastic range: a
+    // linear elastic material cannot yield, another class cannot tell
+    // unless it says (UniaxialLaw).
+    virtual MaterialYield yieldState() { return isLinearElastic() ? MaterialYield::cannot : MaterialYield::unknown; }
 
     virtual std::vector<double> getTangent(int type);
     virtual std::vector<double> getInitialTangent(int type);

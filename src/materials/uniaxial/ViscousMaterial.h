@@ -14,6 +14,7 @@ struct ViscousState {
 class ViscousMaterial : public uniaxial::UniaxialLaw<ViscousMaterial, uniaxial::ViscousState> {
 public:
     static const int classTag;
+    static constexpr bool staysElastic = true;  // a dashpot, of no stiffness
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ViscousMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ViscousMaterial::receiveSelf() - failed to receive data\n";
