@@ -1,6 +1,7 @@
 #include "shell/Console.h"
 
 #include "numerics/Parallel.h"
+#include "numerics/StopRequest.h"
 
 #include <atomic>
 #include <cerrno>
@@ -185,6 +186,23 @@ ssize_t write_through_console_stream(void* cookie, const char* text, std::size_t
     return static_cast<ssize_t>(size);
 }
 
+// The write of a C stream to the console alone: through the stream the
+// process was given, marked as a write to the console; once the run ends
+// for a request, as far as the console takes it at once.
+std::FILE* unlogged_streams[3] = {nullptr, nullptr, nullptr};
+ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
+{
+    const int fd = console_of(cookie);
+    if (routed.load() || !given_streams[fd]) {
+        write_at_once(fd, text, size);
+    } else {
+        const stop_request::ConsoleWrite marked;
+        std::fwrite(text, 1, size, given_streams[fd]);
+        std::fflush(given_streams[fd]);
+    }
+    return static_cast<ssize_t>(size);
+}
+
 ssize_t write_to_report(void* cookie, const char* text, std::size_t size)
 {
     report(console_of(cookie), text, size);
@@ -277,13 +295,14 @@ void route_c_streams()
         return;
     std::FILE* out = c_stream(1, write_through_console_stream);
     std::FILE* err = c_stream(2, write_through_console_stream);
-    if (!out || !err) {
-        if (out)
-            std::fclose(out);
-        if (err)
-            std::fclose(err);
+    std::FILE* alone = c_stream(1, write_to_console_alone);
+    if (!out || !err || !alone) {
+        for (std::FILE* made : {out, err, alone})
+            if (made)
+                std::fclose(made);
         return;
     }
+    unlogged_streams[1] = alone;
     // What the streams the process was given hold goes first.
     std::fflush(stdout);
     std::fflush(stderr);
@@ -291,6 +310,11 @@ void route_c_streams()
     given_streams[2] = stderr;
     stdout = out;
     stderr = err;
+}
+
+std::FILE* unlogged_stream()
+{
+    return unlogged_streams[1] ? unlogged_streams[1] : stdout;
 }
 
 void drop_unwritten()

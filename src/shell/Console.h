@@ -6,6 +6,7 @@
 // run ended by a request waits on the console: its report reaches the run
 // log whole, and the console as much of it as the console takes at once.
 #include <cstddef>
+#include <cstdio>
 #include <streambuf>
 
 namespace console {
@@ -58,6 +59,13 @@ void stop_waiting();
 // at once: it shares no stream buffer with the run's thread. Done once the
 // run log's tees are in place, on the run's thread.
 void route_c_streams();
+
+// A C stream of the standard output whose text reaches the console alone,
+// not the run log (the few texts the run prints past the log), unbuffered:
+// a write to it that the console holds is a marked write to the console,
+// and once the run ends for a request it is written without waiting.
+// Standard output itself before route_c_streams().
+std::FILE* unlogged_stream();
 
 // Drops what the C library's own streams of the console hold unwritten
 // (the run log has it already): the process's end does not wait on the
