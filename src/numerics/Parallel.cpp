@@ -1237,6 +1237,8 @@ void holdConsole() {
     if (holdDepth++ == 0) (void)routeConsole();
 }
 
+bool keepsConsoleText() { return capturing != nullptr; }
+
 void releaseConsole() {
     if (holdDepth <= 0 || --holdDepth > 0) return;
     Pieces kept;

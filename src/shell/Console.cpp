@@ -1,12 +1,17 @@
 #include "shell/Console.h"
 
+#include "numerics/Parallel.h"
+#include "numerics/StopRequest.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -150,6 +155,79 @@ ReportBuffer* report_buffers()
     return made;
 }
 
+// The C library's streams of the console. By descriptor number: the
+// streams the process was given (null until route_c_streams() put others in
+// their place), and the streams that write through report() alone, made at
+// start-up for the end of the run.
+std::FILE* given_streams[3] = {nullptr, nullptr, nullptr};
+std::FILE* report_streams[3] = {nullptr, nullptr, nullptr};
+
+int console_of(void* cookie)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(cookie));
+}
+
+// The write of a C stream routed through the console streams. The run's
+// thread, and a loop's work call on any thread (whose text the loop keeps
+// and shows in order), write through the console stream and its tee; any
+// other thread shares no stream buffer with them.
+ssize_t write_through_console_stream(void* cookie, const char* text, std::size_t size)
+{
+    const int fd = console_of(cookie);
+    if (size == 0)
+        return 0;
+    if (routed.load() || (gettid() != getpid() && !parallel::keepsConsoleText())) {
+        report(fd, text, size);
+    } else {
+        std::ostream& stream = fd == 1 ? std::cout : std::cerr;
+        stream.write(text, static_cast<std::streamsize>(size));
+        stream.flush();
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// The write of a C stream to the console alone: through the stream the
+// process was given, marked as a write to the console; once the run ends
+// for a request, as far as the console takes it at once.
+std::FILE* unlogged_streams[3] = {nullptr, nullptr, nullptr};
+ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
+{
+    const int fd = console_of(cookie);
+    if (routed.load() || !given_streams[fd]) {
+        write_at_once(fd, text, size);
+    } else {
+        const stop_request::ConsoleWrite marked;
+        std::fwrite(text, 1, size, given_streams[fd]);
+        std::fflush(given_streams[fd]);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+ssize_t write_to_report(void* cookie, const char* text, std::size_t size)
+{
+    report(console_of(cookie), text, size);
+    return static_cast<ssize_t>(size);
+}
+
+// An unbuffered C stream whose writes go to `write` for the console `fd`.
+std::FILE* c_stream(int fd, cookie_write_function_t* write)
+{
+    cookie_io_functions_t functions{nullptr, write, nullptr, nullptr};
+    std::FILE* stream = fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)), "w", functions);
+    if (stream)
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
+// Whether the run log ends inside a line.
+bool log_ends_inside_line()
+{
+    struct stat st{};
+    char last = '\n';
+    return log_fd >= 0 && fstat(log_fd, &st) == 0 && st.st_size > 0 && pread(log_fd, &last, 1, st.st_size - 1) == 1 &&
+           last != '\n';
+}
+
 } // namespace
 
 void prepare()
@@ -160,6 +238,8 @@ void prepare()
         if (consoles[fd].way == Way::own)
             close(consoles[fd].fd);
         consoles[fd] = prepared(fd);
+        if (!report_streams[fd])
+            report_streams[fd] = c_stream(fd, write_to_report);
     }
     (void)report_buffers();
 }
@@ -184,12 +264,22 @@ void report(int fd, const char* text, std::size_t size)
 
 void begin_line()
 {
-    struct stat st{};
-    char last = '\n';
-    if (log_fd < 0 || fstat(log_fd, &st) != 0 || st.st_size == 0 || pread(log_fd, &last, 1, st.st_size - 1) != 1 ||
-        last == '\n')
+    if (log_ends_inside_line())
+        report(1, "\n", 1);
+}
+
+void note_request(int fd, const char* text, std::size_t size)
+{
+    write_at_once(fd, text, size);
+    if (log_fd < 0)
         return;
-    report(1, "\n", 1);
+    // The request comes at any point of the run's output, also inside a
+    // line: the note stands on a line of its own there.
+    static const char lead[] = "Note of the request to end the run, printed as it came: ";
+    if (log_ends_inside_line())
+        write_whole(log_fd, "\n", 1);
+    write_whole(log_fd, lead, sizeof lead - 1);
+    write_whole(log_fd, text, size);
 }
 
 void stop_waiting()
@@ -199,12 +289,53 @@ void stop_waiting()
             dup2(consoles[fd].fd, fd);
 }
 
+void route_c_streams()
+{
+    if (given_streams[1])
+        return;
+    std::FILE* out = c_stream(1, write_through_console_stream);
+    std::FILE* err = c_stream(2, write_through_console_stream);
+    std::FILE* alone = c_stream(1, write_to_console_alone);
+    if (!out || !err || !alone) {
+        for (std::FILE* made : {out, err, alone})
+            if (made)
+                std::fclose(made);
+        return;
+    }
+    unlogged_streams[1] = alone;
+    // What the streams the process was given hold goes first.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    given_streams[1] = stdout;
+    given_streams[2] = stderr;
+    stdout = out;
+    stderr = err;
+}
+
+std::FILE* unlogged_stream()
+{
+    return unlogged_streams[1] ? unlogged_streams[1] : stdout;
+}
+
+void drop_unwritten()
+{
+    for (std::FILE* stream : {given_streams[1] ? given_streams[1] : stdout, given_streams[2] ? given_streams[2] : stderr})
+        __fpurge(stream);
+}
+
 void route_streams_to_report()
 {
     ReportBuffer* buffers = report_buffers();
     std::cout.rdbuf(&buffers[0]);
     std::cerr.rdbuf(&buffers[1]);
     std::clog.rdbuf(&buffers[2]);
+    // The C streams routed through the console streams: streams of their
+    // own, which no thread holds (the run's thread may be inside a write of
+    // the others).
+    if (given_streams[1] && report_streams[1] && report_streams[2]) {
+        stdout = report_streams[1];
+        stderr = report_streams[2];
+    }
     routed.store(true);
 }
 

@@ -6,6 +6,7 @@
 // run ended by a request waits on the console: its report reaches the run
 // log whole, and the console as much of it as the console takes at once.
 #include <cstddef>
+#include <cstdio>
 #include <streambuf>
 
 namespace console {
@@ -34,17 +35,51 @@ void report(int fd, const char* text, std::size_t size);
 // console: a report begins on a line of its own. Async-signal-safe.
 void begin_line();
 
+// The note of a stop request: to the console `fd` as far as it takes it at
+// once, and to the run log whole, on a line of its own, after a lead that
+// says it is the note of the request and that it came at that point of the
+// run's output. Async-signal-safe.
+void note_request(int fd, const char* text, std::size_t size);
+
 // From now on no write of the process to its standard output or error
 // waits: the run ends, and its last lines, also those the libraries write
 // themselves, reach the console only as far as it takes them at once.
 // Async-signal-safe.
 void stop_waiting();
 
+// The C library's standard output and error (stdout, stderr), which the
+// libraries the run calls and its C-style code print to, are made to write
+// through the console streams std::cout and std::cerr, unbuffered: their
+// text reaches the run log first and then the console, in order with the
+// rest of the run's output, held back or kept where the run holds the
+// console streams' text, and a write of them that the console holds is a
+// marked write to the console (a request ends the run all the same). A
+// thread other than the run's own, outside the loops' work calls, writes
+// their text whole to the run log and to the console as far as it takes it
+// at once: it shares no stream buffer with the run's thread. Done once the
+// run log's tees are in place, on the run's thread.
+void route_c_streams();
+
+// A C stream of the standard output whose text reaches the console alone,
+// not the run log (the few texts the run prints past the log), unbuffered:
+// a write to it that the console holds is a marked write to the console,
+// and once the run ends for a request it is written without waiting.
+// Standard output itself before route_c_streams().
+std::FILE* unlogged_stream();
+
+// Drops what the C library's own streams of the console hold unwritten
+// (the run log has it already): the process's end does not wait on the
+// console to write it. On the run's thread, on the way out of a run ended
+// by a request.
+void drop_unwritten();
+
 // The console streams (std::cout, std::cerr, std::clog) write from now on
 // through report() alone (std::clog, which the run log does not copy, to
-// the console alone): for the thread that ends the run while the run's own
-// thread is held inside a write to the console, or inside a call, and may
-// hold the streams' own buffers. Nothing is held back; any thread may write.
+// the console alone), and so do the C library's stdout and stderr: for the
+// end of a run for a request, at a safe point or by the thread that ends
+// the run while the run's own thread is held inside a write to the console,
+// or inside a call, and may hold the streams' own buffers. Nothing is held
+// back; any thread may write.
 void route_streams_to_report();
 // Whether route_streams_to_report() ran.
 bool streams_routed();

@@ -369,19 +369,31 @@ volatile std::sig_atomic_t ending_for_request = 0;
     _exit(signum);
 }
 
-// A stop request at a safe point: the signal's line through the console
-// stream, then the normal end of the process, which completes the result
-// files and removes the temporary files. A stop asked for and made cleanly
-// has no call stack worth showing: only a signal that cannot wait gets one.
-// Nothing on the way waits for the console: the run log takes every line,
-// the console as many as it takes at once.
+// The way out of a run ended by a request, on the run's thread: nothing on
+// it waits for the console, whatever kind of file the console is. Every
+// line from here on (the signal's, those of the result files completed,
+// those the libraries print at the end) goes whole into the run log, and to
+// the console as far as it takes it at once; what the C library's own
+// streams of the console hold unwritten is in the run log already and is
+// dropped, so that the process's end does not wait to write it.
+void leave_without_waiting(int signum)
+{
+    console::stop_waiting();
+    console::route_streams_to_report();
+    console::drop_unwritten();
+    if (const char* text = fatal_signal_line(signum))
+        std::cout << text << std::endl;
+}
+
+// A stop request at a safe point: the signal's line, then the normal end of
+// the process, which completes the result files and removes the temporary
+// files. A stop asked for and made cleanly has no call stack worth showing:
+// only a signal that cannot wait gets one.
 [[noreturn]] void end_run_for_signal(int signum)
 {
     ending_for_request = 1;
     reporting = 1;
-    console::stop_waiting();
-    if (const char* text = fatal_signal_line(signum))
-        std::cout << text << std::endl;
+    leave_without_waiting(signum);
     std::exit(signum);
 }
 
@@ -461,10 +473,8 @@ void end_for_late_request()
     const int signum = stop_request::pending;
     ending_for_request = 1;
     reporting = 1;
-    console::stop_waiting();
-    if (const char* text = fatal_signal_line(signum))
-        std::cout << text << std::endl;
-    std::cout.flush();
+    leave_without_waiting(signum);
+    // The files the run wrote through the C library's streams.
     std::fflush(nullptr);
     _exit(signum);
 }
@@ -519,9 +529,12 @@ void note_request(int signum, const siginfo_t* info)
                                "request to end it, from another process or the terminal a second or more later, "
                                "ends it at once).\n";
     // As far as the console takes it at once: the console that holds the
-    // run's own output may take nothing.
-    console::write_at_once(STDOUT_FILENO, name, std::strlen(name));
-    console::write_at_once(STDOUT_FILENO, rest, sizeof rest - 1);
+    // run's own output may take nothing. The run log takes it whole.
+    char note[sizeof rest + 16];
+    const std::size_t name_size = std::strlen(name);
+    std::memcpy(note, name, name_size);
+    std::memcpy(note + name_size, rest, sizeof rest - 1);
+    console::note_request(STDOUT_FILENO, note, name_size + sizeof rest - 1);
 }
 
 void handle(int signum, const siginfo_t* info)

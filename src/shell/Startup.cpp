@@ -28,6 +28,7 @@
 #include "language/grammar/actions.h"
 #include "language/variables.h"
 #include "shell/Banner.h"
+#include "shell/Console.h"
 #include "language/VESKTimer.h"
 #include "output/H5OutputWriter.h"
 #include "zuvparser.hh"
@@ -313,8 +314,8 @@ int start_parser(int argc, char** argv)
     if (FLAG_debug_attach) {
         char host[257] = {0};
         gethostname(host, 256);
-        std::printf("PID %d on %s ready for attach\n", static_cast<int>(getpid()), host);
-        std::fflush(stdout);
+        // To the console alone: the line does not reach the run log.
+        std::fprintf(console::unlogged_stream(), "PID %d on %s ready for attach\n", static_cast<int>(getpid()), host);
         // The wait is a safe point: a signal ends it as it ends the run.
         while (true) {
             sleep(5);
