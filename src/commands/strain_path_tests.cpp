@@ -23,6 +23,7 @@
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/IntegrationPlace.h"
+#include "numerics/ConsoleOnly.h"
 #include "numerics/RoundOff.h"
 
 namespace {
@@ -203,9 +204,9 @@ double recordedValue(Recorded r, const DTensor2& t) {
 }
 
 void printTensor(const DTensor2& t) {
-    std::printf("[%16.8f \t %16.8f \t %16.8f \n", t(0, 0), t(0, 1), t(0, 2));
-    std::printf(" %16.8f \t %16.8f \t %16.8f \n", t(1, 0), t(1, 1), t(1, 2));
-    std::printf(" %16.8f \t %16.8f \t %16.8f] \n", t(2, 0), t(2, 1), t(2, 2));
+    console_only::printf("[%16.8f \t %16.8f \t %16.8f \n", t(0, 0), t(0, 1), t(0, 2));
+    console_only::printf(" %16.8f \t %16.8f \t %16.8f \n", t(1, 0), t(1, 1), t(1, 2));
+    console_only::printf(" %16.8f \t %16.8f \t %16.8f] \n", t(2, 0), t(2, 1), t(2, 2));
 }
 
 // One run of a test: the material, its two result files and the increment.
@@ -491,14 +492,14 @@ int checkBranchLengths(const PathTest& t, const Values& v) {
     return 0;
 }
 
-// The common frame of every strain-path test.
+// The common frame of every strain-path test. Its argument lines, tensor
+// printouts and closing lines reach the console alone, not the run log.
 int runPathTest(const PathTest& t, const Values& v) {
     explicit_step_notes::newStage();
     const MaterialPointCause pointCause;
     std::cout << "\n***  Constitutive Testing ***" << "\n" << t.title << std::flush;
     for (const ArgumentLine& line : t.lines)
-        if (line.format != nullptr) std::printf(line.format, v.of(line.field));
-    std::fflush(stdout);
+        if (line.format != nullptr) console_only::printf(line.format, v.of(line.field));
     if (t.printMaterial) std::cerr << "material_number=" << v.tag << std::endl;
 
     NDMaterialLT* material = theDomain.getNDMaterialLT(v.tag);
@@ -518,11 +519,10 @@ int runPathTest(const PathTest& t, const Values& v) {
     run.stress = material->getStressTensor();
     run.strain = material->getStrainTensor();
     std::cout << "Stress and Strain State before Constitutive Testing\n" << std::flush;
-    std::printf("stress = \n");
+    console_only::printf("stress = \n");
     printTensor(run.stress);
-    std::printf("strain = \n");
+    console_only::printf("strain = \n");
     printTensor(run.strain);
-    std::fflush(stdout);
     if (t.stressControl) run.tangent = material->getTangentTensor();
 
     if (t.confined)
@@ -534,9 +534,8 @@ int runPathTest(const PathTest& t, const Values& v) {
 
     run.stressFile.close();
     run.strainFile.close();
-    std::printf("***  Constitutive Testing Done!  *** \n");
-    std::printf("Strain and stress are output to strain.zuvoutput and stress.zuvoutput, respectively.\n");
-    std::fflush(stdout);
+    console_only::printf("***  Constitutive Testing Done!  *** \n");
+    console_only::printf("Strain and stress are output to strain.zuvoutput and stress.zuvoutput, respectively.\n");
     return 0;
 }
 

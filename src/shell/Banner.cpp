@@ -1,5 +1,6 @@
 #include "shell/Banner.h"
 
+#include "numerics/ConsoleOnly.h"
 #include "numerics/Parallel.h"
 
 #include <cerrno>
@@ -23,11 +24,12 @@
 
 namespace {
 
-// Echoes `line` on the console stream (so that the run log's header holds
-// it as the terminal shows it) and answers it.
+// Echoes `line` on the console alone, where it completes its label (the run
+// log holds the label only: the version-information file and every result
+// file hold the line), and answers it.
 std::string echo_line(const std::string& line)
 {
-    std::cout << line << '\n' << std::flush;
+    console_only::printf("%s\n", line.c_str());
     return line + "\n";
 }
 

@@ -1,5 +1,6 @@
 #include "shell/Console.h"
 
+#include "numerics/ConsoleOnly.h"
 #include "numerics/Parallel.h"
 #include "numerics/StopRequest.h"
 
@@ -189,7 +190,6 @@ ssize_t write_through_console_stream(void* cookie, const char* text, std::size_t
 // The write of a C stream to the console alone: through the stream the
 // process was given, marked as a write to the console; once the run ends
 // for a request, as far as the console takes it at once.
-std::FILE* unlogged_streams[3] = {nullptr, nullptr, nullptr};
 ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
 {
     const int fd = console_of(cookie);
@@ -295,14 +295,14 @@ void route_c_streams()
         return;
     std::FILE* out = c_stream(1, write_through_console_stream);
     std::FILE* err = c_stream(2, write_through_console_stream);
-    std::FILE* alone = c_stream(1, write_to_console_alone);
-    if (!out || !err || !alone) {
-        for (std::FILE* made : {out, err, alone})
+    std::FILE* out_alone = c_stream(1, write_to_console_alone);
+    std::FILE* err_alone = c_stream(2, write_to_console_alone);
+    if (!out || !err || !out_alone || !err_alone) {
+        for (std::FILE* made : {out, err, out_alone, err_alone})
             if (made)
                 std::fclose(made);
         return;
     }
-    unlogged_streams[1] = alone;
     // What the streams the process was given hold goes first.
     std::fflush(stdout);
     std::fflush(stderr);
@@ -310,11 +310,7 @@ void route_c_streams()
     given_streams[2] = stderr;
     stdout = out;
     stderr = err;
-}
-
-std::FILE* unlogged_stream()
-{
-    return unlogged_streams[1] ? unlogged_streams[1] : stdout;
+    console_only::install(out_alone, err_alone);
 }
 
 void drop_unwritten()

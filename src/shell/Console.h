@@ -57,15 +57,13 @@ void stop_waiting();
 // thread other than the run's own, outside the loops' work calls, writes
 // their text whole to the run log and to the console as far as it takes it
 // at once: it shares no stream buffer with the run's thread. Done once the
-// run log's tees are in place, on the run's thread.
+// run log's tees are in place, on the run's thread. It also installs the
+// streams of the few texts that reach the console alone (console_only, in
+// numerics/ConsoleOnly.h): written through the streams the process was
+// given, each write of them that the console holds a marked write to the
+// console, and once the run ends for a request as far as the console takes
+// them at once.
 void route_c_streams();
-
-// A C stream of the standard output whose text reaches the console alone,
-// not the run log (the few texts the run prints past the log), unbuffered:
-// a write to it that the console holds is a marked write to the console,
-// and once the run ends for a request it is written without waiting.
-// Standard output itself before route_c_streams().
-std::FILE* unlogged_stream();
 
 // Drops what the C library's own streams of the console hold unwritten
 // (the run log has it already): the process's end does not wait on the

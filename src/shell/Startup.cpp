@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "numerics/ConsoleOnly.h"
 #include "numerics/MemoryGuard.h"
 #include "numerics/Parallel.h"
 
@@ -28,7 +29,6 @@
 #include "language/grammar/actions.h"
 #include "language/variables.h"
 #include "shell/Banner.h"
-#include "shell/Console.h"
 #include "language/VESKTimer.h"
 #include "output/H5OutputWriter.h"
 #include "zuvparser.hh"
@@ -302,7 +302,9 @@ int start_parser(int argc, char** argv)
         // failed include does: reading standard input in its place would run
         // nothing and end with the status of a success.
         if (!newfile(script.c_str()) && FLAG_interactive_mode != 1) {
-            std::cerr << "Error: could not open the script \"" << script << "\".\nThe run ends here." << std::endl;
+            const std::string reason = newfile_failure();
+            std::cerr << "Error: could not open the script \"" << script << "\""
+                      << (reason.empty() ? std::string() : " (" + reason + ")") << ".\nThe run ends here." << std::endl;
             return 1;
         }
         // The transcript is written in the folder vesk runs in, as every file
@@ -315,7 +317,7 @@ int start_parser(int argc, char** argv)
         char host[257] = {0};
         gethostname(host, 256);
         // To the console alone: the line does not reach the run log.
-        std::fprintf(console::unlogged_stream(), "PID %d on %s ready for attach\n", static_cast<int>(getpid()), host);
+        console_only::printf("PID %d on %s ready for attach\n", static_cast<int>(getpid()), host);
         // The wait is a safe point: a signal ends it as it ends the run.
         while (true) {
             sleep(5);

@@ -11,7 +11,10 @@
  * and does not return for ten minutes, whatever signals come: a library call
  * that cannot be interrupted, or that never ends. Every other call, and
  * every call before the trigger, is the system's; so are the first
- * HELD_CALL_SKIP calls of the name after it, where that is set.
+ * HELD_CALL_SKIP calls of the name after it, where that is set. Where
+ * HELD_CALL_PRINT is set, the named call holds nothing: at each call it
+ * prints that text as a line on the C library's stdout and then on its
+ * stderr, as a library prints its own messages, and is the system's.
  *
  * The stand-ins take and pass on sixteen integer-class arguments: every
  * argument of these calls is a pointer or an integer (the Fortran ones pass
@@ -23,6 +26,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -35,9 +39,18 @@ static void hold_if_named(const char* name)
     const char* wanted = getenv("HELD_CALL_NAME");
     if (wanted == NULL)
         wanted = "dpotrf_";
+    if (strcmp(wanted, name) != 0)
+        return;
+    const char* print = getenv("HELD_CALL_PRINT");
+    if (print != NULL) {
+        printf("%s (stdout)\n", print);
+        fflush(stdout);
+        fprintf(stderr, "%s (stderr)\n", print);
+        return;
+    }
     const char* trigger = getenv("HELD_CALL_TRIGGER");
     const char* inside = getenv("HELD_CALL_INSIDE");
-    if (strcmp(wanted, name) != 0 || trigger == NULL || inside == NULL || access(trigger, F_OK) != 0)
+    if (trigger == NULL || inside == NULL || access(trigger, F_OK) != 0)
         return;
     /* The first HELD_CALL_SKIP calls after the trigger pass (a workspace
      * query before the call itself). */

@@ -13,9 +13,13 @@
 # at once at a second request from another process; the run log holds the
 # request's note, on a line of its own where it came, and the report after
 # it whole and in order; every result file is complete. Beside them, the
-# text the run prints through the C library's streams (a material-point
-# test prints its lines so): it reaches the run log as it reaches the
-# console, and a console that stops taking it holds no request.
+# text the run prints through the C library's streams (a library's own
+# lines: HELD_CALL_PRINT has the held call print them) reaches the run log
+# as it reaches the console, while the few texts the run prints to the
+# console alone (a material-point test's argument lines, tensors and
+# closing lines, the system's reason an include fails, the banner's
+# run-time user and system) reach the console and not the run log; a
+# console that stops taking one of those holds no request either.
 set -u
 VESK="$1"
 HELD="$2"
@@ -59,6 +63,16 @@ i = 0; while (i < 10000000) { i += 1; };
 simulate constitutive testing strain control pure shear use material No 1 confinement_strain = 0.001 strain_increment_size = 1e-4 maximum_strain = 1e-3 number_of_increment = 100;
 bye;
 EOF
+# An include of a file that cannot be read, after the same loop: the
+# system's reason is the first text after the loop.
+cat >include.zuv <<'EOF'
+print "busy loop starts";
+i = 0; while (i < 10000000) { i += 1; };
+include "no_such_file.zuv";
+bye;
+EOF
+# A stage whose solver's library prints lines of its own.
+shaken_block lib 2 1 UMFPack >lib.zuv
 
 "$python" - "$VESK" "$HELD" "$REFUSE" <<'PY'
 import errno, fcntl, glob, os, re, signal, socket, subprocess, sys, time
@@ -264,6 +278,19 @@ def check_log(label, moment, again, states):
     return lines
 
 
+# The run log is what the console shows but for the texts of the console
+# alone.
+def console_alone(shown):
+    """The console's text without the texts that reach the console alone."""
+    text = re.sub(rb"(Runtime (User      |Sysinfo   ): )[^\n]*\n", rb"\1", shown)
+    text = re.sub(rb"(?m)^(confine_strain|strain_incr|max_strain|number_of_incr) += -?[0-9]+\.[0-9]{6} \n", b"", text)
+    text = re.sub(rb"(?m)^(stress|strain) = \n", b"", text)
+    text = re.sub(rb"(?m)^[\[ ]( +-?[0-9]+\.[0-9]{8} \t){2} +-?[0-9]+\.[0-9]{8}\]? \n", b"", text)
+    text = text.replace(b"***  Constitutive Testing Done!  *** \n", b"")
+    text = text.replace(b"Strain and stress are output to strain.zuvoutput and stress.zuvoutput, respectively.\n", b"")
+    return text.replace(b"no_such_file.zuv: No such file or directory\n", b"")
+
+
 def run_case(kind, moment, again=False):
     label = "%s, the request %s%s" % (
         {"pipe": "a pipe", "pty": "a terminal", "socket": "a socket",
@@ -318,7 +345,7 @@ def run_case(kind, moment, again=False):
             shown = console.drain()
             log = "\n".join(lines).encode()
             # (A socket holds some 200 of the run's writes, a pipe 64 KiB.)
-            if len(shown) < 4000 or not log.startswith(shown[:-200]):
+            if len(shown) < 4000 or not log.startswith(console_alone(shown)[:-200]):
                 fail(label, "the console's copy (%d bytes) is not the start of the run log" % len(shown))
     finally:
         if p.poll() is None:
@@ -333,41 +360,80 @@ for kind in ("pipe", "pty", "socket", "unreopenable"):
 run_case("socket", "write", again=True)
 run_case("unreopenable", "call", again=True)
 
-# The text of the C library's streams: a run whose console takes it all
-# prints on its console what its run log holds, the material-point test's
-# lines with it.
-label = "a material-point test, its console a file"
-clean()
-with open("console.txt", "wb") as out:
-    status = subprocess.run([VESK, "-n", "-f", "clib.zuv"], stdin=subprocess.DEVNULL, stdout=out,
-                            stderr=subprocess.STDOUT).returncode
-shown = open("console.txt", "rb").read()
-logs = glob.glob("vesk_*.log")
-log = open(logs[0], "rb").read() if len(logs) == 1 else b""
-if status != 0:
-    fail(label, "status %d" % status)
-for line in (b"\nconfine_strain    = 0.001000 \n", b"***  Constitutive Testing Done!  *** \n"):
-    if line not in shown:
-        fail(label, "the console lacks %r" % line)
-if shown != log:
-    fail(label, "the run log (%d bytes) is not what the console shows (%d bytes)" % (len(log), len(shown)))
+def run_to_file(script, env=None):
+    clean()
+    with open("console.txt", "wb") as out:
+        status = subprocess.run([VESK, "-n", "-f", script], stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, env=env).returncode
+    shown = open("console.txt", "rb").read()
+    logs = glob.glob("vesk_*.log")
+    return status, shown, open(logs[0], "rb").read() if len(logs) == 1 else b""
 
-# The same test, its console a pipe that takes the run's text up to the
-# first line the C library's stream prints and stops there: the request
-# ends the run 2 s after it, and the run log holds that line.
-label = "a console that stops at a line of the C library's stream"
-start_at = shown.index(MARK + b"\n") + len(MARK) + 1
-room = shown.index(b"confine_strain    = ", start_at) - start_at
-clean()
-console = Console("pipe")
-p = subprocess.Popen([VESK, "-n", "-f", "clib.zuv"], stdin=subprocess.DEVNULL, stdout=console.child,
-                     stderr=console.child)
-console.after_start()
-try:
-    seen, got = console.read_until(MARK + b"\n", p.pid)
-    if not seen or not got.endswith(MARK + b"\n"):
-        fail(label, "the run's text up to its loop did not come as expected")
-    else:
+
+def check_console_alone(label, status, want_status, shown, log, alone, logged):
+    if status != want_status:
+        fail(label, "status %d, expected %d" % (status, want_status))
+    for text in alone + logged:
+        if text not in shown:
+            fail(label, "the console lacks %r" % text)
+    for text in alone:
+        if text in log:
+            fail(label, "the run log holds %r" % text)
+    for text in logged:
+        if text not in log:
+            fail(label, "the run log lacks %r" % text)
+    if console_alone(shown) != log:
+        fail(label, "the run log (%d bytes) is not what the console shows (%d bytes) but for the texts of the "
+             "console alone" % (len(log), len(shown)))
+
+
+user = subprocess.run(["whoami"], capture_output=True).stdout
+banner_alone = [b"Runtime User      : " + user]
+
+label = "a material-point test, its console a file"
+status, clib_shown, log = run_to_file("clib.zuv")
+check_console_alone(label, status, 0, clib_shown, log,
+                    banner_alone + [b"\nconfine_strain    = 0.001000 \n", b"\nstress = \n", b"\nstrain = \n",
+                                    b"\n[      0.00000000 \t       0.00000000 \t       0.00000000 \n",
+                                    b"***  Constitutive Testing Done!  *** \n",
+                                    b"Strain and stress are output to strain.zuvoutput and stress.zuvoutput"],
+                    [b"***  Constitutive Testing ***\n", b"Stress and Strain State before Constitutive Testing\n"])
+# The run log holds the banner's labels alone, run on into the next line.
+if b"\nRuntime User      : Runtime Sysinfo   : Current Time      : " not in log:
+    fail(label, "the run log's banner lacks its run-time labels run on into the next line")
+
+label = "an include of a missing file, its console a file"
+status, include_shown, log = run_to_file("include.zuv")
+check_console_alone(label, status, 1, include_shown, log, [b"\nno_such_file.zuv: No such file or directory\n"],
+                    [b'Error: (include) could not include "no_such_file.zuv", named in "include.zuv" '
+                     b'(No such file or directory): give the path'])
+
+label = "a library's own lines on the C library's streams, its console a file"
+# (On one thread: the factorisation's calls on others print their lines
+# whole to the run log and the console, in the order the threads come.)
+env = dict(os.environ, LD_PRELOAD=HELD, HELD_CALL_NAME="dpotrf_", HELD_CALL_PRINT="a library's line",
+           OMP_NUM_THREADS="1")
+status, shown, log = run_to_file("lib.zuv", env)
+check_console_alone(label, status, 0, shown, log, [],
+                    [b"\na library's line (stdout)\n", b"\na library's line (stderr)\n"])
+
+
+def stop_at_console_alone(label, script, shown, text, before):
+    """The run, its console a pipe that takes the run's text up to `text` (of
+    the console alone, the first after the loop) and stops there: the request
+    ends the run 2 s after it; the run log holds `before`, printed before it,
+    and lacks `text`."""
+    start_at = shown.index(MARK + b"\n") + len(MARK) + 1
+    room = shown.index(text, start_at) - start_at
+    clean()
+    console = Console("pipe")
+    p = subprocess.Popen([VESK, "-n", "-f", script], stdin=subprocess.DEVNULL, stdout=console.child,
+                         stderr=console.child)
+    console.after_start()
+    try:
+        seen, got = console.read_until(MARK + b"\n", p.pid)
+        if not seen or not got.endswith(MARK + b"\n"):
+            return fail(label, "the run's text up to its loop did not come as expected")
         # Full but for the bytes of the lines before it: the pipe's pages
         # full, the last one but for those bytes, which the run's next
         # small writes fill.
@@ -376,19 +442,28 @@ try:
             os.write(console.filler, b"f" * 4095 + b"\n")
         os.write(console.filler, b"f" * (4096 - room - 1) + b"\n")
         if not held_in_write(p.pid):
-            fail(label, "the run was never held")
-        else:
-            start = time.time()
-            p.send_signal(signal.SIGTERM)
-            await_end(p, start, label)
-            lines = check_log(label, "write", False, None)
-            if lines and not any(l.startswith("confine_strain    = 0.001000") for l in lines):
-                fail(label, "the run log lacks the line the console stopped at")
-finally:
-    if p.poll() is None:
-        p.kill()
-        p.wait()
-    console.close()
+            return fail(label, "the run was never held")
+        start = time.time()
+        p.send_signal(signal.SIGTERM)
+        await_end(p, start, label)
+        lines = check_log(label, "write", False, None)
+        if lines:
+            log = "\n".join(lines)
+            if text.decode() in log:
+                fail(label, "the run log holds the text the console stopped at")
+            if before.decode() not in log:
+                fail(label, "the run log lacks %r, printed before it" % before)
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        console.close()
+
+
+stop_at_console_alone("a console that stops at a material-point test's line", "clib.zuv", clib_shown,
+                      b"confine_strain    = ", b"Test condition: Pure Shear with Strain Control")
+stop_at_console_alone("a console that stops at the reason an include fails", "include.zuv", include_shown,
+                      b"no_such_file.zuv: No such file or directory", MARK)
 
 sys.exit(1 if failed else 0)
 PY

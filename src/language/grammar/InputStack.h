@@ -34,6 +34,10 @@ constexpr int max_include_depth = 64;
 // Opens `path` and pushes it; 1 on success, 0 (with a message naming the file)
 // when it cannot be opened or the nesting is too deep.
 int newfile(const char* path);
+// Why the last newfile failed, as the system tells it ("No such file or
+// directory"): its failure message shows it on the console alone, not in
+// the run log. Empty where no system error was why (files nested too deep).
+std::string newfile_failure();
 // Pushes the terminal; 0 when the process has no standard input. When
 // standard input is a file or a pipe that is being scanned already, nothing
 // is pushed: reading simply goes on there.

@@ -33,6 +33,7 @@
 #include "commands/session.h"
 #include "language/VESKunits.h"
 #include "language/failures.h"
+#include "numerics/ConsoleOnly.h"
 #include "numerics/StopRequest.h"
 #include "numerics/TextFile.h"
 #include "language/grammar/InputStack.h"
@@ -762,6 +763,8 @@ void include_failed(yy::location* loc, const std::string& name, const std::strin
     // files are nested too deep, or the file may not be read).
     const bool from_cut =
         !quoted.empty() && (newfile_error == ENOENT || newfile_error == ENOTDIR || newfile_error == EISDIR);
+    const std::string reason = newfile_failure();
+    const std::string why = reason.empty() ? " (the line above says why)" : " (" + reason + ")";
     if (name.empty()) {
         std::cerr << "Error: an include line " << (in == "standard input" ? "of " : "in ") << in << " names no file"
                   << (quoted.empty() ? "" : ": " + quoted) << "." << std::endl;
@@ -769,7 +772,7 @@ void include_failed(yy::location* loc, const std::string& name, const std::strin
         const auto [shown, cut] = cut_include_name(quoted);
         const std::string what = cut == "a tab" ? "tab" : "blank";
         std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
-                  << " (the line above says why): the include line names \"" << shown << "\", which holds " << cut
+                  << why << ": the include line names \"" << shown << "\", which holds " << cut
                   << ", where a name ends, so only \"" << name
                   << "\" was looked for; an include takes a path without blanks or tabs: rename the file, or the "
                      "folder, whose name holds the " << what << "." << std::endl;
@@ -778,7 +781,7 @@ void include_failed(yy::location* loc, const std::string& name, const std::strin
                   << " (the line above says why)." << std::endl;
     } else {
         std::cerr << "Error: (include) could not include \"" << name << "\", named in " << in
-                  << " (the line above says why): give the path of a script file that exists and can be read (a "
+                  << why << ": give the path of a script file that exists and can be read (a "
                      "relative path is taken from the folder the run was started in)."
                   << std::endl;
     }
@@ -906,7 +909,7 @@ void push(FILE* stream, const std::string& name)
 {
     auto* record = new (std::nothrow) input_record;
     if (!record) {
-        std::perror("Out of memory.");
+        console_only::perror("Out of memory.");
         std::exit(1);
     }
     if (!curbs && YY_CURRENT_BUFFER) {
@@ -916,7 +919,7 @@ void push(FILE* stream, const std::string& name)
         // and the run reads it to its end.
         auto* bottom = new (std::nothrow) input_record;
         if (!bottom) {
-            std::perror("Out of memory.");
+            console_only::perror("Out of memory.");
             std::exit(1);
         }
         bottom->buffer = YY_CURRENT_BUFFER;
@@ -963,7 +966,7 @@ int newfile(const char* path)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         errno = newfile_error = EISDIR;
-        std::perror(path);
+        console_only::perror(path);
         return 0;
     }
     // A FIFO (a named pipe, or a process substitution's /dev/fd/N) opened
@@ -978,7 +981,7 @@ int newfile(const char* path)
         if (const std::string why = text_file::accessRefusal(path); !why.empty())
             std::cerr << "Error: " << why << "." << std::endl;
         else
-            errno = newfile_error, std::perror(path);
+            errno = newfile_error, console_only::perror(path);
         return 0;
     }
     const int flags = fcntl(fd, F_GETFL);
@@ -986,13 +989,19 @@ int newfile(const char* path)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* stream = fdopen(fd, "r");
     if (!stream) {
-        std::perror(path);
+        newfile_error = errno;
+        console_only::perror(path);
         ::close(fd);
         return 0;
     }
     push(stream, path);
     std::cout << "Including: \"" << path << "\"\n" << std::endl;
     return 1;
+}
+
+std::string newfile_failure()
+{
+    return newfile_error > 0 ? std::strerror(newfile_error) : "";
 }
 
 namespace {
@@ -1014,7 +1023,7 @@ bool reading_redirected_stdin()
 int newstdin()
 {
     if (!stdin || fcntl(STDIN_FILENO, F_GETFD) == -1) {
-        std::perror("Could not open STDIN!");
+        console_only::perror("Could not open STDIN!");
         return 0;
     }
     if (reading_redirected_stdin()) {
