@@ -148,15 +148,17 @@ PY
     [ "$how" = stays ] && check_told_bound "$log" "$label"
     # The console's copy: what the run printed, from its start, cut short
     # (the filler written into the full FIFO and the lines it took at once
-    # of the report aside).
+    # of the report aside, and the banner's run-time user and system, which
+    # reach the console alone).
     if [ "$script" = printing ]; then
       "$python" - "$log" console.txt <<'PY' || fail "$label: the console's copy is not the start of the run log"
-import sys
+import re, sys
 log = open(sys.argv[1], "rb").read()
 console = open(sys.argv[2], "rb").read()
 cut = console.find(b"Caught SIGTERM")
 if cut >= 0:
     console = console[:cut]
+console = re.sub(rb"(Runtime (User      |Sysinfo   ): )[^\n]*\n", rb"\1", console)
 if len(console) < 60000 or not log.startswith(console[:-200]):
     sys.exit("%d bytes on the console" % len(console))
 PY
