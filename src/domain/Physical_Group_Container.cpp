@@ -1,5 +1,6 @@
 #include "domain/Physical_Group_Container.h"
 
+#include <atomic>
 #include <cctype>
 #include <iostream>
 
@@ -48,7 +49,10 @@ bool Physical_Group_Container::definePhysicalGroup(std::string name) {
     // A name defined already keeps its group and its items: the statement
     // changes nothing, which it says, and succeeds.
     const auto [group, added] = physicalGroupMap.emplace(name, std::set<int>{});
-    if (!added) {
+    if (added) {
+        static std::atomic<std::uint64_t> defined{0};
+        identities[name] = ++defined;
+    } else {
         std::string kind = groupType;
         for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::size_t items = group->second.size();
@@ -82,7 +86,13 @@ bool Physical_Group_Container::addToPhysicalGroup(std::string name, std::set<int
 bool Physical_Group_Container::removePhysicalGroup(std::string name) {
     if (find(name) == nullptr) return false;
     physicalGroupMap.erase(name);
+    identities.erase(name);
     return true;
+}
+
+std::uint64_t Physical_Group_Container::identityOf(const std::string& name) const {
+    const auto it = identities.find(name);
+    return it != identities.end() ? it->second : 0;
 }
 
 std::set<int> Physical_Group_Container::getPhysicalGroupSet(std::string name) const {

@@ -1,6 +1,7 @@
 #ifndef VESK_DOMAIN_PHYSICAL_GROUP_CONTAINER_H
 #define VESK_DOMAIN_PHYSICAL_GROUP_CONTAINER_H
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +24,11 @@ public:
     std::set<int> getPhysicalGroupSet(std::string name) const;
     std::map<std::string, std::set<int>> getPhysicalGroupMap() const { return physicalGroupMap; }
     bool printPhysicalGroup(std::string name) const;
+    // The group of that name, told from every group defined before or after
+    // under it: a number given at its definition, never given again in the
+    // run (a group removed and defined anew is another group); 0 where no
+    // group has the name.
+    std::uint64_t identityOf(const std::string& name) const;
 
     // Each group becomes a dataset of the result file, named after the
     // group: a name can be one when it is not empty, not "." and holds no "/".
@@ -35,6 +41,7 @@ private:
     const std::set<int>* find(const std::string& name) const;
 
     std::map<std::string, std::set<int>> physicalGroupMap;
+    std::map<std::string, std::uint64_t> identities;
     std::string groupType;
 };
 

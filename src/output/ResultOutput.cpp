@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -36,16 +37,18 @@ namespace {
 // others are left out of the file, so that every tag a group dataset holds
 // is one of the file's mesh, and named once a run for each group, at the
 // first file that leaves any out (each later stage's file leaves them out
-// alike: a warning at each would say nothing new).
-std::vector<int> groupItemsOfModel(Domain& domain, const char* kind, const std::string& name,
+// alike: a warning at each would say nothing new). A group is told by its
+// identity (`group`): one removed and defined anew under its name, as the
+// warning advises, is another group, with a warning of its own.
+std::vector<int> groupItemsOfModel(Domain& domain, const char* kind, const std::string& name, std::uint64_t group,
                                    const std::set<int>& tags, const std::string& file) {
     std::vector<int> present, missing;
     const bool nodes = std::string(kind) == "Node";
     for (const int tag : tags)
         (nodes ? domain.getNode(tag) != nullptr : domain.getElement(tag) != nullptr) ? present.push_back(tag)
                                                                                       : missing.push_back(tag);
-    static std::set<std::string> told;
-    if (missing.empty() || !told.insert(std::string(kind) + '\n' + name).second) return present;
+    static std::set<std::pair<std::string, std::uint64_t>> told;
+    if (missing.empty() || !told.emplace(std::string(kind) + '\n' + name, group).second) return present;
     const char* noun = nodes ? "node" : "element";
     std::ostringstream listed;
     const std::size_t shown = std::min<std::size_t>(missing.size(), 8);
@@ -556,7 +559,8 @@ int ResultOutput::writeMeshIfDue() {
                                        {"Element", &domain.getElementGroups()}})
         for (const auto& [name, tags] : groups->getPhysicalGroupMap())
             if (!tags.empty()) {
-                const std::vector<int> sorted = groupItemsOfModel(domain, kind, name, tags, w.getFileName());
+                const std::vector<int> sorted =
+                    groupItemsOfModel(domain, kind, name, groups->identityOf(name), tags, w.getFileName());
                 if (!sorted.empty()) w.writePhysicalGroupData(kind, name, sorted, static_cast<int>(sorted.size()));
             }
     w.DeleteMeshArrays();

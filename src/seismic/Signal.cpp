@@ -370,15 +370,46 @@ int checkProfile(std::ostream& out, const char* owner, const std::vector<const s
                  const std::vector<double>& rho, const std::vector<double>& damp, const std::vector<double>& thick,
                  double leastThickness, const ProfileSource* source, const std::string& dealt);
 
-// The columns (`columns` as dealColumns gives them: the velocities, rho,
-// damping and thickness) pass every check of a soil profile without a word.
-bool passesQuietly(const char* owner, const std::vector<std::vector<double>>& columns) {
+// What the checks of a soil profile make of `columns` (as dealColumns gives
+// them: the velocities, rho, damping and thickness): refused, warned of, or
+// passed without a word.
+enum class Reading { refused, warned, quiet };
+Reading readingOf(const char* owner, const std::vector<std::vector<double>>& columns) {
     std::vector<const std::vector<double>*> velocities;
     for (std::size_t v = 0; v + 3 < columns.size(); ++v) velocities.push_back(&columns[v]);
     const std::size_t r = velocities.size();
     std::ostringstream said;
-    return checkProfile(said, owner, velocities, columns[r], columns[r + 1], columns[r + 2], 0.0, nullptr, "") > 0 &&
-           said.str().empty();
+    if (checkProfile(said, owner, velocities, columns[r], columns[r + 1], columns[r + 2], 0.0, nullptr, "") < 0)
+        return Reading::refused;
+    return said.str().empty() ? Reading::quiet : Reading::warned;
+}
+
+// The rows that `columns` (as readingOf takes them, the top layer first)
+// give, in the units the checks read: at most six rows, else the first
+// three, the count of the layers and the half-space's.
+std::string rowsOf(const std::vector<std::vector<double>>& columns) {
+    const std::size_t r = columns.size() - 3;  // the velocities
+    const std::size_t rows = columns[0].size();
+    std::ostringstream text;
+    const auto row = [&](std::size_t k) {
+        if (k + 1 == rows)
+            text << "the half-space ";
+        else
+            text << "layer " << k + 1 << " ";
+        text << "Vs = " << columns[0][k];
+        if (r > 1) text << ", Vp = " << columns[1][k];
+        text << " m/s, rho = " << columns[r][k] << " kg/m^3, damping ratio " << columns[r + 1][k];
+        if (k + 1 < rows) text << ", " << columns[r + 2][k] << " m thick";
+    };
+    for (std::size_t k = 0; k < rows; ++k) {
+        if (rows > 6 && k == 3) {
+            text << "... (" << rows - 1 << " layers); ";
+            k = rows - 1;
+        }
+        row(k);
+        if (k + 1 < rows) text << "; ";
+    }
+    return text.str();
 }
 
 // The numbers of a profile read from the bottom up: the half-space's row
@@ -454,15 +485,35 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     };
     // The refusals below go by where the lines break: a profile whose lines
     // stand for rows of another order or form. A profile of the top down
-    // whose line breaks fall inside its rows may break so too: its numbers,
-    // read in turn, pass every check of a soil without a word, where read
-    // from the bottom up they do not; it is read, not refused.
-    int readsInTurn = -1;
+    // whose line breaks fall inside its rows may break so too. Its numbers
+    // are read in turn only where read so they pass every check of a soil
+    // without a word and read from the bottom up they make no soil profile
+    // (a check refuses them: a damping of 1900 %); a reading from the bottom
+    // up that only draws a warning is one the file may mean. Where both
+    // readings make a profile, the refusal of a layout that shows one
+    // written from the bottom up tells what each gives.
+    Reading inTurn = Reading::refused, fromBelow = Reading::quiet;
+    bool judged = false;
+    const auto judge = [&] {
+        if (!judged && n % width == width - 1) {
+            inTurn = readingOf(owner, dealColumns(numbers, factors));
+            fromBelow = readingOf(owner, readFromTheBottomUp(numbers, factors));
+        }
+        judged = true;
+    };
     const auto valuesReadInTurn = [&] {
-        if (readsInTurn < 0)
-            readsInTurn = n % width == width - 1 && passesQuietly(owner, dealColumns(numbers, factors)) &&
-                          !passesQuietly(owner, readFromTheBottomUp(numbers, factors));
-        return readsInTurn == 1;
+        judge();
+        return inTurn == Reading::quiet && fromBelow == Reading::refused;
+    };
+    // Where both readings make a profile: what each gives, ending the
+    // refusal of a layout that shows a profile written from the bottom up.
+    const auto bothReadings = [&]() -> std::string {
+        judge();
+        if (n % width != width - 1 || inTurn == Reading::refused || fromBelow == Reading::refused) return "";
+        return " Its numbers make a soil profile read either way, and the file does not tell which it means: read "
+               "from the bottom up (the half-space's row first), " +
+               rowsOf(readFromTheBottomUp(numbers, factors)) + "; dealt out to the columns in turn (the top layer's "
+               "row first), " + rowsOf(dealColumns(numbers, factors)) + ".";
     };
     const bool rowALine =
         rows.size() >= 2 && std::all_of(rows.begin(), rows.end(), [&](const number_file::LineCount& line) {
@@ -475,7 +526,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                   << ", as a profile written from the bottom up. The rows go from the top down: the top layer "
                      "first, each layer's row ending with its thickness, and the half-space's row last, without a "
                      "thickness."
-                  << std::endl;
+                  << bothReadings() << std::endl;
         return false;
     }
     if (rowALine)
@@ -573,10 +624,34 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                       << (a == 0 ? ", as a profile written from the bottom up" : "") << ": each layer's row holds "
                       << width << " (" << names << "), the rows from the top layer down, and only the last row, the "
                       << "half-space's, " << width - 1 << "; dealt out in turn, the numbers would go to other columns "
-                      << "than the lines show." << std::endl;
+                      << "than the lines show." << (a == 0 ? bothReadings() : std::string()) << std::endl;
+            return false;
+        }
+        if (holds(rows.front(), width - 1) && !valuesReadInTurn()) {
+            std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
+                      << rows.front().line << " holds " << width - 1
+                      << " numbers, as the half-space's row, above the numbers of the lines below it, as a profile "
+                         "written from the bottom up: dealt out in turn, its numbers would go to other columns, every "
+                         "layer read shifted by one. The rows go from the top down, each layer's row of "
+                      << width << " (" << names << ") and the half-space's row of " << width - 1
+                      << " last; a first row split over lines is written on one." << bothReadings() << std::endl;
             return false;
         }
     }
+    // Lines that show the rows from the top down (the first row split over
+    // lines) may show a profile written from the bottom up too, the
+    // half-space's row alone on the first line: where its numbers make a
+    // profile read either way, the file does not tell which it means.
+    if (rows.size() >= 2 && layout.topDownWays > 0 && holds(rows.front(), width - 1))
+        if (const std::string both = bothReadings(); !both.empty()) {
+            std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
+                      << rows.front().line << " holds " << width - 1
+                      << " numbers, as the half-space's row does first in a profile written from the bottom up, and "
+                         "the lines may show as well a profile from the top down whose first row is split over lines."
+                      << both << " The rows go from the top down, each layer's row of " << width << " (" << names
+                      << ") on a line and the half-space's row of " << width - 1 << " last." << std::endl;
+            return false;
+        }
     columns = dealColumns(numbers, factors);
     if (source != nullptr) {
         source->numberLines = std::move(lines);
@@ -584,10 +659,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         // The lines tell the rows where they stand for one set of rows
         // alone, the half-space's last.
         source->dealt = layout.topDownWays != 1 || layout.ways != 1;
-        if (source->dealt) {
-            source->bottomUp = readFromTheBottomUp(numbers, factors);
-            source->firstLineHalfSpace = rows.size() >= 2 && layout.topDownWays == 0 && holds(rows.front(), width - 1);
-        }
+        if (source->dealt) source->bottomUp = readFromTheBottomUp(numbers, factors);
     }
     return true;
 }
@@ -1015,26 +1087,6 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                  << " m thick). If it was so written, write the rows from the top down, the half-space's last, a row "
                     "a line.";
             dealt = note.str();
-            // A first line of as many numbers as the half-space's row, above
-            // the others, is the half-space's row of such a profile: it is
-            // refused, as a profile whose lines show its rows from the bottom
-            // up is.
-            if (source->firstLineHalfSpace) {
-                const std::size_t width = source->width;
-                std::cerr << "Error: (" << statementOf(owner) << ") file \"" << source->file << "\", line "
-                          << source->numberLines.front() << " holds " << width - 1
-                          << " numbers, as the half-space's row, above the numbers of the lines below it, as a "
-                             "profile written from the bottom up: dealt out in turn, its numbers give values that "
-                             "the checks of a soil profile refuse or warn of, and read from the bottom up values "
-                             "that pass them all (the half-space Vs = "
-                          << b[0].back() << " m/s, rho = " << b[r].back() << " kg/m^3; the top layer Vs = "
-                          << b[0].front() << " m/s, " << b[r + 2].front()
-                          << " m thick). The rows go from the top down, each layer's row of " << width << " ("
-                          << (r > 1 ? "Vs, Vp, rho, damping and thickness" : "Vs, rho, damping and thickness")
-                          << ") and the half-space's row of " << width - 1
-                          << " last; a first row split over lines is written on one." << std::endl;
-                return -1;
-            }
         }
     }
     return checkProfile(std::cerr, owner, velocities, rho, damp, thick, leastThickness, source, dealt);

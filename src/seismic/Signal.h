@@ -129,11 +129,9 @@ struct ProfileSource {
     // Where the lines do not show the rows: the columns (scaled, the top
     // layer first) that the numbers give read as a profile written from the
     // bottom up, the half-space's row first and the layers' from the bottom
-    // one up; and whether the first line holds as many numbers as the
-    // half-space's row. The checks of the values tell a profile written so
-    // only where that reading passes them all and the one in turn does not.
+    // one up. The checks of the values tell a profile written so only where
+    // that reading passes them all and the one in turn does not.
     std::vector<std::vector<double>> bottomUp;
-    bool firstLineHalfSpace = false;
     // The line of the number of row `row` (from 0) in `column`; 0 where the
     // profile was not read from a file.
     number_file::LineNumber lineOf(std::size_t row, std::size_t column) const {

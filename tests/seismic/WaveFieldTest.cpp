@@ -603,9 +603,13 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
         {"bottom up, its layers on one line", "1500 2400 1\n450 2100 2 8 300 2000 3 10 220 1900 4 8 150 1800 5 4\n",
          0.01, -1,
          {"Error: (add wave field) file \"@\", line 1 holds 3 numbers, as the half-space's row, above the numbers of "
-          "the lines below it, as a profile written from the bottom up: dealt out in turn, its numbers give values "
-          "that the checks of a soil profile refuse or warn of, and read from the bottom up values that pass them all "
-          "(the half-space Vs = 1500 m/s, rho = 2400 kg/m^3; the top layer Vs = 150 m/s, 4 m thick)"},
+          "the lines below it, as a profile written from the bottom up",
+          "Its numbers make a soil profile read either way, and the file does not tell which it means: read from the "
+          "bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m "
+          "thick; layer 2 Vs = 220 m/s",
+          "the half-space Vs = 1500 m/s, rho = 2400 kg/m^3, damping ratio 0.01; dealt out to the columns in turn (the "
+          "top layer's row first), layer 1 Vs = 1500 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 450 m thick; layer 2 "
+          "Vs = 2100 m/s, rho = 2 kg/m^3"},
          false},
         {"the half-space's row amid split rows", "100 2000 0.05 20\n300 2200 0.01\n150 2100\n0.02 10\n", 1, -1,
          {"Error: (add wave field) file \"@\", line 2 holds 3 numbers, a row without a thickness, the half-space's, "
@@ -660,6 +664,140 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
     EXPECT_EQ(inclined.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1, 1, 1, 1, 1), -1);
     said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Error: (add wave field type Inclined_Plane_Wave) " + refused), std::string::npos) << said;
+}
+
+// Every split over lines of a profile's numbers (one and two layers, four
+// and five columns; in m/s, kg/m^3 and a damping ratio, in m/s, kg/m^3 and
+// per cent, in km/s, t/m^3 and per cent; with a top layer of 950 kg/m^3,
+// which the checks warn of, and without). Written from the bottom up, a
+// split whose lines show its rows (the half-space's row alone on the first
+// line, or each row on lines of its own where the lines show no rows from
+// the top down) is refused, whatever warning the
+// numbers read from the bottom up draw: dealt out in turn they make another
+// soil. Written from the top down, every split reads the profile's rows, or
+// is refused where its first line holds the half-space's count of numbers
+// alone and the numbers read from the bottom up make a profile too, the
+// refusal giving both readings; where read from the bottom up they make no
+// profile (a damping of 400 % from a thickness of 4 m), every split reads.
+TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
+    struct Row {
+        double Vs, Vp, rho, damping, thickness;  // SI, a damping ratio; the half-space's thickness unused
+    };
+    const struct {
+        const char* name;
+        double velocity, density, damping;  // the file's units: the factors to m/s, kg/m^3 and a ratio
+    } units[] = {{"m/s, kg/m^3, ratio", 1, 1, 1}, {"m/s, kg/m^3, per cent", 1, 1, 0.01},
+                 {"km/s, t/m^3, per cent", 1000, 1000, 0.01}};
+    // A cerr that gathers what a read says, cheaply (no file per read).
+    struct Said {
+        std::ostringstream text;
+        std::streambuf* before = std::cerr.rdbuf(text.rdbuf());
+        ~Said() { std::cerr.rdbuf(before); }
+    };
+    for (const bool five : {false, true})
+        for (const int layers : {1, 2})
+            for (const bool light : {false, true})
+                for (const auto& u : units) {
+                    // Two layers of five columns make 8192 splits: walked
+                    // in km/s, t/m^3 and per cent, the units in which the
+                    // numbers read from the bottom up draw warnings alone.
+                    if (five && layers == 2 && (light || u.velocity == 1.0)) continue;
+                    std::vector<Row> rows = {{150, 350, light ? 950.0 : 1800.0, 0.05, 4}, {220, 500, 1900, 0.04, 8},
+                                             {1000, 2000, 2400, 0.01, 0}};
+                    if (layers == 1) rows.erase(rows.begin() + 1);
+                    const std::size_t width = five ? 5 : 4;
+                    const auto numbersOf = [&](const Row& r, bool halfSpace) {
+                        std::vector<std::string> out;
+                        const auto put = [&](double v) {
+                            std::ostringstream text;
+                            text << v;
+                            out.push_back(text.str());
+                        };
+                        put(r.Vs / u.velocity);
+                        if (five) put(r.Vp / u.velocity);
+                        put(r.rho / u.density);
+                        put(r.damping / u.damping);
+                        if (!halfSpace) put(r.thickness);
+                        return out;
+                    };
+                    std::vector<std::string> topDown, bottomUp;
+                    for (std::size_t k = 0; k < rows.size(); ++k) {
+                        const auto row = numbersOf(rows[k], k + 1 == rows.size());
+                        topDown.insert(topDown.end(), row.begin(), row.end());
+                    }
+                    for (std::size_t k = rows.size(); k-- > 0;) {
+                        const auto row = numbersOf(rows[k], k + 1 == rows.size());
+                        bottomUp.insert(bottomUp.end(), row.begin(), row.end());
+                    }
+                    const std::size_t n = topDown.size();
+                    // Read from the bottom up (by hand), the top-down
+                    // numbers give the bottom layer the top layer's
+                    // thickness as its Vs, the next Vs as its rho (and in
+                    // five columns the next Vs as its Vp) and the next rho as
+                    // its damping: 1900 (or 2400) as a ratio, 19 (24) in per
+                    // cent of kg/m^3, both refused; in t/m^3 1.9 %, so that
+                    // only a warning comes (a Vs of 4000 m/s and a rho of
+                    // 220 kg/m^3), but in five columns a Vp of 220 m/s below
+                    // that Vs is refused.
+                    const bool bottomUpReadingRefused = u.density == 1.0 || five;
+                    for (const bool fromBelow : {false, true}) {
+                        const std::vector<std::string>& numbers = fromBelow ? bottomUp : topDown;
+                        for (std::size_t cuts = 0; cuts < (std::size_t{1} << (n - 1)); ++cuts) {
+                            std::string text = numbers[0];
+                            std::size_t firstLine = 1;
+                            bool firstEnded = false;
+                            for (std::size_t k = 1; k < n; ++k) {
+                                const bool cut = (cuts >> (k - 1)) & 1;
+                                if (cut) firstEnded = true;
+                                if (!firstEnded) ++firstLine;
+                                text += (cut ? "\n" : " ") + numbers[k];
+                            }
+                            text += "\n";
+                            // The rows of the bottom-up numbers end after
+                            // width - 1, then every width numbers; of the
+                            // top-down numbers, every width numbers. Lines
+                            // that show both (a number a line) show neither.
+                            bool bottomUpRows = true, topDownRows = true;
+                            for (std::size_t end = width - 1; end < n; end += width)
+                                bottomUpRows = bottomUpRows && ((cuts >> (end - 1)) & 1);
+                            for (std::size_t end = width; end < n; end += width)
+                                topDownRows = topDownRows && ((cuts >> (end - 1)) & 1);
+                            const bool halfSpaceFirst = firstLine == width - 1;
+                            SCOPED_TRACE(std::string(u.name) + (fromBelow ? ", bottom up:\n" : ", top down:\n") + text);
+                            std::ofstream(path("split.txt"), std::ios::binary) << text;
+                            WaveField field;
+                            int result = 0;
+                            std::string said;
+                            {
+                                Said gathered;
+                                result = five ? field.set_soil_profile_Vs_and_Vp(path("split.txt"), u.velocity,
+                                                                                 u.velocity, u.density, u.damping, 1)
+                                              : field.set_soil_profile(path("split.txt"), u.velocity, u.density,
+                                                                       u.damping, 1);
+                                said = gathered.text.str();
+                            }
+                            if (fromBelow) {
+                                if (halfSpaceFirst || (bottomUpRows && !topDownRows)) ASSERT_EQ(result, -1) << said;
+                                continue;
+                            }
+                            if (result == 1) {
+                                for (std::size_t k = 0; k < rows.size(); ++k) {
+                                    ASSERT_NEAR(field.get_soil_Vs()[k], rows[k].Vs, 1e-9 * rows[k].Vs);
+                                    ASSERT_NEAR(field.get_soil_rho()[k], rows[k].rho, 1e-9 * rows[k].rho);
+                                    ASSERT_NEAR(field.get_soil_damp()[k], rows[k].damping, 1e-9);
+                                    if (k + 1 < rows.size()) ASSERT_NEAR(field.get_soil_thick()[k], rows[k].thickness, 1e-9);
+                                }
+                                continue;
+                            }
+                            ASSERT_EQ(result, -1) << said;
+                            ASSERT_FALSE(bottomUpReadingRefused && !light) << said;
+                            if (halfSpaceFirst && !bottomUpReadingRefused)
+                                ASSERT_NE(said.find("Its numbers make a soil profile read either way"),
+                                          std::string::npos)
+                                    << said;
+                        }
+                    }
+                }
 }
 
 // A number after the half-space's row, the rows above it a row a line, is

@@ -896,10 +896,13 @@ bool report_unclosed_block()
 
 constexpr int input_buffer_size = 16384;
 
+// The files on the current input's own path: a record of standard input
+// that took over from one beneath leads on to that one, past the files
+// left between (they never run again, and include nothing more).
 int file_depth()
 {
     int depth = 0;
-    for (input_record* r = curbs; r; r = r->previous)
+    for (input_record* r = curbs; r; r = r->took_over_from ? r->took_over_from : r->previous)
         if (r->stream != stdin)
             ++depth;
     return depth;
@@ -1091,6 +1094,68 @@ int popfile()
 
 namespace {
 
+// What the rest of a file left beneath standard input holds: a statement
+// (any text but blanks and "//" comments), nothing more, or what the run
+// cannot tell without waiting (a pipe or FIFO whose writer may write on).
+enum class rest_held { statement, nothing, not_known };
+
+rest_held rest_of(input_record* record)
+{
+    bool comment = false, slash = false;
+    // True at the first text that is neither blank nor comment.
+    const auto scan = [&](const char* from, const char* to) {
+        for (const char* c = from; c < to; ++c) {
+            if (comment) {
+                comment = *c != '\n' && *c != '\r';
+            } else if (slash) {
+                if (*c != '/')
+                    return true;
+                slash = false;
+                comment = true;
+            } else if (*c == '/') {
+                slash = true;
+            } else if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') {
+                return true;
+            }
+        }
+        return false;
+    };
+    // What the scanner read and has not scanned (the buffer's place was
+    // saved when another input went on top), then what was read ahead of it.
+    const YY_BUFFER_STATE buffer = record->buffer;
+    if (buffer && buffer->yy_buf_pos && buffer->yy_ch_buf &&
+        scan(buffer->yy_buf_pos, buffer->yy_ch_buf + buffer->yy_n_chars))
+        return rest_held::statement;
+    if (scan(record->position.read_on.data(), record->position.read_on.data() + record->position.read_on.size()))
+        return rest_held::statement;
+    const auto ended = [&] { return slash ? rest_held::statement : rest_held::nothing; };
+    if (record->position.ended || record->position.refused || !record->stream ||
+        (buffer && buffer->yy_buffer_status == YY_BUFFER_EOF_PENDING))
+        return ended();
+    // The rest of the stream: a regular file to its end; a pipe or FIFO as
+    // far as it holds bytes now, its end known only where its writer went.
+    const int fd = fileno(record->stream);
+    struct stat status{};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    char block[4096];
+    for (;;) {
+        if (!regular) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 0) != 1 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
+                return rest_held::not_known;
+        }
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return rest_held::not_known;
+        if (n == 0)
+            return ended();
+        if (scan(block, block + n))
+            return rest_held::statement;
+    }
+}
+
 int pop_ended_input()
 {
     input_record* stop = curbs ? curbs->took_over_from : nullptr;
@@ -1102,15 +1167,20 @@ int pop_ended_input()
     // files end with the script; run after it, they would run out of order
     // (the later include's rest first). The records beneath the first
     // record of standard input go on as after any pop.
+    // The files named are those whose rest holds a statement, or may (a pipe
+    // or FIFO that has not ended): a rest of blanks and comments is no loss.
     std::vector<std::string> left;
     while (stop) {
         input_record* next_stop = stop->took_over_from;
         while (curbs) {
             input_record* top = curbs;
-            if (top != stop && top->stream != stdin) {
+            const rest_held rest = top != stop && top->stream != stdin ? rest_of(top) : rest_held::nothing;
+            if (rest != rest_held::nothing) {
                 std::string place = "\"" + top->name + "\" from line " + std::to_string(input_line);
                 if (yycolumn > 1)
                     place += ", column " + std::to_string(yycolumn);
+                if (rest == rest_held::not_known)
+                    place += " (a pipe or FIFO that has not ended: whether more would come is not known)";
                 left.push_back(place);
             }
             if (top->stream != stdin)
@@ -1129,11 +1199,13 @@ int pop_ended_input()
         stop = next_stop;
     }
     input_switched = true;
-    std::cout << "Standard input has ended: the rest";
-    for (std::size_t i = 0; i < left.size(); ++i)
-        std::cout << (i == 0 ? " of " : i + 1 == left.size() ? " and of " : ", of ") << left[i];
-    std::cout << ", left at an error where standard input took over, is not run (a file that standard input "
-                 "included ends with it)." << std::endl;
+    if (!left.empty()) {
+        std::cout << "Standard input has ended: the rest";
+        for (std::size_t i = 0; i < left.size(); ++i)
+            std::cout << (i == 0 ? " of " : i + 1 == left.size() ? " and of " : ", of ") << left[i];
+        std::cout << ", left at an error where standard input took over, is not run (a file that standard input "
+                     "included ends with it)." << std::endl;
+    }
     if (!curbs)
         return 0;
     yy_switch_to_buffer(curbs->buffer);
