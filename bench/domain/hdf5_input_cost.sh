@@ -5,7 +5,8 @@
 #   (15625 nodes, 10 steps each, result files of about 57 MB) combined;
 # - drm: a DRM file of 2,800,000 steps (24 x 2.8M motions, chunks of
 #   24 x 8192 compressed by gzip at level 1, the oldest format, as another
-#   program writes it) read by a DRM load over 4 steps.
+#   program writes it) read by a DRM load over 4 steps; then the same file
+#   with the values' bytes shuffled before gzip (h5py's usual choice).
 # Prints farm-bench's report of each (the A/B lines: VESK over OTHER).
 # Usage: hdf5_input_cost.sh VESK OTHER [runs]   (needs farm-bench and h5py)
 set -euo pipefail
@@ -54,9 +55,13 @@ printf '%s\n' 'include "drm_wave_column.zuv";' \
     'generate domain reduction method motion file from wave field No 1 in direction ux soil_surface at z = 2*m hdf5_file = "drm_wave_layer.h5";' \
     'bye;' > make.zuv
 "$VESK" -n -f make.zuv > make.txt 2>&1 || { echo "the DRM file was not made:"; tail make.txt; exit 1; }
-/usr/bin/python3 - <<'PY'
-import h5py, numpy as np
+# The file as another program writes it: plain gzip, then gzip after the
+# shuffle of the values' bytes (h5py's usual choice), one at a time.
+write_drm() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys, h5py, numpy as np
 steps = 2800000
+shuffle = sys.argv[1] == "shuffle"
 with h5py.File("drm_wave_layer.h5", "r") as s, h5py.File("drm.h5", "w", libver="earliest") as f:
     for n in ["DRM Nodes", "Elements", "Is Boundary Node"]:
         f[n] = s[n][()]
@@ -65,16 +70,21 @@ with h5py.File("drm_wave_layer.h5", "r") as s, h5py.File("drm.h5", "w", libver="
     for n in ["Accelerations", "Displacements"]:
         v = s[n][()]
         d = f.create_dataset(n, shape=(v.shape[0], steps), dtype="f8", chunks=(v.shape[0], 8192),
-                             compression="gzip", compression_opts=1)
+                             compression="gzip", compression_opts=1, shuffle=shuffle)
         for c0 in range(0, steps, 8192 * 16):
             c1 = min(steps, c0 + 8192 * 16)
             d[:, c0:c1] = v[:, np.arange(c0, c1) % v.shape[1]] * (1 + 1e-3 * draw.standard_normal((v.shape[0], c1 - c0)))
 PY
+}
 printf '%s\n' 'include "drm_wave_column.zuv";' 'fix node No 1 dofs all;' 'fix node No 2 dofs all;' \
     'fix node No 3 dofs all;' 'fix node No 4 dofs all;' 'new loading stage "shaking";' \
     'add domain reduction method loading No 1 hdf5_file = "drm.h5";' \
     'define algorithm With_no_convergence_check;' 'define solver UMFPack;' \
     'define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;' \
     'simulate 4 steps using transient algorithm time_step = 0.01*s;' 'bye;' > run.zuv
-echo "== a DRM load read from a gzip DRM file of $(du -h drm.h5 | cut -f1)"
-farm-bench -n "$RUNS" --timeout 900 --vs "$OTHER -n -f run.zuv" -- "$VESK" -n -f run.zuv
+for form in plain shuffle; do
+    write_drm "$form"
+    echo "== a DRM load read from a gzip DRM file ($form) of $(du -h drm.h5 | cut -f1)"
+    farm-bench -n "$RUNS" --timeout 900 --vs "$OTHER -n -f run.zuv" -- "$VESK" -n -f run.zuv
+    rm -f drm.h5
+done

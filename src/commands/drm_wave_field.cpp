@@ -328,11 +328,8 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
     // The file is read as a DRM load will read it before anything is
     // written into it: a damaged file that took the motions would not read.
     {
-        QuietHDF5 quiet;
-        HDF5Handle id(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
         std::string name;
-        const std::string why = id.valid() ? hdf5_storage::firstUnreadable(id, name) : std::string();
-        if (!why.empty()) {
+        if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name); !why.empty()) {
             std::cerr << "Error: (" << statement << ") " << name << " of the DRM file " << hdf5_file << " " << why
                       << "; nothing is written." << std::endl;
             return false;

@@ -18,6 +18,7 @@
 #include "commands/session.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
+#include "domain/HDF5Storage.h"
 #include "seismic/InverseMotion.h"
 
 TransientIntegrator* theAdjointIntegrator = nullptr;
@@ -94,6 +95,13 @@ bool inputsAccepted(const InverseMotion& inverse, const std::string& hdf5_file)
             std::cerr << head << "DRM node # " << tag << " of " << hdf5_file << " is not a node of the model\n";
             return false;
         }
+    // The forces are written into the DRM file: it is read whole first (a
+    // damaged file that took them would not read).
+    std::string name;
+    if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name); !why.empty()) {
+        std::cerr << head << name << " of the DRM file " << hdf5_file << " " << why << "; nothing is written\n";
+        return false;
+    }
     for (const char* dataset : {"DRM Forces", "Time"})
         if (h5cxx::dataset_exist(hdf5_file, dataset)) {
             std::cerr << head << hdf5_file << " already holds \"" << dataset

@@ -310,6 +310,84 @@ std::string writeMatrix(hid_t file, const std::string& dataset, const FloatMatri
     return set.reset() ? std::string() : writeFailureReason();
 }
 
+// Whether a filter gives back exactly the values written through it, and
+// this build of the library writes with it.
+bool keepsValues(H5Z_filter_t filter)
+{
+    const H5Z_filter_t exact[] = {H5Z_FILTER_DEFLATE, H5Z_FILTER_SHUFFLE, H5Z_FILTER_FLETCHER32, H5Z_FILTER_SZIP,
+                                  H5Z_FILTER_NBIT};
+    unsigned config = 0;
+    return std::find(std::begin(exact), std::end(exact), filter) != std::end(exact) &&
+           H5Zget_filter_info(filter, &config) >= 0 && (config & H5Z_FILTER_CONFIG_ENCODE_ENABLED) != 0;
+}
+
+// Each attribute of `from` made on `to` with its type and values.
+bool copyAttributes(hid_t from, hid_t to)
+{
+    return H5Aiterate2(
+               from, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
+               [](hid_t location, const char* name, const H5A_info_t*, void* target) -> herr_t {
+                   HDF5Handle attribute(H5Aopen(location, name, H5P_DEFAULT), H5Aclose);
+                   HDF5Handle type(attribute.valid() ? H5Aget_type(attribute) : H5I_INVALID_HID, H5Tclose);
+                   HDF5Handle space(attribute.valid() ? H5Aget_space(attribute) : H5I_INVALID_HID, H5Sclose);
+                   const hssize_t points = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
+                   const std::size_t size = type.valid() ? H5Tget_size(type) : 0;
+                   if (points < 0 || size == 0)
+                       return -1;
+                   std::vector<unsigned char> bytes(static_cast<std::size_t>(points) * size + 1);
+                   HDF5Handle made(H5Acreate2(*static_cast<hid_t*>(target), name, type, space, H5P_DEFAULT,
+                                              H5P_DEFAULT),
+                                   H5Aclose);
+                   const bool copied = made.valid() && H5Aread(attribute, type, bytes.data()) >= 0 &&
+                                       H5Awrite(made, type, bytes.data()) >= 0;
+                   // (Texts and sequences of variable length, strings among them.)
+                   if (points > 0 && H5Tdetect_class(type, H5T_VLEN) > 0)
+                       H5Dvlen_reclaim(type, space, H5P_DEFAULT, bytes.data());
+                   return copied && made.reset() ? 0 : -1;
+               },
+               &to) >= 0;
+}
+
+// The combined file's dataset made anew, of its type, extents, chunks and
+// attributes, where a filter of its storage (taken over from the first case
+// file) would not keep the sums exactly: a lossy one (scale-offset, which
+// stores a number to the digits it was given), or one this build cannot
+// write with. The filters that keep the values stay. "" or why not.
+std::string exactStorage(hid_t file, const std::string& dataset)
+{
+    HDF5Handle set(H5Dopen2(file, dataset.c_str(), H5P_DEFAULT), H5Dclose);
+    HDF5Handle creation(set.valid() ? H5Dget_create_plist(set) : H5I_INVALID_HID, H5Pclose);
+    if (!creation.valid())
+        return writeFailureReason();
+    std::vector<H5Z_filter_t> dropped;
+    const int count = H5Pget_nfilters(creation);
+    for (int k = 0; k < count; ++k) {
+        unsigned flags = 0, config = 0;
+        std::size_t values = 0;
+        const H5Z_filter_t filter =
+            H5Pget_filter2(creation, static_cast<unsigned>(k), &flags, &values, nullptr, 0, nullptr, &config);
+        if (!keepsValues(filter))
+            dropped.push_back(filter);
+    }
+    if (dropped.empty())
+        return "";
+    for (const H5Z_filter_t filter : dropped)
+        if (H5Premove_filter(creation, filter) < 0)
+            return writeFailureReason();
+    HDF5Handle type(H5Dget_type(set), H5Tclose);
+    HDF5Handle space(H5Dget_space(set), H5Sclose);
+    const std::string fresh = dataset + " (exact sums)";
+    HDF5Handle made(type.valid() && space.valid()
+                        ? H5Dcreate2(file, fresh.c_str(), type, space, H5P_DEFAULT, creation, H5P_DEFAULT)
+                        : H5I_INVALID_HID,
+                    H5Dclose);
+    if (!made.valid() || !copyAttributes(set, made) || !made.reset() || !set.reset() ||
+        H5Ldelete(file, dataset.c_str(), H5P_DEFAULT) < 0 ||
+        H5Lmove(file, fresh.c_str(), file, dataset.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
+        return writeFailureReason();
+    return "";
+}
+
 }  // namespace
 
 std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, const std::string& dataset)
@@ -393,7 +471,8 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     };
     auto refuseDamaged = [](const std::string& file, const std::string& name, const std::string& why) {
         const bool damage = why.find("the file is damaged") != std::string::npos;
-        std::cerr << combineError << name << " of " << file << " " << why
+        std::cerr << combineError << (name == "/" ? std::string("the root group") : name) << " of " << file << " "
+                  << why
                   << (damage ? "; give the result file of each case as its run wrote it" : "")
                   << "; nothing is combined." << std::endl;
         return -1;
@@ -420,9 +499,11 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     // Each summed dataset is read whole into memory: one that declares more
     // values than its file could hold, and stores fewer, is the file's
     // damage (not another model's), told before its extents are compared
-    // with the others' and before memory is sized from it. (A dataset a run
-    // made and never wrote, the outputs of elements that have none, is read
-    // as its fill values.)
+    // with the others' and before memory is sized from it; so is one that
+    // stores some of its chunks and lacks others, whose missing places
+    // would be summed as the fill value. (A dataset a run made and never
+    // wrote, the outputs of elements that have none, is read as its fill
+    // values.)
     for (std::size_t i = 0; i < filenames.size(); ++i) {
         QuietHDF5 quiet;
         HDF5Handle id(openHdf5File(filenames[i].c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
@@ -435,14 +516,22 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             double declared = static_cast<double>(held->second.width);
             for (const hsize_t extent : held->second.extents)
                 declared *= static_cast<double>(extent);
-            if (error || declared <= static_cast<double>(fileSize))
-                continue;
             HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
-            if (!set.valid() || !datasetWritten(set)) {
+            if (!error && declared > static_cast<double>(fileSize) && (!set.valid() || !datasetWritten(set))) {
                 std::cerr << combineError << shown(dataset) << " of " << filenames[i] << " declares "
                           << formText(held->second)
                           << ", more than the file holds (they were never written in full): the file is "
                              "damaged; give the result file of each case as its run wrote it; nothing is combined."
+                          << std::endl;
+                return -1;
+            }
+            hsize_t stored = 0, places = 0;
+            if (set.valid() && datasetPartlyWritten(set) && chunkCounts(set, stored, places)) {
+                std::cerr << combineError << shown(dataset) << " of " << filenames[i] << " stores " << stored
+                          << " of the " << places
+                          << " chunks of its values (it was never written in full: the places it lacks would be "
+                             "summed as 0): the file is damaged; give the result file of each case as its run "
+                             "wrote it; nothing is combined."
                           << std::endl;
                 return -1;
             }
@@ -598,9 +687,14 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         std::string why = id.valid() ? std::string() : writeFailureReason();
         if (why.empty() && !reserveFileRoom(id, bytes))
             why = "no room for the sums: " + roomShortage(partial, bytes);
+        // The sums are written exactly: a lossy filter the first case
+        // file was stored with is not taken over.
         for (auto sum = sums.begin(); why.empty() && sum != sums.end(); ++sum)
-            if (!sum->second.empty())
-                why = writeMatrix(id, sum->first, sum->second);
+            if (!sum->second.empty()) {
+                why = exactStorage(id, sum->first);
+                if (why.empty())
+                    why = writeMatrix(id, sum->first, sum->second);
+            }
         if (why.empty() && !id.reset())
             why = writeFailureReason();
         if (!why.empty()) {

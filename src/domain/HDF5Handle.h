@@ -238,6 +238,24 @@ inline LinkState linkState(hid_t location, const char* name) {
     }
 }
 
+// The chunks a chunked dataset stores (`held`) and the places of its chunk
+// grid over its extent (`places`); false where the dataset is not chunked or
+// its index cannot be read.
+inline bool chunkCounts(hid_t dataset, hsize_t& held, hsize_t& places) {
+    HDF5Handle space(H5Dget_space(dataset), H5Sclose);
+    HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
+    if (!space.valid() || !creation.valid() || H5Pget_layout(creation) != H5D_CHUNKED) return false;
+    const int rank = H5Sget_simple_extent_ndims(space);
+    hsize_t dims[H5S_MAX_RANK], chunk[H5S_MAX_RANK];
+    held = 0;
+    places = 1;
+    if (rank < 1 || rank > H5S_MAX_RANK || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 ||
+        H5Pget_chunk(creation, rank, chunk) != rank || H5Dget_num_chunks(dataset, space, &held) < 0)
+        return false;
+    for (int d = 0; d < rank; ++d) places *= chunk[d] > 0 ? (dims[d] + chunk[d] - 1) / chunk[d] : 0;
+    return true;
+}
+
 // Whether the file holds the data a dataset declares. A dataset can be made
 // with any extent and never be written, or be written only in part: the
 // library then answers its reads with fill values. A reader must neither take
@@ -251,17 +269,21 @@ inline bool datasetWritten(hid_t dataset) {
     // storage counts what filters add, checksums or compression).
     HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
     if (creation.valid() && H5Pget_layout(creation) == H5D_CHUNKED) {
-        const int rank = H5Sget_simple_extent_ndims(space);
-        hsize_t dims[H5S_MAX_RANK], chunk[H5S_MAX_RANK];
-        hsize_t chunks = 1, held = 0;
-        if (rank < 1 || rank > H5S_MAX_RANK || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 ||
-            H5Pget_chunk(creation, rank, chunk) != rank || H5Dget_num_chunks(dataset, space, &held) < 0)
-            return false;
-        for (int d = 0; d < rank; ++d) chunks *= chunk[d] > 0 ? (dims[d] + chunk[d] - 1) / chunk[d] : 0;
-        return held == chunks;
+        hsize_t held = 0, places = 0;
+        return chunkCounts(dataset, held, places) && held == places;
     }
     H5D_space_status_t status;
     return H5Dget_space_status(dataset, &status) >= 0 && status == H5D_SPACE_STATUS_ALLOCATED;
+}
+
+// Whether a chunked dataset stores some of its chunks and lacks others: the
+// places it lacks read as the fill value, which no writer meant for values
+// (a write that ended half-way, or an entry of its chunk index lost). One
+// that stores none was never written (an output a run made and did not
+// fill); a dataset of another layout is stored whole or not at all.
+inline bool datasetPartlyWritten(hid_t dataset) {
+    hsize_t held = 0, places = 0;
+    return chunkCounts(dataset, held, places) && held > 0 && held < places;
 }
 
 #endif

@@ -350,14 +350,70 @@ std::size_t deflateFilter(unsigned flags, std::size_t valueCount, const unsigned
     return 0;
 }
 
-// Whether the bounded decoder stands in for the library's own.
+// ---- the shuffle, in place ---------------------------------------------------
+
+// The shuffle filter (the bytes of the values regrouped, each value's first
+// bytes first, so that deflate finds them alike), as the library's own
+// makes it, done in place through a buffer each thread keeps: the library's
+// own takes a second buffer of the chunk's bytes for each chunk and frees
+// the first, so that with deflate's output three chunk-sized blocks come
+// and go for every chunk read; the heap grows and is given back for each,
+// and a DRM load from a shuffled file spent more time in page faults than
+// in expanding its chunks.
+std::size_t shuffleFilter(unsigned flags, std::size_t valueCount, const unsigned values[], std::size_t nbytes,
+                          std::size_t*, void** buffer) {
+    if (valueCount != 1 || values[0] == 0) return 0;
+    const std::size_t width = values[0];
+    const std::size_t count = nbytes / width;
+    if (width == 1 || count <= 1) return nbytes;
+    // (Bytes after the last whole value stay where they are.)
+    const std::size_t body = count * width;
+    thread_local std::vector<unsigned char> scratch;
+    if (scratch.size() < body) scratch.resize(body);
+    auto* bytes = static_cast<unsigned char*>(*buffer);
+    std::memcpy(scratch.data(), bytes, body);
+    const unsigned char* from = scratch.data();
+    if ((flags & H5Z_FLAG_REVERSE) != 0) {
+        for (std::size_t b = 0; b < width; ++b) {
+            const unsigned char* plane = from + b * count;
+            unsigned char* to = bytes + b;
+            for (std::size_t i = 0; i < count; ++i, to += width) *to = plane[i];
+        }
+    } else {
+        for (std::size_t b = 0; b < width; ++b) {
+            unsigned char* plane = bytes + b * count;
+            const unsigned char* source = from + b;
+            for (std::size_t i = 0; i < count; ++i, source += width) plane[i] = *source;
+        }
+    }
+    // A buffer kept for one chunk of an unusual size is not held for good.
+    if (scratch.size() > (std::size_t{64} << 20)) std::vector<unsigned char>().swap(scratch);
+    return nbytes;
+}
+
+// The shuffle's one parameter, the bytes of a value, set as a dataset that
+// uses it is made (as the library's own filter sets it).
+herr_t shuffleSetLocal(hid_t creation, hid_t type, hid_t) {
+    unsigned flags = 0, values[1] = {0};
+    std::size_t count = 1;
+    if (H5Pget_filter_by_id2(creation, H5Z_FILTER_SHUFFLE, &flags, &count, values, 0, nullptr, nullptr) < 0)
+        return -1;
+    values[0] = static_cast<unsigned>(H5Tget_size(type));
+    if (values[0] == 0) return -1;
+    return H5Pmodify_filter(creation, H5Z_FILTER_SHUFFLE, flags, 1, values);
+}
+
+// Whether the bounded decoder stands in for the library's own (and the
+// shuffle done in place for the library's).
 bool boundedDecoder() {
     static const bool installed = [] {
         if (H5open() < 0) return false;
         static const H5Z_class2_t filter = {H5Z_CLASS_T_VERS, H5Z_FILTER_DEFLATE, 1, 1, "deflate", nullptr, nullptr,
                                             deflateFilter};
+        static const H5Z_class2_t shuffle = {H5Z_CLASS_T_VERS, H5Z_FILTER_SHUFFLE, 1, 1, "shuffle", nullptr,
+                                             shuffleSetLocal, shuffleFilter};
         QuietHDF5 quiet;
-        return H5Z_register(&filter) >= 0;
+        return H5Z_register(&filter) >= 0 && H5Z_register(&shuffle) >= 0;
     }();
     return installed;
 }
@@ -372,6 +428,7 @@ struct StoredChunk {
     hsize_t size = 0;
     unsigned mask = 0;
     haddr_t address = HADDR_UNDEF;
+    hsize_t valueOffset = 0;  // the key's offset in the bytes of a value (the oldest index keeps one: always 0)
 };
 
 // The chunk index of the oldest format (a version-1 B-tree, whose nodes
@@ -492,6 +549,7 @@ private:
             chunk.size = littleEndian(key, 4);
             chunk.mask = static_cast<unsigned>(littleEndian(key + 4, 4));
             for (int d = 0; d + 1 < dimensions; ++d) chunk.offset[d] = littleEndian(key + 8 + 8 * d, 8);
+            chunk.valueOffset = littleEndian(key + 8 + 8 * static_cast<std::size_t>(dimensions - 1), 8);
             chunk.address = childAddress;
             if (!each(chunk)) {
                 stopped = true;
@@ -617,6 +675,39 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
             std::string why;
             hsize_t before[H5S_MAX_RANK] = {};
             const std::size_t kept = keep ? out->offsets.size() : 0;
+            // Where each chunk lies in the file, and where it stands in the
+            // dataset (rank values from `at` of placeOffsets).
+            struct Place {
+                hsize_t address, size;
+                std::size_t at;
+            };
+            std::vector<Place> places;
+            std::vector<hsize_t> placeOffsets;
+            places.reserve(static_cast<std::size_t>(std::min<hsize_t>(stored, hsize_t{1} << 20)));
+            // The library reads a chunk where a search of the index by its
+            // place leads: an entry whose key the search passes by (a byte
+            // of a key changed) is read as the fill value. (The lookup of a
+            // chunk's size searches the index; that of its address goes
+            // through every entry.)
+            auto foundWhereListed = [&](const StoredChunk& c) {
+                hsize_t size = 0;
+                return storedAt(dataset, c.offset, size) && size == c.size;
+            };
+            // No two chunks in the same bytes: one chunk would be read at two
+            // places of the dataset.
+            auto overlap = [&]() -> std::string {
+                std::sort(places.begin(), places.end(),
+                          [](const Place& a, const Place& b) { return a.address < b.address; });
+                for (std::size_t k = 1; k < places.size(); ++k) {
+                    const Place& a = places[k - 1];
+                    const Place& b = places[k];
+                    if (b.address - a.address >= a.size) continue;
+                    return damaged("stores its chunks at " + extentText(rank, &placeOffsets[a.at]) + " and " +
+                                   extentText(rank, &placeOffsets[b.at]) +
+                                   " in the same bytes of the file (its chunk index lists one chunk at two places)");
+                }
+                return "";
+            };
             bool same = true;  // the first entry is the library's
             const bool walked = agrees && tree.walk([&](const StoredChunk& c) {
                 if (tree.listed == 1) {
@@ -630,17 +721,26 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
                 }
                 if (!onGrid(c.offset))
                     why = offGrid(c.offset);
+                else if (c.valueOffset != 0)
+                    why = damaged("lists its chunk at " + extentText(rank, c.offset) + " in its chunk index " +
+                                  std::to_string(c.valueOffset) +
+                                  " bytes into a value, where every chunk starts at a value's first byte");
                 else if (c.size == 0 || !file.inside(c.address, c.size))
                     why = damaged("stores its chunk at " + extentText(rank, c.offset) + " past the end of the file");
                 else if (raw(c.mask) && c.size != nominal)
                     why = wrongSize(c.offset, c.size, nominal);
+                else if (!foundWhereListed(c))
+                    why = damaged("lists its chunk at " + extentText(rank, c.offset) +
+                                  " in its chunk index where a search of the index does not find it");
                 if (!why.empty()) return false;
                 if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+                places.push_back({c.address, c.size, placeOffsets.size()});
+                placeOffsets.insert(placeOffsets.end(), c.offset, c.offset + rank);
                 std::copy(c.offset, c.offset + rank, before);
                 return true;
             });
             if (walked && same && !why.empty()) return why;
-            if (walked && same && tree.listed == stored) return "";
+            if (walked && same && tree.listed == stored) return overlap();
             if (keep) out->offsets.resize(kept);  // the walk did not follow the index: the lookups below tell
         }
         // An index this reading does not follow: the first chunk, then the
@@ -940,6 +1040,19 @@ std::string attributesThrough(hid_t object) {
     return why;
 }
 
+// Whether the indexes of an object's storage (a group's tree of links and
+// heap of names, a dataset's chunk index, the heaps of its attributes) read
+// through, node after node: a lookup by name or by place reads only the
+// nodes on its way, and a file whose other nodes are damaged opens, reads,
+// and takes a write that the library then cannot place.
+bool indexesWhole(hid_t object) {
+    H5O_info_t info{};
+    return H5Oget_info2(object, &info, H5O_INFO_ALL) >= 0;
+}
+
+const char* const indexDamage =
+    "cannot be read: the file is damaged (the index of its links, chunks or attributes does not read through)";
+
 }  // namespace
 
 std::string firstUnreadable(hid_t file, std::string& name,
@@ -952,7 +1065,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
     walk.read = &readDataset;
     // The links, each met before the library opens its object (a walk of
     // the objects would fail on a damaged one before naming it).
-    walk.why = attributesThrough(file);
+    walk.why = indexesWhole(file) ? attributesThrough(file) : std::string(indexDamage);
     if (!walk.why.empty()) walk.name = "/";
     const herr_t visited = !walk.why.empty() ? 0 : H5Lvisit(
         file, H5_INDEX_NAME, H5_ITER_NATIVE,
@@ -986,6 +1099,10 @@ std::string firstUnreadable(hid_t file, std::string& name,
                 walk.why = damaged("cannot be opened");
                 return 1;
             }
+            if (!indexesWhole(object)) {
+                walk.why = indexDamage;
+                return 1;
+            }
             if (H5Iget_type(object) == H5I_DATASET) walk.why = *walk.read ? (*walk.read)(name, object) : readThrough(object);
             if (walk.why.empty()) walk.why = attributesThrough(object);
             return walk.why.empty() ? 0 : 1;
@@ -998,6 +1115,15 @@ std::string firstUnreadable(hid_t file, std::string& name,
     if (walk.why.empty()) return "";
     name = walk.name;
     return walk.why;
+}
+
+std::string firstUnreadableIn(const std::string& path, std::string& name) {
+    QuietHDF5 quiet;
+    HDF5Handle file(openHdf5File(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!file.valid()) return "";
+    std::string why = firstUnreadable(file, name);
+    if (name == "/") name = "the root group";
+    return why;
 }
 
 }  // namespace hdf5_storage

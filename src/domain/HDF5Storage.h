@@ -128,6 +128,13 @@ std::string readThrough(hid_t dataset);
 std::string firstUnreadable(hid_t file, std::string& name,
                             const std::function<std::string(const std::string&, hid_t)>& readDataset = {});
 
+// firstUnreadable() of the file at `path`, opened to read: for a statement
+// that writes into its input, which is read whole first (a damaged file
+// that took the writes would not read). `name` is the object as a message
+// names it ("the root group" for "/"). "" as well where the file does not
+// open (its caller tells that).
+std::string firstUnreadableIn(const std::string& path, std::string& name);
+
 // The words of a failure as they follow a dataset's name in a message ("
 // cannot be read: the file is damaged (...)"): the file's own damage is
 // told once.

@@ -8,13 +8,20 @@ forms such a program may give it:
 - forms a file may have (chunks of any size, resizable, compressed by gzip
   with or without shuffle and checksum, the latest format, a dataset of texts
   of variable length beside the ones read): read with status 0, giving the
-  numbers of the plain file;
+  numbers of the plain file; a case file stored by a lossy filter
+  (scale-offset) combines into the sums of the values it reads, stored
+  exactly;
 - forms vesk refuses (values stored in another file: a virtual dataset or
   external storage; a filter vesk does not have) and damage (a chunk extent
   changed by one byte on a chunk stored without a filter; a compressed chunk
   that expands far beyond a chunk's bytes; a row count made 2^32 larger; a
   byte of a group's name heap changed): refused with status 1 within the
-  bound, naming the file and the dataset; a combination refused leaves no
+  bound, naming the file and the dataset; so are a dataset of which one
+  chunk was never written, and the oldest format's chunk index changed (an
+  entry's offset in the bytes of a value, which the library's search then
+  passes by; two entries listing the same bytes) or a group's tree of links
+  whose walk fails (in the files that are walked whole: a layer file that
+  takes the motions, a case file); a combination refused leaves no
   combined file and every input as it was.
 Needs h5py (Debian: python3-h5py).
 """
@@ -249,6 +256,102 @@ def no_nodes(path, name):
     rewrite(path, lambda f, n, v: f.create_dataset(n, data=v[:0]), "DRM Nodes")
 
 
+def quarter_chunks(values):
+    """Chunks of a quarter of the rows (at least one), whole in the other
+    dimensions: four chunks or more in one leaf of the chunk index."""
+    return (max(1, values.shape[0] // 4),) + values.shape[1:]
+
+
+def chunk_not_written(path, name):
+    """The dataset in chunks of a quarter of its rows, its second chunk never
+    written (the library reads it as the fill value, 0)."""
+    def form(f, name, values):
+        chunk = quarter_chunks(values)
+        d = f.create_dataset(name, shape=values.shape, dtype=values.dtype, chunks=chunk, maxshape=values.shape)
+        for first in range(0, values.shape[0], chunk[0]):
+            if first != chunk[0]:
+                d[first:first + chunk[0]] = values[first:first + chunk[0]]
+    rewrite(path, form, name)
+
+
+def chunk_index_leaf(path, name):
+    """The file's bytes, where the entries of the leaf of the dataset's chunk
+    index (the oldest format's tree: a key of a chunk's size, its filter mask
+    and its offsets, the value's bytes last, then the chunk's address) begin,
+    and the bytes of a key."""
+    with h5py.File(path, "r") as f:
+        d = f[name]
+        rank = d.ndim
+        addresses = {d.id.get_chunk_info(i).byte_offset for i in range(d.id.get_num_chunks())}
+    data = bytearray(open(path, "rb").read())
+    key = 8 + 8 * (rank + 1)
+    at = data.find(b"TREE")
+    while at >= 0:
+        entries = struct.unpack("<H", data[at + 6:at + 8])[0]
+        children = [struct.unpack("<Q", data[at + 24 + e * (key + 8) + key:at + 24 + e * (key + 8) + key + 8])[0]
+                    for e in range(entries)]
+        if data[at + 4] == 1 and data[at + 5] == 0 and entries > 1 and set(children) <= addresses:
+            return data, at + 24, key
+        at = data.find(b"TREE", at + 1)
+    raise AssertionError("the chunk index of %s is not found" % name)
+
+
+def indexed_form(change):
+    """The dataset in compressed chunks of a quarter of its rows, in the
+    oldest format, its chunk index then changed by `change(data, entries,
+    key bytes)`."""
+    def apply(path, name):
+        rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression="gzip"), name)
+        data, entries, key = chunk_index_leaf(path, name)
+        change(data, entries, key)
+        open(path, "wb").write(bytes(data))
+    return apply
+
+
+def key_value_offset(data, entries, key):
+    """The second entry's offset in the bytes of a value (always 0) made 8:
+    the library's search of the index passes the chunk by."""
+    second = entries + key + 8
+    data[second + key - 8] ^= 8
+
+
+def same_bytes(data, entries, key):
+    """The second entry given the first one's size and address: one chunk
+    listed at two places of the dataset."""
+    second = entries + key + 8
+    data[second:second + 4] = data[entries:entries + 4]
+    data[second + key:second + key + 8] = data[entries + key:entries + key + 8]
+
+
+def key_bound(data, entries, key):
+    """The leaf's last key (the bound after its last chunk, which no chunk
+    takes) made the first chunk's: the library's search of the index finds
+    no chunk past it, and reads the last one as the fill value."""
+    count = struct.unpack("<H", data[entries - 18:entries - 16])[0]
+    last = entries + count * (key + 8)
+    data[last:last + key] = data[entries:entries + key]
+
+
+def group_sibling(path, name):
+    """The right sibling of the first node of a group's tree of links made
+    an address inside no file: each name is found, and the library's walk
+    of the group fails."""
+    data = bytearray(open(path, "rb").read())
+    at = data.find(b"TREE")
+    while at >= 0 and data[at + 4] != 0:
+        at = data.find(b"TREE", at + 1)
+    assert at >= 0, "no tree of a group's links in %s" % path
+    data[at + 23] ^= 0x35
+    open(path, "wb").write(bytes(data))
+
+
+def scale_offset(path, name):
+    """The dataset stored by the scale-offset filter, to 6 decimal digits
+    (a lossy filter that h5repack gives a file on request), then shuffled
+    and compressed: a valid file, which reads as its rounded values."""
+    rewrite(path, chunked(chunks=True, scaleoffset=6, shuffle=True, compression="gzip"), name)
+
+
 # form: (how the file is changed, "same" or the words the refusal must hold
 # beside the file's name, the kinds it is tried on: None for all)
 FORMS = {
@@ -273,6 +376,12 @@ FORMS = {
     "sparse_dataset": (sparse_dataset, "same", ["combine"]),
     "name_heap_byte": (name_heap_byte, "KL Eigenvalues", ["random_field"]),
     "no_drm_nodes": (no_nodes, "no node|other lengths", ["inclined"]),
+    "chunk_not_written": (chunk_not_written, "never written in full", None),
+    "chunk_key_value_offset": (indexed_form(key_value_offset), "bytes into a value", None),
+    "chunk_in_same_bytes": (indexed_form(same_bytes), "in the same bytes", None),
+    "chunk_index_bound": (indexed_form(key_bound), "does not find it", None),
+    "group_index_sibling": (group_sibling, "does not read through", ["inclined", "combine"]),
+    "scale_offset_case": (scale_offset, "sums", ["combine"]),
 }
 
 
@@ -333,6 +442,25 @@ def judge(kind, form, expected, inputs, status, out):
     said = "%s, %s: " % (kind, form)
     if status is None:
         return said + "no end within %d s" % BOUND
+    if answer == "sums":
+        # The sums of the case files as they read (factors 1.2 and 1.6), to
+        # the round-off of single precision, in a file of no lossy filter
+        # (the lossless ones kept: written by vesk, read here by the
+        # library's own filters).
+        if status != 0 or "rror" in out:
+            return said + "status %s where the files are valid\n%s" % (status, "\n".join(out.splitlines()[-8:]))
+        with h5py.File(os.path.join(folder, "cube_down.h5.zuvoutput"), "r") as a, \
+                h5py.File(os.path.join(folder, "cube_side.h5.zuvoutput"), "r") as b, \
+                h5py.File(os.path.join(folder, observed), "r") as c:
+            for dataset in which:
+                if dataset not in a:
+                    continue
+                due = numpy.float32(1.2) * a[dataset][()] + numpy.float32(1.6) * b[dataset][()]
+                kept = (c[dataset].shuffle, c[dataset].compression) == (a[dataset].shuffle, a[dataset].compression)
+                if c[dataset].scaleoffset is not None or not kept or not numpy.allclose(
+                        c[dataset][()], due, rtol=0, atol=1e-6 * max(1e-30, float(numpy.abs(due).max()))):
+                    return said + "%s is not the sum of the case files as they read" % dataset
+        return None
     if answer == "same":
         if status != 0 or "rror" in out:
             return said + "status %s where the file is valid\n%s" % (status, "\n".join(out.splitlines()[-8:]))
@@ -341,7 +469,8 @@ def judge(kind, form, expected, inputs, status, out):
     if status != 1 or name not in out or not re.search(answer, out):
         return said + "status %s, where a refusal naming %s (%s) is due\n%s" % (
             status, name, answer, "\n".join(out.splitlines()[-8:]))
-    if target.split("/")[-1] not in out and form not in ("filter_not_built_in", "name_heap_byte", "no_drm_nodes"):
+    if target.split("/")[-1] not in out and form not in ("filter_not_built_in", "name_heap_byte", "no_drm_nodes",
+                                                                       "group_index_sibling"):
         return said + "the refusal does not name the dataset %s\n%s" % (target, out)
     if kind == "combine":
         if os.path.exists(os.path.join(folder, observed)):
