@@ -1957,10 +1957,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                          "takes such a step at its size.\n";
     }
     // More iterations are advised only where they take the step: a step of
-    // load control is tried again with ten times as many, after every line
-    // above read what its own iterations left.
-    if (failed.kind == StepFailure::iterations && watched && !failed.noFreeUnknowns && !failed.belowRoundOff &&
-        !retried)
+    // load control, displacement control or arc length is tried again with
+    // ten times as many, after every line above read what its own
+    // iterations left.
+    if (failed.kind == StepFailure::iterations && !failed.noFreeUnknowns && !failed.belowRoundOff && !retried)
         failed.moreIterationsTake = convergesWithMoreIterations(algorithm);
     return finish();
 }

@@ -573,9 +573,21 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             theSOE->setSingularEquation(-1);
             turned = turned || (startPrediction.size() == n && (moved ^ startPrediction) < 0.0);
         }
-        const bool jumped =
-            turned || along < 0.0 || along > jumpRatio * std::max(startFlexibility, endFlexibility);
-        if (jumped || lost) {
+        // A piece that moved the model far more than the tangent at its end
+        // gives, and more than the one at its start gives, crossed states
+        // softer than both: a jump (a piece that starts just short of a
+        // peak, where its start tangent is nearly singular, snapping
+        // through to a stiff far branch). A path that stiffens (a string, a
+        // gap closing) moves less than its start tangent gives; one that
+        // softens, less than its end tangent gives. Such a jump is cut
+        // (and so counted) only where it also moved farther than its start
+        // tangent gives; one that did not is cut, uncounted, while it may
+        // be cut: a start that close to a peak gives way, in the smaller
+        // pieces from it, to a motion their start tangent does not give.
+        const bool pastEnd = endFlexibility > 0.0 && along > endJumpRatio * endFlexibility;
+        const bool jumped = turned || along < 0.0 || along > jumpRatio * std::max(startFlexibility, endFlexibility) ||
+                            (pastEnd && along > startFlexibility);
+        if (jumped || lost || (pastEnd && cuttable)) {
             // Taken again in smaller pieces while it may be cut: a limit
             // only where the jump, or the lost definiteness, stays as the
             // pieces shrink.
@@ -664,7 +676,6 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
 bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
     ConvergenceTest* test = algorithm.getConvergenceTest();
-    if (control == nullptr) return true;
     if (test == nullptr) return false;
     Domain* theDomain = getDomainPtr();
     const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
@@ -673,6 +684,26 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     const bool refusedBefore = step_refusal::noted();
     std::unique_ptr<ConvergenceTest> more(test->getCopy(10 * test->getMaxNumTests()));
     int result = -1;
+    if (control == nullptr) {
+        // Displacement control and arc length: the step again from its
+        // start, its increment its own, and the model back at the start
+        // after it (the run ends there; the lines on the failure have read
+        // what the failed iterations left).
+        const parallel::QuietConsole quiet;
+        driver_support::revertWithLoads(*theDomain);
+        theIntegrator->revertToLastStep();
+        if (theIntegrator->newStep() >= 0) {
+            algorithm.setConvergenceTest(more.get());
+            result = solveStep(algorithm);
+            algorithm.setConvergenceTest(test);
+            // A retry that converged within the run's own maximum did not
+            // take the step as the run did (it began elsewhere): it proves
+            // nothing of more iterations.
+            if (result >= 0 && more->getNumTests() <= test->getMaxNumTests()) result = -1;
+        }
+        driver_support::revertWithLoads(*theDomain);
+        theIntegrator->revertToLastStep();
+    } else
     keepingFailedState([&] {
         const parallel::QuietConsole quiet;
         driver_support::revertWithLoads(*theDomain);

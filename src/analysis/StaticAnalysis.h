@@ -437,8 +437,9 @@ protected:
     // Whether the step whose iterations just ran out converges with ten
     // times as many, by the run's own algorithm from the step's start: the
     // advice to allow more iterations is given only where they take the
-    // step. True (not tried) where the driver takes no step of load control.
-    // The state the step's iterations left is restored after.
+    // step. Under load control the state the step's iterations left is
+    // restored after; under displacement control and arc length the model
+    // is left at the step's start, where the run ends.
     virtual bool convergesWithMoreIterations(EquiSolnAlgo&) { return true; }
     // Where a step converged to an equilibrium off the path the run
     // followed, the driver ends the run there as at a failed step (its
@@ -613,6 +614,10 @@ private:
     // (0 where it is not known).
     double movedAlongLoad() const;
     static constexpr double jumpRatio = 3.0;
+    // A piece of a trace that moved the model this many times as far as
+    // the tangent at its end gives (and farther than its start's gives)
+    // jumped to a branch stiffer than the states it crossed.
+    static constexpr double endJumpRatio = 10.0;
     // The trace of the step of load control from `from` (the committed
     // state, which it goes back to first) to `to`, quietly: the model ends
     // at the last state it reached, whose motion from the step's start (in

@@ -1005,6 +1005,66 @@ TEST(LimitPath, TheArchPastItsLimitIsBracketedUnderEveryAlgorithm) {
     }
 }
 
+// The arch loaded so that a piece of Newton's smaller steps ends just short
+// of its limit (a share `below` of the limit's load factor under it), where
+// the tangent is nearly singular and the piece from there snaps through to
+// the inverted branch: in 1, 2 and 4 steps, each landing on a different
+// piece. A step that converges there is warned of the limit with a bracket
+// that holds it, and keeps the inverted branch's state at its load (by the
+// bars' lengths); one that fails is never told its smaller steps reach its
+// load with no limit between.
+TEST(LimitWalk, TheArchWhoseSmallerStepsLandJustShortOfItsLimitIsWarnedWithABracketThatHoldsIt) {
+    const double most = archLimit();
+    // The inverted branch's apex deflection at load P, past 2 h (the arch's
+    // load rises again there): bisection on archLoad.
+    const auto inverted = [](double P) {
+        double low = 0.4, high = 1.0;
+        for (int i = 0; i < 200; ++i) {
+            const double w = 0.5 * (low + high);
+            (archLoad(w) < P ? low : high) = w;
+        }
+        return 0.5 * (low + high);
+    };
+    struct Landing {
+        int steps;
+        double at;  // the load factor a piece of the trace ends at
+    };
+    const Landing landings[] = {{1, 0.75}, {2, 0.8125}, {2, 0.875}, {4, 0.78125}};
+    for (const Landing& landing : landings)
+        for (const double below : {2e-5, 1e-4, 3e-4, 6e-4, 1.5e-3})
+            for (const char* algorithm : {"Newton", "NewtonLineSearch", "Modified_Newton", "BFGS"}) {
+                const double limitFactor = landing.at * (1 + below), load = most / limitFactor;
+                std::ostringstream name;
+                name << "arch_landing_" << landing.steps << "_" << landing.at << "_" << below << "_" << algorithm;
+                SCOPED_TRACE(name.str());
+                const VeskRun run =
+                    runVesk(name.str(), vonMisesArch(load, loadControl(algorithm, landing.steps, 1.0 / landing.steps)));
+                EXPECT_EQ(run.output.find("with no limit between"), std::string::npos) << run.output;
+                for (const char* word : {"collapse", "yield", "plateau"})
+                    EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
+                if (run.status != 0) {
+                    EXPECT_EQ(run.status, 1) << run.output;
+                    EXPECT_NE(claimIn(run.output), "") << run.output;
+                    continue;
+                }
+                const std::string warned = "met that limit between load factor ";
+                const auto at = run.output.find(warned);
+                if (at == std::string::npos) {
+                    ADD_FAILURE() << "kept with no bracket\n" << run.output;
+                    continue;
+                }
+                char* next = nullptr;
+                const double from = std::strtod(run.output.c_str() + at + warned.size(), &next);
+                const double to = std::strtod(next + 5, nullptr);  // " and "
+                EXPECT_LE(from, limitFactor) << run.output;
+                EXPECT_GE(to, limitFactor) << run.output;
+                const StageResults r(run.resultFile("arch", "s"));
+                ASSERT_TRUE(r.ok()) << run.output;
+                const double w = -r.displacement(2, 2, r.steps() - 1), hand = inverted(load);
+                EXPECT_NEAR(w, hand, 1e-3 * hand) << run.output;
+            }
+}
+
 // ---- the class walk of load control near buckling and collapse -------------
 //
 // Each model under every iterating algorithm the grammar lists, against its
@@ -1208,6 +1268,46 @@ void walkColumn(double ratio) {
 }
 
 }  // namespace
+
+// The elastic column driven by its tip's sway to the elastica's at 1.5 Pcr
+// in 40 steps: a step whose iterations run out is advised more iterations
+// only where ten times as many take it (the test runs them), and a tenth of
+// the increment follows the elastica there.
+TEST(LimitWalk, AColumnUnderDisplacementControlIsAdvisedMoreIterationsOnlyWhereTheyTakeItsStep) {
+    const double ratio = 1.5, lateral = 1e-3, P = ratio * beamEuler();
+    const double sway = imperfectElastica(P, lateral * P).sway;
+    const auto drive = [&](const char* algorithm, int iterations, int steps) {
+        std::ostringstream s;
+        s.precision(10);
+        s << "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = "
+          << iterations << ";\ndefine algorithm " << algorithm
+          << ";\ndefine solver UMFPack;\ndefine static integrator displacement_control using node No 11 dof ux "
+             "increment "
+          << sway / steps << "*m;\nsimulate " << steps << " steps using static algorithm;\n";
+        return elasticColumn(ratio, lateral, s.str());
+    };
+    for (const char* algorithm : {"Modified_Newton", "BFGS", "Newton"}) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk(std::string("dc_column_") + algorithm, drive(algorithm, 100, 40));
+        if (run.status == 0) continue;
+        EXPECT_EQ(run.status, 1) << run.output;
+        for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
+        if (run.output.find("did not meet the convergence test") == std::string::npos) continue;
+        if (run.output.find("Allow more iterations") != std::string::npos) {
+            const VeskRun more = runVesk(std::string("dc_column_more_") + algorithm, drive(algorithm, 1000, 40));
+            EXPECT_EQ(more.status, 0) << run.output << more.output;
+        }
+        // Under Modified_Newton a tenth of the increment takes the run: the
+        // elastica's sway at the tip, its load factor 1 within 1 %.
+        if (std::string(algorithm) != "Modified_Newton") continue;
+        const VeskRun smaller = runVesk(std::string("dc_column_smaller_") + algorithm, drive(algorithm, 100, 400));
+        ASSERT_EQ(smaller.status, 0) << smaller.output;
+        const StageResults r(smaller.resultFile("col", "s"));
+        ASSERT_TRUE(r.ok()) << smaller.output;
+        EXPECT_NEAR(r.displacement(11, 0, r.steps() - 1), sway, 1e-3 * sway) << smaller.output;
+        EXPECT_NEAR(r.times().back(), 1.0, 0.01) << smaller.output;
+    }
+}
 
 TEST(LimitWalk, TheColumnAt1_2PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.2); }
 TEST(LimitWalk, TheColumnAt1_5PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.5); }
