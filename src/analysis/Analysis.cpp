@@ -1109,37 +1109,52 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "or keep its load pressing it onto the contact";
     } else if (failed.limitUnknown && text.halves) {
         // The way that tells: displacement control of the DOF the path
-        // moved most, from where the run began to half as far again as
-        // where smaller steps came within a two-hundredth of the load factor
-        // they reached most (past the bend to a limit; on a plateau the
-        // smallest steps go on far along it for next to no load), in 60
-        // steps; in steps of a quarter of what the DOF would move
-        // elastically under the load the run added where those are shorter
-        // (its first steps then stay in its elastic range), 100 of them at
-        // most, each of no more than that elastic motion where 100 quarters
-        // fall short (a plastic model's load levels off within a few times
-        // it).
-        const double reach = 1.5 * (failed.driveNear != 0.0 ? failed.driveNear : failed.driveMotion);
+        // moved most, from where the run began. Where smaller steps reached
+        // their most load within reach (no more than four times as far as
+        // where they first came within a two-hundredth of it), to a quarter
+        // as far again as they moved it there: the path's states show the
+        // control's load factors reaching that load on the way. On a plateau
+        // the smallest steps go on for metres for next to no load: the
+        // control then goes half as far again as where they first came
+        // within a two-hundredth of it, and its load factors reach that
+        // two-hundredth. In 60 steps; in steps of a quarter of what the DOF
+        // moves elastically under the load the run added where those are
+        // shorter (its first steps then stay in its elastic range), no less
+        // than a hundredth of the way, 100 of them at most.
+        const double near = failed.driveNear != 0.0 ? failed.driveNear : failed.driveMotion;
+        const bool reachesMost = std::fabs(failed.driveMotion) <= 4.0 * std::fabs(near);
+        const double reach = reachesMost ? 1.25 * failed.driveMotion : 1.5 * near;
         int steps = 60;
         double increment = reach / steps;
         const double elastic = std::fabs(failed.driveElastic);
         if (elastic > 0.0 && elastic / 4.0 < std::fabs(increment)) {
-            increment = std::copysign(std::min(std::max(elastic / 4.0, std::fabs(reach) / 100.0), elastic), reach);
+            increment = std::copysign(std::max(elastic / 4.0, std::fabs(reach) / 100.0), reach);
             steps = std::min(100, static_cast<int>(std::ceil(reach / increment)));
         }
         std::ostringstream drive;
         drive << std::setprecision(3) << increment;
+        const double way = steps * std::stod(drive.str());
         std::cerr << "The most the model carries is not known: it carries load factor " << failed.reachedMost
                   << ", which smaller steps reached. To tell it, drive the run by the DOF the path moved most "
                      "instead (define static integrator displacement_control using node No "
                   << failed.driveNode << " dof " << failed.driveDof << " increment " << drive.str()
                   << "*m; and simulate " << steps << " steps using static algorithm;, which take it "
-                  << std::setprecision(3) << steps * std::stod(drive.str()) << std::setprecision(10)
-                  << " m from where the run began, half as far again as where smaller steps came within a "
-                     "two-hundredth of the most load they reached, or 100 times what it moves elastically under the "
-                     "load the run added where that is less): its load factors rise to the most the model "
-                     "carries and fall past it, or level off at it, its steps stopping once the tangent keeps no "
-                     "stiffness; below it, smaller load factor increments take the step";
+                  << std::setprecision(3) << std::fabs(way) << " m from where the run began";
+        if (reachesMost)
+            std::cerr << ", a quarter as far again as where smaller steps reached load factor " << std::setprecision(10)
+                      << failed.reachedMost << " (" << std::setprecision(3) << std::fabs(failed.driveMotion)
+                      << " m): its load factors rise to that load factor on the way, and past it fall past the "
+                         "most the model carries, or level off at it";
+        else
+            std::cerr << ", half as far again as where smaller steps came within a two-hundredth of load factor "
+                      << std::setprecision(10) << failed.reachedMost << " (" << std::setprecision(3) << std::fabs(near)
+                      << " m; they reached it only at " << std::fabs(failed.driveMotion)
+                      << " m, along a plateau): its load factors rise to within a two-hundredth of that load factor "
+                         "on the way, and past it fall past the most the model carries, or level off, rising by "
+                         "less and less";
+        std::cerr << std::setprecision(10)
+                  << ", its steps stopping once the tangent keeps no stiffness; below it, smaller load factor "
+                     "increments take the step";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;

@@ -1198,6 +1198,24 @@ std::string namedDisplacementControl(const std::string& output) {
     return output.substr(start, first + 1 - start) + "\n" + output.substr(simulate, last + 1 - simulate) + "\n";
 }
 
+// What a named displacement control, run, showed (`driven` the most load
+// factor it reached) against what the line said it shows: where the
+// smaller steps' states reached `carried` within the control's reach, its
+// load factors rise to it (but for the tests' tolerance, a ten-thousandth);
+// where they reached it only far along a plateau, to within a
+// two-hundredth of it. Either way the model's own limit by displacement
+// control (`limit`, of its own steps and reach) lies within what it showed.
+void expectNamedControlShows(const std::string& output, double carried, double driven, double limit,
+                             double limitShare, const std::string& note) {
+    if (output.find("its load factors rise to within a two-hundredth of that load factor") != std::string::npos) {
+        EXPECT_GE(driven, carried * (1 - 5e-3)) << note << output;
+    } else {
+        EXPECT_NE(output.find("its load factors rise to that load factor on the way"), std::string::npos) << output;
+        EXPECT_GE(driven, carried * (1 - 1e-4)) << note << output;
+    }
+    EXPECT_NEAR(driven, limit, limitShare * limit) << note << output;
+}
+
 // The column case: its runs under every algorithm, in each step count.
 void walkColumn(double ratio) {
     const double euler = beamEuler();
@@ -1529,8 +1547,7 @@ void expectLimitTold(const std::string& name, const VeskRun& run, double limit,
             const VeskRun dc = runVesk(name + "_named_control", drive(statements));
             driven[statements] = mostReached(dc, model, stage);
         }
-        EXPECT_NEAR(driven[statements], limit, 5e-3 * limit) << statements << run.output;
-        EXPECT_GE(driven[statements], carried * (1 - 5e-3)) << statements << run.output;
+        expectNamedControlShows(run.output, carried, driven[statements], limit, 1e-3, statements);
         return;
     }
     // A step that failed below the limit: the smaller steps that take it.
@@ -1764,7 +1781,7 @@ TEST(LimitWalk, TheFootingPastItsCollapseIsBracketedOrToldTheControlThatTellsItU
                                             test + " maximum_iterations = 60;\ndefine algorithm Newton;\n" +
                                             statements));
                     driven[statements] = mostReached(named, "footing", "push");
-                    EXPECT_NEAR(driven[statements], limit, 0.01 * limit) << statements << named.output;
+                    expectNamedControlShows(run.output, carried, driven[statements], limit, 0.01, statements);
                 }
             } else {
                 double from = 0.0, to = 0.0;
@@ -1909,7 +1926,7 @@ TEST(LimitWalk, TheFramePastItsCollapseIsBracketedOrToldTheControlThatTellsItUnd
                         runVesk(name + "_named_control",
                                 smallFrame(loadControl("Newton", before, 1.0, test.c_str()) + newton + statements));
                     driven[statements] = mostReached(named, "frame", "push");
-                    EXPECT_NEAR(driven[statements], carried, 0.005 * carried) << statements << named.output;
+                    expectNamedControlShows(run.output, carried, driven[statements], limit, 0.005, statements);
                 }
             } else if (run.output.find("The model is at its collapse where the step began") != std::string::npos) {
                 const double began =
