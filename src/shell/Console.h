@@ -23,8 +23,19 @@ void prepare();
 void set_run_log(int fd);
 
 // Writes as much of `text` as the console `fd` (1 for the standard output,
-// 2 for the standard error) takes now, never waiting. Async-signal-safe.
+// 2 for the standard error) takes now, never waiting: a piece of the end of
+// the run. Once a piece does not reach a console whole, nothing more is
+// written to that console by these functions (the standard output and
+// error on one file are one console), nor, from stop_waiting() on, through
+// its descriptors: its copy of the end of the run is the start of what it
+// would have been, cut short, never with a piece left out inside.
+// Async-signal-safe.
 void write_at_once(int fd, const char* text, std::size_t size);
+
+// As write_at_once, for a text that is no piece of the end of the run (a
+// notice the run goes on after): a console that does not take it whole is
+// not cut short. Async-signal-safe.
+void write_aside(int fd, const char* text, std::size_t size);
 
 // Writes `text` whole to the run log, then at once to the console `fd`.
 // Async-signal-safe.
@@ -81,5 +92,14 @@ void drop_unwritten();
 void route_streams_to_report();
 // Whether route_streams_to_report() ran.
 bool streams_routed();
+
+// freopen(path, mode, stream), where `reopen` is the C library's: on the C
+// library's stdout or stderr while they write through the console streams
+// (which the C library cannot reopen), the stream the process was given is
+// reopened in their place, and the console looked at again; the caller's
+// stream is returned, or null where the reopening failed. Any other stream
+// is left to `reopen`.
+using reopen_function = std::FILE*(const char*, const char*, std::FILE*);
+std::FILE* reopen(const char* path, const char* mode, std::FILE* stream, reopen_function* reopen);
 
 } // namespace console

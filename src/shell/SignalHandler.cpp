@@ -541,7 +541,7 @@ void handle(int signum, const siginfo_t* info)
 {
     if (signum == SIGUSR1 || signum == SIGUSR2) {
         static const char notice[] = "HDF5 set to flush, please wait...\n\n";
-        console::write_at_once(STDOUT_FILENO, notice, sizeof notice - 1);
+        console::write_aside(STDOUT_FILENO, notice, sizeof notice - 1);
         call_hdf5_flush_next_chance();
         return;
     }

@@ -1,5 +1,6 @@
 // Entry point of the vesk program: the run log, the signal handlers, then the
 // single run of the parser.
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,9 @@
 #include "shell/SignalHandler.h"
 #include "shell/Startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // The console copies into the run log; they live until the process ends.
 FileTee* out = nullptr;
 FileTee* err = nullptr;
@@ -25,12 +29,30 @@ namespace {
 // safe point instead of ending the process unreported.
 [[gnu::constructor(101)]] void install_signal_handlers_at_start() { install_signal_handlers(); }
 
-// Runs before any library starts: the BLAS starts its threads as it loads,
-// each with its work buffer, and under an address-space or data limit too
-// many of them fail to start or spin. Their count is sized to the limits
-// here, before the BLAS reads it.
+// A standard input, output or error the process was started without (a
+// command line with >&- or 2>&-, a daemon) gets /dev/null: the first file
+// the run opens (its log) would otherwise take that descriptor, and the
+// console's lines would be written into it a second time.
+void open_closed_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int nothing = open("/dev/null", O_RDWR);
+        if (nothing >= 0 && nothing != fd) {
+            dup2(nothing, fd);
+            close(nothing);
+        }
+    }
+}
+
+// Runs before any library starts, so before any file is opened. The BLAS
+// starts its threads as it loads, each with its work buffer, and under an
+// address-space or data limit too many of them fail to start or spin:
+// their count is sized to the limits here, before the BLAS reads it.
 void size_threads_before_libraries_start(int, char** argv, char** envp)
 {
+    open_closed_standard_descriptors();
     parallel::sizeBlasStartToLimits(argv, envp);
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*size_threads_at_load)(int, char**, char**) =

@@ -316,7 +316,10 @@ def run_case(kind, moment, again=False):
     try:
         held = False
         if moment == "safe":
-            held, _ = console.read_until(MARK, p.pid)
+            # The line whole (its line end may be a write of its own, which
+            # a terminal paused by Ctrl-S would hold) before the console stops;
+            # a terminal shows a line end as CR LF.
+            held, _ = console.read_until(MARK + (b"\r\n" if console.kind == "pty" else b"\n"), p.pid)
             console.stop()
         elif moment == "write":
             held = held_in_write(p.pid)
