@@ -200,8 +200,10 @@ for script in plain nested block last; do
         cat main.zuv >pipe &
         writer=$!
         timeout 60 "$VESK" -n -f pipe </dev/null >out.txt 2>&1
+        vesk_status=$?
         kill "$writer" 2>/dev/null
         wait "$writer" 2>/dev/null
+        (exit $vesk_status)
         ;;
     esac
     status=$?
