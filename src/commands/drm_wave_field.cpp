@@ -328,8 +328,13 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
     // The file is read as a DRM load will read it before anything is
     // written into it: a damaged file that took the motions would not read.
     {
+        // The datasets of a DRM file: the ones the generators read (the
+        // layer's nodes, their coordinates and flags) and write.
+        static const std::vector<std::string> used = {"DRM Nodes",     "Coordinates", "Is Boundary Node",
+                                                      "Accelerations", "Displacements", "Time",
+                                                      "DRM Forces"};
         std::string name;
-        if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name); !why.empty()) {
+        if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name, used); !why.empty()) {
             std::cerr << "Error: (" << statement << ") " << name << " of the DRM file " << hdf5_file << " " << why
                       << "; nothing is written." << std::endl;
             return false;

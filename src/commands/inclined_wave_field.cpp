@@ -409,6 +409,7 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     const bool harmonic = field->getTagWaveType() == -1;
 
     QuietHDF5 quiet;
+    FileRoomReturn unused(hdf5_file);
     HDF5Handle access(guardedFileAccess(), H5Pclose);
     HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
@@ -514,6 +515,7 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
         fileFailure(hdf5_file, "a motion cannot be written: " + roomShortage(hdf5_file, bytes));
         return -1;
     }
+    unused.arm();
     MotionDatasets datasets(file, hdf5_file);
     const hsize_t extent[2] = {3 * M, Nt};
     const hid_t displacements = datasets.create("Displacements", 2, extent);

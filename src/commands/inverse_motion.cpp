@@ -97,8 +97,10 @@ bool inputsAccepted(const InverseMotion& inverse, const std::string& hdf5_file)
         }
     // The forces are written into the DRM file: it is read whole first (a
     // damaged file that took them would not read).
+    // It reads "DRM Nodes" and writes "DRM Forces" and "Time".
     std::string name;
-    if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name); !why.empty()) {
+    if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name, {"DRM Nodes", "DRM Forces", "Time"});
+        !why.empty()) {
         std::cerr << head << name << " of the DRM file " << hdf5_file << " " << why << "; nothing is written\n";
         return false;
     }

@@ -697,6 +697,11 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             }
         if (why.empty() && !id.reset())
             why = writeFailureReason();
+        // The room the sums did not take (they were written over the
+        // copy's values, in its room) is given back: the combined file is
+        // as large as what it holds.
+        if (why.empty())
+            giveBackFileRoom(partial);
         if (!why.empty()) {
             std::cerr << combineError << "cannot write the sums into the output file " << output << " (" << why
                       << "): give output_filename a file in a folder vesk can write in, on a disk with room; nothing "

@@ -136,8 +136,9 @@ inline HDF5Handle checksummedCreation(int rank, const hsize_t* dims, hsize_t las
 // metadata that tells of data the file does not have, or a file that no
 // longer opens. False, errno telling why, when the disk cannot give the
 // room: nothing is written, and the file stays as it is. True as well where
-// the file system cannot reserve room (it writes as it would have). The
-// library gives back what a file does not use when it flushes or closes it.
+// the file system cannot reserve room (it writes as it would have). What
+// the writes do not use stays in the file after the library closes it:
+// giveBackFileRoom() returns it.
 inline bool reserveFileRoom(hid_t file, double bytes) {
     void* handle = nullptr;
     hsize_t size = 0;
@@ -149,6 +150,46 @@ inline bool reserveFileRoom(hid_t file, double bytes) {
     errno = failed;
     return false;
 }
+
+// Gives back the room reserveFileRoom took in the file at `path` that its
+// writes did not use, once the library has closed the file: the room lies
+// past the end the library's driver saw, so it does not trim it, and the
+// file would keep it as zeros after the end of what it uses (the end its
+// superblock records, past its user block). The file keeps its bytes where
+// it does not open or ends there already.
+inline void giveBackFileRoom(const std::string& path) {
+    haddr_t end = 0;
+    hsize_t userBlock = 0;
+    {
+        QuietHDF5 quiet;
+        HDF5Handle file(openHdf5File(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        HDF5Handle creation(file.valid() ? H5Fget_create_plist(file) : H5I_INVALID_HID, H5Pclose);
+        if (!creation.valid() || H5Fget_eoa(file, &end) < 0 || end == HADDR_UNDEF ||
+            H5Pget_userblock(creation, &userBlock) < 0 || !file.reset())
+            return;
+    }
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (!failed && end > 0 && size > end + userBlock) std::filesystem::resize_file(path, end + userBlock, failed);
+}
+
+// giveBackFileRoom() of the file at `path` when this ends, once arm() was
+// called (after reserveFileRoom took room): made before the file is opened,
+// it ends after the file is closed, whichever way the writer returns.
+class FileRoomReturn {
+public:
+    explicit FileRoomReturn(std::string path) : path(std::move(path)) {}
+    ~FileRoomReturn() {
+        if (armed) giveBackFileRoom(path);
+    }
+    FileRoomReturn(const FileRoomReturn&) = delete;
+    FileRoomReturn& operator=(const FileRoomReturn&) = delete;
+    void arm() { armed = true; }
+
+private:
+    std::string path;
+    bool armed = false;
+};
 
 // Why reserveFileRoom refused `bytes` for the file at `path`, for a message:
 // the room needed, the room the disk has free, and the system's words for

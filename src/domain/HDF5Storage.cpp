@@ -144,9 +144,27 @@ std::string typeFault(hid_t type) {
                            std::to_string(H5Tget_offset(type)) + ")");
     } else if (kind == H5T_FLOAT) {
         const hid_t ieee[] = {H5T_IEEE_F32LE, H5T_IEEE_F32BE, H5T_IEEE_F64LE, H5T_IEEE_F64BE};
-        if (std::none_of(std::begin(ieee), std::end(ieee), [&](hid_t t) { return H5Tequal(type, t) > 0; }))
-            return damaged("holds floating-point numbers of a form no program writes (" + std::to_string(size) +
-                           " bytes, not an IEEE single or double)");
+        if (std::none_of(std::begin(ieee), std::end(ieee), [&](hid_t t) { return H5Tequal(type, t) > 0; })) {
+            // A float of fewer bits than its bytes (the library's reduced
+            // precision, which its n-bit filter stores packed) is a form a
+            // program writes on purpose: the values it keeps are rounded.
+            std::size_t sign = 0, exponentAt = 0, exponentBits = 0, mantissaAt = 0, mantissaBits = 0;
+            const std::size_t bits = H5Tget_precision(type);
+            if (H5Tget_fields(type, &sign, &exponentAt, &exponentBits, &mantissaAt, &mantissaBits) < 0 || bits == 0 ||
+                bits + H5Tget_offset(type) > 8 * size)
+                return damaged("holds floating-point numbers of a form the library cannot tell (" +
+                               std::to_string(size) + " bytes, not an IEEE single or double)");
+            const std::string form = std::to_string(bits) + " bits (" + std::to_string(exponentBits) +
+                                     " of exponent, " + std::to_string(mantissaBits) + " of mantissa) in " +
+                                     std::to_string(size) + " bytes";
+            if (bits < 32)
+                return "keeps its floating-point numbers to " + form +
+                       ", fewer bits than the IEEE single precision (32 bits, 23 of mantissa) this program reads, "
+                       "computes and writes them in: its values are rounded where the program's are not; store it "
+                       "as IEEE single or double numbers";
+            return "holds floating-point numbers of " + form +
+                   ", not IEEE single or double numbers, which are the ones this program reads: store it as those";
+        }
     }
     return "";
 }
@@ -1055,16 +1073,67 @@ const char* const indexDamage =
 
 }  // namespace
 
+namespace {
+
+// The library's cache of a file's metadata bounded to 1 MiB while it lives,
+// and given back its settings after: a walk of every object of a file meets
+// each object once, and the cache, which grows to hold what it has met (its
+// bound counts the bytes on disk, not the larger structures read from them),
+// took 1.4 KB of memory for each of 100000 groups.
+class SmallMetadataCache {
+public:
+    explicit SmallMetadataCache(hid_t file) : file(file) {
+        saved.version = H5AC__CURR_CACHE_CONFIG_VERSION;
+        if (H5Fget_mdc_config(file, &saved) < 0) return;
+        H5AC_cache_config_t small = saved;
+        small.set_initial_size = true;
+        small.initial_size = small.min_size = small.max_size = std::size_t{1} << 20;
+        small.incr_mode = H5C_incr__off;
+        small.flash_incr_mode = H5C_flash_incr__off;
+        small.decr_mode = H5C_decr__off;
+        bounded = H5Fset_mdc_config(file, &small) >= 0;
+    }
+    ~SmallMetadataCache() {
+        if (bounded) H5Fset_mdc_config(file, &saved);
+    }
+    SmallMetadataCache(const SmallMetadataCache&) = delete;
+    SmallMetadataCache& operator=(const SmallMetadataCache&) = delete;
+
+private:
+    hid_t file;
+    H5AC_cache_config_t saved{};
+    bool bounded = false;
+};
+
+// Whether the object at `path` (from the root, without its first "/") is
+// one of `used`, or a group on the way to one.
+bool onTheWay(const std::string& path, const std::vector<std::string>* used) {
+    if (used == nullptr) return true;
+    return std::any_of(used->begin(), used->end(), [&](const std::string& u) {
+        const std::string whole = !u.empty() && u[0] == '/' ? u.substr(1) : u;
+        return whole == path || (whole.size() > path.size() && whole.compare(0, path.size(), path) == 0 &&
+                                 whole[path.size()] == '/');
+    });
+}
+
+}  // namespace
+
 std::string firstUnreadable(hid_t file, std::string& name,
-                            const std::function<std::string(const std::string&, hid_t)>& readDataset) {
+                            const std::function<std::string(const std::string&, hid_t)>& readDataset,
+                            const std::vector<std::string>* used) {
     QuietHDF5 quiet;
+    SmallMetadataCache cache(file);
     struct Walk {
         std::string name, why;
         const std::function<std::string(const std::string&, hid_t)>* read;
+        const std::vector<std::string>* used;
     } walk;
     walk.read = &readDataset;
+    walk.used = used;
     // The links, each met before the library opens its object (a walk of
-    // the objects would fail on a damaged one before naming it).
+    // the objects would fail on a damaged one before naming it). Each
+    // object is opened, checked and closed in turn: the walk holds the
+    // library's path to where it is, nothing of the objects behind it.
     walk.why = indexesWhole(file) ? attributesThrough(file) : std::string(indexDamage);
     if (!walk.why.empty()) walk.name = "/";
     const herr_t visited = !walk.why.empty() ? 0 : H5Lvisit(
@@ -1079,6 +1148,10 @@ std::string firstUnreadable(hid_t file, std::string& name,
                 return 1;
             }
             if (link->type == H5L_TYPE_EXTERNAL) {
+                // A name of an object of another file, which the walk does
+                // not follow: nothing of this file is behind it. Refused
+                // where the statement reads or writes through it.
+                if (!onTheWay(name, walk.used)) return 0;
                 std::string target;
                 if (link->u.val_size > 0 && link->u.val_size < 65536) {
                     std::vector<char> value(link->u.val_size);
@@ -1117,11 +1190,22 @@ std::string firstUnreadable(hid_t file, std::string& name,
     return walk.why;
 }
 
-std::string firstUnreadableIn(const std::string& path, std::string& name) {
+std::string firstUnreadableIn(const std::string& path, std::string& name, const std::vector<std::string>& used) {
     QuietHDF5 quiet;
     HDF5Handle file(openHdf5File(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file.valid()) return "";
-    std::string why = firstUnreadable(file, name);
+    // What a write into the file needs of it: the library adds links to its
+    // groups, takes room at its end or from its free space, and removes the
+    // datasets it replaces; each of these goes through the structure of the
+    // file (every group's links and their index, every object's header and
+    // attributes, every dataset's storage and chunk index, which fault()
+    // checks entry by entry), so that is read whole. The values a dataset
+    // stores are neither read nor moved by the write: those of a dataset
+    // the statement reads are checked as it reads them, and the others
+    // (a large compressed dataset the statement never reads) are not
+    // expanded here.
+    std::string why = firstUnreadable(
+        file, name, [](const std::string&, hid_t dataset) { return fault(dataset); }, &used);
     if (name == "/") name = "the root group";
     return why;
 }

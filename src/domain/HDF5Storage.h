@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace hdf5_storage {
 
@@ -121,19 +122,28 @@ std::string readThrough(hid_t dataset);
 // (readThrough, or `readDataset` where given: it is handed the dataset's
 // path and the open dataset, reads it as readThrough would, checks
 // included, and says why it does not read, or ""): "" when each reads, else
-// the first that does not, in `name`, with why. The library's own walk of the file's groups must
-// succeed too: a group whose links cannot be read is named. A link to an
-// object of another file (an external link) is refused: the values would not
-// be this file's.
+// the first that does not, in `name`, with why. The library's own walk of
+// the file's groups must succeed too: a group whose links cannot be read is
+// named. A link to an object of another file (an external link) is refused
+// where the statement goes through it: the values would not be this file's.
+// `used` lists the paths of the objects the statement reads or writes (a
+// link at one of them or at a group on the way is refused; any other is
+// passed over, as a reader that never opens it does); none given: every
+// object of the file is used. The memory the walk takes does not grow with
+// the file's objects.
 std::string firstUnreadable(hid_t file, std::string& name,
-                            const std::function<std::string(const std::string&, hid_t)>& readDataset = {});
+                            const std::function<std::string(const std::string&, hid_t)>& readDataset = {},
+                            const std::vector<std::string>* used = nullptr);
 
-// firstUnreadable() of the file at `path`, opened to read: for a statement
-// that writes into its input, which is read whole first (a damaged file
-// that took the writes would not read). `name` is the object as a message
-// names it ("the root group" for "/"). "" as well where the file does not
-// open (its caller tells that).
-std::string firstUnreadableIn(const std::string& path, std::string& name);
+// The structure of the file at `path`, opened to read, walked as
+// firstUnreadable() does, each dataset's storage checked (fault()) and its
+// values left unread: for a statement that writes into its input, whose
+// writes go through that structure (a damaged file that took the writes
+// would not read); the datasets it reads are checked as it reads them.
+// `used`: the datasets the statement reads or writes. `name` is the object
+// as a message names it ("the root group" for "/"). "" as well where the
+// file does not open (its caller tells that).
+std::string firstUnreadableIn(const std::string& path, std::string& name, const std::vector<std::string>& used);
 
 // The words of a failure as they follow a dataset's name in a message ("
 // cannot be read: the file is damaged (...)"): the file's own damage is

@@ -778,6 +778,7 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         H5Eprint2(H5E_DEFAULT, stderr);
         return -1;
     };
+    FileRoomReturn unused(hdf5_file);
     HDF5Handle access(guardedFileAccess(), H5Pclose);
     HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
@@ -792,6 +793,7 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
     const double bytes = values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0;
     if (!reserveFileRoom(file, bytes))
         return failed(("the disk cannot take the forces: " + roomShortage(hdf5_file, bytes) + "; they were for").c_str());
+    unused.arm();
     bool written = true;
     std::vector<const char*> created;
     {

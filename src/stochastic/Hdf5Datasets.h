@@ -132,6 +132,7 @@ bool writeWholeFile(const std::string& path, const char* who, double bytes, Body
         whole = false;
         reason = writeFailureReason();
     }
+    if (whole && room > 0.0) giveBackFileRoom(part);
     if (whole && std::rename(part.c_str(), path.c_str()) != 0) {
         whole = false;
         reason = std::strerror(errno);

@@ -352,6 +352,36 @@ def scale_offset(path, name):
     rewrite(path, chunked(chunks=True, scaleoffset=6, shuffle=True, compression="gzip"), name)
 
 
+def unread_external_links(path, name):
+    """Links to objects of other files that no statement reads: one to a
+    dataset of a file beside it, one to a file that is not there."""
+    folder = os.path.dirname(path)
+    with h5py.File(os.path.join(folder, "other.h5"), "w") as o:
+        o["x"] = numpy.arange(3.0)
+    with h5py.File(path, "r+") as f:
+        f["notes"] = h5py.ExternalLink("other.h5", "/x")
+        f["gone"] = h5py.ExternalLink("missing.h5", "/x")
+
+
+def reduced_precision(path, name):
+    """The dataset stored as the library's reduced-precision floats (4 bytes,
+    24 significant bits from bit 8: 15 of mantissa, 8 of exponent), packed
+    by the n-bit filter: a form the library writes on request, whose values
+    keep fewer bits than single precision."""
+    def form(f, name, values):
+        values = numpy.ascontiguousarray(values.astype(numpy.float32))
+        t = h5py.h5t.IEEE_F32LE.copy()
+        t.set_fields(23, 15, 8, 0, 15)
+        t.set_precision(24)
+        t.set_offset(8)
+        creation = h5py.h5p.create(h5py.h5p.DATASET_CREATE)
+        creation.set_chunk(tuple(min(5, n) for n in values.shape))
+        creation.set_filter(5, 0, ())  # n-bit
+        d = h5py.h5d.create(f.id, name.encode(), t, h5py.h5s.create_simple(values.shape), dcpl=creation)
+        d.write(h5py.h5s.ALL, h5py.h5s.ALL, values)
+    rewrite(path, form, name)
+
+
 # form: (how the file is changed, "same" or the words the refusal must hold
 # beside the file's name, the kinds it is tried on: None for all)
 FORMS = {
@@ -382,6 +412,10 @@ FORMS = {
     "chunk_index_bound": (indexed_form(key_bound), "does not find it", None),
     "group_index_sibling": (group_sibling, "does not read through", ["inclined", "combine"]),
     "scale_offset_case": (scale_offset, "sums", ["combine"]),
+    "unread_external_links": (unread_external_links, "same", ["drm", "inclined"]),
+    # Refused for the bits the values keep, not as damage.
+    "reduced_precision_case": (reduced_precision, r"^(?![\s\S]*damaged)[\s\S]*keeps its floating-point numbers to "
+                               r"24 bits \(8 of exponent, 15 of mantissa\) in 4 bytes, fewer bits", ["combine"]),
 }
 
 
@@ -504,6 +538,140 @@ def full_disk():
     return None
 
 
+def end_of_allocation(path):
+    """The end of what an HDF5 file uses, as its superblock records it (the
+    file has no user block)."""
+    head = open(path, "rb").read(64)
+    assert head[:8] == b"\x89HDF\r\n\x1a\n", "%s has no superblock at its start" % path
+    at = 28 if head[8] >= 2 else 40
+    return struct.unpack("<Q", head[at:at + 8])[0]
+
+
+def untrimmed(path):
+    """"" when the file ends where its allocation does, else by how much it
+    does not (the room asked of the disk for the writes, left as zeros)."""
+    size, end = os.path.getsize(path), end_of_allocation(path)
+    return "" if size == end else "%s is %d bytes, %d past the end of what it uses" % (path, size, size - end)
+
+
+INVERSE = "inverse_motion_takes_the_stage_settings.zuv"
+
+
+def inverse_folder(name, change=None):
+    """A folder of the inverse motion (the stage settings' script up to its
+    search), its DRM file changed by `change(path)`."""
+    folder = os.path.join(WORK, "inverse", name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for f in ("inverse_settings_drm_layer.h5", "inverse_settings_surface_target.txt",
+              "inverse_settings_target_motions.txt", "inverse_settings_target_nodes.txt"):
+        shutil.copy(os.path.join(FIXTURES, f), folder)
+    script = open(os.path.join(os.path.dirname(FIXTURES), INVERSE)).read()
+    script = script[:script.index("// The replay")] + "bye;\n"
+    if change is not None:
+        change(os.path.join(folder, "inverse_settings_drm_layer.h5"))
+    return folder, script
+
+
+# Runs vesk and prints its status and peak resident memory (kB): from a
+# small process, since a child's peak counts the memory of the process it
+# was forked from.
+MEASURE = """import os, subprocess, sys
+with open("out.txt", "wb") as out:
+    child = subprocess.Popen(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+    _, status, usage = os.wait4(child.pid, 0)
+print(os.waitstatus_to_exitcode(status), usage.ru_maxrss)
+"""
+
+
+def peak_memory(folder, script):
+    """(status, output, the run's peak resident memory in kB); None for the
+    status of a run that does not end within the bound."""
+    with open(os.path.join(folder, "run.zuv"), "w") as f:
+        f.write(script)
+    try:
+        done = subprocess.run([sys.executable, "-c", MEASURE, VESK, "-n", "-f", "run.zuv"], cwd=folder,
+                              stdout=subprocess.PIPE, timeout=BOUND, env=dict(os.environ, OMP_NUM_THREADS="1"))
+    except subprocess.TimeoutExpired:
+        return None, "(no end within %d s)" % BOUND, 0
+    status, peak = (int(w) for w in done.stdout.split())
+    return status, open(os.path.join(folder, "out.txt"), "rb").read().decode("utf-8", "replace"), peak
+
+
+def groups(count):
+    """`count` empty groups, each with an attribute, added to the file."""
+    def change(path):
+        with h5py.File(path, "a") as f:
+            extra = f.create_group("extra")
+            for i in range(count):
+                extra.create_group("g%06d" % i).attrs["n"] = i
+    return change
+
+
+def unread_bomb(path):
+    """A dataset no statement reads, of one compressed chunk whose stream
+    expands to 64 MiB: its values are not expanded by a statement that writes
+    into the file."""
+    expander = zlib.compressobj(9)
+    stream = b"".join(expander.compress(bytes(1 << 24)) for _ in range(4)) + expander.flush()
+    with h5py.File(path, "a") as f:
+        d = f.create_dataset("unread", shape=(64, 64), dtype="f8", chunks=(64, 64), compression="gzip")
+        d.id.write_direct_chunk((0, 0), stream, 0)
+
+
+def link_at(name):
+    def change(path):
+        with h5py.File(os.path.join(os.path.dirname(path), "other.h5"), "w") as o:
+            o["x"] = numpy.arange(3.0)
+        with h5py.File(path, "a") as f:
+            f[name] = h5py.ExternalLink("other.h5", "/x")
+    return change
+
+
+def written_files():
+    """The files a statement writes, of the size they need: the combined
+    file, the layer file that took the inclined motions, and the DRM file
+    that took the inverse motion's forces. The inverse motion's DRM file with
+    links to other files that it does not read (written), and one at a
+    dataset it writes (refused); with an unread dataset whose chunk expands
+    far beyond its bytes (written: what is written does not need its
+    values); with 40000 groups of an attribute each, the memory of the run
+    within a few MB of that with 2000 (a walk that kept the objects met
+    took 1.4 kB each)."""
+    failures = []
+    for path in (os.path.join(WORK, "combine", "plain", "combined.h5.zuvoutput"),
+                 os.path.join(WORK, "inclined", "plain", "layer.h5")):
+        if os.path.exists(path) and untrimmed(path):
+            failures.append(untrimmed(path))
+    drm = "inverse_settings_drm_layer.h5"
+    for name, change, refusal in (("plain", None, None), ("unread_links", lambda p: unread_external_links(p, None), None),
+                                  ("unread_bomb", unread_bomb, None),
+                                  ("link_at_written", link_at("Time"), "link to an object of another file")):
+        folder, script = inverse_folder(name, change)
+        status, out = run(folder, script)
+        said = "inverse motion, %s: " % name
+        if refusal is None and (status != 0 or "Error:" in out or "ERROR" in out):
+            failures.append(said + "status %s where the file is valid\n%s" % (status, out[-1500:]))
+        elif refusal is None and untrimmed(os.path.join(folder, drm)):
+            failures.append(said + untrimmed(os.path.join(folder, drm)))
+        elif refusal is not None and (status != 1 or refusal not in out or drm not in out):
+            failures.append(said + "status %s, where a refusal (%s) is due\n%s" % (status, refusal, out[-1500:]))
+    if os.environ.get("VESK_ADDRESS_SANITIZER"):
+        print("(the address sanitizer keeps freed memory: the memory of the walk is not tried)")
+        return failures
+    peaks = {}
+    for count in (2000, 40000):
+        folder, script = inverse_folder("groups_%d" % count, groups(count))
+        status, out, peaks[count] = peak_memory(folder, script)
+        if status != 0:
+            failures.append("inverse motion, %d groups: status %s\n%s" % (count, status, out[-1500:]))
+        shutil.rmtree(folder, ignore_errors=True)
+    if peaks[40000] - peaks[2000] > 12000:
+        failures.append("inverse motion: %d kB of memory with 40000 groups in its DRM file, %d kB with 2000" %
+                        (peaks[40000], peaks[2000]))
+    return failures
+
+
 def main():
     wanted = ONLY or ["%s:%s" % (k, f) for k in KINDS for f in FORMS if FORMS[f][2] is None or k in FORMS[f][2]]
     shutil.rmtree(WORK, ignore_errors=True)
@@ -523,6 +691,7 @@ def main():
         failure = full_disk()
         if failure:
             failures.append(failure)
+        failures += written_files()
     for failure in failures:
         print("FAIL: " + failure)
     print("%d of %d forms answered otherwise than due" % (len(failures), len(wanted)))
