@@ -321,6 +321,18 @@ def run_case(kind, moment, again=False):
             # a terminal shows a line end as CR LF.
             held, _ = console.read_until(MARK + (b"\r\n" if console.kind == "pty" else b"\n"), p.pid)
             console.stop()
+            # The reader may see the line end before the run's write of it
+            # has returned and been told done; on a loaded machine the run's
+            # thread can wait that long to run again. The request comes once
+            # the run has been out of any write to the console for a while.
+            quiet_since = time.time()
+            end = time.time() + 20
+            while time.time() < end and alive(p.pid):
+                if in_console_write(p.pid):
+                    quiet_since = time.time()
+                elif time.time() - quiet_since >= 0.5:
+                    break
+                time.sleep(0.05)
         elif moment == "write":
             held = held_in_write(p.pid)
         else:
