@@ -372,16 +372,50 @@ int checkProfile(std::ostream& out, const char* owner, const std::vector<const s
 
 // What the checks of a soil profile make of `columns` (as dealColumns gives
 // them: the velocities, rho, damping and thickness): refused, warned of, or
-// passed without a word.
+// passed without a word, and their words (without the class's lines).
 enum class Reading { refused, warned, quiet };
-Reading readingOf(const char* owner, const std::vector<std::vector<double>>& columns) {
+struct Verdict {
+    Reading reading = Reading::quiet;
+    std::string error;     // the refusal's words, where refused
+    std::string warnings;  // the warnings' words, where warned of
+};
+
+// The words of the lines of `said` that begin with `kind` ("Error: (" or
+// "WARNING: ("), each without that opening and its statement, nor the rule of
+// the rows' order that a refusal quoting them gives itself, nor a warning's
+// advice, "; " between.
+std::string wordsOf(const std::string& said, const std::string& kind) {
+    std::istringstream lines(said);
+    std::string words;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(kind, 0) != 0) continue;
+        const std::size_t close = line.find(") ");
+        std::string text = close == std::string::npos ? line : line.substr(close + 2);
+        if (const std::size_t rule = text.find(topDown); rule != std::string::npos)
+            text.erase(rule, std::char_traits<char>::length(topDown));
+        // A warning's advice on the column to check is the file's to take
+        // once it is known which reading it means.
+        if (const std::size_t advice = text.find(". Check the "); advice != std::string::npos) text.erase(advice);
+        while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+        words += (words.empty() ? "" : "; ") + text;
+    }
+    return words;
+}
+
+Verdict readingOf(const char* owner, const std::vector<std::vector<double>>& columns) {
     std::vector<const std::vector<double>*> velocities;
     for (std::size_t v = 0; v + 3 < columns.size(); ++v) velocities.push_back(&columns[v]);
     const std::size_t r = velocities.size();
     std::ostringstream said;
-    if (checkProfile(said, owner, velocities, columns[r], columns[r + 1], columns[r + 2], 0.0, nullptr, "") < 0)
-        return Reading::refused;
-    return said.str().empty() ? Reading::quiet : Reading::warned;
+    Verdict verdict;
+    if (checkProfile(said, owner, velocities, columns[r], columns[r + 1], columns[r + 2], 0.0, nullptr, "") < 0) {
+        verdict.reading = Reading::refused;
+        verdict.error = wordsOf(said.str(), "Error: (");
+        return verdict;
+    }
+    verdict.warnings = wordsOf(said.str(), "WARNING: (");
+    verdict.reading = said.str().empty() ? Reading::quiet : Reading::warned;
+    return verdict;
 }
 
 // The rows that `columns` (as readingOf takes them, the top layer first)
@@ -476,23 +510,14 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                   << std::endl;
         return false;
     }
-    // Written a row a line (every line a layer's row or the half-space's),
-    // the half-space's row comes last: first, the file was written from the
-    // bottom up; amid the layers', its numbers dealt out in turn would go
-    // to other columns than the lines show.
     const auto holds = [](const number_file::LineCount& line, std::size_t count) {
         return static_cast<std::size_t>(line.count) == count;
     };
-    // The refusals below go by where the lines break: a profile whose lines
-    // stand for rows of another order or form. A profile of the top down
-    // whose line breaks fall inside its rows may break so too. Its numbers
-    // are read in turn only where read so they pass every check of a soil
-    // without a word and read from the bottom up they make no soil profile
-    // (a check refuses them: a damping of 1900 %); a reading from the bottom
-    // up that only draws a warning is one the file may mean. Where both
-    // readings make a profile, the refusal of a layout that shows one
-    // written from the bottom up tells what each gives.
-    Reading inTurn = Reading::refused, fromBelow = Reading::quiet;
+    // Two readings of the numbers: dealt out to the columns in turn (the top
+    // layer's row first), and from the bottom up (the half-space's row
+    // first, then the layers' from the bottom one up), each with what the
+    // checks of a soil make of it.
+    Verdict inTurn{Reading::refused, "", ""}, fromBelow;
     bool judged = false;
     const auto judge = [&] {
         if (!judged && n % width == width - 1) {
@@ -501,37 +526,76 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         }
         judged = true;
     };
+    // The refusals below go by where the lines break. Lines that break
+    // inside rows may show a profile of the top down as well as another
+    // order or form: its numbers are read in turn only where read so they
+    // pass every check of a soil without a word and read from the bottom
+    // up they make no soil profile (a check refuses them: a damping of
+    // 1900 %); a reading from the bottom up that only draws a warning is one
+    // the file may mean.
     const auto valuesReadInTurn = [&] {
         judge();
-        return inTurn == Reading::quiet && fromBelow == Reading::refused;
+        return inTurn.reading == Reading::quiet && fromBelow.reading == Reading::refused;
     };
-    // Where both readings make a profile: what each gives, ending the
-    // refusal of a layout that shows a profile written from the bottom up.
+    // Where both readings make a profile: what each gives, and what the
+    // checks warn of in each, ending the refusal of a layout that shows a
+    // profile written from the bottom up.
     const auto bothReadings = [&]() -> std::string {
         judge();
-        if (n % width != width - 1 || inTurn == Reading::refused || fromBelow == Reading::refused) return "";
+        if (n % width != width - 1 || inTurn.reading == Reading::refused || fromBelow.reading == Reading::refused)
+            return "";
+        const auto warned = [](const Verdict& v) {
+            return v.reading == Reading::warned ? " (which the checks warn of: " + v.warnings + ")"
+                                                : std::string(" (which passes every check)");
+        };
         return " Its numbers make a soil profile read either way, and the file does not tell which it means: read "
                "from the bottom up (the half-space's row first), " +
-               rowsOf(readFromTheBottomUp(numbers, factors)) + "; dealt out to the columns in turn (the top layer's "
-               "row first), " + rowsOf(dealColumns(numbers, factors)) + ".";
+               rowsOf(readFromTheBottomUp(numbers, factors)) + warned(fromBelow) +
+               "; dealt out to the columns in turn (the top layer's row first), " +
+               rowsOf(dealColumns(numbers, factors)) + warned(inTurn) + ".";
     };
+    // Where the lines show the half-space's row first, the bottom-up
+    // reading the checks refuse: what they refuse in it.
+    const auto bottomUpRefused = [&](std::size_t topLine) -> std::string {
+        judge();
+        if (n % width != width - 1 || fromBelow.reading != Reading::refused) return "";
+        return " Read from the bottom up, as its lines show (the half-space's row first, the top layer's last, line " +
+               std::to_string(topLine) + "), its values are refused: " + fromBelow.error + ".";
+    };
+    // Where the bottom-up reading the lines show is refused and the numbers
+    // dealt out in turn make a profile: what that gives, as a profile of the
+    // top down each of whose rows was split over two lines would.
+    const auto inTurnOffered = [&]() -> std::string {
+        judge();
+        if (n % width != width - 1 || fromBelow.reading != Reading::refused || inTurn.reading == Reading::refused)
+            return "";
+        return " Dealt out to the columns in turn, as a profile of the top down whose rows are split over lines, "
+               "its numbers give " + rowsOf(dealColumns(numbers, factors)) +
+               ": if it means that, write it a row a line, so that its lines show its rows.";
+    };
+    // Written a row a line (every line a layer's row or the half-space's),
+    // the half-space's row comes last: first, the file was written from the
+    // bottom up; amid the layers', its numbers dealt out in turn would go
+    // to other columns than the lines show. Such a file is never read in
+    // turn, whatever its values: a typo in it (a thickness of 0) would make
+    // the reading its lines show fail and the other pass, another soil.
     const bool rowALine =
         rows.size() >= 2 && std::all_of(rows.begin(), rows.end(), [&](const number_file::LineCount& line) {
             return holds(line, width) || holds(line, width - 1);
         });
-    if (rowALine && holds(rows.front(), width - 1) && holds(rows.back(), width) && !valuesReadInTurn()) {
+    if (rowALine && holds(rows.front(), width - 1) && holds(rows.back(), width)) {
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << quoted(fileName)
                   << ": its first row (line " << rows.front().line << ") holds " << rows.front().count
                   << " numbers and its last (line " << rows.back().line << ") " << rows.back().count
                   << ", as a profile written from the bottom up. The rows go from the top down: the top layer "
                      "first, each layer's row ending with its thickness, and the half-space's row last, without a "
                      "thickness."
-                  << bothReadings() << std::endl;
+                  << bottomUpRefused(rows.back().line) << inTurnOffered() << bothReadings() << std::endl;
         return false;
     }
     if (rowALine)
         for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
-            if (!holds(rows[r], width - 1) || valuesReadInTurn()) continue;
+            if (!holds(rows[r], width - 1)) continue;
             std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line " << rows[r].line
                       << " holds " << rows[r].count << " numbers, a row without a thickness, as the half-space's, "
                       << "above the row of line " << rows[r + 1].line << ": each layer's row holds " << width << " ("
@@ -542,12 +606,12 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     // Written a row a line as a profile of the other form (five columns
     // given where four are read, or four where five are), its numbers dealt
     // out in turn would go to other columns than the lines show, whatever
-    // their count.
+    // their count and values.
     const std::size_t otherWidth = width == 4 ? 5 : 4;
     const bool otherForm =
         rows.size() >= 2 && holds(rows.back(), otherWidth - 1) &&
         std::all_of(rows.begin(), rows.end() - 1, [&](const number_file::LineCount& line) { return holds(line, otherWidth); });
-    if (otherForm && !valuesReadInTurn()) {
+    if (otherForm) {
         std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line " << rows.front().line
                   << " holds " << rows.front().count << " numbers, where this statement reads " << width
                   << " a row (" << names << " of a layer, the rows from the top layer down) and " << width - 1
@@ -648,8 +712,9 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                       << rows.front().line << " holds " << width - 1
                       << " numbers, as the half-space's row does first in a profile written from the bottom up, and "
                          "the lines may show as well a profile from the top down whose first row is split over lines."
-                      << both << " The rows go from the top down, each layer's row of " << width << " (" << names
-                      << ") on a line and the half-space's row of " << width - 1 << " last." << std::endl;
+                      << both << " Written a row a line, from the top down, each layer's row of " << width << " ("
+                      << names << ") on a line of its own and the half-space's row of " << width - 1
+                      << " last, the file tells which it means." << std::endl;
             return false;
         }
     columns = dealColumns(numbers, factors);

@@ -486,7 +486,6 @@ TEST_F(ScratchFolder, ProfileNumbersAreDealtOutToTheColumnsInTurn) {
         "100 2000 0.05 20 150 2100 0.02 10 300 2200 0.01",
         "100 2000\n0.05 20 150\n2100 0.02 10 300 2200\n\n0.01\n",
         "// Vs rho damping thickness\n100 2000 0.05 /* m */ 20\n150 2100 0.02 10 300 2200 0.01 // the half-space\n",
-        "100 2000 0.05\n20 150 2100 0.02\n10 300 2200 0.01\n",
         "100 2000 0.05\n20 150 2100 0.02 10\n300 2200 0.01\n",
         "100 2000 0.05\n20 150 2100 0.02 10 300 2200 0.01\n",
     };
@@ -607,9 +606,25 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
           "Its numbers make a soil profile read either way, and the file does not tell which it means: read from the "
           "bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m "
           "thick; layer 2 Vs = 220 m/s",
-          "the half-space Vs = 1500 m/s, rho = 2400 kg/m^3, damping ratio 0.01; dealt out to the columns in turn (the "
-          "top layer's row first), layer 1 Vs = 1500 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 450 m thick; layer 2 "
-          "Vs = 2100 m/s, rho = 2 kg/m^3"},
+          "the half-space Vs = 1500 m/s, rho = 2400 kg/m^3, damping ratio 0.01 (which passes every check); dealt out "
+          "to the columns in turn (the top layer's row first), layer 1 Vs = 1500 m/s, rho = 2400 kg/m^3, damping "
+          "ratio 0.01, 450 m thick; layer 2 Vs = 2100 m/s, rho = 2 kg/m^3",
+          "(which the checks warn of: layer 2 (row 2) has rho = 2 kg/m^3, outside 1,000 to 5,000 kg/m^3: no soil or "
+          "rock is that light"},
+         false},
+        // Top down, each row split after its damping: every line holds a
+        // row's count of numbers (3, 4, 4), as a profile written from the
+        // bottom up a row a line, and is refused whatever its values; the
+        // refusal says what the bottom-up reading's checks refuse and what
+        // the numbers dealt out in turn give.
+        {"top down, each row split after its damping", "100 2000 0.05\n20 150 2100 0.02\n10 300 2200 0.01\n", 1,
+         -1,
+         {"Error: (add wave field) the soil profile file \"@\": its first row (line 1) holds 3 numbers and its last "
+          "(line 3) 4, as a profile written from the bottom up",
+          "Read from the bottom up, as its lines show (the half-space's row first, the top layer's last, line 3), its "
+          "values are refused: layer 1 (row 1) has a damping ratio of 2200",
+          "Dealt out to the columns in turn, as a profile of the top down whose rows are split over lines, its numbers "
+          "give layer 1 Vs = 100 m/s, rho = 2000 kg/m^3, damping ratio 0.05, 20 m thick; layer 2 Vs = 150 m/s"},
          false},
         {"the half-space's row amid split rows", "100 2000 0.05 20\n300 2200 0.01\n150 2100\n0.02 10\n", 1, -1,
          {"Error: (add wave field) file \"@\", line 2 holds 3 numbers, a row without a thickness, the half-space's, "
@@ -664,6 +679,68 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
     EXPECT_EQ(inclined.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1, 1, 1, 1, 1), -1);
     said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Error: (add wave field type Inclined_Plane_Wave) " + refused), std::string::npos) << said;
+}
+
+// A profile written from the bottom up a row a line (the half-space's row
+// first), in km/s, t/m^3 and per cent, with one value of its top row (the
+// last line) or of the half-space's (the first) replaced by a typo: 0, its
+// negative, or a thousand times it; four and five columns, LF and CR LF.
+// Read from the bottom up as its lines show, many typos make a profile the
+// checks refuse (a top layer 0 m thick), and dealt out in turn the numbers
+// make another soil that passes them: it is refused all the same, naming its
+// layout, and where the checks refuse the bottom-up reading, what they
+// refuse.
+TEST_F(ScratchFolder, ATypoInAProfileWrittenFromTheBottomUpARowALineIsRefusedNotReadInTurn) {
+    for (const bool five : {false, true})
+        for (const char* eol : {"\n", "\r\n"}) {
+            std::vector<std::vector<double>> rows = five ? std::vector<std::vector<double>>{{1, 2, 2.4, 1},
+                                                                                             {0.22, 0.5, 1.9, 4, 8},
+                                                                                             {0.15, 0.35, 1.8, 5, 4}}
+                                                         : std::vector<std::vector<double>>{{1, 2.4, 1},
+                                                                                             {0.22, 1.9, 4, 8},
+                                                                                             {0.15, 1.8, 5, 4}};
+            for (const std::size_t row : {std::size_t{0}, rows.size() - 1})
+                for (std::size_t column = 0; column < rows[row].size(); ++column)
+                    for (const double typo : {0.0, -rows[row][column], 1000 * rows[row][column]}) {
+                        std::vector<std::vector<double>> typed = rows;
+                        typed[row][column] = typo;
+                        std::ostringstream text;
+                        for (const auto& r : typed) {
+                            for (std::size_t c = 0; c < r.size(); ++c) text << (c > 0 ? " " : "") << r[c];
+                            text << eol;
+                        }
+                        SCOPED_TRACE(text.str());
+                        std::ofstream(path("typo.txt"), std::ios::binary) << text.str();
+                        WaveField field;
+                        testing::internal::CaptureStderr();
+                        const int result =
+                            five ? field.set_soil_profile_Vs_and_Vp(path("typo.txt"), 1000, 1000, 1000, 0.01, 1)
+                                 : field.set_soil_profile(path("typo.txt"), 1000, 1000, 0.01, 1);
+                        const std::string said = testing::internal::GetCapturedStderr();
+                        ASSERT_EQ(result, -1) << said;
+                        EXPECT_TRUE(field.get_soil_Vs().empty()) << said;
+                        EXPECT_NE(said.find("its first row (line 1) holds " + std::to_string(five ? 4 : 3) +
+                                            " numbers and its last (line 3) " + std::to_string(five ? 5 : 4) +
+                                            ", as a profile written from the bottom up"),
+                                  std::string::npos)
+                            << said;
+                        // The top layer's thickness of 0 or below, or its
+                        // damping below 0, is refused in the bottom-up
+                        // reading.
+                        const std::size_t thickness = rows[row].size() - 1, damping = five ? 3 : 2;
+                        if (row == rows.size() - 1 && ((column == thickness && typo <= 0) ||
+                                                       (column == damping && typo < 0)))
+                            EXPECT_NE(said.find("Read from the bottom up, as its lines show (the half-space's row "
+                                                "first, the top layer's last, line 3), its values are refused: "),
+                                      std::string::npos)
+                                << said;
+                        if (row == rows.size() - 1 && column == thickness && typo == 0)
+                            EXPECT_NE(said.find("its values are refused: the first layer's thickness is 0: give each "
+                                                "layer's thickness, above 0."),
+                                      std::string::npos)
+                                << said;
+                    }
+        }
 }
 
 // Every split over lines of a profile's numbers (one and two layers, four
@@ -763,6 +840,22 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                             for (std::size_t end = width; end < n; end += width)
                                 topDownRows = topDownRows && ((cuts >> (end - 1)) & 1);
                             const bool halfSpaceFirst = firstLine == width - 1;
+                            // Every line a row's count of numbers (a layer's
+                            // or the half-space's), one of the half-space's
+                            // count before the last line: the lines show a
+                            // profile written from the bottom up (its rows
+                            // first or amid), never read in turn.
+                            std::vector<std::size_t> counts{1};
+                            for (std::size_t k = 1; k < n; ++k) {
+                                if ((cuts >> (k - 1)) & 1) counts.push_back(0);
+                                ++counts.back();
+                            }
+                            const bool wholeRows = counts.size() >= 2 &&
+                                                   std::all_of(counts.begin(), counts.end(), [&](std::size_t c) {
+                                                       return c == width || c == width - 1;
+                                                   });
+                            const bool linesShowBottomUp =
+                                wholeRows && std::find(counts.begin(), counts.end() - 1, width - 1) != counts.end() - 1;
                             SCOPED_TRACE(std::string(u.name) + (fromBelow ? ", bottom up:\n" : ", top down:\n") + text);
                             std::ofstream(path("split.txt"), std::ios::binary) << text;
                             WaveField field;
@@ -776,6 +869,7 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                                                                        u.damping, 1);
                                 said = gathered.text.str();
                             }
+                            if (linesShowBottomUp) ASSERT_EQ(result, -1) << said;
                             if (fromBelow) {
                                 if (halfSpaceFirst || (bottomUpRows && !topDownRows)) ASSERT_EQ(result, -1) << said;
                                 continue;
@@ -790,11 +884,32 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                                 continue;
                             }
                             ASSERT_EQ(result, -1) << said;
-                            ASSERT_FALSE(bottomUpReadingRefused && !light) << said;
-                            if (halfSpaceFirst && !bottomUpReadingRefused)
+                            ASSERT_FALSE(bottomUpReadingRefused && !light && !linesShowBottomUp) << said;
+                            // Both readings make a profile: the refusal
+                            // names each one's warnings, or that it passes
+                            // every check (in km/s and t/m^3, two layers
+                            // read from the bottom up draw the warning of
+                            // a rho of 220 kg/m^3).
+                            if (halfSpaceFirst && !bottomUpReadingRefused) {
                                 ASSERT_NE(said.find("Its numbers make a soil profile read either way"),
                                           std::string::npos)
                                     << said;
+                                const auto told = [&](const std::string& words) {
+                                    std::size_t count = 0;
+                                    for (std::size_t at = said.find(words); at != std::string::npos;
+                                         at = said.find(words, at + 1))
+                                        ++count;
+                                    return count;
+                                };
+                                ASSERT_EQ(told("(which the checks warn of: ") + told("(which passes every check)"), 2u)
+                                    << said;
+                                if (layers == 2 && u.density == 1000.0)
+                                    ASSERT_NE(said.find("layer 2 (row 2) has rho = 220 kg/m^3, outside 1,000 to 5,000 "
+                                                        "kg/m^3: no soil or rock is that light",
+                                                        said.find("(which the checks warn of: ")),
+                                              std::string::npos)
+                                        << said;
+                            }
                         }
                     }
                 }

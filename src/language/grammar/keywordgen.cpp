@@ -5,7 +5,9 @@
 //   vesk_keywordgen TABLE LEX_TEMPLATE YY_TEMPLATE LEX_OUT YY_OUT [SPELLINGS_OUT]
 //
 // The templates hold the line "@KEYWORD_RULES@" (scanner) and
-// "@KEYWORD_TOKENS@" (parser), which are replaced by the generated text.
+// "@KEYWORD_TOKENS@" (parser), which are replaced by the generated text; the
+// scanner's line "@COMMENT_DEFINITION@" becomes the definition COMMENT, a
+// comment of any opener of comments.h to the end of its line.
 // SPELLINGS_OUT receives every spelling the scanner turns into a token, as
 // initialisers {code, "text"}, so that the report of a syntax error can name
 // the words that fit where the parser stopped.
@@ -23,9 +25,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "build_tool_text.h"
+#include "comments.h"
 
 namespace {
 
@@ -313,14 +318,32 @@ void check_grammar_words(const std::string& grammar_path, const std::string& tab
         fail(std::to_string(count) + " word(s) of the grammar are no keywords:" + problems.str());
 }
 
-void write_expanded(const std::string& template_path, const std::string& marker,
-                    const std::string& replacement, const std::string& out_path)
+// The scanner's definition of a comment: any opener of the language, then
+// the rest of its line.
+std::string comment_definition()
+{
+    std::string openers;
+    for (const std::string_view opener : zuv_comments::openers) {
+        if (opener.empty() || opener.find_first_of("\"\\") != std::string_view::npos)
+            fail("a comment opener of comments.h is empty or holds a double quote or a backslash");
+        openers += openers.empty() ? "(" : "|";
+        openers += '"';
+        openers += opener;
+        openers += '"';
+    }
+    return "COMMENT " + openers + ")[^\\r\\n]*\n";
+}
+
+void write_expanded(const std::string& template_path,
+                    const std::vector<std::pair<std::string, std::string>>& markers, const std::string& out_path)
 {
     std::string text = read_file(template_path);
-    auto at = text.find(marker + "\n");
-    if (at == std::string::npos)
-        fail(template_path + " lacks the line " + marker);
-    text.replace(at, marker.size() + 1, replacement);
+    for (const auto& [marker, replacement] : markers) {
+        auto at = text.find(marker + "\n");
+        if (at == std::string::npos)
+            fail(template_path + " lacks the line " + marker);
+        text.replace(at, marker.size() + 1, replacement);
+    }
     std::ofstream out(out_path);
     out << text;
     if (!out)
@@ -339,8 +362,9 @@ int main(int argc, char** argv)
         if (k.value != "class" && k.value != "unscanned" && !texts.insert(k.text).second)
             fail("keyword '" + k.text + "' is listed twice");
     check_grammar_words(argv[3], argv[1], table);
-    write_expanded(argv[2], "@KEYWORD_RULES@", scanner_rules(table), argv[4]);
-    write_expanded(argv[3], "@KEYWORD_TOKENS@", parser_tokens(table), argv[5]);
+    write_expanded(argv[2], {{"@COMMENT_DEFINITION@", comment_definition()}, {"@KEYWORD_RULES@", scanner_rules(table)}},
+                   argv[4]);
+    write_expanded(argv[3], {{"@KEYWORD_TOKENS@", parser_tokens(table)}}, argv[5]);
     if (argc == 7) {
         std::ofstream out(argv[6]);
         out << spellings(table);

@@ -2,7 +2,9 @@
  *
  * The keyword rules are not written here: the build inserts them at the line
  * "@KEYWORD_RULES@" from the keyword table zuv_keywords.tab, which also gives
- * the parser its token declarations. This file also holds the input stack
+ * the parser its token declarations, and the comments (the definition
+ * COMMENT) at the line "@COMMENT_DEFINITION@" from the list of comments.h.
+ * This file also holds the input stack
  * (script files, include files, the terminal), since it works on the
  * scanner's buffers.
  */
@@ -37,6 +39,7 @@
 #include "numerics/StopRequest.h"
 #include "numerics/TextFile.h"
 #include "language/grammar/InputStack.h"
+#include "language/grammar/comments.h"
 #include "language/grammar/actions.h"
 #include "zuvparser.hh"
 
@@ -264,6 +267,7 @@ std::string byte_name(char c)
 %option noyywrap nounput
 %option nodefault
 %x INCLUDE_NAME INCLUDE_CUT_NAME
+@COMMENT_DEFINITION@
 
 %%
                             // An input switched between two tokens (the parser
@@ -289,7 +293,7 @@ std::string byte_name(char c)
                               // the square of its length.
                               BEGIN(INCLUDE_NAME); }
 
-<INCLUDE_NAME,INCLUDE_CUT_NAME>[^ \t\r\n\"]+\"?[ \t]*;?([ \t]*"//"[^\r\n]*)?[ \t]*(\r\n?|\n)? {
+<INCLUDE_NAME,INCLUDE_CUT_NAME>[^ \t\r\n\"]+\"?[ \t]*;?([ \t]*{COMMENT})?[ \t]*(\r\n?|\n)? {
                               // The name, its closing quote and the ";" are the
                               // include statement; what follows on the line is
                               // scanned after the included file, as if it stood on
@@ -357,8 +361,7 @@ std::string byte_name(char c)
                               return TOKEN(NUMBER);
                             }
 
-"//"[^\r\n]*                { }
-"#!"[^\r\n]*                { }
+{COMMENT}                   { }
 [ \t]                       {
                               // The text between tokens may be long: a request to
                               // end the run is honoured there, as while input is
@@ -1095,27 +1098,40 @@ int popfile()
 namespace {
 
 // What the rest of a file left beneath standard input holds: a statement
-// (any text but blanks and "//" comments), nothing more, or what the run
-// cannot tell without waiting (a pipe or FIFO whose writer may write on).
+// (any text but blanks and comments, of every opener the scanner's rule
+// COMMENT takes), nothing more, or what the run cannot tell without waiting
+// (a pipe or FIFO whose writer may write on).
 enum class rest_held { statement, nothing, not_known };
 
 rest_held rest_of(input_record* record)
 {
-    bool comment = false, slash = false;
+    bool comment = false;
+    // The text read since the last blank or comment while it may still
+    // begin a comment (a proper start of an opener).
+    std::string held;
+    const auto begins_comment = [&] {
+        bool start = false;
+        for (const std::string_view opener : zuv_comments::openers) {
+            if (opener == held) {
+                held.clear();
+                comment = true;
+                return true;
+            }
+            start = start || opener.starts_with(held);
+        }
+        return start;
+    };
     // True at the first text that is neither blank nor comment.
     const auto scan = [&](const char* from, const char* to) {
         for (const char* c = from; c < to; ++c) {
             if (comment) {
                 comment = *c != '\n' && *c != '\r';
-            } else if (slash) {
-                if (*c != '/')
+            } else if (held.empty() && (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r')) {
+                continue;
+            } else {
+                held += *c;
+                if (!begins_comment())
                     return true;
-                slash = false;
-                comment = true;
-            } else if (*c == '/') {
-                slash = true;
-            } else if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') {
-                return true;
             }
         }
         return false;
@@ -1128,7 +1144,7 @@ rest_held rest_of(input_record* record)
         return rest_held::statement;
     if (scan(record->position.read_on.data(), record->position.read_on.data() + record->position.read_on.size()))
         return rest_held::statement;
-    const auto ended = [&] { return slash ? rest_held::statement : rest_held::nothing; };
+    const auto ended = [&] { return held.empty() ? rest_held::nothing : rest_held::statement; };
     if (record->position.ended || record->position.refused || !record->stream ||
         (buffer && buffer->yy_buffer_status == YY_BUFFER_EOF_PENDING))
         return ended();

@@ -18,7 +18,7 @@ const char* kTable = "258\tIDENTIFIER\tclass\tidentifier\n"
                      "302\tKW_restart\tnone\trestart\n"
                      "303\tDOF_NAME\ttext\tux\n";
 
-const char* kScanner = "%%\n@KEYWORD_RULES@\n%%\n";
+const char* kScanner = "@COMMENT_DEFINITION@\n%%\n@KEYWORD_RULES@\n%%\n";
 
 // Quoted texts that are no rule words stand in the prologue's code, an
 // action, comments and a character literal.
@@ -60,6 +60,8 @@ TEST_F(KeywordGenerator, AGrammarOfKeywordsGivesTheScannerRulesAndTokenDeclarati
     EXPECT_NE(tokens.find("%token <text> DOF_NAME 303\n"), std::string::npos) << tokens;
     const std::string rules = read(dir / "out.lex");
     EXPECT_NE(rules.find("\"Add\"\t{ return TOKEN(KW_add); }"), std::string::npos) << rules;
+    // The comments of the language, every opener of comments.h.
+    EXPECT_NE(rules.find("COMMENT (\"//\"|\"#!\")[^\\r\\n]*\n%%\n"), std::string::npos) << rules;
 }
 
 struct WordCase
