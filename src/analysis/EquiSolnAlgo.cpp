@@ -1,6 +1,7 @@
 #include "analysis/EquiSolnAlgo.h"
 
 #include <iostream>
+#include <utility>
 #include <limits>
 
 #include "analysis/ConvergenceTest.h"
@@ -76,8 +77,9 @@ void EquiSolnAlgo::watchPathTangent() {
     LinearSOESolver* solver = theSOE->getSolver();
     if (solver == nullptr) return;
     const long made = solver->getNumFactorisations();
-    const bool fresh = made != factorisationsWatched;
+    const bool fresh = made != factorisationsWatched || keptTangentWatched;
     factorisationsWatched = made;
+    keptTangentWatched = false;
     if (fresh && stateOnPath) {
         iterations.pathTangent = true;
         if (iterations.pathUnbalance.size() != theSOE->getB().size())
@@ -259,6 +261,7 @@ void IteratingAlgo::record(RecordIO& r) {
 }
 
 int NewtonRaphson::solveCurrentStep() {
+    bool kept = std::exchange(startTangentKept, false) && tangentFlag == 0;
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve(std::cerr)) return -5;
     startSecants();
@@ -275,7 +278,8 @@ int NewtonRaphson::solveCurrentStep() {
     const int flag = tangentFlag == 3 ? 1 : tangentFlag;
     int result = -1;
     do {
-        if (formTangentTimed(flag) < 0) {
+        if (kept) watchKeptTangent();
+        if (!std::exchange(kept, false) && formTangentTimed(flag) < 0) {
             reportFailure(std::cerr, kTangentFailed);
             return -1;
         }

@@ -174,6 +174,9 @@ protected:
     void watchPathStart();
     void watchPathState(bool again = false);
     void watchPathTangent();
+    // The next solve watched uses factors kept from before the step, of
+    // the tangent at the state it starts from: a fresh tangent there.
+    void watchKeptTangent() { keptTangentWatched = true; }
     // Notes an increment the iterations applied, and its work against the
     // unbalance it was solved for (StepIterations).
     void noteIncrement(double work);
@@ -230,6 +233,9 @@ private:
     bool stateOnPath = true, previousOnPath = true;
     long pathTangentsPast = 0, pathFallingSecants = 0, pathIndefiniteTangents = 0;
     long factorisationsWatched = 0;
+    // The first solve of the step uses factors kept from before it (see
+    // NewtonRaphson::keepStartTangent): watched as a fresh tangent.
+    bool keptTangentWatched = false;
     double pathSpan = 0.0;
     StepIterations iterations;
     std::function<void()> stateSeen;
@@ -320,6 +326,17 @@ public:
     explicit NewtonRaphson(int tangentFlag = 0) : IteratingAlgo(classTag, nullptr, tangentFlag) {}
     NewtonRaphson(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(classTag, &test, tangentFlag) {}
     int solveCurrentStep() override;
+    // The system holds, factorised, the current tangent at the state the
+    // next step starts from (its caller formed and solved it there, and
+    // changed nothing since but the load): that step's first iteration
+    // solves with those factors in place of forming and factorising the
+    // same matrix again. Once; a step of an initial tangent forms its own.
+    void keepStartTangent() { startTangentKept = true; }
+
+private:
+    bool startTangentKept = false;
+
+public:
     void Print(std::ostream& s, int flag = 0) override;
 
 protected:

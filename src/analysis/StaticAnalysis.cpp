@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisModel.h"
@@ -400,10 +401,19 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // column's iterations swinging through to its sway against its lateral
     // load), however far along its load it moved.
     Vector startPrediction;
+    // Whether the system holds, factorised, the tangent at the state the
+    // next piece starts from, formed there by the trace: the piece's first
+    // iteration solves with it (a load increment leaves the state as it
+    // is, but where it moves driven DOFs), and a large model is spared a
+    // factorisation a piece.
+    const bool keepsState = !theAnalysisModel->drivesPlainDOFs();
+    bool tangentAtStart = false;
     if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
         const Vector firstLoad = theSOE->getB();
-        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0)
+        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0) {
             startPrediction = theSOE->getX();
+            tangentAtStart = keepsState && !solver->lastPastReference();
+        }
         theSOE->setSingularEquation(-1);
     }
     double reached = from;
@@ -421,6 +431,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         // pieces small against it, which a jump across states of falling
         // load is not.
         const auto cut = [&](bool jumped) {
+            tangentAtStart = false;
             backToStart(piece.from);
             const double size = (piece.to - piece.from) / traceCutPieces;
             for (int k = traceCutPieces; k >= 1; --k)
@@ -437,6 +448,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         if (control->newSubStepTo(piece.to) < 0) return trace;
         solver->markStep();
         newton.watchLoadFactors(reached, piece.to);
+        if (std::exchange(tangentAtStart, false)) newton.keepStartTangent();
         const long tangentsBefore = newton.getNumPathTangentsPast();
         const int result = solveStep(newton);
         if (step_refusal::noted() && !refusedBefore) {
@@ -563,6 +575,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 // A tangent singular there has lost a stiffness it had.
                 if (theSOE->solve() >= 0) {
                     lost = solver->lastPastReference();
+                    tangentAtStart = keepsState && !lost;
                     endPrediction = theSOE->getX();
                     endFlexibility = load ^ endPrediction;
                     turned = (moved ^ endPrediction) < 0.0;
