@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# script_start_in_pieces.py VESK WORKDIR
+# script_start_split_writes.py VESK WORKDIR
 # The start of a script (a UTF-8 byte-order mark, the start of one cut short,
 # a mark or the NUL bytes of UTF-16 and UTF-32 text) is told alike whatever
 # pieces it comes in: a script given to -f that is a FIFO, an included FIFO
