@@ -488,11 +488,10 @@ Function* next_definition(const char* name)
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-} // namespace
-
-extern "C" FILE* freopen(const char* path, const char* mode, FILE* stream)
+// console::reopen() through the C library's own definition GIVEN, or ENOSYS
+// where the process has none.
+FILE* reopen_through(console::reopen_function* given, const char* path, const char* mode, FILE* stream)
 {
-    static console::reopen_function* const given = next_definition<console::reopen_function>("freopen");
     if (!given) {
         errno = ENOSYS;
         return nullptr;
@@ -500,12 +499,16 @@ extern "C" FILE* freopen(const char* path, const char* mode, FILE* stream)
     return console::reopen(path, mode, stream, given);
 }
 
+} // namespace
+
+extern "C" FILE* freopen(const char* path, const char* mode, FILE* stream)
+{
+    static console::reopen_function* const given = next_definition<console::reopen_function>("freopen");
+    return reopen_through(given, path, mode, stream);
+}
+
 extern "C" FILE* freopen64(const char* path, const char* mode, FILE* stream)
 {
     static console::reopen_function* const given = next_definition<console::reopen_function>("freopen64");
-    if (!given) {
-        errno = ENOSYS;
-        return nullptr;
-    }
-    return console::reopen(path, mode, stream, given);
+    return reopen_through(given, path, mode, stream);
 }

@@ -429,6 +429,15 @@ void expectInOrder(const std::string& said, const std::vector<std::string>& line
     }
 }
 
+// Writes TEXT as the file FILE, which FIELD must refuse as its soil profile
+// (factors 1), and returns what it said on standard error.
+std::string refusedProfile(WaveField& field, const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_soil_profile(file, 1, 1, 1, 1), -1);
+    return testing::internal::GetCapturedStderr();
+}
+
 }  // namespace
 
 // A profile file refused for its values: the class's own lines whole, then
@@ -460,11 +469,8 @@ TEST_F(ScratchFolder, ProfileValuesRefusedNameTheFileAndTheLine) {
         for (const Case& c : cases) {
             std::string text;
             for (const char* t = c.text; *t; ++t) text += *t == '\n' ? std::string(lineEnd) : std::string(1, *t);
-            std::ofstream(path("profile.txt"), std::ios::binary) << text;
             WaveField field;
-            testing::internal::CaptureStderr();
-            EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
-            const std::string said = testing::internal::GetCapturedStderr();
+            const std::string said = refusedProfile(field, path("profile.txt"), text);
             expectInOrder(said, c.said, path("profile.txt"));
         }
     }
@@ -556,11 +562,8 @@ TEST_F(ScratchFolder, ProfileNumbersThatMakeNoWholeProfileAreToldWithTheColumnsL
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::ofstream(path("profile.txt"), std::ios::binary) << c.text;
         WaveField field;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = refusedProfile(field, path("profile.txt"), c.text);
         EXPECT_TRUE(field.get_soil_Vs().empty());
         expectInOrder(said, c.said, path("profile.txt"));
     }
@@ -931,11 +934,8 @@ TEST_F(ScratchFolder, NumbersAfterTheHalfSpacesRowAreToldAtTheirLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::ofstream(path("profile.txt"), std::ios::binary) << c.text;
         WaveField field;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(field.set_soil_profile(path("profile.txt"), 1, 1, 1, 1), -1);
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = refusedProfile(field, path("profile.txt"), c.text);
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(said.find("holds a thickness"), std::string::npos) << said;
     }

@@ -22,12 +22,9 @@ find_python
 
 # Two steps of a stage, its file open, a loop of some seconds, a line
 # longer than the room left on the console, then two steps more.
-{ shaken_block held 3 2 UMFPack | grep -v "^bye;"
-  echo 'print "busy loop starts";'
-  echo 'i = 0; while (i < 3000000) { i += 1; };'
-  echo "print \"a line longer than the console's room: $(printf 'x%.0s' $(seq 300)) end of that line\";"
-  echo 'simulate 2 steps using transient algorithm time_step = 0.001*s;'
-  echo 'bye;'; } >held.zuv
+held_block 'print "busy loop starts";' \
+  'i = 0; while (i < 3000000) { i += 1; };' \
+  "print \"a line longer than the console's room: $(printf 'x%.0s' $(seq 300)) end of that line\";" >held.zuv
 
 # The console a pipe, read until the loop starts, then filled but for ROOM
 # bytes; the request while the run is held writing its long line.

@@ -31,8 +31,11 @@ static int takes_mode(int flags)
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
-#define OPEN_CALL(name)                                                  \
-    int name(const char* path, int flags, ...)                           \
+/* An interposer NAME of type TYPE that takes a mode after its flags:
+ * PARAMS its parameters (ending in "int flags, ..."), ARGS the call on,
+ * with the mode read. */
+#define MODE_CALL(name, type, params, args)                              \
+    int name params                                                      \
     {                                                                    \
         int mode = 0;                                                    \
         if (takes_mode(flags)) {                                         \
@@ -43,29 +46,20 @@ static int takes_mode(int flags)
         }                                                                \
         if (refused(path))                                               \
             return -1;                                                   \
-        static open_call next = NULL;                                    \
+        static type next = NULL;                                         \
         if (next == NULL)                                                \
-            next = (open_call)dlsym(RTLD_NEXT, #name);                   \
-        return next(path, flags, mode);                                  \
+            next = (type)dlsym(RTLD_NEXT, #name);                        \
+        return next args;                                                \
     }
 
+#define OPEN_CALL(name)                                                  \
+    MODE_CALL(name, open_call, (const char* path, int flags, ...),       \
+              (path, flags, mode))
+
 #define OPENAT_CALL(name)                                                \
-    int name(int folder, const char* path, int flags, ...)               \
-    {                                                                    \
-        int mode = 0;                                                    \
-        if (takes_mode(flags)) {                                         \
-            va_list rest;                                                \
-            va_start(rest, flags);                                       \
-            mode = va_arg(rest, int);                                    \
-            va_end(rest);                                                \
-        }                                                                \
-        if (refused(path))                                               \
-            return -1;                                                   \
-        static openat_call next = NULL;                                  \
-        if (next == NULL)                                                \
-            next = (openat_call)dlsym(RTLD_NEXT, #name);                 \
-        return next(folder, path, flags, mode);                          \
-    }
+    MODE_CALL(name, openat_call,                                         \
+              (int folder, const char* path, int flags, ...),            \
+              (folder, path, flags, mode))
 
 #define OPEN_CHECKED_CALL(name)                                          \
     int name(const char* path, int flags)                                \

@@ -32,6 +32,30 @@ bye;
 EOF
 }
 
+# held_block LINE... writes the script of a 3 x 3 x 3 shaken_block, model
+# "held": two steps of its stage (its file open), the Zuv lines LINE..., then
+# two steps more.
+held_block() {
+  shaken_block held 3 2 UMFPack | grep -v "^bye;"
+  printf '%s\n' "$@"
+  echo 'simulate 2 steps using transient algorithm time_step = 0.001*s;'
+  echo 'bye;'
+}
+
+# held_factorisation writes the script of the first factorisation of a
+# static stage (model "held") on a 20 x 20 x 20 shaken_block, a model that
+# takes a large model's path.
+held_factorisation() {
+  shaken_block held 20 2 UMFPack | sed -n '1,/^add load/p'
+  cat <<'EOF'
+define algorithm Linear_Elastic;
+define solver UMFPack;
+define load factor increment 1;
+simulate 1 steps using static algorithm;
+bye;
+EOF
+}
+
 start_long() {
   "$VESK" -n -f "$1" >"$2" 2>&1 &
   pid=$!

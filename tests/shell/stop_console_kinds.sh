@@ -32,27 +32,13 @@ find_python
 
 # Two steps of a stage, its file open, then a while loop of some 30 s, then
 # two steps more.
-{ shaken_block held 3 2 UMFPack | grep -v "^bye;"
-  echo 'print "busy loop starts";'
-  echo 'i = 0; while (i < 200000000) { i += 1; };'
-  echo 'simulate 2 steps using transient algorithm time_step = 0.001*s;'
-  echo 'bye;'; } >safe.zuv
+held_block 'print "busy loop starts";' \
+  'i = 0; while (i < 200000000) { i += 1; };' >safe.zuv
 # Two steps, then more lines than any of the consoles holds.
-{ shaken_block held 3 2 UMFPack | grep -v "^bye;"
-  echo 'i = 0; while (i < 20000) { print "a line of console text to fill the console, number"; print i; i += 1; };'
-  echo 'simulate 2 steps using transient algorithm time_step = 0.001*s;'
-  echo 'bye;'; } >write.zuv
+held_block 'i = 0; while (i < 20000) { print "a line of console text to fill the console, number"; print i; i += 1; };' >write.zuv
 # The first factorisation of a static stage, on a model that takes a large
 # model's path.
-{ shaken_block held 20 2 UMFPack | sed -n '1,/^add load/p'
-  cat <<'EOF'
-define algorithm Linear_Elastic;
-define solver UMFPack;
-define load factor increment 1;
-simulate 1 steps using static algorithm;
-bye;
-EOF
-} >call.zuv
+held_factorisation >call.zuv
 # A material-point test, whose lines after its title are printed through
 # the C library's standard output, after a while loop of a second or two.
 cat >clib.zuv <<'EOF'

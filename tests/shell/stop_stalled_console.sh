@@ -24,21 +24,10 @@ find_python
 
 # A stage of two steps, its file open, then more lines than a pipe holds,
 # then two steps more.
-{ shaken_block held 3 2 UMFPack | grep -v "^bye;"
-  echo 'i = 0; while (i < 20000) { print "a line of console text to fill the pipe, number"; print i; i += 1; };'
-  echo 'simulate 2 steps using transient algorithm time_step = 0.001*s;'
-  echo 'bye;'; } >printing.zuv
+held_block 'i = 0; while (i < 20000) { print "a line of console text to fill the pipe, number"; print i; i += 1; };' >printing.zuv
 # The first factorisation of a static stage, on a model that takes a large
 # model's path (factorised by subtrees where there are threads).
-{ shaken_block held 20 2 UMFPack | sed -n '1,/^add load/p'
-  cat <<'EOF'
-define algorithm Linear_Elastic;
-define solver UMFPack;
-define load factor increment 1;
-simulate 1 steps using static algorithm;
-bye;
-EOF
-} >factorised.zuv
+held_factorisation >factorised.zuv
 
 # fill_fifo FIFO: writes into the FIFO until it holds no more.
 fill_fifo() {

@@ -112,6 +112,20 @@ def open_fifo_to_write(path, run):
     return None
 
 
+def start_on_fifo(kind, common):
+    """Starts the run on a new FIFO start.fifo, its script where kind is
+    "fifo", else included by main.zuv: the run and the FIFO's write end
+    (None where the run ended before it opened the FIFO)."""
+    if os.path.exists("start.fifo"):
+        os.remove("start.fifo")
+    os.mkfifo("start.fifo")
+    with open("main.zuv", "wb") as f:
+        f.write(b'include "start.fifo";\nbye;\n')
+    script = "start.fifo" if kind == "fifo" else "main.zuv"
+    p = subprocess.Popen([VESK, "-n", "-f", script], stdin=subprocess.DEVNULL, **common)
+    return p, open_fifo_to_write("start.fifo", p)
+
+
 def run(kind, data, cuts):
     env = dict(os.environ, OMP_NUM_THREADS="1")
     # The output goes to a file: a pipe that nobody reads while the input is
@@ -131,14 +145,7 @@ def run(kind, data, cuts):
             pass
         p.stdin = None
     else:
-        if os.path.exists("start.fifo"):
-            os.remove("start.fifo")
-        os.mkfifo("start.fifo")
-        with open("main.zuv", "wb") as f:
-            f.write(b'include "start.fifo";\nbye;\n')
-        script = "start.fifo" if kind == "fifo" else "main.zuv"
-        p = subprocess.Popen([VESK, "-n", "-f", script], stdin=subprocess.DEVNULL, **common)
-        fd = open_fifo_to_write("start.fifo", p)
+        p, fd = start_on_fifo(kind, common)
         if fd is not None:
             feed(fd, data, cuts)
             os.close(fd)
@@ -183,14 +190,7 @@ def answered_before_the_rest(kind, data, cut, answer, count=1):
         p = subprocess.Popen([VESK] + (["-n"] if kind == "stdin" else []), stdin=subprocess.PIPE, **common)
         fd = p.stdin.fileno()
     else:
-        if os.path.exists("start.fifo"):
-            os.remove("start.fifo")
-        os.mkfifo("start.fifo")
-        with open("main.zuv", "wb") as f:
-            f.write(b'include "start.fifo";\nbye;\n')
-        p = subprocess.Popen([VESK, "-n", "-f", "start.fifo" if kind == "fifo" else "main.zuv"],
-                             stdin=subprocess.DEVNULL, **common)
-        fd = open_fifo_to_write("start.fifo", p)
+        p, fd = start_on_fifo(kind, common)
     answered = False
     try:
         os.write(fd, data[:cut])
