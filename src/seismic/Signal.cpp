@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace seismic {
 
@@ -678,6 +679,11 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     // numbers are dealt out, and its value checks say that a profile
     // written from the bottom up would be read shifted by a column.
     const RowLayout layout = rows.size() >= 2 ? layoutOf(rows, width) : RowLayout{};
+    // How a file of a profile read either way tells which it means.
+    const std::string rowALineAdvice = " Written a row a line, from the top down, each layer's row of " +
+                                       std::to_string(width) + " (" + names +
+                                       ") on a line of its own and the half-space's row of " +
+                                       std::to_string(width - 1) + " last, the file tells which it means.";
     if (rows.size() >= 2 && layout.topDownWays == 0) {
         if (layout.halfSpaceAbove && !valuesReadInTurn()) {
             const std::size_t a = layout.halfSpaceFirst, b = layout.halfSpaceLast;
@@ -701,6 +707,43 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                       << " last; a first row split over lines is written on one." << bothReadings() << std::endl;
             return false;
         }
+        // Lines that end where the rows of the numbers read from the bottom
+        // up end (the half-space's row of width - 1 numbers, then every
+        // `width`), the lines showing no rows from the top down: a profile
+        // written from the bottom up a row a line but for a lost line end
+        // (line 1 the half-space's row and the next) or rows split over
+        // lines. Where the numbers make a profile read either way, the file
+        // does not tell which it means. A line end at no row's end of
+        // either reading tells nothing, as one line does.
+        // The lines (indices, the last aside) that end so, and the count of
+        // the numbers up to their ends.
+        std::vector<std::pair<std::size_t, std::size_t>> bottomUpEnds;
+        std::size_t ended = 0;
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+            ended += static_cast<std::size_t>(rows[r].count);
+            if (ended >= width - 1 && (ended - (width - 1)) % width == 0) bottomUpEnds.emplace_back(r, ended);
+        }
+        if (!bottomUpEnds.empty())
+            if (const std::string both = bothReadings(); !both.empty()) {
+                std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
+                          << rows.front().line << " holds " << rows.front().count
+                          << (rows.front().count == 1 ? " number" : " numbers")
+                          << ", and its lines end where the rows of a profile written from the bottom up end (the "
+                             "half-space's row of "
+                          << width - 1 << " numbers first, then a row of " << width << " for each layer): ";
+                for (std::size_t k = 0; k < bottomUpEnds.size() && k < 3; ++k) {
+                    const auto [r, count] = bottomUpEnds[k];
+                    const std::size_t after = (count - (width - 1)) / width;  // layers' rows after the half-space's
+                    std::cerr << (k > 0 ? ", " : "") << "line " << rows[r].line << " after the half-space's row"
+                              << (after == 0 ? ""
+                                             : " and " + std::to_string(after) +
+                                                   (after == 1 ? " layer's row" : " layers' rows"))
+                              << " (the file's first " << count << " numbers)";
+                }
+                std::cerr << (bottomUpEnds.size() > 3 ? ", ..." : "") << "; the lines show no rows from the top down."
+                          << both << rowALineAdvice << std::endl;
+                return false;
+            }
     }
     // Lines that show the rows from the top down (the first row split over
     // lines) may show a profile written from the bottom up too, the
@@ -712,9 +755,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                       << rows.front().line << " holds " << width - 1
                       << " numbers, as the half-space's row does first in a profile written from the bottom up, and "
                          "the lines may show as well a profile from the top down whose first row is split over lines."
-                      << both << " Written a row a line, from the top down, each layer's row of " << width << " ("
-                      << names << ") on a line of its own and the half-space's row of " << width - 1
-                      << " last, the file tells which it means." << std::endl;
+                      << both << rowALineAdvice << std::endl;
             return false;
         }
     columns = dealColumns(numbers, factors);

@@ -918,6 +918,133 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                 }
 }
 
+// A profile written from the bottom up a row a line whose line ends are
+// displaced (the one after the half-space's row lost, so that line 1 holds
+// it and the next row; a later join; a row split) ends its lines where the
+// rows read from the bottom up end, and shows no rows from the top down. The
+// soil meant (by hand, top down): 150, 220, 400 m/s (Vp 300, 440, 800),
+// 1800, 1900, 2000 kg/m^3, 5, 4, 2 %, 4, 8, 10 m, on 1000 m/s (Vp 2000),
+// 2400 kg/m^3, 1 %; dealt out in turn its numbers make another soil that
+// the checks pass or only warn of (a crust of 0.4 m on a fast column). Such
+// a file is refused, naming the lines and both readings, before any warning
+// of the in-turn values. Where the lines end at no row's end of either
+// reading (one line: the numbers dealt out in turn), or the numbers read
+// from the bottom up make no soil (a damping of 1900), the file is read in
+// turn.
+TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBothReadings) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool five;
+        double velocity, density, damping;  // the file's units: the factors to m/s, kg/m^3 and a ratio
+        std::vector<std::string> said;      // where refused, in this order; @ the file
+        std::vector<double> Vs;             // where read
+    } cases[] = {
+        {"km/s, three layers, line 1 joined", "1 2.4 1 0.4 2 2 10\n0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000,
+         0.01,
+         {"Error: (add wave field) file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile "
+          "written from the bottom up end (the half-space's row of 3 numbers first, then a row of 4 for each layer): "
+          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers), line 2 after the "
+          "half-space's row and 2 layers' rows (the file's first 11 numbers); the lines show no rows from the top down.",
+          "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping "
+          "ratio 0.05, 4 m thick",
+          "(which passes every check); dealt out to the columns in turn (the top layer's row first), layer 1 Vs = "
+          "1000 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 0.4 m thick",
+          "Written a row a line, from the top down"},
+         {}},
+        {"km/s, two layers, line 1 joined", "1 2.4 1 0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
+         {"file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile written from the bottom "
+          "up end",
+          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers); the lines",
+          "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3",
+          "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000 m/s, rho = 2400 kg/m^3, "
+          "damping ratio 0.01, 0.22 m thick"},
+         {}},
+        {"m/s, three layers, line 1 joined", "1000 2400 1 400 2000 2 10\n220 1900 4 8\n150 1800 5 4\n", false, 1, 1,
+         0.01,
+         {"file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile written from the bottom "
+          "up end",
+          "layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
+          "(which passes every check); dealt out to the columns in turn (the top layer's row first), layer 1 Vs = "
+          "1000 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 400 m thick; layer 2 Vs = 2000 m/s, rho = 2 kg/m^3",
+          "(which the checks warn of: layer 2 (row 2) has rho = 2 kg/m^3"},
+         {}},
+        {"m/s, two layers, line 1 joined", "1000 2400 1 220 1900 4 8\n150 1800 5 4\n", false, 1, 1, 0.01,
+         {"file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile written from the bottom "
+          "up end",
+          "layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
+          "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000 m/s, rho = 2400 kg/m^3, "
+          "damping ratio 0.01, 220 m thick; layer 2 Vs = 1900 m/s, rho = 4 kg/m^3",
+          "(which the checks warn of: layer 2 (row 2) has rho = 4 kg/m^3"},
+         {}},
+        {"five columns, km/s, two layers, line 1 joined", "1 2 2.4 1 0.22 0.44 1.9 4 8\n0.15 0.3 1.8 5 4\n", true, 1000,
+         1000, 0.01,
+         {"file \"@\", line 1 holds 9 numbers, and its lines end where the rows of a profile written from the bottom "
+          "up end (the half-space's row of 4 numbers first, then a row of 5 for each layer): line 1 after the "
+          "half-space's row and 1 layer's row (the file's first 9 numbers)",
+          "read from the bottom up (the half-space's row first), layer 1 Vs = 150, Vp = 300 m/s, rho = 1800 kg/m^3",
+          "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000, Vp = 2000 m/s, rho = "
+          "2400 kg/m^3, damping ratio 0.01, 0.22 m thick"},
+         {}},
+        {"five columns, km/s, three layers, line 1 joined", "1 2 2.4 1 0.4 0.8 2 2 10\n0.22 0.44 1.9 4 8\n0.15 0.3 1.8 5 4\n",
+         true, 1000, 1000, 0.01,
+         {"file \"@\", line 1 holds 9 numbers, and its lines end where the rows of a profile written from the bottom "
+          "up end",
+          "line 1 after the half-space's row and 1 layer's row (the file's first 9 numbers), line 2 after the "
+          "half-space's row and 2 layers' rows (the file's first 14 numbers)",
+          "layer 1 Vs = 150, Vp = 300 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
+          "layer 1 Vs = 1000, Vp = 2000 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 0.4 m thick; layer 2 Vs = 800, "
+          "Vp = 2000 m/s, rho = 2000 kg/m^3, damping ratio 0.1, 0.22 m thick"},
+         {}},
+        {"km/s, line 1 and line 2 joined", "1 2.4 1 0.4 2 2 10\n0.22 1.9 4 8 0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
+         {"file \"@\", line 1 holds 7 numbers",
+          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers); the lines",
+          "Its numbers make a soil profile read either way"},
+         {}},
+        {"km/s, a later join, a row split", "1 2.4 1 0.4 2 2 10\n0.22 1.9\n4 8\n0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
+         {"file \"@\", line 1 holds 7 numbers",
+          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers), line 3 after the "
+          "half-space's row and 2 layers' rows (the file's first 11 numbers); the lines",
+          "Its numbers make a soil profile read either way"},
+         {}},
+        {"km/s, a line end displaced into a row", "1 2.4 1 0.4 2\n2 10 0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000,
+         0.01,
+         {"file \"@\", line 1 holds 5 numbers",
+          "line 2 after the half-space's row and 2 layers' rows (the file's first 11 numbers); the lines",
+          "Its numbers make a soil profile read either way"},
+         {}},
+        // The lines tell nothing: the numbers dealt out in turn.
+        {"km/s, on one line", "1 2.4 1 0.4 2 2 10 0.22 1.9 4 8 0.15 1.8 5 4\n", false, 1000, 1000, 0.01, {},
+         {1000, 2000, 1900, 1800}},
+        {"km/s, top down, its lines ending at no row's end", "0.15 1.8\n5 4 0.22 1.9 4 8 1 2.4 1\n", false, 1000, 1000,
+         0.01, {}, {150, 220, 1000}},
+        // Top down, a line end where a bottom-up row would end: read from
+        // the bottom up, the numbers give a damping of 1900.
+        {"m/s, top down, a damping ratio, lines of 7 and 4", "150 1800 0.05 4 220 1900 0.04\n8 1000 2400 0.01\n", false,
+         1, 1, 1, {}, {150, 220, 1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path("joined.txt"), std::ios::binary) << c.text;
+        WaveField field;
+        testing::internal::CaptureStderr();
+        const int result =
+            c.five ? field.set_soil_profile_Vs_and_Vp(path("joined.txt"), c.velocity, c.velocity, c.density, c.damping, 1)
+                   : field.set_soil_profile(path("joined.txt"), c.velocity, c.density, c.damping, 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.said.empty()) {
+            ASSERT_EQ(result, 1) << said;
+            ASSERT_EQ(field.get_soil_Vs().size(), c.Vs.size()) << said;
+            for (std::size_t k = 0; k < c.Vs.size(); ++k) EXPECT_NEAR(field.get_soil_Vs()[k], c.Vs[k], 1e-9 * c.Vs[k]);
+            continue;
+        }
+        EXPECT_EQ(result, -1) << said;
+        EXPECT_TRUE(field.get_soil_Vs().empty()) << said;
+        EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+        expectInOrder(said, c.said, path("joined.txt"));
+    }
+}
+
 // A number after the half-space's row, the rows above it a row a line, is
 // told at its line, after that row (it was told as the last row, from the
 // half-space's line, holding a thickness).
