@@ -1163,6 +1163,12 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         std::cerr << std::setprecision(10)
                   << ", its steps stopping once the tangent keeps no stiffness; below it, smaller load factor "
                      "increments take the step";
+        // Without the DOF's elastic motion the control's steps are not
+        // bounded by it, and the line says so.
+        if (elastic == 0.0)
+            std::cerr << ". Its steps are not checked against the model's elastic motion, which the run could not "
+                         "form: where its first step fails, a smaller increment in as many more steps takes the "
+                         "same way";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
