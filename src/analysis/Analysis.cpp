@@ -1109,18 +1109,25 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "or keep its load pressing it onto the contact";
     } else if (failed.limitUnknown && text.halves) {
         // The way that tells: displacement control of the DOF the path
-        // moved most, from where the run began. Where smaller steps reached
-        // their most load within reach (no more than four times as far as
-        // where they first came within a two-hundredth of it), to a quarter
-        // as far again as they moved it there: the path's states show the
-        // control's load factors reaching that load on the way. On a plateau
-        // the smallest steps go on for metres for next to no load: the
-        // control then goes half as far again as where they first came
-        // within a two-hundredth of it, and its load factors reach that
-        // two-hundredth. In 60 steps; in steps of a quarter of what the DOF
-        // moves elastically under the load the run added where those are
-        // shorter (its first steps then stay in its elastic range), no less
-        // than a hundredth of the way, 100 of them at most.
+        // moved most, from where the run began. Where the path reached its
+        // most load within reach (no more than four times as far as where
+        // it first came within a two-hundredth of it, the step's start
+        // among its states), to a quarter as far again as it moved it
+        // there: the path's states show the control's load factors reaching
+        // that load on the way. On a plateau the run's steps and the
+        // smallest pieces go on for metres for next to no load: the control
+        // then goes half as far again as where the path first came within a
+        // two-hundredth of it, and its load factors reach that two-hundredth.
+        // In 60 steps; in steps of a quarter of what the DOF moves
+        // elastically under the load the run added where those are shorter
+        // (its first steps then stay in its elastic range), no less than a
+        // hundredth of the way, 100 of them at most; and never longer than
+        // that elastic motion, in as many steps as the way then takes. The
+        // control's first step runs from the unloaded model: one asking its
+        // elastic range for more than the load the path carries takes the
+        // whole model far into its plastic range at once, where its
+        // materials' return may not follow (a footing's 80 mm steps, seven
+        // times that motion, fail at the first).
         const double near = failed.driveNear != 0.0 ? failed.driveNear : failed.driveMotion;
         const bool reachesMost = std::fabs(failed.driveMotion) <= 4.0 * std::fabs(near);
         const double reach = reachesMost ? 1.25 * failed.driveMotion : 1.5 * near;
@@ -1128,8 +1135,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         double increment = reach / steps;
         const double elastic = std::fabs(failed.driveElastic);
         if (elastic > 0.0 && elastic / 4.0 < std::fabs(increment)) {
-            increment = std::copysign(std::max(elastic / 4.0, std::fabs(reach) / 100.0), reach);
-            steps = std::min(100, static_cast<int>(std::ceil(reach / increment)));
+            increment = std::copysign(std::min(elastic, std::max(elastic / 4.0, std::fabs(reach) / 100.0)), reach);
+            steps = static_cast<int>(std::ceil(reach / increment * (1.0 - 1e-12)));
         }
         std::ostringstream drive;
         drive << std::setprecision(3) << increment;
@@ -1146,15 +1153,22 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                       << " m): its load factors rise to that load factor on the way, and past it fall past the "
                          "most the model carries, or level off at it";
         else
-            std::cerr << ", half as far again as where smaller steps came within a two-hundredth of load factor "
+            std::cerr << ", half as far again as where the path came within a two-hundredth of load factor "
                       << std::setprecision(10) << failed.reachedMost << " (" << std::setprecision(3) << std::fabs(near)
-                      << " m; they reached it only at " << std::fabs(failed.driveMotion)
+                      << " m, at load factor " << std::setprecision(10) << failed.nearLoad << std::setprecision(3)
+                      << "; smaller steps reached it only at " << std::fabs(failed.driveMotion)
                       << " m, along a plateau): its load factors rise to within a two-hundredth of that load factor "
                          "on the way, and past it fall past the most the model carries, or level off, rising by "
                          "less and less";
         std::cerr << std::setprecision(10)
                   << ", its steps stopping once the tangent keeps no stiffness; below it, smaller load factor "
                      "increments take the step";
+        // Without the DOF's elastic motion the control's steps are not
+        // bounded by it, and the line says so.
+        if (elastic == 0.0)
+            std::cerr << ". Its steps are not checked against the model's elastic motion, which the run could not "
+                         "form: where its first step fails, a smaller increment in as many more steps takes the "
+                         "same way";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1780,6 +1794,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.driveBefore = t.driveBefore;
             failed.driveElastic = t.driveElastic;
             failed.driveNear = t.driveNear;
+            failed.nearLoad = t.nearLoad;
         } else if (t.found == PathTrace::Found::stopped && !claimed && t.stiffnessLeft > 0.0 &&
                    t.stiffnessLeft * collapseFlexibility <= 1.0) {
             failed.traced = failed.nearCollapse = true;

@@ -361,10 +361,10 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         theAnalysisModel->updateDomain();
     };
     Vector total(n), load(n);
-    // A failed step's trace keeps, at each converged piece's end, its load
-    // factor and the largest translation of the model since the run began
-    // (the committed state plus the pieces' motion), for the displacement
-    // control it names.
+    // A failed step's trace keeps, at the step's start and at each
+    // converged piece's end, its load factor and the largest translation of
+    // the model since the run began (the committed state plus the pieces'
+    // motion), for the displacement control it names.
     std::vector<std::pair<double, double>> pieceEnds;
     std::unordered_map<const Node*, const Vector*> begunAt;
     for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
@@ -417,6 +417,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         theSOE->setSingularEquation(-1);
     }
     double reached = from;
+    if (readYield) pieceEnds.emplace_back(reached, largestTranslation());
     int taken = 0;
     bool done = false;
     while (!pending.empty() && !done) {
@@ -537,14 +538,17 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                     }
                 });
                 // Where the path first came within a two-hundredth of the
-                // load factor it reached most: on a plateau the smallest
+                // load factor it reached most, the step's start among its
+                // states: on a plateau the run's steps and the smallest
                 // pieces go on for metres along it for next to no load.
                 // (The largest translation there, most often the DOF's own.)
                 trace.driveNear = trace.driveMotion;
+                trace.nearLoad = reached;
                 for (const auto& [at, largest] : pieceEnds)
                     if (std::fabs(reached - at) <= 5e-3 * std::fabs(reached)) {
                         trace.driveNear = std::copysign(std::min(largest, std::fabs(trace.driveMotion)),
                                                         trace.driveMotion);
+                        trace.nearLoad = at;
                         break;
                     }
             }

@@ -173,7 +173,7 @@ protected:
         double reachedMost = 0.0, stoppedTo = 0.0;
         int driveNode = 0;
         std::string driveDof;
-        double driveMotion = 0.0, driveBefore = 0.0, driveElastic = 0.0, driveNear = 0.0;
+        double driveMotion = 0.0, driveBefore = 0.0, driveElastic = 0.0, driveNear = 0.0, nearLoad = 0.0;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
@@ -411,6 +411,8 @@ protected:
         // began (most often that DOF's own; no more than driveMotion, with
         // its sign).
         double driveElastic = 0.0, driveNear = 0.0;
+        // The load factor at that state.
+        double nearLoad = 0.0;
         // The flexibility along the last converged piece's load at its end.
         double lastFlexibility = 0.0;
         // What the model's materials told of their elastic range at the

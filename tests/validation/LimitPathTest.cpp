@@ -27,6 +27,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <map>
@@ -1791,6 +1792,60 @@ TEST(LimitWalk, TheFootingPastItsCollapseIsBracketedOrToldTheControlThatTellsItU
                 EXPECT_LE(to, limit * 1.01) << run.output;
             }
         }
+}
+
+namespace {
+
+// The strip footing of examples/strip_footing.zuv on three layers of its
+// 27-node bricks over its 4 m depth (von Mises of c = 100 kPa, a load
+// pattern of 1 Pa: the load factor is the footing pressure in Pa), loaded
+// under Newton in steps of 13 and 5 kPa. The last step that converges ends
+// along the collapse plateau, the next one fails, and the smaller steps from
+// its start drift on for metres (4.9 and 4.1 m) for a fraction of a per cent
+// of the load: the most the footing carries is not known. The displacement
+// control named, run as named from the unloaded footing, reaches what the
+// line says it does (the control that reached for where the drift ended, in
+// steps of 62 and 51 mm, five to six times the footing's elastic settlement
+// under that load, failed at its first step), and the plateau it reaches lies
+// above Prandtl's (2 + pi) c, by some 9 % on this coarse mesh.
+void walkExamplesFooting(int kPa) {
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/examples/strip_footing.zuv");
+    std::ostringstream source;
+    source << in.rdbuf();
+    std::string example = source.str();
+    const auto depth = example.find("nz = 8;");
+    const auto drive = example.find("define static integrator");
+    ASSERT_NE(depth, std::string::npos);
+    ASSERT_NE(drive, std::string::npos);
+    example = example.substr(0, drive).replace(depth, 7, "nz = 3;");
+    const std::string tail =
+        "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 30;\n"
+        "define algorithm Newton;\ndefine solver UMFPack;\n";
+    const double prandtl = (2.0 + pi) * 100e3;
+    const std::string name = "example_footing_" + std::to_string(kPa) + "kPa";
+    const VeskRun run = runVesk(name, example + "define load factor increment " + std::to_string(kPa * 1000) +
+                                          ";\n" + tail + "simulate " + std::to_string(700 / kPa) +
+                                          " steps using static algorithm;\nbye;\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
+    const double carried =
+        numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+    EXPECT_GT(carried, prandtl) << run.output;
+    EXPECT_LT(carried, 1.12 * prandtl) << run.output;
+    const std::string statements = namedDisplacementControl(run.output);
+    ASSERT_FALSE(statements.empty()) << run.output;
+    const VeskRun named = runVesk(name + "_named_control", example + tail + statements + "bye;\n");
+    const double driven = mostReached(named, "strip_footing", "load");
+    expectNamedControlShows(run.output, carried, driven, 1.06 * prandtl, 0.06, statements + named.output);
+}
+
+}  // namespace
+
+TEST(LimitWalk, TheExamplesFootingFarAlongItsPlateauIn13kPaStepsIsNamedAControlThatReachesIt) {
+    walkExamplesFooting(13);
+}
+TEST(LimitWalk, TheExamplesFootingFarAlongItsPlateauIn5kPaStepsIsNamedAControlThatReachesIt) {
+    walkExamplesFooting(5);
 }
 
 namespace {
