@@ -92,8 +92,12 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
                                                           unit_of_vs_and_vp, unit_rho, unit_damp, unit_thickness);
     field->set_harmonic_time();
     field->set_harmonic_frequency(frequency);
-    const int incidence = sv ? (field->set_incident_SV_angle(angle), field->set_harmonic_incident_SV_amplitude(magnitude))
-                             : (field->set_incident_P_angle(angle), field->set_harmonic_incident_P_amplitude(magnitude));
+    // Without a profile the incidence has no column to be set in: the
+    // refusal above said why, and a command that uses the field says so.
+    const int incidence =
+        profile < 0 ? 0
+        : sv        ? (field->set_incident_SV_angle(angle), field->set_harmonic_incident_SV_amplitude(magnitude))
+                    : (field->set_incident_P_angle(angle), field->set_harmonic_incident_P_amplitude(magnitude));
     return computeAndStore(command, number, profile, incidence, field);
 }
 

@@ -64,7 +64,9 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
     if (field->set_motion_compensation_time(add_compensation_time) < 0 &&
         (hasMotion || !(add_compensation_time >= 0.0)))
         return -1;
-    if (within_soil_layer == 1) field->deconvolution2bedrock();
+    // Without a profile there is no column to carry the record down: the
+    // refusal above said why, and a command that uses the field says so.
+    if (within_soil_layer == 1 && profile >= 0) field->deconvolution2bedrock();
     if (theDomain.addWaveField(number, field) < 0) return -1;
     if (!usable) {
         std::cerr << "Error: (" << command << ") wave field # " << number
@@ -185,7 +187,7 @@ int generate_wave_propagation_results_at_depth(int number, double depth, std::st
         return -1;
     }
     const double d = std::fabs(depth);
-    field->add_compute_depth(d);
-    if (field->compute() < 0) return -1;
+    // A field without a soil profile says so once, here.
+    if (field->add_compute_depth(d) < 0 || field->compute() < 0) return -1;
     return field->write_wave_at_depth(d, filename) < 0 ? -1 : 0;
 }

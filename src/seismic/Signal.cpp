@@ -712,36 +712,85 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         // `width`), the lines showing no rows from the top down: a profile
         // written from the bottom up a row a line but for a lost line end
         // (line 1 the half-space's row and the next) or rows split over
-        // lines. Where the numbers make a profile read either way, the file
-        // does not tell which it means. A line end at no row's end of
-        // either reading tells nothing, as one line does.
-        // The lines (indices, the last aside) that end so, and the count of
-        // the numbers up to their ends.
-        std::vector<std::pair<std::size_t, std::size_t>> bottomUpEnds;
+        // lines. Each line end but the last is weighed: at a row's end read
+        // from the bottom up (B), at one read from the top down (T, after
+        // every `width` numbers: never at a B), or inside a row either way
+        // (N, which tells nothing, as one line does). The file is refused,
+        // where its numbers make a profile read either way, when every end
+        // is a B (the lines hold the bottom-up rows whole, some joined), or
+        // when the B ends are at least as many as the T ends and the values
+        // read from the bottom up pass the checks no less cleanly than in
+        // turn. Otherwise the lines, or lines and values together (a T or N
+        // end and a bottom-up reading warned of where the one in turn is
+        // quiet), lean to the top-down reading, and the numbers are dealt
+        // out in turn.
+        struct End {
+            std::size_t line;   // index into rows
+            std::size_t count;  // the numbers up to the line's end
+        };
+        std::vector<End> bottomUpEnds, topDownEnds, insideEnds;
         std::size_t ended = 0;
         for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
             ended += static_cast<std::size_t>(rows[r].count);
-            if (ended >= width - 1 && (ended - (width - 1)) % width == 0) bottomUpEnds.emplace_back(r, ended);
+            if (ended % width == 0)
+                topDownEnds.push_back({r, ended});
+            else if (ended % width == width - 1)
+                bottomUpEnds.push_back({r, ended});
+            else
+                insideEnds.push_back({r, ended});
         }
-        if (!bottomUpEnds.empty())
+        const bool allBottomUp = bottomUpEnds.size() + 1 == rows.size();
+        // How cleanly the checks pass a reading: without a word, with warnings, or not.
+        const auto cleanness = [](const Verdict& v) {
+            return v.reading == Reading::quiet ? 2 : v.reading == Reading::warned ? 1 : 0;
+        };
+        judge();
+        if (!bottomUpEnds.empty() && bottomUpEnds.size() >= topDownEnds.size() &&
+            (allBottomUp || cleanness(fromBelow) >= cleanness(inTurn)))
             if (const std::string both = bothReadings(); !both.empty()) {
-                std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
-                          << rows.front().line << " holds " << rows.front().count
-                          << (rows.front().count == 1 ? " number" : " numbers")
-                          << ", and its lines end where the rows of a profile written from the bottom up end (the "
-                             "half-space's row of "
-                          << width - 1 << " numbers first, then a row of " << width << " for each layer): ";
-                for (std::size_t k = 0; k < bottomUpEnds.size() && k < 3; ++k) {
-                    const auto [r, count] = bottomUpEnds[k];
-                    const std::size_t after = (count - (width - 1)) / width;  // layers' rows after the half-space's
-                    std::cerr << (k > 0 ? ", " : "") << "line " << rows[r].line << " after the half-space's row"
-                              << (after == 0 ? ""
-                                             : " and " + std::to_string(after) +
-                                                   (after == 1 ? " layer's row" : " layers' rows"))
-                              << " (the file's first " << count << " numbers)";
-                }
-                std::cerr << (bottomUpEnds.size() > 3 ? ", ..." : "") << "; the lines show no rows from the top down."
-                          << both << rowALineAdvice << std::endl;
+                // The lines of `ends`, at most three named, each with what ends there.
+                const auto named = [&](const std::vector<End>& ends, const auto& what) {
+                    std::string text;
+                    for (std::size_t k = 0; k < ends.size() && k < 3; ++k)
+                        text += (k > 0 ? ", line " : "line ") + std::to_string(rows[ends[k].line].line) +
+                                what(ends[k].count) + " (the file's first " + std::to_string(ends[k].count) +
+                                " numbers)";
+                    return text + (ends.size() > 3 ? ", ..." : "");
+                };
+                const auto rowsCalled = [](std::size_t k, const char* one, const char* many) {
+                    return std::to_string(k) + (k == 1 ? one : many);
+                };
+                const std::size_t inner = rows.size() - 1;
+                std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\": ";
+                if (allBottomUp)
+                    std::cerr << "every line but the last ends";
+                else
+                    std::cerr << "of its " << inner << " lines before the last, " << bottomUpEnds.size()
+                              << (bottomUpEnds.size() == 1 ? " ends" : " end");
+                std::cerr << " where the rows of a profile written from the bottom up end (the half-space's row of "
+                          << width - 1 << " numbers first, then a row of " << width << " for each layer): "
+                          << named(bottomUpEnds, [&](std::size_t count) {
+                                 const std::size_t after = (count - (width - 1)) / width;
+                                 return " after the half-space's row" +
+                                        (after == 0 ? std::string()
+                                                    : " and " + rowsCalled(after, " layer's row", " layers' rows"));
+                             });
+                if (!topDownEnds.empty())
+                    std::cerr << "; " << topDownEnds.size() << (topDownEnds.size() == 1 ? " ends" : " end")
+                              << " where the rows of a profile written from the top down end: "
+                              << named(topDownEnds, [&](std::size_t count) {
+                                     return " after " + rowsCalled(count / width, " layer's row", " layers' rows");
+                                 });
+                if (!insideEnds.empty())
+                    std::cerr << "; " << insideEnds.size() << (insideEnds.size() == 1 ? " ends" : " end")
+                              << " inside a row of either reading: "
+                              << named(insideEnds, [](std::size_t) { return std::string(); });
+                std::cerr << ".";
+                if (!allBottomUp)
+                    std::cerr << " Its lines end at rows' ends from the bottom up no less often than at rows' ends "
+                                 "from the top down, and its numbers read from the bottom up pass the checks no less "
+                                 "cleanly than dealt out in turn.";
+                std::cerr << both << rowALineAdvice << std::endl;
                 return false;
             }
     }
@@ -760,6 +809,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         }
     columns = dealColumns(numbers, factors);
     if (source != nullptr) {
+        source->taken = true;
         source->numberLines = std::move(lines);
         source->width = width;
         // The lines tell the rows where they stand for one set of rows
@@ -773,8 +823,8 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
 std::string missingProfile(const std::string& statement, const ProfileSource& last) {
     const std::string its = "its statement (" + statement + " ...) ";
     if (last.read)
-        return its + "read its soil_profile_filename " + quoted(last.file) +
-               " and refused its values (the message above says why)";
+        return its + "read its soil_profile_filename " + quoted(last.file) + " and refused " +
+               (last.taken ? "its values" : "the file") + " (the message above says why)";
     return its + "could not read its soil_profile_filename";
 }
 

@@ -121,6 +121,10 @@ struct ProfileSource {
     number_file::Lines numberLines;
     std::size_t width = 0;
     bool read = false;
+    // Whether the file's numbers were taken as the profile's columns (a
+    // refusal after that is one of its values; before it, of the file's
+    // layout or count).
+    bool taken = false;
     // Whether the file's lines do not tell its rows (one line, a number a
     // line), its numbers dealt out to the columns in turn: a profile written
     // from the bottom up is read shifted by a column, which the messages of
@@ -142,8 +146,8 @@ struct ProfileSource {
 
 // Why a wave field has no soil profile, for a command that needs one: "its
 // statement (`statement` ...) " could not read the file, or read it and
-// refused its values (`last` the profile file last given, empty where none
-// was read at all).
+// refused it (its layout or count) or its values (`last` the profile file
+// last given, empty where none was read at all).
 std::string missingProfile(const std::string& statement, const ProfileSource& last);
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
                      const char* operation, std::vector<std::vector<double>>& columns,

@@ -939,13 +939,14 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
         double velocity, density, damping;  // the file's units: the factors to m/s, kg/m^3 and a ratio
         std::vector<std::string> said;      // where refused, in this order; @ the file
         std::vector<double> Vs;             // where read
+        std::vector<double> thick;          // where read, if given: the meant soil, read without a word
     } cases[] = {
         {"km/s, three layers, line 1 joined", "1 2.4 1 0.4 2 2 10\n0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000,
          0.01,
-         {"Error: (add wave field) file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile "
-          "written from the bottom up end (the half-space's row of 3 numbers first, then a row of 4 for each layer): "
-          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers), line 2 after the "
-          "half-space's row and 2 layers' rows (the file's first 11 numbers); the lines show no rows from the top down.",
+         {"Error: (add wave field) file \"@\": every line but the last ends where the rows of a profile written "
+          "from the bottom up end (the half-space's row of 3 numbers first, then a row of 4 for each layer): line 1 "
+          "after the half-space's row and 1 layer's row (the file's first 7 numbers), line 2 after the half-space's "
+          "row and 2 layers' rows (the file's first 11 numbers). Its numbers make",
           "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping "
           "ratio 0.05, 4 m thick",
           "(which passes every check); dealt out to the columns in turn (the top layer's row first), layer 1 Vs = "
@@ -953,25 +954,22 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
           "Written a row a line, from the top down"},
          {}},
         {"km/s, two layers, line 1 joined", "1 2.4 1 0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
-         {"file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile written from the bottom "
-          "up end",
-          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers); the lines",
+         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
+          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers). Its numbers",
           "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3",
           "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000 m/s, rho = 2400 kg/m^3, "
           "damping ratio 0.01, 0.22 m thick"},
          {}},
         {"m/s, three layers, line 1 joined", "1000 2400 1 400 2000 2 10\n220 1900 4 8\n150 1800 5 4\n", false, 1, 1,
          0.01,
-         {"file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile written from the bottom "
-          "up end",
+         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
           "layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
           "(which passes every check); dealt out to the columns in turn (the top layer's row first), layer 1 Vs = "
           "1000 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 400 m thick; layer 2 Vs = 2000 m/s, rho = 2 kg/m^3",
           "(which the checks warn of: layer 2 (row 2) has rho = 2 kg/m^3"},
          {}},
         {"m/s, two layers, line 1 joined", "1000 2400 1 220 1900 4 8\n150 1800 5 4\n", false, 1, 1, 0.01,
-         {"file \"@\", line 1 holds 7 numbers, and its lines end where the rows of a profile written from the bottom "
-          "up end",
+         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
           "layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
           "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000 m/s, rho = 2400 kg/m^3, "
           "damping ratio 0.01, 220 m thick; layer 2 Vs = 1900 m/s, rho = 4 kg/m^3",
@@ -979,17 +977,16 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
          {}},
         {"five columns, km/s, two layers, line 1 joined", "1 2 2.4 1 0.22 0.44 1.9 4 8\n0.15 0.3 1.8 5 4\n", true, 1000,
          1000, 0.01,
-         {"file \"@\", line 1 holds 9 numbers, and its lines end where the rows of a profile written from the bottom "
-          "up end (the half-space's row of 4 numbers first, then a row of 5 for each layer): line 1 after the "
-          "half-space's row and 1 layer's row (the file's first 9 numbers)",
+         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end (the "
+          "half-space's row of 4 numbers first, then a row of 5 for each layer): line 1 after the half-space's row "
+          "and 1 layer's row (the file's first 9 numbers)",
           "read from the bottom up (the half-space's row first), layer 1 Vs = 150, Vp = 300 m/s, rho = 1800 kg/m^3",
           "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000, Vp = 2000 m/s, rho = "
           "2400 kg/m^3, damping ratio 0.01, 0.22 m thick"},
          {}},
         {"five columns, km/s, three layers, line 1 joined", "1 2 2.4 1 0.4 0.8 2 2 10\n0.22 0.44 1.9 4 8\n0.15 0.3 1.8 5 4\n",
          true, 1000, 1000, 0.01,
-         {"file \"@\", line 1 holds 9 numbers, and its lines end where the rows of a profile written from the bottom "
-          "up end",
+         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
           "line 1 after the half-space's row and 1 layer's row (the file's first 9 numbers), line 2 after the "
           "half-space's row and 2 layers' rows (the file's first 14 numbers)",
           "layer 1 Vs = 150, Vp = 300 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
@@ -997,20 +994,22 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
           "Vp = 2000 m/s, rho = 2000 kg/m^3, damping ratio 0.1, 0.22 m thick"},
          {}},
         {"km/s, line 1 and line 2 joined", "1 2.4 1 0.4 2 2 10\n0.22 1.9 4 8 0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
-         {"file \"@\", line 1 holds 7 numbers",
-          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers); the lines",
+         {"file \"@\": every line but the last ends",
+          "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers).",
           "Its numbers make a soil profile read either way"},
          {}},
         {"km/s, a later join, a row split", "1 2.4 1 0.4 2 2 10\n0.22 1.9\n4 8\n0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
-         {"file \"@\", line 1 holds 7 numbers",
+         {"file \"@\": of its 3 lines before the last, 2 end where the rows of a profile written from the bottom up end",
           "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers), line 3 after the "
-          "half-space's row and 2 layers' rows (the file's first 11 numbers); the lines",
+          "half-space's row and 2 layers' rows (the file's first 11 numbers); 1 ends inside a row of either reading: "
+          "line 2 (the file's first 9 numbers). Its lines end at rows' ends from the bottom up no less often",
           "Its numbers make a soil profile read either way"},
          {}},
         {"km/s, a line end displaced into a row", "1 2.4 1 0.4 2\n2 10 0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000,
          0.01,
-         {"file \"@\", line 1 holds 5 numbers",
-          "line 2 after the half-space's row and 2 layers' rows (the file's first 11 numbers); the lines",
+         {"file \"@\": of its 2 lines before the last, 1 ends where the rows of a profile written from the bottom up end",
+          "line 2 after the half-space's row and 2 layers' rows (the file's first 11 numbers); 1 ends inside a row of "
+          "either reading: line 1 (the file's first 5 numbers).",
           "Its numbers make a soil profile read either way"},
          {}},
         // The lines tell nothing: the numbers dealt out in turn.
@@ -1022,6 +1021,32 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
         // the bottom up, the numbers give a damping of 1900.
         {"m/s, top down, a damping ratio, lines of 7 and 4", "150 1800 0.05 4 220 1900 0.04\n8 1000 2400 0.01\n", false,
          1, 1, 1, {}, {150, 220, 1000}},
+        // Top down, lines of 4, 3, 5 and 3 (a thickness carried to the next
+        // line): two line ends at rows' ends from the top down (4, 12), one
+        // from the bottom up (7). Read from the bottom up the numbers draw
+        // warnings (a layer of 8000 m/s at 220 kg/m^3); in turn, none.
+        {"km/s, top down, a thickness carried to the next line", "0.15 1.8 5 4\n0.22 1.9 4\n8 0.4 2 2 10\n1 2.4 1\n",
+         false, 1000, 1000, 0.01, {}, {150, 220, 400, 1000}, {4, 8, 10}},
+        // Top down, four layers wrapped at 7 a line: one end at a row's end
+        // from the bottom up (7), one inside a row either way (14); the
+        // values lean to the reading in turn as well.
+        {"km/s, top down, wrapped at 7 numbers a line", "0.15 1.8 5 4 0.22 1.9 4\n8 0.3 2 3 8 0.4 2\n2 10 1 2.4 1\n",
+         false, 1000, 1000, 0.01, {}, {150, 220, 300, 400, 1000}, {4, 8, 8, 10}},
+        // From the bottom up, lines of 4, 7 and 4: line 1 ends where the top
+        // layer's row ends read in turn, line 2 where a row ends read from
+        // the bottom up, a reading that passes every check.
+        {"km/s, bottom up, line 1 ending at a row's end from the top down", "1 2.4 1 0.4\n2 2 10 0.22 1.9 4 8\n0.15 1.8 5 4\n",
+         false, 1000, 1000, 0.01,
+         {"file \"@\": of its 2 lines before the last, 1 ends where the rows of a profile written from the bottom up end "
+          "(the half-space's row of 3 numbers first, then a row of 4 for each layer): line 2 after the half-space's row "
+          "and 2 layers' rows (the file's first 11 numbers); 1 ends where the rows of a profile written from the top "
+          "down end: line 1 after 1 layer's row (the file's first 4 numbers). Its lines end at rows' ends from the "
+          "bottom up no less often than at rows' ends from the top down, and its numbers read from the bottom up pass "
+          "the checks no less cleanly than dealt out in turn.",
+          "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping "
+          "ratio 0.05, 4 m thick",
+          "Written a row a line, from the top down"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1033,14 +1058,24 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
                    : field.set_soil_profile(path("joined.txt"), c.velocity, c.density, c.damping, 1);
         const std::string said = testing::internal::GetCapturedStderr();
         if (c.said.empty()) {
-            ASSERT_EQ(result, 1) << said;
-            ASSERT_EQ(field.get_soil_Vs().size(), c.Vs.size()) << said;
+            EXPECT_EQ(result, 1) << said;
+            EXPECT_EQ(field.get_soil_Vs().size(), c.Vs.size()) << said;
+            if (field.get_soil_Vs().size() != c.Vs.size()) continue;
             for (std::size_t k = 0; k < c.Vs.size(); ++k) EXPECT_NEAR(field.get_soil_Vs()[k], c.Vs[k], 1e-9 * c.Vs[k]);
+            if (!c.thick.empty()) {
+                EXPECT_EQ(field.get_soil_thick(), c.thick);
+                EXPECT_EQ(said, "");
+            }
             continue;
         }
         EXPECT_EQ(result, -1) << said;
         EXPECT_TRUE(field.get_soil_Vs().empty()) << said;
         EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+        // Said once, claiming nothing of line 1 or of all the lines that is
+        // not so.
+        EXPECT_EQ(said.find("Error: "), said.rfind("Error: ")) << said;
+        EXPECT_EQ(said.find("line 1 holds"), std::string::npos) << said;
+        EXPECT_EQ(said.find("the lines show no rows"), std::string::npos) << said;
         expectInOrder(said, c.said, path("joined.txt"));
     }
 }
@@ -1096,18 +1131,20 @@ TEST_F(ScratchFolder, AFileThatCannotBeOpenedIsToldByTheClassLineWhole) {
 }
 
 // A command that needs the profile a refused file did not give says which
-// befell the file: not read at all, or read and its values refused.
+// befell the file: not read at all, read and refused (its layout, a word in
+// it), or read and its values refused.
 TEST_F(ScratchFolder, AFieldWithoutItsProfileSaysWhetherItsFileWasRead) {
     struct Case {
         const char* file;  // written where not null
         const char* text;
         bool read;
+        const char* refused;  // where read: the file (its layout or words) or its values
     };
     const Case cases[] = {
-        {"absent.txt", nullptr, false},
-        {"first_zero.txt", "100 2000 0 0\n150 2100 0\n", true},
-        {"bottom_up.txt", "150 2100 0\n100 2000 0 20\n", true},
-        {"word.txt", "100 2000 0 2O\n150 2100 0\n", true},
+        {"absent.txt", nullptr, false, ""},
+        {"first_zero.txt", "100 2000 0 0\n150 2100 0\n", true, "its values"},
+        {"bottom_up.txt", "150 2100 0\n100 2000 0 20\n", true, "the file"},
+        {"word.txt", "100 2000 0 2O\n150 2100 0\n", true, "the file"},
     };
     for (const Case& c : cases) {
         if (c.text != nullptr) std::ofstream(path(c.file), std::ios::binary) << c.text;
@@ -1119,7 +1156,7 @@ TEST_F(ScratchFolder, AFieldWithoutItsProfileSaysWhetherItsFileWasRead) {
         EXPECT_EQ(field.compute(), -1);
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string why = c.read ? "read its soil_profile_filename \"" + path(c.file) +
-                                             "\" and refused its values (the message above says why); "
+                                             "\" and refused " + c.refused + " (the message above says why); "
                                        : std::string("could not read its soil_profile_filename; ");
         EXPECT_NE(said.find("Error: wave field No 4 has no soil profile: its statement (add wave field No 4 ...) " +
                             why + "its motions cannot be computed."),
