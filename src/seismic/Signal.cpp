@@ -716,14 +716,15 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         // from the bottom up (B), at one read from the top down (T, after
         // every `width` numbers: never at a B), or inside a row either way
         // (N, which tells nothing, as one line does). The file is refused,
-        // where its numbers make a profile read either way, when every end
-        // is a B (the lines hold the bottom-up rows whole, some joined), or
-        // when the B ends are at least as many as the T ends and the values
-        // read from the bottom up pass the checks no less cleanly than in
-        // turn. Otherwise the lines, or lines and values together (a T or N
-        // end and a bottom-up reading warned of where the one in turn is
-        // quiet), lean to the top-down reading, and the numbers are dealt
-        // out in turn.
+        // where its numbers make a profile read either way and some end is
+        // a B, when every end is a B (the lines hold the bottom-up rows
+        // whole, some joined), or when the values read from the bottom up
+        // pass the checks no less cleanly than in turn: a T end beside a B
+        // end is what a line end lost or moved gives either way, so only
+        // the values can lean. Where the bottom-up reading alone is warned
+        // of and the lines hold a T or N end, lines and values together
+        // lean to the top-down reading, and the numbers are dealt out in
+        // turn.
         struct End {
             std::size_t line;   // index into rows
             std::size_t count;  // the numbers up to the line's end
@@ -745,8 +746,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
             return v.reading == Reading::quiet ? 2 : v.reading == Reading::warned ? 1 : 0;
         };
         judge();
-        if (!bottomUpEnds.empty() && bottomUpEnds.size() >= topDownEnds.size() &&
-            (allBottomUp || cleanness(fromBelow) >= cleanness(inTurn)))
+        if (!bottomUpEnds.empty() && (allBottomUp || cleanness(fromBelow) >= cleanness(inTurn)))
             if (const std::string both = bothReadings(); !both.empty()) {
                 // The lines of `ends`, at most three named, each with what ends there.
                 const auto named = [&](const std::vector<End>& ends, const auto& what) {
@@ -787,9 +787,8 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                               << named(insideEnds, [](std::size_t) { return std::string(); });
                 std::cerr << ".";
                 if (!allBottomUp)
-                    std::cerr << " Its lines end at rows' ends from the bottom up no less often than at rows' ends "
-                                 "from the top down, and its numbers read from the bottom up pass the checks no less "
-                                 "cleanly than dealt out in turn.";
+                    std::cerr << " Its lines do not tell the two readings apart, and its numbers read from the "
+                                 "bottom up pass the checks no less cleanly than dealt out in turn.";
                 std::cerr << both << rowALineAdvice << std::endl;
                 return false;
             }

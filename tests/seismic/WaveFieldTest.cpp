@@ -1002,7 +1002,8 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
          {"file \"@\": of its 3 lines before the last, 2 end where the rows of a profile written from the bottom up end",
           "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers), line 3 after the "
           "half-space's row and 2 layers' rows (the file's first 11 numbers); 1 ends inside a row of either reading: "
-          "line 2 (the file's first 9 numbers). Its lines end at rows' ends from the bottom up no less often",
+          "line 2 (the file's first 9 numbers). Its lines do not tell the two readings apart, and its numbers read from "
+          "the bottom up pass the checks no less cleanly than dealt out in turn.",
           "Its numbers make a soil profile read either way"},
          {}},
         {"km/s, a line end displaced into a row", "1 2.4 1 0.4 2\n2 10 0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000,
@@ -1040,11 +1041,28 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
          {"file \"@\": of its 2 lines before the last, 1 ends where the rows of a profile written from the bottom up end "
           "(the half-space's row of 3 numbers first, then a row of 4 for each layer): line 2 after the half-space's row "
           "and 2 layers' rows (the file's first 11 numbers); 1 ends where the rows of a profile written from the top "
-          "down end: line 1 after 1 layer's row (the file's first 4 numbers). Its lines end at rows' ends from the "
-          "bottom up no less often than at rows' ends from the top down, and its numbers read from the bottom up pass "
-          "the checks no less cleanly than dealt out in turn.",
+          "down end: line 1 after 1 layer's row (the file's first 4 numbers). Its lines do not tell the two readings "
+          "apart, and its numbers read from the bottom up pass the checks no less cleanly than dealt out in turn.",
           "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping "
           "ratio 0.05, 4 m thick",
+          "Written a row a line, from the top down"},
+         {}},
+        // From the bottom up, lines of 4, 3, 5 and 3 (the line ends after
+        // the half-space's row and the second layer's moved one number on):
+        // two ends at rows' ends from the top down (4, 12), one from the
+        // bottom up (7), and both readings pass every check. Read in turn it
+        // is 0.4 m of crust on an 1800 m/s half-space, not the soil meant.
+        {"km/s, bottom up, more ends at rows' ends from the top down", "1 2.4 1 0.4\n2 2 10\n0.22 1.9 4 8 0.15\n1.8 5 4\n",
+         false, 1000, 1000, 0.01,
+         {"file \"@\": of its 3 lines before the last, 1 ends where the rows of a profile written from the bottom up end "
+          "(the half-space's row of 3 numbers first, then a row of 4 for each layer): line 2 after the half-space's row "
+          "and 1 layer's row (the file's first 7 numbers); 2 end where the rows of a profile written from the top "
+          "down end: line 1 after 1 layer's row (the file's first 4 numbers), line 3 after 3 layers' rows (the file's "
+          "first 12 numbers). Its lines do not tell the two readings apart",
+          "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping "
+          "ratio 0.05, 4 m thick",
+          "(which passes every check); dealt out to the columns in turn (the top layer's row first), layer 1 Vs = "
+          "1000 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 0.4 m thick",
           "Written a row a line, from the top down"},
          {}},
     };
