@@ -417,6 +417,10 @@ int InclinePlaneWaveField::set_motions(const std::string& accelerationFile, cons
     _time_step = dt;
     times = std::move(t);
     _Ntime = static_cast<int>(times.size());
+    // The records are read for what their files hold; a field whose profile
+    // its own statement refused just before (and said why) goes no further,
+    // without telling the missing profile again.
+    if (Nlayer < 2) return -1;
     return set_motions_input_potential(times, acc, dis, waveType);
 }
 

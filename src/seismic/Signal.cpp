@@ -755,7 +755,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                         text += (k > 0 ? ", line " : "line ") + std::to_string(rows[ends[k].line].line) +
                                 what(ends[k].count) + " (the file's first " + std::to_string(ends[k].count) +
                                 " numbers)";
-                    return text + (ends.size() > 3 ? ", ..." : "");
+                    return text + (ends.size() > 3 ? " and " + std::to_string(ends.size() - 3) + " more" : "");
                 };
                 const auto rowsCalled = [](std::size_t k, const char* one, const char* many) {
                     return std::to_string(k) + (k == 1 ? one : many);
@@ -763,9 +763,9 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                 const std::size_t inner = rows.size() - 1;
                 std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\": ";
                 if (allBottomUp)
-                    std::cerr << "every line but the last ends";
+                    std::cerr << "every line of numbers but the last ends";
                 else
-                    std::cerr << "of its " << inner << " lines before the last, " << bottomUpEnds.size()
+                    std::cerr << "of its " << inner << " lines of numbers before the last, " << bottomUpEnds.size()
                               << (bottomUpEnds.size() == 1 ? " ends" : " end");
                 std::cerr << " where the rows of a profile written from the bottom up end (the half-space's row of "
                           << width - 1 << " numbers first, then a row of " << width << " for each layer): "

@@ -943,7 +943,7 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
     } cases[] = {
         {"km/s, three layers, line 1 joined", "1 2.4 1 0.4 2 2 10\n0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000,
          0.01,
-         {"Error: (add wave field) file \"@\": every line but the last ends where the rows of a profile written "
+         {"Error: (add wave field) file \"@\": every line of numbers but the last ends where the rows of a profile written "
           "from the bottom up end (the half-space's row of 3 numbers first, then a row of 4 for each layer): line 1 "
           "after the half-space's row and 1 layer's row (the file's first 7 numbers), line 2 after the half-space's "
           "row and 2 layers' rows (the file's first 11 numbers). Its numbers make",
@@ -954,7 +954,7 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
           "Written a row a line, from the top down"},
          {}},
         {"km/s, two layers, line 1 joined", "1 2.4 1 0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
-         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
+         {"file \"@\": every line of numbers but the last ends where the rows of a profile written from the bottom up end",
           "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers). Its numbers",
           "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3",
           "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000 m/s, rho = 2400 kg/m^3, "
@@ -962,14 +962,14 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
          {}},
         {"m/s, three layers, line 1 joined", "1000 2400 1 400 2000 2 10\n220 1900 4 8\n150 1800 5 4\n", false, 1, 1,
          0.01,
-         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
+         {"file \"@\": every line of numbers but the last ends where the rows of a profile written from the bottom up end",
           "layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
           "(which passes every check); dealt out to the columns in turn (the top layer's row first), layer 1 Vs = "
           "1000 m/s, rho = 2400 kg/m^3, damping ratio 0.01, 400 m thick; layer 2 Vs = 2000 m/s, rho = 2 kg/m^3",
           "(which the checks warn of: layer 2 (row 2) has rho = 2 kg/m^3"},
          {}},
         {"m/s, two layers, line 1 joined", "1000 2400 1 220 1900 4 8\n150 1800 5 4\n", false, 1, 1, 0.01,
-         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
+         {"file \"@\": every line of numbers but the last ends where the rows of a profile written from the bottom up end",
           "layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
           "dealt out to the columns in turn (the top layer's row first), layer 1 Vs = 1000 m/s, rho = 2400 kg/m^3, "
           "damping ratio 0.01, 220 m thick; layer 2 Vs = 1900 m/s, rho = 4 kg/m^3",
@@ -977,7 +977,7 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
          {}},
         {"five columns, km/s, two layers, line 1 joined", "1 2 2.4 1 0.22 0.44 1.9 4 8\n0.15 0.3 1.8 5 4\n", true, 1000,
          1000, 0.01,
-         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end (the "
+         {"file \"@\": every line of numbers but the last ends where the rows of a profile written from the bottom up end (the "
           "half-space's row of 4 numbers first, then a row of 5 for each layer): line 1 after the half-space's row "
           "and 1 layer's row (the file's first 9 numbers)",
           "read from the bottom up (the half-space's row first), layer 1 Vs = 150, Vp = 300 m/s, rho = 1800 kg/m^3",
@@ -986,7 +986,7 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
          {}},
         {"five columns, km/s, three layers, line 1 joined", "1 2 2.4 1 0.4 0.8 2 2 10\n0.22 0.44 1.9 4 8\n0.15 0.3 1.8 5 4\n",
          true, 1000, 1000, 0.01,
-         {"file \"@\": every line but the last ends where the rows of a profile written from the bottom up end",
+         {"file \"@\": every line of numbers but the last ends where the rows of a profile written from the bottom up end",
           "line 1 after the half-space's row and 1 layer's row (the file's first 9 numbers), line 2 after the "
           "half-space's row and 2 layers' rows (the file's first 14 numbers)",
           "layer 1 Vs = 150, Vp = 300 m/s, rho = 1800 kg/m^3, damping ratio 0.05, 4 m thick",
@@ -994,12 +994,12 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
           "Vp = 2000 m/s, rho = 2000 kg/m^3, damping ratio 0.1, 0.22 m thick"},
          {}},
         {"km/s, line 1 and line 2 joined", "1 2.4 1 0.4 2 2 10\n0.22 1.9 4 8 0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
-         {"file \"@\": every line but the last ends",
+         {"file \"@\": every line of numbers but the last ends",
           "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers).",
           "Its numbers make a soil profile read either way"},
          {}},
         {"km/s, a later join, a row split", "1 2.4 1 0.4 2 2 10\n0.22 1.9\n4 8\n0.15 1.8 5 4\n", false, 1000, 1000, 0.01,
-         {"file \"@\": of its 3 lines before the last, 2 end where the rows of a profile written from the bottom up end",
+         {"file \"@\": of its 3 lines of numbers before the last, 2 end where the rows of a profile written from the bottom up end",
           "line 1 after the half-space's row and 1 layer's row (the file's first 7 numbers), line 3 after the "
           "half-space's row and 2 layers' rows (the file's first 11 numbers); 1 ends inside a row of either reading: "
           "line 2 (the file's first 9 numbers). Its lines do not tell the two readings apart, and its numbers read from "
@@ -1008,7 +1008,7 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
          {}},
         {"km/s, a line end displaced into a row", "1 2.4 1 0.4 2\n2 10 0.22 1.9 4 8\n0.15 1.8 5 4\n", false, 1000, 1000,
          0.01,
-         {"file \"@\": of its 2 lines before the last, 1 ends where the rows of a profile written from the bottom up end",
+         {"file \"@\": of its 2 lines of numbers before the last, 1 ends where the rows of a profile written from the bottom up end",
           "line 2 after the half-space's row and 2 layers' rows (the file's first 11 numbers); 1 ends inside a row of "
           "either reading: line 1 (the file's first 5 numbers).",
           "Its numbers make a soil profile read either way"},
@@ -1038,7 +1038,7 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
         // the bottom up, a reading that passes every check.
         {"km/s, bottom up, line 1 ending at a row's end from the top down", "1 2.4 1 0.4\n2 2 10 0.22 1.9 4 8\n0.15 1.8 5 4\n",
          false, 1000, 1000, 0.01,
-         {"file \"@\": of its 2 lines before the last, 1 ends where the rows of a profile written from the bottom up end "
+         {"file \"@\": of its 2 lines of numbers before the last, 1 ends where the rows of a profile written from the bottom up end "
           "(the half-space's row of 3 numbers first, then a row of 4 for each layer): line 2 after the half-space's row "
           "and 2 layers' rows (the file's first 11 numbers); 1 ends where the rows of a profile written from the top "
           "down end: line 1 after 1 layer's row (the file's first 4 numbers). Its lines do not tell the two readings "
@@ -1047,6 +1047,19 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
           "ratio 0.05, 4 m thick",
           "Written a row a line, from the top down"},
          {}},
+        // From the bottom up, five layers, line 1 joined, under a comment
+        // and an empty line: the lines counted and named are those of numbers,
+        // by their lines in the file; past three, the rest are counted.
+        {"km/s, bottom up, five layers under a comment", "// site B\n\n1 2.4 1 0.5 2.1 2 6\n0.4 2 2 10\n// lower crust above\n0.3 2 3 8\n0.22 1.9 4 8\n0.15 1.8 5 4\n",
+         false, 1000, 1000, 0.01,
+         {"file \"@\": every line of numbers but the last ends where the rows of a profile written from the bottom up "
+          "end (the half-space's row of 3 numbers first, then a row of 4 for each layer): line 3 after the half-space's "
+          "row and 1 layer's row (the file's first 7 numbers), line 4 after the half-space's row and 2 layers' rows (the "
+          "file's first 11 numbers), line 6 after the half-space's row and 3 layers' rows (the file's first 15 numbers) "
+          "and 1 more. Its numbers make",
+          "read from the bottom up (the half-space's row first), layer 1 Vs = 150 m/s, rho = 1800 kg/m^3, damping "
+          "ratio 0.05, 4 m thick"},
+         {}},
         // From the bottom up, lines of 4, 3, 5 and 3 (the line ends after
         // the half-space's row and the second layer's moved one number on):
         // two ends at rows' ends from the top down (4, 12), one from the
@@ -1054,7 +1067,7 @@ TEST_F(ScratchFolder, ABottomUpProfileWhoseLineEndsAreDisplacedIsRefusedWithBoth
         // is 0.4 m of crust on an 1800 m/s half-space, not the soil meant.
         {"km/s, bottom up, more ends at rows' ends from the top down", "1 2.4 1 0.4\n2 2 10\n0.22 1.9 4 8 0.15\n1.8 5 4\n",
          false, 1000, 1000, 0.01,
-         {"file \"@\": of its 3 lines before the last, 1 ends where the rows of a profile written from the bottom up end "
+         {"file \"@\": of its 3 lines of numbers before the last, 1 ends where the rows of a profile written from the bottom up end "
           "(the half-space's row of 3 numbers first, then a row of 4 for each layer): line 2 after the half-space's row "
           "and 1 layer's row (the file's first 7 numbers); 2 end where the rows of a profile written from the top "
           "down end: line 1 after 1 layer's row (the file's first 4 numbers), line 3 after 3 layers' rows (the file's "
