@@ -1195,8 +1195,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         std::cerr << " (define load factor increment ...; " << tracedSteps(failed.trace) << " "
                   << (offPath ? "kept to the path" : "reached its load");
         if (unverified)
-            std::cerr << ", committing none of them: the model's materials, which "
-                      << (failed.yield == MaterialYield::yielded ? "yielded" : "may have yielded")
+            std::cerr << ", committing none of them: the model's materials, "
+                      << (failed.yield == MaterialYield::yielded ? "which yielded"
+                                                                 : "whose elastic range its elements do not tell")
                       << ", were integrated from the step's start at each; a run's steps, each integrating them from "
                          "its own start, were not run, and may fail where these did not";
         std::cerr << ")";
