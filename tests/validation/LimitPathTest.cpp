@@ -1929,13 +1929,16 @@ TEST(LimitWalk, TheExamplesFootingIsToldToTakeSmallerStepsOnlyWhereARunOfThemIsV
 // kPa steps to 500 kPa before it, in the same stage) is named a control from
 // there: its steps are bounded by the elastic motion under the whole load
 // the control carries, not under the few tens of kPa the run added.
-TEST(LimitWalk, TheExamplesFootingLoadedBeforeTheFailingRunIsNamedABoundedControl) {
-    for (const int preload : {100, 50}) {
-        SCOPED_TRACE(preload);
-        walkExamplesFooting("example_footing_preload_" + std::to_string(preload), 5,
-                            "define load factor increment " + std::to_string(preload * 1000) + ";\nsimulate " +
-                                std::to_string(500 / preload) + " steps using static algorithm;\n");
-    }
+void walkPreloadedFooting(int preload) {
+    walkExamplesFooting("example_footing_preload_" + std::to_string(preload), 5,
+                        "define load factor increment " + std::to_string(preload * 1000) + ";\nsimulate " +
+                            std::to_string(500 / preload) + " steps using static algorithm;\n");
+}
+TEST(LimitWalk, TheExamplesFootingLoadedIn100kPaStepsBeforeTheFailingRunIsNamedABoundedControl) {
+    walkPreloadedFooting(100);
+}
+TEST(LimitWalk, TheExamplesFootingLoadedIn50kPaStepsBeforeTheFailingRunIsNamedABoundedControl) {
+    walkPreloadedFooting(50);
 }
 
 // Steps the run itself cut in halves go on along the plateau before the step
