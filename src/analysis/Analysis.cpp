@@ -1111,19 +1111,21 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         // The way that tells: displacement control of the DOF the path
         // moved most, from where the run began. Where the path reached its
         // most load within reach (no more than four times as far as where
-        // it first came within a two-hundredth of it, the step's start
-        // among its states), to a quarter as far again as it moved it
+        // it came within a two-hundredth of it, the run's committed states
+        // and the step's start among its states), to a quarter as far again as it moved it
         // there: the path's states show the control's load factors reaching
         // that load on the way. On a plateau the run's steps and the
         // smallest pieces go on for metres for next to no load: the control
-        // then goes half as far again as where the path first came within a
-        // two-hundredth of it, and its load factors reach that two-hundredth.
-        // In 60 steps; in steps of a quarter of what the DOF moves
-        // elastically under the load the run added where those are shorter
+        // then goes half as far again as where the path came within a
+        // two-hundredth of it (the run's committed states among the path's),
+        // and its load factors reach that two-hundredth. In 60 steps; in
+        // steps of a quarter of what the DOF moves elastically under the
+        // model's whole load there where those are shorter
         // (its first steps then stay in its elastic range), no less than a
         // hundredth of the way, 100 of them at most; and never longer than
         // that elastic motion, in as many steps as the way then takes. The
-        // control's first step runs from the unloaded model: one asking its
+        // control's first step runs from where the run began (the unloaded
+        // model, or one already carrying most of the load): one asking its
         // elastic range for more than the load the path carries takes the
         // whole model far into its plastic range at once, where its
         // materials' return may not follow (a footing's 80 mm steps, seven
@@ -1176,13 +1178,29 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         // Newton's: the algorithm comes first, as the steps alone do not
         // take it with the run's own (its tangent kept where Newton forms
         // one at each state).
+        // The trace's steps commit nothing: each integrates the materials
+        // from the step's start, as the step's own iterations did. Where
+        // they yielded (or may have), a run's steps, each integrating them
+        // from its own start, follow another path in their plastic range,
+        // and their returns meet other strain increments: the trace did not
+        // run them, and the line says so.
+        const bool unverified = !stayedElastic(failed.yield);
         std::cerr << (offPath ? "To follow the path" : "To take the step");
         if (failed.algorithmFix != nullptr)
             std::cerr << ", use " << failed.algorithmFix << ", with a smaller load factor increment";
+        else if (unverified)
+            std::cerr << ", a smaller load factor increment may serve";
         else
             std::cerr << ", take a smaller load factor increment";
         std::cerr << " (define load factor increment ...; " << tracedSteps(failed.trace) << " "
-                  << (offPath ? "kept to the path" : "reached its load") << ")";
+                  << (offPath ? "kept to the path" : "reached its load");
+        if (unverified)
+            std::cerr << ", committing none of them: the model's materials, "
+                      << (failed.yield == MaterialYield::yielded ? "which yielded"
+                                                                 : "whose elastic range its elements do not tell")
+                      << ", were integrated from the step's start at each; a run's steps, each integrating them from "
+                         "its own start, were not run, and may fail where these did not";
+        std::cerr << ")";
         if (failed.algorithmFix != nullptr)
             std::cerr << ", or, with Newton, give enable subincrement using minimum_time_step = ...; after define "
                          "algorithm Newton; to take such a step again in halves";

@@ -278,6 +278,47 @@ std::string StaticAnalysis::judgeConvergedState() {
     return evidence.str();
 }
 
+// Each free translation of the model: its node, its DOF's name, its
+// equation, and its committed motion since the run began.
+template <class Visit>
+void StaticAnalysis::eachTranslationSinceRun(const Visit& visit) {
+    const int n = theSOE->getNumEqn();
+    DOF_GrpIter& groups = theAnalysisModel->getDOFs();
+    while (DOF_Group* group = groups()) {
+        Node* node = group->getNode();
+        if (node == nullptr) continue;
+        const ID& id = group->getID();
+        const int count = node->getNumberDOF();
+        const auto found = runStartIndex.find(node);
+        const Vector* begun = found != runStartIndex.end() ? &runStartDisplacements[found->second].second : nullptr;
+        for (int i = 0; i < id.size() && i < count; ++i) {
+            const int e = id(i);
+            const char* name = nodeDofName(i, count);
+            if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
+            visit(*node, name, e, node->getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0));
+        }
+    }
+}
+
+void StaticAnalysis::keepNearCommitted() {
+    const double at = getDomainPtr()->getcommittedTime();
+    if (!nearCommitted.any || std::fabs(at) > std::fabs(nearCommitted.most)) nearCommitted.most = at;
+    nearCommitted.any = true;
+    const double most = nearCommitted.most;
+    if (nearCommitted.kept && std::fabs(most - nearCommitted.load) <= 5e-3 * std::fabs(most)) return;
+    if (std::fabs(most - at) > 5e-3 * std::fabs(most)) {
+        nearCommitted.kept = false;
+        return;
+    }
+    double largest = 0.0;
+    eachTranslationSinceRun([&](const Node&, const char*, int, double before) {
+        largest = std::max(largest, std::fabs(before));
+    });
+    nearCommitted.kept = true;
+    nearCommitted.load = at;
+    nearCommitted.largest = largest;
+}
+
 Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* motion) {
     PathTrace trace;
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
@@ -366,28 +407,13 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // the model since the run began (the committed state plus the pieces'
     // motion), for the displacement control it names.
     std::vector<std::pair<double, double>> pieceEnds;
-    std::unordered_map<const Node*, const Vector*> begunAt;
-    for (const auto& [at, disp] : runStartDisplacements) begunAt[at] = &disp;
-    // Each free translation of the model: its node, its DOF's name, its
-    // equation, and its motion since the run began to the committed state
-    // (the pieces' motion, total, adds to it).
-    const auto eachTranslation = [&](const auto& visit) {
-        DOF_GrpIter& groups = theAnalysisModel->getDOFs();
-        while (DOF_Group* group = groups()) {
-            Node* node = group->getNode();
-            if (node == nullptr) continue;
-            const ID& id = group->getID();
-            const int count = node->getNumberDOF();
-            const auto found = begunAt.find(node);
-            const Vector* begun = found != begunAt.end() ? found->second : nullptr;
-            for (int i = 0; i < id.size() && i < count; ++i) {
-                const int e = id(i);
-                const char* name = nodeDofName(i, count);
-                if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
-                visit(*node, name, e, node->getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0));
-            }
-        }
-    };
+    // The run's committed state kept as within a two-hundredth of the most
+    // it carried, ahead of the step's start: the run's own steps may go on
+    // along a plateau for metres before the step that fails.
+    if (readYield && nearCommitted.kept) pieceEnds.emplace_back(nearCommitted.load, nearCommitted.largest);
+    // Each free translation of the model, with its motion since the run
+    // began to the committed state (the pieces' motion, total, adds to it).
+    const auto eachTranslation = [&](const auto& visit) { eachTranslationSinceRun(visit); };
     const auto largestTranslation = [&] {
         double largest = 0.0;
         eachTranslation([&](const Node&, const char*, int e, double before) {
@@ -516,14 +542,17 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             trace.smallest = !cuttable;
             if (trace.found == PathTrace::Found::stopped && trace.smallest) {
                 // The motion the initial stiffness gives for the failed
-                // piece's load, a share of the load the run added.
+                // piece's load, a share of the model's whole load there: the
+                // control named starts where the run began, and its steps
+                // carry that whole load (a run that begins loaded, near its
+                // limit, added only a little of it).
                 Vector elastic;
                 const double pieceSize = piece.to - piece.from;
                 if (newton.stepLoad().size() == n && pieceSize != 0.0) {
                     const Vector pieceLoad = newton.stepLoad();
                     if (initialFlexibility(*theIntegrator, pieceLoad) > 0.0) elastic = theSOE->getX();
                 }
-                const double added = (reached - runStartTime()) / pieceSize;
+                const double added = reached / pieceSize;
                 // The translation the path moved most since the run began,
                 // to the last state it reached (the committed one plus the
                 // pieces' motion).
@@ -537,11 +566,12 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                         trace.driveDof = name;
                     }
                 });
-                // Where the path first came within a two-hundredth of the
-                // load factor it reached most, the step's start among its
-                // states: on a plateau the run's steps and the smallest
-                // pieces go on for metres along it for next to no load.
-                // (The largest translation there, most often the DOF's own.)
+                // Where the path came within a two-hundredth of the load
+                // factor it reached most, the run's committed state kept so
+                // and the step's start among its states: on a plateau the
+                // run's steps and the smallest pieces go on for metres along
+                // it for next to no load. (The largest translation there,
+                // most often the DOF's own.)
                 trace.driveNear = trace.driveMotion;
                 trace.nearLoad = reached;
                 for (const auto& [at, largest] : pieceEnds)
@@ -878,9 +908,13 @@ int StaticAnalysis::analyze(int numSteps) {
         limitPointTold = false;
         previousStep = {};
         runStartDisplacements.clear();
+        runStartIndex.clear();
+        nearCommitted = {};
         if (loadControl != nullptr) {
             NodeIter& nodes = theDomain->getNodes();
             while (Node* node = nodes()) runStartDisplacements.emplace_back(node, node->getDisp());
+            for (std::size_t k = 0; k < runStartDisplacements.size(); ++k)
+                runStartIndex[runStartDisplacements[k].first] = k;
         }
         if (solver != nullptr) solver->takeNextAsReference();
     }
@@ -1030,8 +1064,9 @@ int StaticAnalysis::analyze(int numSteps) {
         }
         if (i == numSteps) noteUnbalanceLeft(*theAlgorithm, *theIntegrator);
 
-        res = step_timers::timed("Output", [this] {
+        res = step_timers::timed("Output", [this, loadControl] {
             theIntegrator->commit();
+            if (loadControl != nullptr) keepNearCommitted();
             return theIntegrator->output_step();
         });
         if (res < 0) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -594,6 +595,25 @@ private:
     // The nodes' displacements where the outermost run of load control
     // began, against which a trace measures the motion of the path.
     std::vector<std::pair<Node*, Vector>> runStartDisplacements;
+    // Each node's place in runStartDisplacements.
+    std::unordered_map<const Node*, std::size_t> runStartIndex;
+    // Visits each free translation of the model: its node, its DOF's name,
+    // its equation, and its committed motion since the run began.
+    template <class Visit>
+    void eachTranslationSinceRun(const Visit& visit);
+    // Of the run's committed states under load control: the load factor of
+    // most magnitude, and a state kept within a two-hundredth of it (its
+    // load factor and the largest translation since the run began), the
+    // one kept since it came within, replaced by the current state where the
+    // kept one falls below that share (load control's load factors rise:
+    // most often the first such state). A failed step's trace reads it as
+    // where the path came within a two-hundredth of its most.
+    struct NearCommitted {
+        bool any = false, kept = false;
+        double most = 0.0, load = 0.0, largest = 0.0;
+    } nearCommitted;
+    // Updates nearCommitted at a committed step.
+    void keepNearCommitted();
     // The last converged step of the run under load control: its number
     // (0 where it has none, or it was a half of a step), and its load
     // factors.

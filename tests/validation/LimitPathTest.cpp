@@ -1808,24 +1808,40 @@ namespace {
 // steps of 62 and 51 mm, five to six times the footing's elastic settlement
 // under that load, failed at its first step), and the plateau it reaches lies
 // above Prandtl's (2 + pi) c, by some 9 % on this coarse mesh.
-void walkExamplesFooting(int kPa) {
+std::string examplesFootingOnThreeLayers() {
     std::ifstream in(std::string(VESK_SOURCE_DIR) + "/examples/strip_footing.zuv");
     std::ostringstream source;
     source << in.rdbuf();
-    std::string example = source.str();
+    const std::string example = source.str();
     const auto depth = example.find("nz = 8;");
     const auto drive = example.find("define static integrator");
-    ASSERT_NE(depth, std::string::npos);
-    ASSERT_NE(drive, std::string::npos);
-    example = example.substr(0, drive).replace(depth, 7, "nz = 3;");
-    const std::string tail =
-        "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 30;\n"
-        "define algorithm Newton;\ndefine solver UMFPack;\n";
+    EXPECT_NE(depth, std::string::npos);
+    EXPECT_NE(drive, std::string::npos);
+    if (depth == std::string::npos || drive == std::string::npos || drive < depth) return "";
+    return example.substr(0, drive).replace(depth, 7, "nz = 3;");
+}
+
+std::string footingAnalysis(const std::string& algorithm) {
+    return "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 30;\n"
+           "define algorithm " + algorithm + ";\ndefine solver UMFPack;\n";
+}
+
+//
+// `loading` holds the load control's statements ahead of the steps of `kPa`
+// (a run of its own in the same stage: the named control then starts from
+// the load it reached), `algorithm` the run's. The control named is bounded:
+// its steps no longer than the footing's elastic motion under the load it
+// carries, in a few hundred steps over its reach of a few metres.
+void walkExamplesFooting(const std::string& name, int kPa, const std::string& loading = "",
+                         const std::string& algorithm = "Newton") {
+    const std::string example = examplesFootingOnThreeLayers();
+    ASSERT_FALSE(example.empty());
+    const std::string tail = footingAnalysis(algorithm);
     const double prandtl = (2.0 + pi) * 100e3;
-    const std::string name = "example_footing_" + std::to_string(kPa) + "kPa";
-    const VeskRun run = runVesk(name, example + "define load factor increment " + std::to_string(kPa * 1000) +
-                                          ";\n" + tail + "simulate " + std::to_string(700 / kPa) +
-                                          " steps using static algorithm;\nbye;\n");
+    const std::string steps = "define load factor increment " + std::to_string(kPa * 1000) + ";\n" +
+                              (loading.empty() ? tail : "") + "simulate " + std::to_string(700 / kPa) +
+                              " steps using static algorithm;\n";
+    const VeskRun run = runVesk(name, example + (loading.empty() ? "" : tail + loading) + steps + "bye;\n");
     EXPECT_EQ(run.status, 1) << run.output;
     ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
     const double carried =
@@ -1834,10 +1850,16 @@ void walkExamplesFooting(int kPa) {
     EXPECT_LT(carried, 1.12 * prandtl) << run.output;
     const std::string statements = namedDisplacementControl(run.output);
     ASSERT_FALSE(statements.empty()) << run.output;
-    const VeskRun named = runVesk(name + "_named_control", example + tail + statements + "bye;\n");
+    EXPECT_LE(numberAfter(statements, "simulate "), 400) << statements << run.output;
+    // The control runs as named from where its run began: after the
+    // loading's own run, in the same stage.
+    const VeskRun named =
+        runVesk(name + "_named_control", example + (loading.empty() ? tail : tail + loading) + statements + "bye;\n");
     const double driven = mostReached(named, "strip_footing", "load");
     expectNamedControlShows(run.output, carried, driven, 1.06 * prandtl, 0.06, statements + named.output);
 }
+
+void walkExamplesFooting(int kPa) { walkExamplesFooting("example_footing_" + std::to_string(kPa) + "kPa", kPa); }
 
 }  // namespace
 
@@ -1846,6 +1868,86 @@ TEST(LimitWalk, TheExamplesFootingFarAlongItsPlateauIn13kPaStepsIsNamedAControlT
 }
 TEST(LimitWalk, TheExamplesFootingFarAlongItsPlateauIn5kPaStepsIsNamedAControlThatReachesIt) {
     walkExamplesFooting(5);
+}
+
+// The footing in 3 kPa steps: the step from 558 to 561 kPa fails, and
+// Newton's steps from its start, which commit nothing (each integrating the
+// von Mises returns from the step's start), reach its load. Steps a run
+// takes so commit each: where the line tells the user to take them, a run of
+// them as worded, from the failed step's start, takes the step; where those
+// were not run, the line says so, and tells them as what may serve.
+TEST(LimitWalk, TheExamplesFootingIsToldToTakeSmallerStepsOnlyWhereARunOfThemIsVerified) {
+    const std::string example = examplesFootingOnThreeLayers();
+    ASSERT_FALSE(example.empty());
+    const std::string analysis = footingAnalysis("Newton");
+    for (const int kPa : {3}) {
+        SCOPED_TRACE(kPa);
+        const std::string name = "example_footing_advice_" + std::to_string(kPa) + "kPa";
+        const std::string increment = "define load factor increment " + std::to_string(kPa * 1000) + ";\n";
+        const VeskRun run = runVesk(name, example + increment + analysis + "simulate " + std::to_string(700 / kPa) +
+                                              " steps using static algorithm;\nbye;\n");
+        EXPECT_EQ(run.status, 1) << run.output;
+        double from = 0.0, to = 0.0;
+        ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
+        const double advised = advisedStep(run.output);
+        ASSERT_GT(advised, 0.0) << run.output;
+        if (run.output.find("To take the step, take a smaller load factor increment (") == std::string::npos) {
+            EXPECT_NE(run.output.find("To take the step, a smaller load factor increment may serve ("),
+                      std::string::npos)
+                << run.output;
+            EXPECT_NE(run.output.find("a run's steps, each integrating them from its own start, were not run"),
+                      std::string::npos)
+                << run.output;
+            continue;
+        }
+        // The steps as worded: of `advised` from the step's start, and where
+        // the line cuts them, of the finer size over the load factors it
+        // names.
+        double finest = advised, cutFrom = to;
+        const std::string cutKey = "from the step's start, cut to ";
+        if (const auto at = run.output.find(cutKey); at != std::string::npos) {
+            finest = std::strtod(run.output.c_str() + at + cutKey.size(), nullptr);
+            cutFrom = numberAfter(run.output.substr(at), "from load factor ");
+        }
+        std::string steps = example + increment + analysis + "simulate " +
+                            std::to_string(std::lround(from / (kPa * 1000))) + " steps using static algorithm;\n";
+        const auto stepsOf = [&](double size, double a, double b) {
+            const long count = std::lround((b - a) / size);
+            if (count > 0)
+                steps += "define load factor increment " + std::to_string(size) + ";\nsimulate " +
+                         std::to_string(count) + " steps using static algorithm;\n";
+        };
+        stepsOf(advised, from, cutFrom);
+        stepsOf(finest, cutFrom, to);
+        const VeskRun taken = runVesk(name + "_as_advised", steps + "bye;\n");
+        EXPECT_EQ(taken.status, 0) << steps << taken.output << run.output;
+        EXPECT_NEAR(mostReached(taken, "strip_footing", "load"), to, 1e-6 * to) << steps << taken.output;
+    }
+}
+
+// A run that begins loaded near the footing's collapse (a run of 100 or 50
+// kPa steps to 500 kPa before it, in the same stage) is named a control from
+// there: its steps are bounded by the elastic motion under the whole load
+// the control carries, not under the few tens of kPa the run added.
+void walkPreloadedFooting(int preload) {
+    walkExamplesFooting("example_footing_preload_" + std::to_string(preload), 5,
+                        "define load factor increment " + std::to_string(preload * 1000) + ";\nsimulate " +
+                            std::to_string(500 / preload) + " steps using static algorithm;\n");
+}
+TEST(LimitWalk, TheExamplesFootingLoadedIn100kPaStepsBeforeTheFailingRunIsNamedABoundedControl) {
+    walkPreloadedFooting(100);
+}
+TEST(LimitWalk, TheExamplesFootingLoadedIn50kPaStepsBeforeTheFailingRunIsNamedABoundedControl) {
+    walkPreloadedFooting(50);
+}
+
+// Steps the run itself cut in halves go on along the plateau before the step
+// that fails: the plateau is read from the run's committed states too, and
+// the control named reaches no farther than half as far again as they came
+// within a two-hundredth of the most.
+TEST(LimitWalk, TheExamplesFootingWhoseHalvedStepsWentAlongThePlateauIsNamedABoundedControl) {
+    walkExamplesFooting("example_footing_subincrement", 10, "",
+                        "Newton_With_Subincrement using minimum_time_step = 500");
 }
 
 namespace {
