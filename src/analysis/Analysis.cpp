@@ -1428,6 +1428,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         // iterations tells a cause, the trace says where it went.
         failed.kind = StepFailure::offPath;
         failed.trace = offPathStep.trace;
+        failed.yield = offPathStep.yield;
         const auto* iterating = dynamic_cast<const IteratingAlgo*>(&algorithm);
         if (iterating != nullptr &&
             !(dynamic_cast<const NewtonRaphson*>(&algorithm) != nullptr && iterating->getTangentFlag() == 0))

@@ -343,15 +343,16 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // range where the step began and at each state of the path its pieces'
     // iterations reach (a perfectly plastic bar yields through within a
     // piece past its last elastic state, and its iterations may come back
-    // below its yield stress).
-    const bool readYield = motion == nullptr;
-    if (readYield) {
-        trace.yield = materialYieldOf(*theDomain);
-        newton.onEachState([&] {
-            if (trace.yield != MaterialYield::yielded && newton.lastStateOnPath())
-                trace.yield |= materialYieldOf(*theDomain);
-        });
-    }
+    // below its yield stress). A converged step's trace reads it too: a step
+    // refused as off the path is told what its smaller steps showed.
+    // A failed step's trace (no motion asked) also keeps where its states
+    // came near their most load, for the displacement control it names.
+    const bool failedStep = motion == nullptr;
+    trace.yield = materialYieldOf(*theDomain);
+    newton.onEachState([&] {
+        if (trace.yield != MaterialYield::yielded && newton.lastStateOnPath())
+            trace.yield |= materialYieldOf(*theDomain);
+    });
 
     trace.pieces = tracePieces;
     trace.size = (to - from) / tracePieces;
@@ -410,7 +411,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // The run's committed state kept as within a two-hundredth of the most
     // it carried, ahead of the step's start: the run's own steps may go on
     // along a plateau for metres before the step that fails.
-    if (readYield && nearCommitted.kept) pieceEnds.emplace_back(nearCommitted.load, nearCommitted.largest);
+    if (failedStep && nearCommitted.kept) pieceEnds.emplace_back(nearCommitted.load, nearCommitted.largest);
     // Each free translation of the model, with its motion since the run
     // began to the committed state (the pieces' motion, total, adds to it).
     const auto eachTranslation = [&](const auto& visit) { eachTranslationSinceRun(visit); };
@@ -443,7 +444,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         theSOE->setSingularEquation(-1);
     }
     double reached = from;
-    if (readYield) pieceEnds.emplace_back(reached, largestTranslation());
+    if (failedStep) pieceEnds.emplace_back(reached, largestTranslation());
     int taken = 0;
     bool done = false;
     while (!pending.empty() && !done) {
@@ -665,7 +666,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         }
         total += control->stepIncrement();
         reached = piece.to;
-        if (readYield) pieceEnds.emplace_back(reached, largestTranslation());
+        if (failedStep) pieceEnds.emplace_back(reached, largestTranslation());
         trace.lastFlexibility = endFlexibility;
         startPrediction = endPrediction;
     }
@@ -788,7 +789,8 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
         Node* node = theDomain->getNode(apart.node);
         const double committed =
             node != nullptr && apart.index < node->getNumberDOF() ? node->getDisp()(apart.index) : 0.0;
-        offPathStep = {true, apart.node, apart.dof, committed + apart.first, committed + apart.second, trace.summary()};
+        offPathStep = {true,          apart.node,      apart.dof, committed + apart.first, committed + apart.second,
+                       trace.summary(), trace.yield};
         return -3;
     }
     // The step's own state again: its iterations from its start.

@@ -456,6 +456,9 @@ protected:
         std::string dof;
         double reached = 0.0, path = 0.0;
         TraceSummary trace;
+        // What the materials told of their elastic range at the trace's
+        // states, which are the path's.
+        MaterialYield yield = MaterialYield::unknown;
     } offPathStep;
 
     // The wall clock of a run: the outermost analyze call starts it, and

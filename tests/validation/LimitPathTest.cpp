@@ -1691,6 +1691,11 @@ TEST(LimitWalk, AStepFarFromThePathIsRefusedAndOneNearItUnderALooseTestIsKept) {
         EXPECT_NEAR(path, e.rotation, 0.01 * e.rotation) << run.output;
         EXPECT_GT(std::fabs(reached - e.rotation), 0.2 * e.rotation) << run.output;
         EXPECT_LT(std::fabs(reached - e.rotation), 0.4 * e.rotation) << run.output;
+        // The column is elastic: the path its smaller steps took does not
+        // hang on their committing, and the advice is told as shown.
+        EXPECT_NE(run.output.find("To follow the path, take a smaller load factor increment ("), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("may serve"), std::string::npos) << run.output;
     }
     // A step a few per cent from the path, kept: a steel tie that yields and
     // settles onto a bearing, loaded in one step under Modified Newton held
