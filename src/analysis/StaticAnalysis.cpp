@@ -547,11 +547,21 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 // control named starts where the run began, and its steps
                 // carry that whole load (a run that begins loaded, near its
                 // limit, added only a little of it).
-                Vector elastic;
+                Vector elastic, held;
                 const double pieceSize = piece.to - piece.from;
                 if (newton.stepLoad().size() == n && pieceSize != 0.0) {
                     const Vector pieceLoad = newton.stepLoad();
                     if (initialFlexibility(*theIntegrator, pieceLoad) > 0.0) elastic = theSOE->getX();
+                }
+                // The nodes' loads where the trace stopped, every pattern at
+                // its factor: those a stage holds from the stages before
+                // count too (a stage that adds a load again on top of the
+                // same load held carries far more than its own factor).
+                theSOE->zeroB();
+                if (theIntegrator->formNodalUnbalance() == 0) {
+                    const Vector nodal = theSOE->getB();
+                    if (nodal.size() == n && nodal.Norm() > 0.0 && initialFlexibility(*theIntegrator, nodal) > 0.0)
+                        held = theSOE->getX();
                 }
                 const double added = reached / pieceSize;
                 // The translation the path moved most since the run began,
@@ -562,7 +572,9 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                     if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
                         trace.driveMotion = moved;
                         trace.driveBefore = before;
-                        trace.driveElastic = elastic.size() == n ? added * elastic(e) : 0.0;
+                        const double own = elastic.size() == n ? added * elastic(e) : 0.0;
+                        const double whole = held.size() == n ? held(e) : 0.0;
+                        trace.driveElastic = std::fabs(whole) > std::fabs(own) ? whole : own;
                         trace.driveNode = node.getTag();
                         trace.driveDof = name;
                     }

@@ -1946,6 +1946,35 @@ TEST(LimitWalk, TheExamplesFootingLoadedIn50kPaStepsBeforeTheFailingRunIsNamedAB
     walkPreloadedFooting(50);
 }
 
+// A second stage that adds the footing's load again, the first stage's 500
+// kPa held: the run's own factor is a few tens of kPa of the whole. The
+// control's steps are bounded by the elastic motion under the whole load the
+// nodes carry, not under the stage's own few tens of kPa (which named some
+// ten thousand steps of under a millimetre).
+TEST(LimitWalk, TheExamplesFootingLoadedInAnEarlierStageIsNamedAControlOfStepsTheWholeLoadBounds) {
+    const std::string example = examplesFootingOnThreeLayers();
+    ASSERT_FALSE(example.empty());
+    const auto loads = example.find("nload = 0;");
+    ASSERT_NE(loads, std::string::npos);
+    const std::string tail = footingAnalysis("Newton");
+    const std::string again = "new loading stage \"again\";\n" + example.substr(loads + std::string("nload = 0;").size()) +
+                              tail + "define load factor increment 5000;\nsimulate 60 steps using static algorithm;\n";
+    const VeskRun run = runVesk("example_footing_stage_again",
+                                example + tail +
+                                    "define load factor increment 100000;\nsimulate 5 steps using static algorithm;\n" +
+                                    again + "bye;\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
+    const double carried =
+        numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+    const double prandtl = (2.0 + pi) * 100e3;
+    EXPECT_GT(500e3 + carried, prandtl) << run.output;
+    EXPECT_LT(500e3 + carried, 1.12 * prandtl) << run.output;
+    const std::string statements = namedDisplacementControl(run.output);
+    ASSERT_FALSE(statements.empty()) << run.output;
+    EXPECT_LE(numberAfter(statements, "simulate "), 1000) << statements << run.output;
+}
+
 // Steps the run itself cut in halves go on along the plateau before the step
 // that fails: the plateau is read from the run's committed states too, and
 // the control named reaches no farther than half as far again as they came
