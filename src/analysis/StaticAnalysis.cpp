@@ -19,6 +19,7 @@
 #include "analysis/DOF_Numberer.h"
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
+#include "analysis/FE_Element.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/StaticIntegrators.h"
 #include "numerics/StepTimers.h"
@@ -553,15 +554,28 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                     const Vector pieceLoad = newton.stepLoad();
                     if (initialFlexibility(*theIntegrator, pieceLoad) > 0.0) elastic = theSOE->getX();
                 }
-                // The nodes' loads where the trace stopped, every pattern at
-                // its factor: those a stage holds from the stages before
-                // count too (a stage that adds a load again on top of the
-                // same load held carries far more than its own factor).
+                // The loads where the trace stopped, every pattern at its
+                // factor: the nodes' and the elements' (face pressures, self
+                // weight). Those a stage holds from the stages before count
+                // too: a stage that adds a load again on top of the same load
+                // held carries far more than its own factor.
                 theSOE->zeroB();
                 if (theIntegrator->formNodalUnbalance() == 0) {
-                    const Vector nodal = theSOE->getB();
-                    if (nodal.size() == n && nodal.Norm() > 0.0 && initialFlexibility(*theIntegrator, nodal) > 0.0)
-                        held = theSOE->getX();
+                    Vector whole = theSOE->getB();
+                    if (whole.size() == n) {
+                        FE_EleIter& fes = theAnalysisModel->getFEs();
+                        while (FE_Element* fe = fes()) {
+                            Element* element = fe->getElement();
+                            if (element == nullptr || element->isSubdomain()) continue;
+                            const Vector& q = element->getAppliedLoads();
+                            const ID& id = fe->getID();
+                            if (q.size() != id.size()) continue;
+                            for (int i = 0; i < id.size(); ++i)
+                                if (id(i) >= 0 && id(i) < n) whole(id(i)) += q(i);
+                        }
+                        if (whole.Norm() > 0.0 && initialFlexibility(*theIntegrator, whole) > 0.0)
+                            held = theSOE->getX();
+                    }
                 }
                 const double added = reached / pieceSize;
                 // The translation the path moved most since the run began,

@@ -1948,31 +1948,50 @@ TEST(LimitWalk, TheExamplesFootingLoadedIn50kPaStepsBeforeTheFailingRunIsNamedAB
 
 // A second stage that adds the footing's load again, the first stage's 500
 // kPa held: the run's own factor is a few tens of kPa of the whole. The
-// control's steps are bounded by the elastic motion under the whole load the
-// nodes carry, not under the stage's own few tens of kPa (which named some
-// ten thousand steps of under a millimetre).
+// control's steps are bounded by the elastic motion under the whole load
+// carried, not under the stage's own few tens of kPa (which named five to ten
+// thousand steps of under a millimetre): the loads at the nodes (the
+// example's) and those on elements (pressures on the bricks' top faces).
 TEST(LimitWalk, TheExamplesFootingLoadedInAnEarlierStageIsNamedAControlOfStepsTheWholeLoadBounds) {
     const std::string example = examplesFootingOnThreeLayers();
     ASSERT_FALSE(example.empty());
+    const auto stage = example.find("new loading stage \"load\";");
     const auto loads = example.find("nload = 0;");
+    ASSERT_NE(stage, std::string::npos);
     ASSERT_NE(loads, std::string::npos);
+    const std::string nodal = example.substr(loads + std::string("nload = 0;").size());
+    // 1 Pa on the top faces of the three bricks under the footing.
+    const auto faces = [](int first) {
+        return "ex = 0;\nwhile (ex < 3) {\n    bt = 1 + 2 * ex + 63 * 2 * (nz - 1);\n    add load # " +
+               std::to_string(first) +
+               " + ex to element # (nz - 1) * 10 + ex + 1 type surface at nodes (bt + 170, bt + 168, bt + 126, "
+               "bt + 128, bt + 169, bt + 147, bt + 127, bt + 149, bt + 148) with magnitude -1*Pa;\n    ex += 1;\n}\n";
+    };
     const std::string tail = footingAnalysis("Newton");
-    const std::string again = "new loading stage \"again\";\n" + example.substr(loads + std::string("nload = 0;").size()) +
-                              tail + "define load factor increment 5000;\nsimulate 60 steps using static algorithm;\n";
-    const VeskRun run = runVesk("example_footing_stage_again",
-                                example + tail +
-                                    "define load factor increment 100000;\nsimulate 5 steps using static algorithm;\n" +
-                                    again + "bye;\n");
-    EXPECT_EQ(run.status, 1) << run.output;
-    ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
-    const double carried =
-        numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
-    const double prandtl = (2.0 + pi) * 100e3;
-    EXPECT_GT(500e3 + carried, prandtl) << run.output;
-    EXPECT_LT(500e3 + carried, 1.12 * prandtl) << run.output;
-    const std::string statements = namedDisplacementControl(run.output);
-    ASSERT_FALSE(statements.empty()) << run.output;
-    EXPECT_LE(numberAfter(statements, "simulate "), 1000) << statements << run.output;
+    const std::string preload = "define load factor increment 100000;\nsimulate 5 steps using static algorithm;\n";
+    const std::string steps = "define load factor increment 5000;\nsimulate 60 steps using static algorithm;\n";
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"nodal", example + tail + preload + "new loading stage \"again\";\n" + nodal + tail + steps},
+        {"faces", example.substr(0, stage) + "new loading stage \"load\";\n" + faces(1) + tail + preload +
+                      "new loading stage \"again\";\n" + faces(11) + tail + steps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("example_footing_stage_again_") + c.name, c.script + "bye;\n");
+        EXPECT_EQ(run.status, 1) << run.output;
+        ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
+        const double carried =
+            numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+        const double prandtl = (2.0 + pi) * 100e3;
+        EXPECT_GT(500e3 + carried, prandtl) << run.output;
+        EXPECT_LT(500e3 + carried, 1.12 * prandtl) << run.output;
+        const std::string statements = namedDisplacementControl(run.output);
+        ASSERT_FALSE(statements.empty()) << run.output;
+        EXPECT_LE(numberAfter(statements, "simulate "), 1000) << statements << run.output;
+    }
 }
 
 // Steps the run itself cut in halves go on along the plateau before the step
