@@ -1110,26 +1110,24 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.limitUnknown && text.halves) {
         // The way that tells: displacement control of the DOF the path
         // moved most, from where the run began. Where the path reached its
-        // most load within reach (no more than four times as far as where
-        // it came within a two-hundredth of it, the run's committed states
-        // and the step's start among its states), to a quarter as far again as it moved it
-        // there: the path's states show the control's load factors reaching
-        // that load on the way. On a plateau the run's steps and the
-        // smallest pieces go on for metres for next to no load: the control
-        // then goes half as far again as where the path came within a
-        // two-hundredth of it (the run's committed states among the path's),
-        // and its load factors reach that two-hundredth. In 60 steps; in
-        // steps of a quarter of what the DOF moves elastically under the
-        // model's whole load there where those are shorter
-        // (its first steps then stay in its elastic range), no less than a
-        // hundredth of the way, 100 of them at most; and never longer than
-        // that elastic motion, in as many steps as the way then takes. The
-        // control's first step runs from where the run began (the unloaded
-        // model, or one already carrying most of the load): one asking its
-        // elastic range for more than the load the path carries takes the
-        // whole model far into its plastic range at once, where its
-        // materials' return may not follow (a footing's 80 mm steps, seven
-        // times that motion, fail at the first).
+        // most load within reach (no more than four times as far as where it
+        // came within a two-hundredth of it, the run's committed states and
+        // the step's start among the path's), to a quarter as far again as
+        // it moved it there: the path's states show the control's load
+        // factors reaching that load on the way. On a plateau the run's steps
+        // and the smallest pieces go on for metres for next to no load: the
+        // control then goes half as far again as where the path came within
+        // a two-hundredth of it, and its load factors reach that
+        // two-hundredth. In 60 steps, or, where those are longer than a
+        // quarter of what the DOF moves elastically under the model's whole
+        // load there, in steps of that quarter (no less than a hundredth of
+        // the way, and never longer than the elastic motion itself), as many
+        // as the way takes. The control's first step runs from where the run
+        // began (the unloaded model, or one already carrying most of the
+        // load): one asking its elastic range for more than the load the path
+        // carries takes the model far into its plastic range at once, where
+        // its materials' return may not follow (a footing's 80 mm steps,
+        // seven times that motion, fail at the first).
         const double near = failed.driveNear != 0.0 ? failed.driveNear : failed.driveMotion;
         const bool reachesMost = std::fabs(failed.driveMotion) <= 4.0 * std::fabs(near);
         const double reach = reachesMost ? 1.25 * failed.driveMotion : 1.5 * near;

@@ -413,12 +413,11 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // it carried, ahead of the step's start: the run's own steps may go on
     // along a plateau for metres before the step that fails.
     if (failedStep && nearCommitted.kept) pieceEnds.emplace_back(nearCommitted.load, nearCommitted.largest);
-    // Each free translation of the model, with its motion since the run
-    // began to the committed state (the pieces' motion, total, adds to it).
-    const auto eachTranslation = [&](const auto& visit) { eachTranslationSinceRun(visit); };
     const auto largestTranslation = [&] {
         double largest = 0.0;
-        eachTranslation([&](const Node&, const char*, int e, double before) {
+        // The committed motion since the run began; the pieces' motion,
+        // total, adds to it.
+        eachTranslationSinceRun([&](const Node&, const char*, int e, double before) {
             largest = std::max(largest, std::fabs(before + total(e)));
         });
         return largest;
@@ -581,7 +580,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
                 // The translation the path moved most since the run began,
                 // to the last state it reached (the committed one plus the
                 // pieces' motion).
-                eachTranslation([&](const Node& node, const char* name, int e, double before) {
+                eachTranslationSinceRun([&](const Node& node, const char* name, int e, double before) {
                     const double moved = before + total(e);
                     if (std::fabs(moved) > std::fabs(trace.driveMotion)) {
                         trace.driveMotion = moved;

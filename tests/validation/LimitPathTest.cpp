@@ -1831,6 +1831,22 @@ std::string footingAnalysis(const std::string& algorithm) {
            "define algorithm " + algorithm + ";\ndefine solver UMFPack;\n";
 }
 
+// A footing run that fails near its collapse, told that the most it carries
+// is not known: the load factor it carries (with `held`, the pressure held
+// from before, the whole pressure) lies within 12 % above Prandtl's, and the
+// displacement control it names takes no more than `most` steps.
+void expectFootingsLoadNotKnown(const VeskRun& run, double held, int most, double& carried, std::string& statements) {
+    EXPECT_EQ(run.status, 1) << run.output;
+    ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
+    carried = numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
+    const double prandtl = (2.0 + pi) * 100e3;
+    EXPECT_GT(held + carried, prandtl) << run.output;
+    EXPECT_LT(held + carried, 1.12 * prandtl) << run.output;
+    statements = namedDisplacementControl(run.output);
+    ASSERT_FALSE(statements.empty()) << run.output;
+    EXPECT_LE(numberAfter(statements, "simulate "), most) << statements << run.output;
+}
+
 //
 // `loading` holds the load control's statements ahead of the steps of `kPa`
 // (a run of its own in the same stage: the named control then starts from
@@ -1847,15 +1863,9 @@ void walkExamplesFooting(const std::string& name, int kPa, const std::string& lo
                               (loading.empty() ? tail : "") + "simulate " + std::to_string(700 / kPa) +
                               " steps using static algorithm;\n";
     const VeskRun run = runVesk(name, example + (loading.empty() ? "" : tail + loading) + steps + "bye;\n");
-    EXPECT_EQ(run.status, 1) << run.output;
-    ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
-    const double carried =
-        numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
-    EXPECT_GT(carried, prandtl) << run.output;
-    EXPECT_LT(carried, 1.12 * prandtl) << run.output;
-    const std::string statements = namedDisplacementControl(run.output);
-    ASSERT_FALSE(statements.empty()) << run.output;
-    EXPECT_LE(numberAfter(statements, "simulate "), 400) << statements << run.output;
+    double carried = 0.0;
+    std::string statements;
+    ASSERT_NO_FATAL_FAILURE(expectFootingsLoadNotKnown(run, 0.0, 400, carried, statements));
     // The control runs as named from where its run began: after the
     // loading's own run, in the same stage.
     const VeskRun named =
@@ -1981,16 +1991,9 @@ TEST(LimitWalk, TheExamplesFootingLoadedInAnEarlierStageIsNamedAControlOfStepsTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const VeskRun run = runVesk(std::string("example_footing_stage_again_") + c.name, c.script + "bye;\n");
-        EXPECT_EQ(run.status, 1) << run.output;
-        ASSERT_NE(run.output.find("The most the model carries is not known"), std::string::npos) << run.output;
-        const double carried =
-            numberAfter(run.output, "The most the model carries is not known: it carries load factor ");
-        const double prandtl = (2.0 + pi) * 100e3;
-        EXPECT_GT(500e3 + carried, prandtl) << run.output;
-        EXPECT_LT(500e3 + carried, 1.12 * prandtl) << run.output;
-        const std::string statements = namedDisplacementControl(run.output);
-        ASSERT_FALSE(statements.empty()) << run.output;
-        EXPECT_LE(numberAfter(statements, "simulate "), 1000) << statements << run.output;
+        double carried = 0.0;
+        std::string statements;
+        expectFootingsLoadNotKnown(run, 500e3, 1000, carried, statements);
     }
 }
 
