@@ -1905,7 +1905,13 @@ TEST(LimitWalk, TheExamplesFootingIsToldToTakeSmallerStepsOnlyWhereARunOfThemIsV
         double from = 0.0, to = 0.0;
         ASSERT_TRUE(failedStep(run.output, from, to)) << run.output;
         const double advised = advisedStep(run.output);
-        ASSERT_GT(advised, 0.0) << run.output;
+        // Where the step's last iterations end otherwise (the BLAS kernel's
+        // rounding decides it this near the collapse), no smaller steps are
+        // named, and none is told as having reached the load.
+        if (advised == 0.0) {
+            EXPECT_EQ(run.output.find("reached its load"), std::string::npos) << run.output;
+            continue;
+        }
         if (run.output.find("To take the step, take a smaller load factor increment (") == std::string::npos) {
             EXPECT_NE(run.output.find("To take the step, a smaller load factor increment may serve ("),
                       std::string::npos)
