@@ -434,6 +434,24 @@ TEST_F(SeriesFiles, TimesThatGoBackAreRefusedWithTheirLine)
     EXPECT_TRUE(twoFiles.inputFailed());
     EXPECT_NE(err.find(times + "\", line 4: the time 3 is before the time 4"), std::string::npos) << err;
 
+    // A pair far below the one before it, its line a step from that one's of
+    // one, of a byte's largest (254 and 255, where the step is kept aside)
+    // and beyond: the pair after it, whose time goes back, is told at its
+    // line, counted by hand (the empty lines between and the two lines).
+    for (const int gap : {1, 254, 255, 256, 70000}) {
+        SCOPED_TRACE(gap);
+        std::string text = "0 0\n" + std::string(static_cast<std::size_t>(gap - 1), '\n') + "2 1\n1 2\n";
+        const std::string far = writeFile("far", text);
+        testing::internal::CaptureStderr();
+        PathTimeSeries farPairs(far, 1.0);
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(farPairs.inputFailed());
+        EXPECT_NE(err.find("file \"" + far + "\", line " + std::to_string(gap + 2) +
+                           ": the time 1 is before the time 2 listed ahead of it"),
+                  std::string::npos)
+            << err;
+    }
+
     const std::string jump = writeFile("jump", "0 0\n1 0\n1 5\n2 5\n");
     PathTimeSeries stepped(jump, 1.0);
     EXPECT_FALSE(stepped.inputFailed());
@@ -607,7 +625,8 @@ TEST(NumberLines, AWordPastTwoToTheThirtyOneLinesIsToldAtItsLine)
     }
 }
 // The lines of a reading, kept a byte a number, give back every line by
-// index and in order: steps of 0 and 1, steps past a byte, a line count
+// index and in order: steps of 0 and 1, of 254 (the largest a byte keeps)
+// and 255 (the first kept aside), steps past a byte, a line count
 // past the marks every 64 numbers, and a file's first line far down: at
 // 40,000, and lines that pass 2^31 and 2^32 (a stream of that many lines,
 // whose lines were told negative or small).
@@ -618,7 +637,7 @@ TEST(NumberLines, EveryLineComesBackByIndexAndInOrder)
         std::vector<long long> written;
         long long line = start;
         for (int i = 0; i < 1000; ++i) {
-            line += i % 7 == 0 ? 1 : i % 97 == 0 ? 300 + i : i % 131 == 0 ? 254 : i % 133 == 0 ? 255 : 0;
+            line += i % 133 == 0 ? 255 : i % 7 == 0 ? 1 : i % 97 == 0 ? 300 + i : i % 131 == 0 ? 254 : 0;
             written.push_back(line);
         }
         // A step of 2^33 lines (a stream of empty lines between two numbers).
