@@ -153,6 +153,21 @@ namespace {
 // "4 values", "1 value".
 std::string values(std::size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
+// What a nodes or points file gave, told where a face names a node or point
+// it lacks: that it could not be read, that it defines none (an empty file
+// is an interface of none), or how many it defines and their least and
+// greatest numbers.
+template <class Map>
+std::string definedBy(const Map& records, bool read, const char* what)
+{
+    if (!read) return "that file could not be read";
+    if (records.empty()) return std::string("that file holds no ") + what;
+    const std::size_t n = records.size();
+    const std::string first = std::to_string(records.begin()->first), last = std::to_string(records.rbegin()->first);
+    return "that file defines " + std::to_string(n) + " " + what + (n == 1 ? ", " + first
+                                                                           : "s, from " + first + " to " + last);
+}
+
 template <class Map, class Record>
 void store(Map& map, int key, Record* record, std::vector<std::shared_ptr<void>>& replaced)
 {
@@ -199,8 +214,9 @@ bool SSFI::addFoamSurface(const std::vector<std::string>& tokens, text_file::Lin
     for (std::size_t k = 0; k < points.size(); ++k) {
         if (!FoamNodes.count(points[k]))
             return refuseLine(line, "fluid face " + std::to_string(face->getSurfaceId()) + " names point " +
-                                        std::to_string(points[k]) +
-                                        ", which the fluid points' file does not define");
+                                        std::to_string(points[k]) + ", which the fluid points' file \"" +
+                                        FoamNodesFile + "\" does not define: " +
+                                        definedBy(FoamNodes, isFoamNodesSet, "point"));
         if (std::find(points.begin(), points.begin() + static_cast<long>(k), points[k]) !=
             points.begin() + static_cast<long>(k))
             return refuseLine(line, "fluid face " + std::to_string(face->getSurfaceId()) + " names point " +
@@ -234,8 +250,9 @@ bool SSFI::addVESKSurface(const std::vector<std::string>& tokens, text_file::Lin
                                     ": an element number is a whole number of 1 or more");
     for (int tag : face->getSurfaceNodeId())
         if (!VESKNodes.count(tag))
-            return refuseLine(line, named + " names node " + std::to_string(tag) +
-                                        ", which the solid nodes' file does not define");
+            return refuseLine(line, named + " names node " + std::to_string(tag) + ", which the solid nodes' file \"" +
+                                        VESKNodesFile + "\" does not define: " +
+                                        definedBy(VESKNodes, isVESKNodesSet, "node"));
     if (model != nullptr) {
         if (Element* brick = model->getElement(element); brick != nullptr) {
             const ID& held = brick->getExternalNodes();

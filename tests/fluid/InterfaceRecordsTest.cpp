@@ -104,8 +104,8 @@ TEST_F(InterfaceFiles, StartsEmptyAndReadsEachFileOnFirstNeed)
     EXPECT_NE(out.find("SSFI::setVESKSurfaces()-Finish initializing VESKSurfaces"), std::string::npos);
     EXPECT_NE(out.find("file \"nodes.txt\", line 7: 3 values where a solid node's line has 4"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("file \"faces.txt\", line 2: solid face 2 names node 99, which the solid nodes' file does "
-                       "not define"),
+    EXPECT_NE(out.find("file \"faces.txt\", line 2: solid face 2 names node 99, which the solid nodes' file "
+                       "\"nodes.txt\" does not define: that file defines 3 nodes, from 7 to 10"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("file \"faces.txt\", line 3: 4 values where a solid face's line has"), std::string::npos)
