@@ -128,7 +128,7 @@ std::string SSFI::wordNotANumber(const std::string& text, const std::vector<std:
             return "\"" + comment + "\" after the values is a comment, which a line of values does not hold: a "
                    "comment must start its line (a line whose first or second character is /)";
         }
-        return "\"" + token + "\" is not a number, where the line holds numbers alone";
+        return "\"" + token + "\"" + number_file::whyNotANumber(token) + ", where the line holds numbers alone";
     }
     return {};
 }

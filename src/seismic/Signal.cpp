@@ -230,7 +230,7 @@ bool readNumbers(const std::string& fileName, std::vector<double>& numbers, numb
     std::istringstream clean(removeComments(text));
     number_file::Result result = number_file::read(clean);
     if (result.status != number_file::Status::ok && result.status != number_file::Status::empty) {
-        if (problem != nullptr) *problem = number_file::describe(result, fileName);
+        if (problem != nullptr) *problem = number_file::describe(result, fileName, "after // (to the end of its line) or between /* and */");
         return false;
     }
     numbers = std::move(result.values);

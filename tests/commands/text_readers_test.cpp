@@ -504,6 +504,58 @@ TEST_F(TextReaders, EveryReaderOverAnEmptyLastLineAnIndentedCommentWideTextAndAS
 // writer writes once, so the second name gives what the first gave. Keyed
 // on the name, the link's read waited for ever for another writer (here the
 // child's alarm ends it, and the answer says so).
+// A word that is no number is told with what its commas or semicolons show,
+// by every reader that names the word: numbers joined by commas without a
+// blank or by semicolons (a spreadsheet's row), a decimal written with a
+// comma, and no hint at all for a header of a spreadsheet's columns. A
+// decimal's hint comes only where the word holds a decimal written with a
+// comma. The dimension files read whole numbers, where no decimal is meant:
+// they name the word without a hint.
+TEST_F(TextReaders, EveryReaderTellsAWordOfCommasAsWhatItHolds)
+{
+    const struct {
+        const char* word;
+        const char* hint;  // empty: none
+        bool decimal;      // whether the hint tells of a decimal comma
+    } words[] = {
+        {"150,1800,0,5", "(values joined by commas without a blank, as a spreadsheet saves them: a comma that "
+                         "separates two values takes a blank after it, or separate them with blanks alone)", false},
+        {"150;1800;0,5;5", "(values joined by semicolons, as a spreadsheet saves them: separate the values with "
+                           "blanks and write their decimals with a point, not a comma)", true},
+        {"150;1800;0.5;5", "(values joined by semicolons, as a spreadsheet saves them: separate the values with "
+                           "blanks)", false},
+        {"0,5", "(write decimals with a point, not a comma; a comma that separates two values takes a blank after "
+                "it)", true},
+        {"-1,5e-3", "(write decimals with a point, not a comma)", true},
+        {"Vs,rho,damping", "", false},
+        {"0.5,time", "", false},
+    };
+    for (const Reader& reader : readers()) {
+        if (!reader.tells || reader.faulty.empty())
+            continue;
+        SCOPED_TRACE(reader.name);
+        const bool wholeNumbers = std::string(reader.name).rfind("dimension files", 0) == 0;
+        // The first word of the first line of values.
+        std::size_t at = 0;
+        while (reader.clean.compare(at, 2, "//") == 0)
+            at = reader.clean.find('\n', at) + 1;
+        const std::size_t end = reader.clean.find(' ', at);
+        for (const auto& w : words) {
+            SCOPED_TRACE(w.word);
+            write("commas.txt", reader.clean.substr(0, at) + w.word + reader.clean.substr(end));
+            const Read read = reader.read("commas.txt");
+            EXPECT_FALSE(read.ok) << read.values;
+            EXPECT_NE(read.said.find("\"" + std::string(w.word) + "\""), std::string::npos) << read.said;
+            if (*w.hint != '\0' && !wholeNumbers)
+                EXPECT_NE(read.said.find(w.hint), std::string::npos) << read.said;
+            EXPECT_EQ(read.said.find("decimals") != std::string::npos, w.decimal && !wholeNumbers) << read.said;
+            EXPECT_EQ(read.said.find("joined") != std::string::npos,
+                      std::string(w.hint).find("joined") != std::string::npos && !wholeNumbers)
+                << read.said;
+        }
+    }
+}
+
 TEST_F(TextReaders, AFifoNamedTwiceThroughALinkIsReadOnce)
 {
     ASSERT_EQ(::mkfifo("p", 0600), 0);

@@ -275,6 +275,20 @@ TEST_F(SignalFiles, NumbersAreReadWithTheirLinesAndAWordIsNamed) {
         EXPECT_FALSE(seismic::readNumbers(path("cut.txt"), numbers, &lines, &problem)) << text;
         EXPECT_NE(problem.find(path("cut.txt") + "\", line 3: \""), std::string::npos) << problem;
     }
+    // These files take comments: a header line or a '#' is told with the
+    // comments they take, not as a file of numbers alone.
+    for (const auto& [text, said] :
+         {std::pair<const char*, const char*>{"time acceleration\n0 1.5\n",
+                                              "line 1: \"time\" is not a number (the file holds numbers alone, "
+                                              "besides its comments: write a header as a comment, after // (to the "
+                                              "end of its line) or between /* and */)"},
+          std::pair<const char*, const char*>{"0 1.5\n# t a\n",
+                                              "line 2: \"#\" is not a number: it begins a comment, which this file "
+                                              "holds only after // (to the end of its line) or between /* and */"}}) {
+        std::ofstream(path("headed.txt")) << text;
+        EXPECT_FALSE(seismic::readNumbers(path("headed.txt"), numbers, &lines, &problem)) << text;
+        EXPECT_NE(problem.find(said), std::string::npos) << problem;
+    }
     EXPECT_FALSE(seismic::readNumbers(path("absent.txt"), numbers, nullptr, &problem));
     EXPECT_TRUE(problem.empty());
 }

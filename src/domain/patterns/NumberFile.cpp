@@ -133,11 +133,89 @@ Word parseWord(std::string_view word, double& value)
                                                                                             : Word::notANumber;
 }
 
+namespace {
+
+// Whether `text` is digits alone, a sign before them allowed.
+bool wholeDigits(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `text` reads as a decimal written with a comma: a whole part, one
+// comma and digits, an exponent after them allowed ("0,5", "-1,25e-3").
+bool decimalWithAComma(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || !wholeDigits(text.substr(0, comma)))
+        return false;
+    std::string written(text);
+    written[comma] = '.';
+    double value = 0.0;
+    const std::string_view fraction = text.substr(comma + 1);
+    return !fraction.empty() && fraction.front() >= '0' && fraction.front() <= '9' &&
+           parseWord(written, value) == Word::number;
+}
+
+// The parts of `text` between the separators `by`.
+std::vector<std::string_view> partsOf(std::string_view text, char by)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(by, from);
+        parts.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos)
+            return parts;
+        from = at + 1;
+    }
+}
+
+bool plainNumber(std::string_view text)
+{
+    double value = 0.0;
+    return !text.empty() && text.back() != ',' && parseWord(text, value) == Word::number;
+}
+
+}  // namespace
+
 std::string decimalCommaHint(std::string_view word)
 {
+    // A comma at the word's end separates it from the next word.
+    if (!word.empty() && word.back() == ',')
+        word.remove_suffix(1);
+    if (word.find(';') != std::string_view::npos) {
+        // Values a spreadsheet saved with semicolons between them, their
+        // decimals perhaps written with commas.
+        bool numbers = true, commas = false;
+        for (const std::string_view part : partsOf(word, ';')) {
+            const bool comma = decimalWithAComma(part);
+            commas = commas || comma;
+            numbers = numbers && (comma || plainNumber(part));
+        }
+        if (!numbers)
+            return {};
+        return std::string(" (values joined by semicolons, as a spreadsheet saves them: separate the values with "
+                           "blanks") +
+               (commas ? " and write their decimals with a point, not a comma)" : ")");
+    }
     if (word.find(',') == std::string_view::npos)
         return {};
-    return " (write decimals with a point, not a comma; a comma that separates two values takes a blank after it)";
+    // A decimal written with a comma; where digits alone follow the comma
+    // ("0,5", "150,1800") it may as well be a separator that lacks its
+    // blank, which the text does not tell.
+    if (decimalWithAComma(word))
+        return wholeDigits(word.substr(word.find(',') + 1))
+                   ? " (write decimals with a point, not a comma; a comma that separates two values takes a blank "
+                     "after it)"
+                   : " (write decimals with a point, not a comma)";
+    const std::vector<std::string_view> parts = partsOf(word, ',');
+    if (std::all_of(parts.begin(), parts.end(), plainNumber))
+        return " (values joined by commas without a blank, as a spreadsheet saves them: a comma that separates two "
+               "values takes a blank after it, or separate them with blanks alone)";
+    // A word of letters and commas (a header of a spreadsheet's columns):
+    // no decimal.
+    return {};
 }
 
 std::string whyNotANumber(std::string_view word)
@@ -449,23 +527,27 @@ Result read(std::istream& in, LineNumber firstLine)
     return result;
 }
 
-std::string describe(const Result& result, const std::string& fileName)
+std::string describe(const Result& result, const std::string& fileName, const char* comments)
 {
     const std::string where = "file \"" + fileName + "\", line " + std::to_string(result.line);
     switch (result.status) {
     case Status::notANumber: {
         // A comment, after the numbers of a line or on a line of its own,
-        // is no header: the file holds numbers alone.
+        // is no header: the file holds numbers alone (or with the comments
+        // its reader takes, which are gone before the reading).
         const std::string_view token = result.token;
         if (token.rfind("//", 0) == 0 || token.rfind("/*", 0) == 0 || token.rfind('#', 0) == 0)
-            return where + ": \"" + result.token + "\" is not a number: it begins a comment, which a file of "
-                   "numbers does not hold (give the numbers alone)";
+            return where + ": \"" + result.token + "\" is not a number: it begins a comment, which " +
+                   (comments == nullptr ? std::string("a file of numbers does not hold (give the numbers alone)")
+                                        : "this file holds only " + std::string(comments));
         const std::string why = whyNotANumber(result.token);
         std::string text = where + ": \"" + result.token + "\"" + why;
         // A word of the first line that is neither a number nor one beyond
         // the range is most often a header.
         if (why == " is not a number" && result.line == 1)
-            text += " (the file must hold numbers only, without a header line)";
+            text += comments == nullptr ? " (the file must hold numbers only, without a header line)"
+                                        : " (the file holds numbers alone, besides its comments: write a header as a comment, " +
+                                              std::string(comments) + ")";
         return text;
     }
     case Status::empty:

@@ -131,9 +131,14 @@ struct Result {
 enum class Word { number, separator, notANumber };
 Word parseWord(std::string_view word, double& value);
 
-// What to add to the report of a word that is not a number where the word
-// holds a comma (a decimal comma, or a separator without a blank after it):
-// " (write decimals with a point, ...)"; empty for a word without a comma.
+// What to add to the report of a word that is not a number, where its
+// commas or semicolons tell what it is: a decimal written with a comma
+// ("0,5", "1,5e-3": " (write decimals with a point, ...)", and where digits
+// alone follow the comma, that a comma separating two values takes a blank
+// after it), numbers joined by commas without a blank or by semicolons, as a
+// spreadsheet saves them ("150,1800,0,5", "150;1800;0,5;5": to separate them
+// with blanks, and the decimals' point where a part has a decimal comma).
+// Empty for any other word (a header "Vs,rho", a word without either).
 std::string decimalCommaHint(std::string_view word);
 
 // Why a word that parseWord refused is no number: " is not a number" with
@@ -223,7 +228,11 @@ bool opens(const std::string& fileName);
 
 // One line, without line end, that says what is wrong with the file; empty for ok.
 // cannotOpen is not described here: callers keep their own open warning.
-std::string describe(const Result& result, const std::string& fileName);
+// `comments`, where the file's reader took its comments out before the
+// reading, says which it takes ("after // (to the end of its line) or between /* and */"): a
+// word that would begin another kind of comment, or a header, is then told
+// with them; without it the file holds numbers alone.
+std::string describe(const Result& result, const std::string& fileName, const char* comments = nullptr);
 
 // While one lives (on its thread), the readers below keep the first message
 // they would print (its text without its prefix), in place of printing it,

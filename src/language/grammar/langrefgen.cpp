@@ -1242,6 +1242,67 @@ void write_reserved_words(std::ostream& out, const Vocabulary& v)
     out << "\n";
 }
 
+// The text files that statements read numbers from, kind by kind: what
+// separates two numbers and what a line may hold. The readers differ (those
+// of the wave fields take comments, the records read whole take none, the
+// files of lines read a line at a time), so each kind is told on its own.
+void write_number_files(std::ostream& out)
+{
+    out << "## Number files\n\n"
+           "The text files that statements read numbers from. Each is text whose lines end with LF, CR LF or a lone "
+           "CR, a byte-order mark at its start passed over. A number is written in decimals with a point, an "
+           "exponent after e or E allowed, a sign before it (`1.5`, `-2`, `3e-4`, `+7`); a decimal comma (`0,5`), "
+           "an exponent after d (`1.5d-3`, as Fortran writes it), a minus of a word processor (U+2212), a value "
+           "beyond the doubles (`1e400`) and every other word are refused, naming the file, the line and the word, "
+           "with what the word looks like where it shows it: a decimal written with a comma, numbers joined by commas "
+           "without a blank "
+           "or by semicolons (`150,1800,0,5`, `150;1800;0,5;5`, a row as a spreadsheet saves it), a header. "
+           "Kind by kind:\n\n"
+           "- **Records and series read whole**: the `series_file` of `path_series` and `path_time_series` loads "
+           "and of the material-point tests (`simulate constitutive testing`), the `acceleration_file`, "
+           "`velocity_file` and `displacement_file` of `add uniform acceleration` and `add imposed motion`, and "
+           "the inverse motion's target motion files (those its `target_motions_filename` names). Blanks, tabs "
+           "and line ends separate two numbers, and so does a comma with a blank or a line end after it "
+           "(`0.01, 0.5`); a comma without a blank after it, or a semicolon, joins two numbers into one word, "
+           "which is refused. Empty lines are passed over. The file holds numbers alone: a header line and a "
+           "comment (`//`, `/*`, `#`) are refused as words. Values at equal steps (`path_series`, `add uniform "
+           "acceleration`, `add imposed motion` with `time_step`, the target motions, the steps of a mixed-control "
+           "material-point test) are the numbers in order, whatever their lines: a line may hold one or several; "
+           "(time, value) pairs (`path_time_series`, `add imposed motion` without `time_step`) take a time and its "
+           "value on each line, or several pairs a line, a line of an odd count refused; `DIRECT_STRAIN` takes six "
+           "strains a line. A mixed-control material-point test ends its path at a word after its numbers, saying "
+           "so, where the others refuse the word.\n"
+           "- **Wave-field records and soil profiles**: the records (acceleration and displacement files) and the "
+           "`soil_profile_filename` of the wave fields (`add wave field`, its `Wave1C` form and the inclined "
+           "waves). Read whole, as the records above, their numbers separated by blanks, tabs, line ends or a "
+           "comma with a blank after it; comments are passed over, from `//` to the end of its line and from `/*` "
+           "to `*/`, wherever they stand (after numbers too, or across lines); `#` begins no comment and is "
+           "refused as a word, and so is a header not written as a comment. A word does not end the reading: it "
+           "is refused, naming its line. A record takes (time, value) pairs, a pair a line or several a line, a "
+           "line of an odd count refused. A soil profile's numbers are dealt out to the columns in turn (Vs, rho, "
+           "damping, thickness; Vs, Vp, rho, damping, thickness in five columns), so that a row may stand on a "
+           "line of its own, several rows on one line or a row over several lines; lines that show a profile "
+           "written from the bottom up are refused where its numbers do not tell it from one written from the top "
+           "down (see `add wave field`).\n"
+           "- **Files of lines**: the four interface files of the solid-fluid coupler (`define solid fluid "
+           "interface ...`), the stochastic inputs (the `series_file` of `stochastic path_series`, the "
+           "`displacement_file` of `imposed random motion`, the `incremental_strain_series_file` of `simulate "
+           "stochastic constitutive testing`, the `marginal_mean_file`, `marginal_standard_deviation_file` and "
+           "`correlation_file` of a random field) and the dimension files (`dimension_file`). Each line is one "
+           "record: an interface file's node, point or face, a path or an increment of the stochastic inputs, a "
+           "row of a correlation matrix (where an empty line is a row of no values, refused), a local and a "
+           "global dimension or one dimension number. Blanks and tabs separate the numbers of a line, and so does "
+           "a comma with a blank after it (not in a dimension file, whose numbers are whole numbers alone). A "
+           "line whose first or second character is `/` is a comment (`// nodes`, or `//` after one blank); a comment begun "
+           "further in or after the numbers of a line is refused, as is any other word, naming the line, but for "
+           "a dimension file, where the words after a line's numbers are a note that is not read.\n"
+           "- **The inverse motion's lists**: its `target_nodes_filename` and `target_motions_filename` hold words "
+           "separated by blanks, tabs and line ends, with no comments and no header: the target nodes file pairs "
+           "of a node tag (a whole number) and its DOF (ux, uy or uz), a pair a line as a rule; the target "
+           "motions file the motion files' names, one a target, in the order of the targets (a name holds no "
+           "blank). The motion files they name are records read whole, as above.\n\n";
+}
+
 std::string render(const Reference& r, const Vocabulary& v)
 {
     std::map<std::string, std::string> piece_titles;
@@ -1328,7 +1389,8 @@ std::string render(const Reference& r, const Vocabulary& v)
         if (std::any_of(r.forms.begin(), r.forms.end(), [&](const Form& f) { return f.section == k; }))
             out << "- [" << title << "](#" << anchor(title) << ")\n";
     }
-    out << "- [Pieces of statements](#pieces-of-statements)\n"
+    out << "- [Number files](#number-files)\n"
+           "- [Pieces of statements](#pieces-of-statements)\n"
            "- [Reserved words](#reserved-words)\n\n";
     for (const auto& [key, title] : sections()) {
         const std::string& k = key;
@@ -1358,6 +1420,7 @@ std::string render(const Reference& r, const Vocabulary& v)
             if (f.section == key)
                 write_form(out, f, v, piece_titles);
     }
+    write_number_files(out);
     out << "## Pieces of statements\n\n";
     for (const Piece& p : r.pieces)
         out << "- **[" << p.title << "]**: " << p.description << "\n";
