@@ -464,6 +464,61 @@ std::vector<std::vector<double>> readFromTheBottomUp(const std::vector<double>& 
     return columns;
 }
 
+// Whether `columns` (as readingOf takes them), which the checks refuse, are
+// one number from a profile that passes every check without a word: the
+// checks of a soil judge each row on its own (the first layer's thickness
+// apart), so the rows they complain of are found one at a time, each row
+// checked between rows of a plain soil; where one row alone is complained
+// of, one of its numbers in turn takes a plain soil's value. So a typo in a
+// profile (a thickness of 0 for 4, a damping of 5000 % for 5) leaves its
+// reading one number from a profile, where numbers read in another order
+// than written are wrong in most columns.
+bool oneNumberFromAProfile(const char* owner, const std::vector<std::vector<double>>& columns) {
+    const std::size_t width = columns.size(), r = width - 3, rows = columns[0].size();
+    // A plain soil's values, in the columns' order: Vs (and Vp), rho,
+    // damping, thickness.
+    std::vector<double> plain(width);
+    plain[0] = 200.0;
+    if (r > 1) plain[1] = 400.0;
+    plain[r] = 2000.0;
+    plain[r + 1] = 0.0;
+    plain[r + 2] = 1.0;
+    // Row k alone, between plain rows where it has them in the profile: the
+    // top layer first, the half-space last.
+    const auto quietAlone = [&](std::size_t k, const std::vector<double>& row) {
+        std::vector<std::vector<double>> alone(width);
+        const auto put = [&](const std::vector<double>& values, bool halfSpace) {
+            for (std::size_t c = 0; c < width; ++c)
+                if (!halfSpace || c + 1 < width) alone[c].push_back(values[c]);
+        };
+        if (k > 0) put(plain, false);
+        put(row, k + 1 == rows);
+        if (k + 1 < rows) put(plain, true);
+        return readingOf(owner, alone).reading == Reading::quiet;
+    };
+    const auto rowOf = [&](std::size_t k) {
+        std::vector<double> row(width, 0.0);
+        for (std::size_t c = 0; c < width; ++c)
+            if (k < columns[c].size()) row[c] = columns[c][k];
+        return row;
+    };
+    std::size_t faulty = rows;
+    for (std::size_t k = 0; k < rows; ++k) {
+        if (quietAlone(k, rowOf(k))) continue;
+        if (faulty < rows) return false;  // a second row
+        faulty = k;
+    }
+    if (faulty == rows) return false;
+    const std::size_t numbers = faulty + 1 == rows ? width - 1 : width;
+    for (std::size_t c = 0; c < numbers; ++c) {
+        std::vector<double> row = rowOf(faulty);
+        // A velocity stands beside the other: Vs half of Vp, Vp twice Vs.
+        row[c] = r > 1 && c == 0 ? 0.5 * row[1] : r > 1 && c == 1 ? 2.0 * row[0] : plain[c];
+        if (quietAlone(faulty, row)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
@@ -577,14 +632,27 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     // Written a row a line (every line a layer's row or the half-space's),
     // the half-space's row comes last: first, the file was written from the
     // bottom up; amid the layers', its numbers dealt out in turn would go
-    // to other columns than the lines show. Such a file is never read in
-    // turn, whatever its values: a typo in it (a thickness of 0) would make
-    // the reading its lines show fail and the other pass, another soil.
+    // to other columns than the lines show. Such a file is read in turn only
+    // where its values tell that its rows are a top-down profile's wrapped
+    // over lines: a typo in a file written from the bottom up (a thickness
+    // of 0) makes the reading its lines show fail and the other pass,
+    // another soil, so a reading its lines show that fails in one number
+    // alone is refused all the same.
     const bool rowALine =
         rows.size() >= 2 && std::all_of(rows.begin(), rows.end(), [&](const number_file::LineCount& line) {
             return holds(line, width) || holds(line, width - 1);
         });
-    if (rowALine && holds(rows.front(), width - 1) && holds(rows.back(), width)) {
+    // Where the numbers read so that the lines show the rows fail the
+    // checks in more than one number and dealt out in turn pass every check
+    // without a word, they were written from the top down with their rows
+    // wrapped over lines (a thickness carried to the next line), which the
+    // numbers tell: they are dealt out in turn, as line ends carry no
+    // meaning. A reading one number from a profile is what a typo in a
+    // file written so gives.
+    const auto wrappedFromTheTopDown = [&] {
+        return valuesReadInTurn() && !oneNumberFromAProfile(owner, readFromTheBottomUp(numbers, factors));
+    };
+    if (rowALine && holds(rows.front(), width - 1) && holds(rows.back(), width) && !wrappedFromTheTopDown()) {
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << quoted(fileName)
                   << ": its first row (line " << rows.front().line << ") holds " << rows.front().count
                   << " numbers and its last (line " << rows.back().line << ") " << rows.back().count
@@ -594,7 +662,10 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                   << bottomUpRefused(rows.back().line) << inTurnOffered() << bothReadings() << std::endl;
         return false;
     }
-    if (rowALine)
+    // The half-space's row amid the layers' is no order a profile is
+    // written in: its numbers are dealt out in turn where the values tell
+    // so, as where the lines show the half-space's row above split rows.
+    if (rowALine && !valuesReadInTurn())
         for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
             if (!holds(rows[r], width - 1)) continue;
             std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line " << rows[r].line

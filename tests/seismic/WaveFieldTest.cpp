@@ -617,17 +617,25 @@ TEST_F(ScratchFolder, ABottomUpProfileIsRefusedWhereItsLinesShowItsRowsAndToldOf
          false},
         // Top down, each row split after its damping: every line holds a
         // row's count of numbers (3, 4, 4), as a profile written from the
-        // bottom up a row a line, and is refused whatever its values; the
-        // refusal says what the bottom-up reading's checks refuse and what
-        // the numbers dealt out in turn give.
+        // bottom up a row a line. Read from the bottom up the numbers are
+        // wrong in more numbers than a typo makes (a damping of 2100 and one
+        // of 2200 beside a rho of 300 kg/m^3), and dealt out in turn they
+        // pass every check without a word: read in turn.
         {"top down, each row split after its damping", "100 2000 0.05\n20 150 2100 0.02\n10 300 2200 0.01\n", 1,
+         1, {}, false},
+        // One layer on rock so split: read from the bottom up its numbers
+        // are wrong in one number alone (a damping of 2100), as a typo in a
+        // file written from the bottom up makes them: refused whatever the
+        // reading in turn gives; the refusal says what the checks refuse in
+        // the bottom-up reading and what the numbers dealt out in turn give.
+        {"top down, one layer on rock, its row split after its damping", "100 2000 0.05\n20 1200 2100 0.02\n", 1,
          -1,
          {"Error: (add wave field) the soil profile file \"@\": its first row (line 1) holds 3 numbers and its last "
-          "(line 3) 4, as a profile written from the bottom up",
-          "Read from the bottom up, as its lines show (the half-space's row first, the top layer's last, line 3), its "
-          "values are refused: layer 1 (row 1) has a damping ratio of 2200",
+          "(line 2) 4, as a profile written from the bottom up",
+          "Read from the bottom up, as its lines show (the half-space's row first, the top layer's last, line 2), its "
+          "values are refused: layer 1 (row 1) has a damping ratio of 2100",
           "Dealt out to the columns in turn, as a profile of the top down whose rows are split over lines, its numbers "
-          "give layer 1 Vs = 100 m/s, rho = 2000 kg/m^3, damping ratio 0.05, 20 m thick; layer 2 Vs = 150 m/s"},
+          "give layer 1 Vs = 100 m/s, rho = 2000 kg/m^3, damping ratio 0.05, 20 m thick; the half-space Vs = 1200 m/s"},
          false},
         {"the half-space's row amid split rows", "100 2000 0.05 20\n300 2200 0.01\n150 2100\n0.02 10\n", 1, -1,
          {"Error: (add wave field) file \"@\", line 2 holds 3 numbers, a row without a thickness, the half-space's, "
@@ -758,7 +766,11 @@ TEST_F(ScratchFolder, ATypoInAProfileWrittenFromTheBottomUpARowALineIsRefusedNot
 // is refused where its first line holds the half-space's count of numbers
 // alone and the numbers read from the bottom up make a profile too, the
 // refusal giving both readings; where read from the bottom up they make no
-// profile (a damping of 400 % from a thickness of 4 m), every split reads.
+// profile (a damping of 400 % from a thickness of 4 m) and dealt out in turn
+// pass every check without a word, every split reads but those whose every
+// line holds a row's count of numbers (a thickness carried to the next
+// line), which read where the bottom-up reading is wrong in more numbers than
+// a typo makes (EveryWrappedSplitOfATopDownProfileGivesItsMotion walks them).
 TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
     struct Row {
         double Vs, Vp, rho, damping, thickness;  // SI, a damping ratio; the half-space's thickness unused
@@ -847,7 +859,8 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                             // or the half-space's), one of the half-space's
                             // count before the last line: the lines show a
                             // profile written from the bottom up (its rows
-                            // first or amid), never read in turn.
+                            // first or amid), read in turn only where the
+                            // values tell a top-down profile.
                             std::vector<std::size_t> counts{1};
                             for (std::size_t k = 1; k < n; ++k) {
                                 if ((cuts >> (k - 1)) & 1) counts.push_back(0);
@@ -872,7 +885,8 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                                                                        u.damping, 1);
                                 said = gathered.text.str();
                             }
-                            if (linesShowBottomUp) ASSERT_EQ(result, -1) << said;
+                            if (linesShowBottomUp && (fromBelow || !bottomUpReadingRefused || light))
+                                ASSERT_EQ(result, -1) << said;
                             if (fromBelow) {
                                 if (halfSpaceFirst || (bottomUpRows && !topDownRows)) ASSERT_EQ(result, -1) << said;
                                 continue;
@@ -916,6 +930,184 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                         }
                     }
                 }
+}
+
+// Every placement of line ends in passing top-down profiles (one to three
+// layers of four columns, one and two of five; in m/s, kg/m^3 and a ratio,
+// in m/s, kg/m^3 and per cent, in km/s, t/m^3 and per cent; among them the
+// 20 m layer of Vs 100 m/s over a half-space of the same soil): where the
+// numbers read from the bottom up fail the checks, the file gives the
+// motion of its numbers on one line, at every boundary, bit for bit, but
+// where its lines show a profile written from the bottom up a row a line
+// (the half-space's count of numbers first) and the bottom-up reading is one
+// number from a profile passing every check without a word, as a typo in a
+// file written so makes it: that file is refused, naming its layout. Whatever
+// the bottom-up reading, a file that reads gives that motion. (The walk
+// finds by hand, replacing each number of the bottom-up reading in turn by a
+// plain soil's value, whether the reading is one number from a profile.)
+TEST_F(ScratchFolder, EveryWrappedSplitOfATopDownProfileGivesItsMotion) {
+    struct Row {
+        double Vs, Vp, rho, damping, thickness;  // SI, a damping ratio; the half-space's thickness unused
+    };
+    const struct {
+        const char* name;
+        double velocity, density, damping;  // the file's units: the factors to m/s, kg/m^3 and a ratio
+    } units[] = {{"m/s, kg/m^3, ratio", 1, 1, 1}, {"m/s, kg/m^3, per cent", 1, 1, 0.01},
+                 {"km/s, t/m^3, per cent", 1000, 1000, 0.01}};
+    const std::vector<Row> soils = {{150, 350, 1800, 0.05, 4}, {220, 500, 1900, 0.04, 8}, {400, 900, 2000, 0.02, 10}};
+    const Row rock{1000, 2000, 2400, 0.01, 0}, same{100, 300, 2000, 0, 20};
+    struct Said {
+        std::ostringstream text;
+        std::streambuf* before = std::cerr.rdbuf(text.rdbuf());
+        ~Said() { std::cerr.rdbuf(before); }
+    };
+    // A record of 64 steps of 0.01 s, given at the surface.
+    std::vector<double> t(64), a(64), d(64, 0.0);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        t[i] = 0.01 * static_cast<double>(i);
+        const double x = (t[i] - 0.2) / 0.05;
+        a[i] = (1.0 - 2.0 * x * x) * std::exp(-x * x);
+    }
+    // The field's motions at every boundary of the profile of a file, or
+    // none where the file is refused (with what was said).
+    const auto motionsOf = [&](const std::string& file, bool five, double velocity, double density, double damping,
+                               std::string& said) {
+        WaveField field;
+        std::vector<std::vector<double>> motions;
+        Said gathered;
+        const int read = five ? field.set_soil_profile_Vs_and_Vp(file, velocity, velocity, density, damping, 1)
+                              : field.set_soil_profile(file, velocity, density, damping, 1);
+        if (read == 1 && field.set_motions(t, a, d) == 1 && field.compute() == 1)
+            for (double depth : std::vector<double>(field.get_soil_depth())) {
+                const std::span<const double> row = field.get_acc_by_depth(depth);
+                motions.emplace_back(row.begin(), row.end());
+            }
+        said = gathered.text.str();
+        return motions;
+    };
+    // What the checks make of columns: refused (-1), warned of (0), or
+    // passed without a word (1).
+    const auto verdict = [](const std::vector<std::vector<double>>& columns) {
+        std::vector<const std::vector<double>*> velocities;
+        for (std::size_t v = 0; v + 3 < columns.size(); ++v) velocities.push_back(&columns[v]);
+        const std::size_t r = velocities.size();
+        Said gathered;
+        if (seismic::check_soil_profile("WaveField", velocities, columns[r], columns[r + 1], columns[r + 2]) < 0)
+            return -1;
+        return gathered.text.str().empty() ? 1 : 0;
+    };
+    std::size_t walked = 0, refusedAsTypos = 0, readWrapped = 0;
+    for (const bool five : {false, true})
+        for (std::size_t layers = 1; layers <= (five ? 2u : 3u); ++layers)
+            for (const bool sameSoil : {false, true}) {
+                if (sameSoil && layers > 1) continue;
+                for (const auto& u : units) {
+                    // Three layers in one unit system: 16384 splits.
+                    if (layers == 3 && u.damping != 0.01) continue;
+                    if (layers == 3 && u.velocity != 1.0) continue;
+                    std::vector<Row> rows(soils.begin(), soils.begin() + static_cast<long>(layers));
+                    rows.push_back(rock);
+                    if (sameSoil) rows = {same, same};
+                    const std::size_t width = five ? 5 : 4;
+                    std::vector<double> values;  // in the file's units
+                    for (std::size_t k = 0; k < rows.size(); ++k) {
+                        values.push_back(rows[k].Vs / u.velocity);
+                        if (five) values.push_back(rows[k].Vp / u.velocity);
+                        values.push_back(rows[k].rho / u.density);
+                        values.push_back(rows[k].damping / u.damping);
+                        if (k + 1 < rows.size()) values.push_back(rows[k].thickness);
+                    }
+                    std::vector<std::string> numbers;
+                    for (double v : values) {
+                        std::ostringstream text;
+                        text << v;
+                        numbers.push_back(text.str());
+                    }
+                    const std::vector<double> factors = five ? std::vector<double>{u.velocity, u.velocity, u.density,
+                                                                                   u.damping, 1}
+                                                             : std::vector<double>{u.velocity, u.density, u.damping, 1};
+                    // Read from the bottom up: the half-space's row first,
+                    // then the layers' from the bottom one up.
+                    std::vector<std::vector<double>> fromBelow(width);
+                    const std::size_t n = numbers.size();
+                    for (std::size_t k = 0; k < layers; ++k)
+                        for (std::size_t c = 0; c < width; ++c) {
+                            double value = 0.0;
+                            std::istringstream(numbers[(width - 1) + (layers - 1 - k) * width + c]) >> value;
+                            fromBelow[c].push_back(value * factors[c]);
+                        }
+                    for (std::size_t c = 0; c + 1 < width; ++c) {
+                        double value = 0.0;
+                        std::istringstream(numbers[c]) >> value;
+                        fromBelow[c].push_back(value * factors[c]);
+                    }
+                    const bool bottomUpFails = verdict(fromBelow) < 0;
+                    bool oneNumberOff = false;
+                    for (std::size_t k = 0; bottomUpFails && k < fromBelow[0].size() && !oneNumberOff; ++k)
+                        for (std::size_t c = 0; c < width && !oneNumberOff; ++c) {
+                            if (k + 1 == fromBelow[0].size() && c + 1 == width) continue;
+                            std::vector<std::vector<double>> typed = fromBelow;
+                            const double plain[] = {200, 400, 2000, 0, 1};
+                            const std::size_t column = five ? c : (c == 0 ? 0 : c + 1);
+                            typed[c][k] = five && c == 0 ? 0.5 * typed[1][k]
+                                          : five && c == 1 ? 2.0 * typed[0][k]
+                                                           : plain[column];
+                            oneNumberOff = verdict(typed) == 1;
+                        }
+                    std::string said;
+                    std::ofstream(path("one_line.txt")) << [&] {
+                        std::string line;
+                        for (const std::string& number : numbers) line += number + " ";
+                        return line + "\n";
+                    }();
+                    const std::vector<std::vector<double>> meant =
+                        motionsOf(path("one_line.txt"), five, u.velocity, u.density, u.damping, said);
+                    ASSERT_EQ(meant.size(), rows.size()) << said;
+                    ASSERT_EQ(said, "") << u.name;
+                    for (std::size_t cuts = 1; cuts < (std::size_t{1} << (n - 1)); ++cuts) {
+                        std::string text = numbers[0];
+                        std::vector<std::size_t> counts{1};
+                        for (std::size_t k = 1; k < n; ++k) {
+                            const bool cut = (cuts >> (k - 1)) & 1;
+                            text += (cut ? "\n" : " ") + numbers[k];
+                            if (cut) counts.push_back(0);
+                            ++counts.back();
+                        }
+                        text += "\n";
+                        SCOPED_TRACE(std::string(u.name) + ":\n" + text);
+                        // Every line a row's count, the half-space's first
+                        // and a layer's last: a profile written from the
+                        // bottom up a row a line, as its lines show it.
+                        const bool bottomUpRowALine =
+                            counts.front() == width - 1 && counts.back() == width &&
+                            std::all_of(counts.begin(), counts.end(),
+                                        [&](std::size_t c) { return c == width || c == width - 1; });
+                        std::ofstream(path("split.txt"), std::ios::binary) << text;
+                        const std::vector<std::vector<double>> motions =
+                            motionsOf(path("split.txt"), five, u.velocity, u.density, u.damping, said);
+                        ++walked;
+                        if (bottomUpFails && bottomUpRowALine && oneNumberOff) {
+                            ++refusedAsTypos;
+                            ASSERT_TRUE(motions.empty()) << said;
+                            ASSERT_NE(said.find("as a profile written from the bottom up"), std::string::npos) << said;
+                            ASSERT_NE(said.find("Read from the bottom up, as its lines show"), std::string::npos) << said;
+                            continue;
+                        }
+                        if (bottomUpFails) ASSERT_FALSE(motions.empty()) << said;
+                        if (bottomUpFails && bottomUpRowALine) ++readWrapped;
+                        if (motions.empty()) continue;
+                        ASSERT_EQ(motions.size(), meant.size()) << said;
+                        for (std::size_t j = 0; j < meant.size(); ++j)
+                            ASSERT_TRUE(motions[j] == meant[j]) << "boundary " << j << "\n" << said;
+                    }
+                }
+            }
+    // The walk holds files of both kinds: wrapped rows read, and a reading
+    // one number from a profile refused (five columns in km/s: a layer of
+    // Vs 4000 m/s and Vp 1000 m/s read from the bottom up).
+    EXPECT_GT(walked, 40000u);
+    EXPECT_GT(readWrapped, 0u);
+    EXPECT_GT(refusedAsTypos, 0u);
 }
 
 // A profile written from the bottom up a row a line whose line ends are
