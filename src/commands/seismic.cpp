@@ -64,9 +64,13 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
     if (field->set_motion_compensation_time(add_compensation_time) < 0 &&
         (hasMotion || !(add_compensation_time >= 0.0)))
         return -1;
-    // Without a profile there is no column to carry the record down: the
-    // refusal above said why, and a command that uses the field says so.
-    if (within_soil_layer == 1 && profile >= 0) field->deconvolution2bedrock();
+    // A profile whose transfer the record's frequencies carry past the
+    // doubles is refused before any motion is computed. Without a profile
+    // there is no column to carry the record down: the refusal above said
+    // why, and a command that uses the field says so.
+    const bool transferable = profile >= 0 && field->check_transfer() >= 0;
+    usable = usable && transferable;
+    if (within_soil_layer == 1 && transferable) field->deconvolution2bedrock();
     if (theDomain.addWaveField(number, field) < 0) return -1;
     if (!usable) {
         std::cerr << "Error: (" << command << ") wave field # " << number

@@ -316,7 +316,7 @@ int InclinePlaneWaveField::setHarmonicIncidence(bool sv, double A) {
     const Complex c(V.real() / s, V.imag() / s);
     if (storePhaseVelocity(c, operation) < 0) return -1;
     wave_number.assign(1, Complex(omega, 0.0) / c);
-    return 1;
+    return transferFormable() ? 1 : -1;
 }
 
 // ---------------------------------------------------------------- local frame and source
@@ -489,10 +489,13 @@ int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>
 
     const Complex r = sv ? r_bet[j] : r_alp[j], i = imag_unit;
     wave_number.clear();
+    for (int n = 0; n <= h; ++n) wave_number.push_back(Complex(omegas[n], 0.0) / c);
+    // A profile whose layers' matrices pass the doubles is refused before
+    // the amplitudes of every layer and frequency are stored.
+    if (!transferFormable()) return -1;
     for (int n = 0; n <= h; ++n) {
         const double omega = omegas[n];
-        const Complex k = Complex(omega, 0.0) / c;
-        wave_number.push_back(k);
+        const Complex k = wave_number[n];
         for (auto* container : {&SV_up, &P_up, &SV_down, &P_down})
             container->emplace_back(static_cast<std::size_t>(Nlayer), Complex(0.0, 0.0));
         Complex A(0.0, 0.0);
@@ -507,6 +510,63 @@ int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>
 }
 
 // ---------------------------------------------------------------- amplitudes
+
+bool InclinePlaneWaveField::surfaceToHalfSpace(std::size_t f, Matrix4& J, int& beyond) const {
+    const int N = Nlayer;
+    const Complex c = horizontal_phase_velocity;
+    transfer_matrix_invE(J.data(), soil_Vp, soil_Vs, r_alp, r_bet, Gam, soil_rho, c, N);
+    // A wave grazing the half-space (its r zero) leaves its invE without
+    // finite entries: no product of the layers' makes that.
+    beyond = 0;
+    if (!std::all_of(J.begin(), J.end(), isFinite)) return false;
+    Matrix4 a{};
+    for (int n = N - 1; n >= 1; --n) {
+        transfer_matrix_a(a.data(), wave_number, r_alp, r_bet, soil_thick, Gam, soil_rho, c, n, static_cast<int>(f));
+        complex_matrix_multiplication(J.data(), a.data(), J.data(), 4);
+        if (!std::all_of(J.begin(), J.end(), isFinite)) {
+            beyond = n;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InclinePlaneWaveField::negligibleAt(std::size_t f, double largest) const {
+    return f < input_amplitude.size() && input_amplitude[f] <= 1e-10 * largest;
+}
+
+bool InclinePlaneWaveField::transferFormable() {
+    double largestInput = 0.0;
+    for (double value : input_amplitude) largestInput = std::max(largestInput, value);
+    Matrix4 J{};
+    for (std::size_t f = 0; f < wave_number.size() && f < freqs.size(); ++f) {
+        int beyond = 0;
+        if (negligibleAt(f, largestInput) || surfaceToHalfSpace(f, J, beyond) || beyond == 0) continue;
+        const std::size_t row = static_cast<std::size_t>(beyond) - 1;
+        const number_file::LineNumber line = profileGiven.taken ? profileGiven.lineOf(row, 0) : 0;
+        double depth = 0.0;
+        for (std::size_t k = 0; k <= row && k < soil_thick.size(); ++k) depth += soil_thick[k];
+        std::cerr << "Error: (" << seismic::statementOf("InclinePlaneWaveField") << ") ";
+        if (line > 0) std::cerr << "file \"" << profileGiven.file << "\", line " << line << ": ";
+        std::cerr << "layer " << row + 1 << " (row " << row + 1 << ") of the soil profile of inclined wave field No "
+                  << tag << ": at " << freqs[f] << " Hz the layers' matrices, multiplied from the half-space up to "
+                  << "this layer (its bottom at a depth of " << depth
+                  << " m), pass the largest number a double holds (1.8e308): the amplitudes of the layers cannot be "
+                     "computed. Check the profile's rows and the units of its columns; the wave field has no soil "
+                     "profile."
+                  << std::endl;
+        explainLostPrecision(f);
+        for (auto* container : {&SV_up, &P_up, &SV_down, &P_down}) container->clear();
+        soil_Vs.clear();
+        soil_Vp.clear();
+        soil_rho.clear();
+        soil_damp.clear();
+        soil_thick.clear();
+        Nlayer = 0;
+        return false;
+    }
+    return true;
+}
 
 int InclinePlaneWaveField::computation_amplitude() {
     const char* operation = "computation_amplitude()";
@@ -541,9 +601,7 @@ int InclinePlaneWaveField::computation_amplitude() {
     double largestInput = 0.0;
     for (double value : input_amplitude) largestInput = std::max(largestInput, value);
     int skipped = 0;
-    auto negligible = [&](std::size_t f) {
-        return f < input_amplitude.size() && input_amplitude[f] <= 1e-10 * largestInput;
-    };
+    auto negligible = [&](std::size_t f) { return negligibleAt(f, largestInput); };
     auto leaveOut = [&](std::size_t f) {
         for (int j = 0; j < N; ++j) P_down[f][j] = P_up[f][j] = SV_down[f][j] = SV_up[f][j] = Complex(0.0, 0.0);
         ++skipped;
@@ -566,12 +624,10 @@ int InclinePlaneWaveField::computation_amplitude() {
     for (std::size_t f = 0; f < F; ++f) {
         const int fi = static_cast<int>(f);
         // The map from the surface motion-stress vector to the half-space's
-        // amplitudes, and its inverse B.
-        invE(matrix_J.data(), N);
-        for (int n = N - 1; n >= 1; --n) {
-            layer(matrix_a.data(), n, fi);
-            complex_matrix_multiplication(matrix_J.data(), matrix_a.data(), matrix_J.data(), 4);
-        }
+        // amplitudes, and its inverse B (which a product past the doubles
+        // has not).
+        int beyond = 0;
+        surfaceToHalfSpace(f, matrix_J, beyond);
         Matrix4 B{};
         const bool quiet = negligible(f);
         if (complex_matrix_inversion(B.data(), matrix_J.data(), 4, quiet) < 0) {

@@ -228,6 +228,23 @@ private:
     void explainLostPrecision(std::size_t f) const;
     // The common part of the two harmonic amplitude setters.
     int setHarmonicIncidence(bool sv, double A);
+    // The map J from the surface's motion-stress vector to the half-space's
+    // amplitudes at frequency f: the half-space's invE times the layers'
+    // matrices, the lowest layer's first. False where it holds a value that
+    // is no finite number: `beyond` then the layer (from 1, the top one)
+    // whose matrix made the product pass the largest double, or 0 where the
+    // half-space's invE has no finite entries (a wave grazing it).
+    bool surfaceToHalfSpace(std::size_t f, Matrix4& J, int& beyond) const;
+    // Whether the record's transform holds next to nothing at frequency f
+    // (1e-10 of its largest amplitude `largest`): such a frequency is left
+    // out where double precision cannot carry it.
+    bool negligibleAt(std::size_t f, double largest) const;
+    // Whether the layers' matrices can be multiplied in doubles at every
+    // frequency of the field that is not left out; where their product
+    // passes the largest double, the profile is refused, naming its file,
+    // the row of the layer and the frequency, and dropped (the field has no
+    // soil profile): false. Before any amplitude is stored.
+    bool transferFormable();
     // Stores c after comparing it with a phase velocity already set; -1
     // after the message of `operation` when they differ.
     int storePhaseVelocity(Complex c, const char* operation);

@@ -176,6 +176,7 @@ int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>
     soil_thick = thick;
     soil_depth.assign(1, 0.0);
     for (double h : thick) soil_depth.push_back(soil_depth.back() + h);
+    givenDepths = soil_depth;
     resultsStale = true;
     if (std::fabs(motion_depth) > dbl_min) add_compute_depth(motion_depth);
     return 1;
@@ -341,10 +342,11 @@ double WaveField::circularFrequency(int b, int n, double fs) const {
     return (pi + pi) * ((static_cast<double>(b) / static_cast<double>(n)) * fs);
 }
 
-int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
-                                const std::vector<double>& damp, const std::vector<double>& thick,
-                                seismic::ComplexTable* total, seismic::ComplexTable* up) const {
-    if (n <= 0) return 1;
+template <class AtLayer>
+void WaveField::propagate(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
+                          const std::vector<double>& damp, const std::vector<double>& thick,
+                          AtLayer&& atLayer) const {
+    if (n <= 0) return;
     const int L = static_cast<int>(Vs.size());
     const int h = n / 2;
     std::vector<Complex> Vstar(static_cast<std::size_t>(L));
@@ -354,13 +356,7 @@ int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs,
 
     // Up- and down-going amplitudes at the top of the current layer, per bin.
     std::vector<Complex> U(static_cast<std::size_t>(h) + 1, Complex(1.0, 0.0)), D = U;
-    auto store = [&](int j) {
-        for (int b = 0; b <= h; ++b) {
-            (*total)(j, b) = U[b] + D[b];
-            if (up != nullptr) (*up)(j, b) = U[b];
-        }
-    };
-    store(0);
+    if (!atLayer(0, U, D)) return;
     for (int j = 1; j < L; ++j) {
         const Complex alpha = (rho[j - 1] / rho[j]) * (Vstar[j - 1] / Vstar[j]);
         const Complex plus = 1.0 + alpha, minus = 1.0 - alpha;
@@ -377,8 +373,23 @@ int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs,
             U[b] = (halfU * plus) * Eplus + (halfD * minus) * Eminus;
             D[b] = (halfU * minus) * Eplus + (halfD * plus) * Eminus;
         }
-        store(j);
+        if (!atLayer(j, U, D)) return;
     }
+}
+
+int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
+                                const std::vector<double>& damp, const std::vector<double>& thick,
+                                seismic::ComplexTable* total, seismic::ComplexTable* up) const {
+    if (n <= 0) return 1;
+    const int L = static_cast<int>(Vs.size());
+    const int h = n / 2;
+    propagate(fs, n, Vs, rho, damp, thick, [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+        for (int b = 0; b <= h; ++b) {
+            (*total)(j, b) = U[b] + D[b];
+            if (up != nullptr) (*up)(j, b) = U[b];
+        }
+        return true;
+    });
     // Bins above n / 2 mirror the lower ones, so that the motions are real.
     for (int j = 0; j < L; ++j) {
         for (int b = h + 1; b < n; ++b) {
@@ -387,6 +398,21 @@ int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs,
         }
     }
     return 1;
+}
+
+void WaveField::oneSidedTransfer(const std::vector<double>& damp, seismic::ComplexTable& T,
+                                 seismic::ComplexTable* up) const {
+    const int L = static_cast<int>(soil_Vs.size()), bins = _Ntime / 2 + 1;
+    T.reset(L, bins);
+    if (up != nullptr) up->reset(L, bins);
+    propagate(sampling_frequency, _Ntime, soil_Vs, soil_rho, damp, soil_thick,
+              [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                  for (int b = 0; b < bins; ++b) {
+                      T(j, b) = U[b] + D[b];
+                      if (up != nullptr) (*up)(j, b) = U[b];
+                  }
+                  return true;
+              });
 }
 
 int WaveField::compute() { return computeMotions(false); }
@@ -403,9 +429,7 @@ int WaveField::computeMotions(bool upward) {
     // The transfer once for every boundary and bin; the reference is the
     // total motion at the motion depth, or its up-going wave.
     seismic::ComplexTable T, Up;
-    T.reset(L, n);
-    if (upward) Up.reset(L, n);
-    wave_propagation(sampling_frequency, n, soil_Vs, soil_rho, soil_damp, soil_thick, &T, upward ? &Up : nullptr);
+    oneSidedTransfer(soil_damp, T, upward ? &Up : nullptr);
     const std::vector<Complex> inverse = inverseReference(upward ? Up.row(m) : T.row(m), bins, operation);
 
     std::vector<Complex> A(static_cast<std::size_t>(bins)), D(static_cast<std::size_t>(bins)),
@@ -449,11 +473,9 @@ int WaveField::computeMotions(bool upward) {
 
 double WaveField::largestAmplification(const std::vector<double>& damp, int m, bool upward, int low,
                                        int high) const {
-    const int L = static_cast<int>(soil_Vs.size()), n = _Ntime;
+    const int L = static_cast<int>(soil_Vs.size());
     seismic::ComplexTable T, Up;
-    T.reset(L, n);
-    if (upward) Up.reset(L, n);
-    wave_propagation(sampling_frequency, n, soil_Vs, soil_rho, damp, soil_thick, &T, upward ? &Up : nullptr);
+    oneSidedTransfer(damp, T, upward ? &Up : nullptr);
     const seismic::ComplexTable& reference = upward ? Up : T;
     double largest = 0.0;
     for (int b = low; b <= high; ++b)
@@ -551,24 +573,89 @@ int WaveField::deconvolution2bedrock() {
     const double z = std::fabs(motion_depth) <= dbl_min ? 0.0 : motion_depth;
     const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
 
-    seismic::ComplexTable T, Up;
-    T.reset(L, n);
-    Up.reset(L, n);
-    wave_propagation(sampling_frequency, n, soil_Vs, soil_rho, soil_damp, soil_thick, &T, &Up);
+    // The total and up-going amplitudes at the top of the half-space alone.
+    std::vector<Complex> total(static_cast<std::size_t>(bins)), up(static_cast<std::size_t>(bins));
+    propagate(sampling_frequency, n, soil_Vs, soil_rho, soil_damp, soil_thick,
+              [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                  if (j < top) return true;
+                  for (int b = 0; b < bins; ++b) {
+                      total[b] = U[b] + D[b];
+                      up[b] = U[b];
+                  }
+                  return false;
+              });
     std::vector<Complex> outcrop(static_cast<std::size_t>(bins));
     for (int b = 0; b < bins; ++b)
-        outcrop[b] = 2.0 * Up(top, b) * std::cos(circularFrequency(b, n, sampling_frequency) / Vrock * z);
+        outcrop[b] = 2.0 * up[b] * std::cos(circularFrequency(b, n, sampling_frequency) / Vrock * z);
     const std::vector<Complex> inverse = inverseReference(outcrop.data(), bins, "deconvolution2bedrock");
 
     std::vector<Complex> S(static_cast<std::size_t>(bins));
     for (std::vector<double>* series : {&input_acc, &input_dis}) {
         seismic::realForward(series->data(), n, S.data());
-        for (int b = 0; b < bins; ++b) S[b] = (T(top, b) * inverse[b]) * S[b];
+        for (int b = 0; b < bins; ++b) S[b] = (total[b] * inverse[b]) * S[b];
         seismic::realInverse(S.data(), n, series->data());
     }
     motion_depth = soil_depth.back();
     resultsStale = true;
     return 1;
+}
+
+int WaveField::check_transfer() {
+    const std::size_t L = soil_Vs.size();
+    if (L < 2 || soil_rho.size() != L || soil_damp.size() != L || soil_thick.size() + 1 != L || _Ntime < 2 ||
+        !(_time_step > 0.0))
+        return 1;
+    const int h = _Ntime / 2;
+    int beyond = -1, bin = -1;
+    const auto finite = [](const Complex& z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); };
+    propagate(sampling_frequency, _Ntime, soil_Vs, soil_rho, soil_damp, soil_thick,
+              [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                  for (int b = 0; b <= h; ++b)
+                      if (!finite(U[b]) || !finite(D[b])) {
+                          beyond = j;
+                          bin = b;
+                          return false;
+                      }
+                  return true;
+              });
+    if (beyond < 0) return 1;
+    // The amplitudes pass the doubles across the layer above boundary
+    // `beyond`: the row of the profile that holds it.
+    const std::size_t layer = static_cast<std::size_t>(beyond) - 1;
+    const double top = soil_depth[layer], bottom = soil_depth[static_cast<std::size_t>(beyond)];
+    std::size_t row = 0;
+    while (row + 1 < givenDepths.size() && givenDepths[row + 1] <= top + depthTolerance) ++row;
+    const bool halfSpace = row + 1 >= givenDepths.size();
+    // What grows them: the damping of each layer, by exp(omega xi h / (Vs
+    // (1 + xi^2))) across it on their way down, and each boundary, by up to
+    // (1 + r) / 2 for a ratio r of the impedances rho Vs above and below it.
+    const double omega = circularFrequency(bin, _Ntime, sampling_frequency);
+    double exponent = 0.0, ratio = 1.0;
+    for (std::size_t k = 0; k <= layer; ++k) {
+        const double xi = soil_damp[k];
+        exponent += omega * xi * soil_thick[k] / (soil_Vs[k] * (1.0 + xi * xi));
+        ratio = std::max(ratio, soil_rho[k] * soil_Vs[k] / (soil_rho[k + 1] * soil_Vs[k + 1]));
+    }
+    const number_file::LineNumber line = profileGiven.taken ? profileGiven.lineOf(row, 0) : 0;
+    std::cerr << "Error: (add wave field) ";
+    if (line > 0) std::cerr << "file \"" << profileGiven.file << "\", line " << line << ": ";
+    std::cerr << (halfSpace ? "the half-space" : "layer " + std::to_string(row + 1)) << " (row " << row + 1
+              << ") of the soil profile of wave field No " << tag << ": the waves of " << bin * sampling_frequency / _Ntime
+              << " Hz (a frequency of the record's transform), carried from the surface down through the layers, pass "
+                 "the largest number a double holds (1.8e308) within it, above the depth of "
+              << bottom << " m: the layers' transfer cannot be formed, and no motion of the field can be computed. ";
+    std::cerr << "Their damping grows them by exp(2 pi f xi h / (Vs (1 + xi^2))) across each layer (f the "
+                 "frequency, xi the damping ratio, h the thickness), by exp("
+              << exponent << ") across the " << layer + 1 << (layer == 0 ? " layer" : " layers")
+              << " down to there, and each boundary by up to (1 + r) / 2 where the impedance rho Vs above it is r "
+                 "times the one below (r up to "
+              << ratio << " there). ";
+    std::cerr << "Check the profile's rows and the units of its columns; the wave field has no soil profile."
+              << std::endl;
+    for (std::vector<double>* column : {&soil_Vs, &soil_rho, &soil_damp, &soil_thick, &soil_depth, &givenDepths})
+        column->clear();
+    resultsStale = true;
+    return -1;
 }
 
 // ---------------------------------------------------------------- results

@@ -137,6 +137,15 @@ public:
     // one layer the surface motion then is the outcrop motion times
     // 1 / (cos kH + i alpha sin kH).
     int deconvolution2bedrock();
+    // Whether the layers' transfer can be formed in doubles at the record's
+    // frequencies: the up- and down-going amplitudes carried from the
+    // surface down to every boundary finite at every bin. Where they pass the
+    // largest double, the profile is refused (naming its file, the row of the
+    // layer they pass it in, its depth and the frequency) and dropped, so that
+    // the field has no soil profile: -1. 1 where the transfer can be formed,
+    // or where the field has no profile or motion to form it for. It takes
+    // the bins' amplitudes layer by layer, never a table of them.
+    int check_transfer();
 
     // Displacement amplitudes of one harmonic shear wave in the column
     // (velocities Vs, densities rho, damping ratios damp, L entries, the last
@@ -218,6 +227,17 @@ private:
     // compute (total motion at the motion depth as reference) or
     // compute_upward (its up-going wave).
     int computeMotions(bool upward);
+    // The walk of wave_propagation down the layers: the up- and down-going
+    // amplitudes at the top of layer j (j = 0 the surface), bins 0 .. n/2,
+    // handed to `atLayer`(j, U, D) in turn, until it returns false.
+    // The transfer of the field's profile with the damping ratios `damp`
+    // at the bins 0 .. n/2 alone (those the real transforms take): L rows of
+    // n/2 + 1 values, T total and `up` up-going.
+    void oneSidedTransfer(const std::vector<double>& damp, seismic::ComplexTable& T,
+                          seismic::ComplexTable* up) const;
+    template <class AtLayer>
+    void propagate(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
+                   const std::vector<double>& damp, const std::vector<double>& thick, AtLayer&& atLayer) const;
     // The three profile checks of a computation (messages of `compute`).
     int checkProfile() const;
     // A computation needs at least two samples, a positive time step and
@@ -256,6 +276,9 @@ private:
     // The soil profile file last given, for the message of a command that
     // needs the profile it did not give.
     seismic::ProfileSource profileGiven;
+    // The boundaries of the profile as it was given, before any depth was
+    // inserted: the rows of its file.
+    std::vector<double> givenDepths;
     std::vector<double> times, input_acc, input_dis;
     double _time_step = 0.0;
     double motion_depth = 0.0;

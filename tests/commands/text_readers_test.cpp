@@ -546,8 +546,9 @@ TEST_F(TextReaders, EveryReaderTellsAWordOfCommasAsWhatItHolds)
             const Read read = reader.read("commas.txt");
             EXPECT_FALSE(read.ok) << read.values;
             EXPECT_NE(read.said.find("\"" + std::string(w.word) + "\""), std::string::npos) << read.said;
-            if (*w.hint != '\0' && !wholeNumbers)
+            if (*w.hint != '\0' && !wholeNumbers) {
                 EXPECT_NE(read.said.find(w.hint), std::string::npos) << read.said;
+            }
             EXPECT_EQ(read.said.find("decimals") != std::string::npos, w.decimal && !wholeNumbers) << read.said;
             EXPECT_EQ(read.said.find("joined") != std::string::npos,
                       std::string(w.hint).find("joined") != std::string::npos && !wholeNumbers)

@@ -675,3 +675,57 @@ TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
         }
     }
 }
+
+// 2000 m of a damped soil (Vs 100 m/s, Vp 300 m/s, damping 0.2) over a
+// half-space of the same soil, an SV wave at 20 degrees: in the layer the SV
+// wave's vertical phase is Q = h omega cos(20) / V*, V* = Vs (1 + i xi) (by
+// hand, r_beta = cot 20 where the layer is the half-space's soil), whose
+// imaginary part h omega cos(20) xi / (Vs (1 + xi^2)) is 908 at 40 Hz: cos Q
+// and sin Q pass the largest double (exp(709.78)), so the layer's matrix
+// cannot be formed. Refused where the incidence is set up, naming the layer,
+// its depth and the frequency, the profile dropped, before any amplitude is
+// stored; a record whose transform reaches such frequencies the same, its
+// amplitudes of every layer and frequency never stored. At 25 Hz (567, the
+// layer's modulus rho c^2 adding some 19 to it) the matrices are numbers.
+TEST_F(InclinedWaveRefusals, LayerMatricesPastTheDoublesAreRefusedBeforeTheAmplitudesAreStored) {
+    const std::vector<Layer> layers = {{100, 300, 2000, 0.2, 2000}, {100, 300, 2000, 0.2, 0}};
+    for (const double f : {40.0, 25.0}) {
+        SCOPED_TRACE(f);
+        InclinePlaneWaveField field = makeField(layers, 0.01, 10);
+        testing::internal::CaptureStderr();
+        const int set = setHarmonic(field, true, 20.0, f, 1.0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (f == 25.0) {
+            EXPECT_EQ(set, 1) << said;
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(set, -1);
+        EXPECT_NE(said.find("Error: (add wave field type Inclined_Plane_Wave) layer 1 (row 1) of the soil profile of "
+                            "inclined wave field No 1: at 40 Hz the layers' matrices, multiplied from the half-space up "
+                            "to this layer (its bottom at a depth of 2000 m), pass the largest number a double holds"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(field.get_soil_Vs().empty());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.computation_amplitude(), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("has no soil profile"), std::string::npos);
+    }
+    // A record of 64 steps of 0.01 s whose transform holds every frequency
+    // up to 50 Hz.
+    std::vector<double> record(64);
+    for (std::size_t i = 0; i < record.size(); ++i) record[i] = std::sin(1.7 * static_cast<double>(i * i));
+    writePairs(path("acc.txt"), 0.01, record);
+    writePairs(path("dis.txt"), 0.01, record);
+    InclinePlaneWaveField field = makeField(layers);
+    field.set_incident_SV_angle(20.0);
+    const std::array<double, 3> source{0.0, 0.0, -2500.0};
+    ASSERT_EQ(field.set_source_location(source), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1.0, 1.0, 0.0, 1), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("layer 1 (row 1) of the soil profile of inclined wave field No 1: at "), std::string::npos)
+        << said;
+    EXPECT_TRUE(field.get_SV_up().empty());
+    EXPECT_TRUE(field.get_soil_Vs().empty());
+}

@@ -885,8 +885,9 @@ TEST_F(ScratchFolder, EverySplitOfAProfileOverLinesIsReadAsWrittenOrRefused) {
                                                                        u.damping, 1);
                                 said = gathered.text.str();
                             }
-                            if (linesShowBottomUp && (fromBelow || !bottomUpReadingRefused || light))
+                            if (linesShowBottomUp && (fromBelow || !bottomUpReadingRefused || light)) {
                                 ASSERT_EQ(result, -1) << said;
+                            }
                             if (fromBelow) {
                                 if (halfSpaceFirst || (bottomUpRows && !topDownRows)) ASSERT_EQ(result, -1) << said;
                                 continue;
@@ -1093,7 +1094,9 @@ TEST_F(ScratchFolder, EveryWrappedSplitOfATopDownProfileGivesItsMotion) {
                             ASSERT_NE(said.find("Read from the bottom up, as its lines show"), std::string::npos) << said;
                             continue;
                         }
-                        if (bottomUpFails) ASSERT_FALSE(motions.empty()) << said;
+                        if (bottomUpFails) {
+                            ASSERT_FALSE(motions.empty()) << said;
+                        }
                         if (bottomUpFails && bottomUpRowALine) ++readWrapped;
                         if (motions.empty()) continue;
                         ASSERT_EQ(motions.size(), meant.size()) << said;
@@ -1477,6 +1480,51 @@ TEST(WaveFieldCompute, RefusalsLeaveNoRowsToRead) {
     ASSERT_EQ(field.add_compute_depth(4.0), 1);
     EXPECT_EQ(field.depth2layer(10.0), 2);
     EXPECT_EQ(field.get_result_rows(), 3);
+}
+
+// A 2000 m layer of the half-space's own soil (Vs 100 m/s, damping 0.2), a
+// record of 64 steps of 0.01 s: carried down the layer, the wave of f Hz
+// grows by exp(X), X = 2 pi f xi h / (Vs (1 + xi^2)) = 24.17 f (by hand),
+// past the largest double (exp(709.78)) from 29.37 Hz on: the first bin
+// there is bin 19, 29.6875 Hz (X = 717.4; bin 18, 28.125 Hz, gives 679.7).
+// The profile is refused before any motion is computed, naming the layer,
+// the depth and that frequency, and dropped. A layer of 1100 m (X = 664.6 at
+// 50 Hz, the last bin) passes, and its motions are numbers.
+TEST(WaveFieldCompute, ALayerWhoseTransferPassesTheDoublesIsRefusedBeforeComputing) {
+    const std::vector<double> record = noise(64, 7);
+    for (const double h : {2000.0, 1100.0}) {
+        SCOPED_TRACE(h);
+        WaveField field = makeField({{100, 100}, {2000, 2000}, {0.2, 0.2}, {h}}, record, 0.01, 0.0);
+        testing::internal::CaptureStderr();
+        const int checked = field.check_transfer();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (h == 1100.0) {
+            EXPECT_EQ(checked, 1) << said;
+            EXPECT_EQ(said, "");
+            // Carried down from the surface the record grows (which the
+            // field warns of), but stays a number.
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(field.compute(), 1);
+            testing::internal::GetCapturedStderr();
+            const std::span<const double> bottom = field.get_acc_by_depth(h);
+            ASSERT_EQ(bottom.size(), record.size());
+            for (const double value : bottom) ASSERT_TRUE(std::isfinite(value));
+            continue;
+        }
+        EXPECT_EQ(checked, -1);
+        EXPECT_NE(said.find("Error: (add wave field) layer 1 (row 1) of the soil profile of wave field No 1: the waves "
+                            "of 29.6875 Hz (a frequency of the record's transform), carried from the surface down "
+                            "through the layers, pass the largest number a double holds (1.8e308) within it, above the "
+                            "depth of 2000 m"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("by exp(717.4"), std::string::npos) << said;
+        EXPECT_NE(said.find("the wave field has no soil profile"), std::string::npos) << said;
+        EXPECT_TRUE(field.get_soil_Vs().empty());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.compute(), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("has no soil profile"), std::string::npos);
+    }
 }
 
 TEST(WaveFieldCompute, DepthLookupFindsOrInsertsTheBoundary) {
