@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "domain/HDF5Handle.h"
@@ -79,6 +80,27 @@ public:
 
     bool readable() const { return descriptor >= 0 && addressBytes >= 2 && addressBytes <= 8 && lengthBytes >= 2 && lengthBytes <= 8; }
 
+    // The file's addresses count from its base, past its user block (a
+    // block of the file's start that HDF5 leaves to another program: MATLAB
+    // keeps 512 bytes there). The library's address of a contiguous block
+    // (H5Dget_offset) counts from the file's first byte, for a reader of
+    // the file's bytes; its addresses of chunks (H5Dget_chunk_info) count
+    // as the file's own do in this library, and from the first byte in
+    // others. Each is made an address from the base here: every check and
+    // read of this file takes those.
+    hsize_t userBlock() const { return base; }
+    // The address from the base of a block the library places at `offset`
+    // from the file's first byte; false for one inside the user block.
+    bool fromStart(haddr_t offset, hsize_t& address) const {
+        if (offset < base) return false;
+        address = offset - base;
+        return true;
+    }
+    haddr_t chunkAddress(haddr_t address) const {
+        if (address == HADDR_UNDEF || base == 0 || !chunkAddressesFromStart()) return address;
+        return address >= base ? address - base : HADDR_UNDEF;
+    }
+
     // The bytes the file holds beyond its base, where its addresses count
     // from: an object at `address` of `bytes` lies inside it.
     bool inside(hsize_t address, hsize_t bytes) const {
@@ -102,6 +124,48 @@ public:
     unsigned addressBytes = 0, lengthBytes = 0;
 
 private:
+    // Whether the library's addresses of chunks count from the file's first
+    // byte: told once, by a file made in memory with a user block, whose one
+    // chunk the library places and whose bytes show where it lies.
+    static bool chunkAddressesFromStart() {
+        static const bool fromStart = [] {
+            QuietHDF5 quiet;
+            constexpr hsize_t block = 512, values = 4;
+            const double mark[values] = {1.0e-300, -2.5e+300, 3.75e-200, -4.125e+200};
+            HDF5Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+            HDF5Handle creation(H5Pcreate(H5P_FILE_CREATE), H5Pclose);
+            HDF5Handle layout(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+            if (!access.valid() || !creation.valid() || !layout.valid() || H5Pset_fapl_core(access, 1 << 16, 0) < 0 ||
+                H5Pset_userblock(creation, block) < 0 || H5Pset_chunk(layout, 1, &values) < 0)
+                return false;
+            HDF5Handle file(H5Fcreate("vesk chunk origin", H5F_ACC_TRUNC, creation, access), H5Fclose);
+            HDF5Handle space(H5Screate_simple(1, &values, nullptr), H5Sclose);
+            HDF5Handle dataset(file.valid() && space.valid() ? H5Dcreate2(file, "d", H5T_IEEE_F64LE, space, H5P_DEFAULT,
+                                                                           layout, H5P_DEFAULT)
+                                                              : H5I_INVALID_HID,
+                               H5Dclose);
+            hsize_t offset[1] = {0}, size = 0;
+            unsigned mask = 0;
+            haddr_t address = HADDR_UNDEF;
+            if (!dataset.valid() || H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, mark) < 0 ||
+                H5Fflush(file, H5F_SCOPE_LOCAL) < 0 ||
+                H5Dget_chunk_info(dataset, space, 0, offset, &mask, &address, &size) < 0)
+                return false;
+            const ssize_t bytes = H5Fget_file_image(file, nullptr, 0);
+            if (bytes <= 0) return false;
+            std::vector<unsigned char> image(static_cast<std::size_t>(bytes));
+            if (H5Fget_file_image(file, image.data(), image.size()) != bytes) return false;
+            // (The image may begin at the superblock or hold the user block.)
+            const auto* first = reinterpret_cast<const unsigned char*>(mark);
+            const auto* signature = reinterpret_cast<const unsigned char*>("\x89HDF\r\n\x1a\n");
+            const auto at = std::search(image.begin(), image.end(), first, first + sizeof mark);
+            const auto superblock = std::search(image.begin(), image.end(), signature, signature + 8);
+            return at != image.end() && superblock != image.end() && at > superblock &&
+                   static_cast<haddr_t>(at - superblock) + block == address;
+        }();
+        return fromStart;
+    }
+
     static hsize_t sizeByName(hid_t file) {
         const ssize_t length = H5Fget_name(file, nullptr, 0);
         if (length <= 0) return std::numeric_limits<hsize_t>::max();
@@ -126,6 +190,252 @@ std::uint64_t littleEndian(const unsigned char* bytes, unsigned count) {
 
 bool undefinedAddress(const unsigned char* bytes, unsigned count) {
     return std::all_of(bytes, bytes + count, [](unsigned char b) { return b == 0xFF; });
+}
+
+// ---- object headers ------------------------------------------------------------
+
+// A block of the file: its address (from the base) and its bytes.
+struct Block {
+    hsize_t address = 0, bytes = 0;
+};
+
+// Each message of an object header: its type, its body and the body's bytes;
+// false to stop.
+using HeaderMessage = std::function<bool(unsigned type, const unsigned char* body, std::size_t bytes)>;
+
+// The object header at `header` read from the file's bytes, in either
+// format (the oldest, or the one that begins "OHDR"), its continuations
+// followed: each message handed to `message` until it says stop, and the
+// blocks the header takes in the file added to `blocks` where given. False
+// where the header is not as the format has it (or `message` stopped).
+bool readHeader(const FileBytes& file, hsize_t header, std::vector<Block>* blocks, const HeaderMessage& message) {
+    unsigned char prefix[40] = {};
+    if (!file.read(header, 16, prefix)) return false;
+    struct Messages {
+        hsize_t address, bytes;  // where the messages of a block lie
+    };
+    std::vector<Messages> chunks;
+    const bool second = std::memcmp(prefix, "OHDR", 4) == 0;
+    bool creationOrder = false;
+    if (second) {
+        if (!file.read(header, sizeof prefix, prefix) || prefix[4] != 2) return false;
+        const unsigned flags = prefix[5];
+        const unsigned at = 6 + ((flags & 0x20) != 0 ? 16 : 0) + ((flags & 0x10) != 0 ? 4 : 0);
+        const unsigned width = 1u << (flags & 3);
+        creationOrder = (flags & 0x04) != 0;
+        const hsize_t bytes = littleEndian(prefix + at, width);
+        chunks.push_back({header + at + width, bytes});
+        if (blocks != nullptr) blocks->push_back({header, at + width + bytes + 4});  // its checksum last
+    } else {
+        if (prefix[0] != 1) return false;
+        const hsize_t bytes = littleEndian(prefix + 8, 4);
+        chunks.push_back({header + 16, bytes});
+        if (blocks != nullptr) blocks->push_back({header, 16 + bytes});
+    }
+    for (std::size_t b = 0; b < chunks.size() && b < 64; ++b) {
+        const auto [address, bytes] = chunks[b];
+        if (bytes > (hsize_t{1} << 24)) return false;
+        std::vector<unsigned char> block(static_cast<std::size_t>(bytes));
+        if (!file.read(address, block.size(), block.data())) return false;
+        std::size_t at = 0, end = block.size();
+        if (second && b > 0) {
+            if (end < 8 || std::memcmp(block.data(), "OCHK", 4) != 0) return false;
+            at = 4;
+            end -= 4;
+        }
+        const std::size_t head = second ? (creationOrder ? 6 : 4) : 8;
+        while (at + head <= end) {
+            const unsigned type = second ? block[at] : static_cast<unsigned>(littleEndian(&block[at], 2));
+            const std::size_t size = static_cast<std::size_t>(littleEndian(&block[at + (second ? 1 : 2)], 2));
+            const std::size_t body = at + head;
+            if (body + size > end) return false;
+            if (type == 0x10 && size >= file.addressBytes + file.lengthBytes) {
+                const Messages more{littleEndian(&block[body], file.addressBytes),
+                                    littleEndian(&block[body + file.addressBytes], file.lengthBytes)};
+                chunks.push_back(more);
+                if (blocks != nullptr) blocks->push_back({more.address, more.bytes});
+            } else if (!message(type, &block[body], size)) {
+                return false;
+            }
+            at = body + size;
+        }
+    }
+    return true;
+}
+
+// ---- where the file keeps what a walk meets --------------------------------------
+
+// The blocks of a file that its objects take, as a walk of every object
+// meets them: each dataset's values (its contiguous block, or its chunks),
+// each object's header, the nodes of a chunk index, the index and the heap
+// of a group's link names, the superblock. No two share bytes in a file the
+// library wrote: a dataset whose address was changed to another's reads
+// that one's values, and a write into either changes both. (The blocks are
+// taken at the bytes each structure holds, not the room the library gave
+// it: a file is never refused for room it kept spare.)
+class StorageMap {
+public:
+    enum class Held : unsigned char { values, header, chunkIndex, linkIndex, linkNames, superblock };
+
+    // The blocks added from here on are the object's at `name` (its path
+    // from the root, "/" for the root group).
+    void object(std::string name) { owners.push_back(std::move(name)); }
+    void add(hsize_t address, hsize_t bytes, Held what) {
+        if (owners.empty() || bytes == 0 || address > mostBytes || bytes > mostBytes) return;
+        const auto owner = static_cast<std::uint32_t>(owners.size() - 1);
+        // (The chunks of a dataset lie one after the other, mostly.)
+        if (!extents.empty()) {
+            Extent& last = extents.back();
+            if (last.owner == owner && last.what == what && last.address + last.bytes == address) {
+                last.bytes += bytes;
+                return;
+            }
+        }
+        extents.push_back({address, bytes, owner, what});
+    }
+    // "" where no two blocks share bytes, else why (the object of one of
+    // them in `name`).
+    std::string overlap(std::string& name) {
+        std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
+            return a.address != b.address ? a.address < b.address : a.bytes < b.bytes;
+        });
+        std::size_t reach = 0;  // of the blocks so far, the one that reaches furthest
+        for (std::size_t k = 1; k < extents.size(); ++k) {
+            const Extent& held = extents[reach];
+            if (extents[k].address < held.address + held.bytes) return shared(extents[k], held, name);
+            if (extents[k].address + extents[k].bytes > held.address + held.bytes) reach = k;
+        }
+        return "";
+    }
+
+    // The dataset whose checks add its values' blocks, while they have not,
+    // and whether the statement leaves its values unread (a chunk's mask,
+    // which tells what its bytes are read through, is then not read).
+    hid_t dataset = H5I_INVALID_HID;
+    bool unread = false;
+
+private:
+    struct Extent {
+        hsize_t address, bytes;
+        std::uint32_t owner;
+        Held what;
+    };
+
+    std::string shared(const Extent& one, const Extent& two, std::string& name) const {
+        // Told of the block of values where one is, of the object met last
+        // where both are or neither is.
+        const bool swap = two.what == Held::superblock ? false
+                          : one.what == Held::superblock ? true
+                          : (one.what == Held::values) != (two.what == Held::values) ? two.what == Held::values
+                                                                                      : two.owner > one.owner;
+        const Extent& subject = swap ? two : one;
+        const Extent& object = swap ? one : two;
+        name = owners[subject.owner];
+        static const char* const keeps[] = {"stores its values", "keeps its object header", "keeps its chunk index",
+                                            "keeps the index of its links", "keeps the heap of its link names", ""};
+        static const char* const held[] = {"values", "object header", "chunk index", "index of links",
+                                           "heap of link names", "superblock"};
+        const bool own = subject.owner == object.owner;
+        std::string other;
+        if (object.what == Held::superblock)
+            other = "the file's superblock";
+        else if (own)
+            other = object.what == Held::values ? std::string("other values of its own")
+                                                : "its own " + std::string(held[static_cast<int>(object.what)]);
+        else
+            other = "the " + std::string(held[static_cast<int>(object.what)]) + " of " + objectName(object.owner);
+        return damaged(std::string(keeps[static_cast<int>(subject.what)]) + " in bytes of the file that hold " + other +
+                       " too");
+    }
+    std::string objectName(std::uint32_t owner) const {
+        return owners[owner] == "/" ? std::string("the root group") : "\"" + owners[owner] + "\"";
+    }
+
+    std::vector<Extent> extents;
+    std::vector<std::string> owners;
+};
+
+// The map a walk of the file fills, on this thread, while it lives.
+thread_local StorageMap* collecting = nullptr;
+
+// The storage map of the checks of `dataset`, where a walk waits for its
+// blocks: given once.
+StorageMap* mapFor(hid_t dataset) {
+    if (collecting == nullptr || collecting->dataset != dataset) return nullptr;
+    collecting->dataset = H5I_INVALID_HID;
+    return collecting;
+}
+
+// The blocks of a group of the oldest format, which a symbol-table message
+// names (its B-tree of links, at `tree`, and its heap of link names, at
+// `heap`), added to `map` as far as they read: the nodes of the tree, the
+// nodes of symbols they lead to, the heap's header and data. (What does not
+// read is left to the library's walk of the group.)
+void addGroupBlocks(const FileBytes& file, hsize_t tree, hsize_t heap, StorageMap& map) {
+    const unsigned a = file.addressBytes, l = file.lengthBytes;
+    unsigned char head[8 + 3 * 8] = {};
+    if (file.read(heap, 8 + 2 * l + a, head) && std::memcmp(head, "HEAP", 4) == 0 && head[4] == 0) {
+        map.add(heap, 8 + 2 * l + a, StorageMap::Held::linkNames);
+        map.add(littleEndian(head + 8 + 2 * l, a), littleEndian(head + 8, l), StorageMap::Held::linkNames);
+    }
+    // The tree's nodes, each level below the one above (a damaged tree whose
+    // nodes lead to each other more than once is walked within a bound).
+    std::size_t nodes = 0;
+    std::function<void(hsize_t, int)> node = [&](hsize_t address, int level) {
+        if (++nodes > (std::size_t{1} << 20)) return;
+        unsigned char top[8 + 16] = {};
+        if (!file.read(address, 8 + 2 * a, top) || std::memcmp(top, "TREE", 4) != 0 || top[4] != 0) return;
+        const int own = top[5];
+        if ((level >= 0 && own != level) || own > 64) return;
+        const std::size_t entries = static_cast<std::size_t>(littleEndian(top + 6, 2));
+        const std::size_t bytes = (entries + 1) * l + entries * a;
+        std::vector<unsigned char> body(bytes);
+        if (!file.read(address + 8 + 2 * a, bytes, body.data())) return;
+        map.add(address, 8 + 2 * a + bytes, StorageMap::Held::linkIndex);
+        for (std::size_t e = 0; e < entries; ++e) {
+            const unsigned char* child = &body[l + e * (l + a)];
+            if (undefinedAddress(child, a)) continue;
+            const hsize_t at = littleEndian(child, a);
+            if (own > 0) {
+                node(at, own - 1);
+                continue;
+            }
+            unsigned char symbols[8] = {};
+            if (file.read(at, 8, symbols) && std::memcmp(symbols, "SNOD", 4) == 0 && symbols[4] == 1)
+                map.add(at, 8 + littleEndian(symbols + 6, 2) * (l + a + 24), StorageMap::Held::linkIndex);
+        }
+    };
+    node(tree, -1);
+}
+
+// The blocks of the object whose header is at `header`: the header's own,
+// and a group's of the oldest format (its index and heap of link names).
+void addObjectBlocks(const FileBytes& file, hsize_t header, StorageMap& map) {
+    std::vector<Block> blocks;
+    hsize_t tree = 0, heap = 0;
+    bool table = false;
+    const unsigned a = file.addressBytes;
+    readHeader(file, header, &blocks, [&](unsigned type, const unsigned char* body, std::size_t bytes) {
+        if (type == 0x11 && bytes >= 2u * a && !undefinedAddress(body, a) && !undefinedAddress(body + a, a)) {
+            tree = littleEndian(body, a);
+            heap = littleEndian(body + a, a);
+            table = true;
+        }
+        return true;
+    });
+    for (const Block& block : blocks) map.add(block.address, block.bytes, StorageMap::Held::header);
+    if (table) addGroupBlocks(file, tree, heap, map);
+}
+
+// The superblock's bytes, at the file's base: its version tells its fields.
+void addSuperblock(const FileBytes& file, StorageMap& map) {
+    unsigned char head[9] = {};
+    if (!file.read(0, sizeof head, head) || std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) != 0) return;
+    const hsize_t a = file.addressBytes, l = file.lengthBytes;
+    if (head[8] == 0 || head[8] == 1)
+        map.add(0, 24 + (head[8] == 1 ? 4 : 0) + 4 * a + (l + a + 24), StorageMap::Held::superblock);
+    else if (head[8] == 2 || head[8] == 3)
+        map.add(0, 12 + 4 * a + 4, StorageMap::Held::superblock);
 }
 
 // ---- types ----------------------------------------------------------------
@@ -213,6 +523,8 @@ hsize_t diskValueBytes(hid_t type, unsigned addressBytes) {
 struct Filter {
     H5Z_filter_t id = -1;
     std::string name;
+    std::size_t count = 0;        // the parameters the file gives it
+    std::vector<unsigned> values;  // the first of them
 };
 
 // The filters of a dataset's pipeline, in the order a writer applies them;
@@ -225,17 +537,20 @@ bool filtersOf(hid_t creation, std::vector<Filter>& filters, std::string& why) {
     }
     for (int i = 0; i < count; ++i) {
         unsigned flags = 0, config = 0;
-        std::size_t values = 0;
+        unsigned values[32] = {};
+        std::size_t held = std::size(values);
         char name[80] = {};
         Filter filter;
-        filter.id = H5Pget_filter2(creation, static_cast<unsigned>(i), &flags, &values, nullptr, sizeof name, name,
+        filter.id = H5Pget_filter2(creation, static_cast<unsigned>(i), &flags, &held, values, sizeof name, name,
                                    &config);
         if (filter.id < 0) {
             why = damaged("names a filter the library cannot tell");
             return false;
         }
         filter.name.assign(name, strnlen(name, sizeof name));
-        filters.push_back(filter);
+        filter.count = held;
+        filter.values.assign(values, values + std::min(held, std::size(values)));
+        filters.push_back(std::move(filter));
     }
     for (const Filter& filter : filters)
         if (H5Zfilter_avail(filter.id) <= 0) {
@@ -246,6 +561,137 @@ bool filtersOf(hid_t creation, std::vector<Filter>& filters, std::string& why) {
             return false;
         }
     return true;
+}
+
+// A filter as a message names it.
+std::string filterName(const Filter& filter) {
+    switch (filter.id) {
+        case H5Z_FILTER_SHUFFLE: return "shuffle";
+        case H5Z_FILTER_DEFLATE: return "deflate";
+        case H5Z_FILTER_FLETCHER32: return "Fletcher-32 checksum";
+        case H5Z_FILTER_SCALEOFFSET: return "scale-offset";
+        case H5Z_FILTER_NBIT: return "n-bit";
+        case H5Z_FILTER_SZIP: return "szip";
+        default: return filter.name.empty() ? "HDF5 filter " + std::to_string(filter.id) : "\"" + filter.name + "\"";
+    }
+}
+
+// What is wrong with the parameters of a dataset's filters for its type and
+// its chunks of `chunkValues` values, or "". Each filter the library
+// decodes takes its parameters as they are: a shuffle of another element
+// size gives every value read other bytes, a scale-offset or n-bit filter
+// set for values of another size or order decodes a chunk into another
+// one. Their parameters are the ones the library sets as it makes a dataset
+// of the type (a filter's "set local" step): the element size for the
+// shuffle; the level for deflate, from 0 to 9; none for the checksum; the
+// chunk's count of values and the type's class, size, sign and byte order
+// for scale-offset; the count, size, order, precision and offset for n-bit;
+// the bits of a value and the byte order for szip.
+std::string parameterFault(const std::vector<Filter>& filters, hid_t type, hsize_t chunkValues) {
+    const std::size_t size = H5Tget_size(type);
+    const H5T_class_t kind = H5Tget_class(type);
+    const bool number = kind == H5T_INTEGER || kind == H5T_FLOAT;
+    const unsigned order = number && H5Tget_order(type) == H5T_ORDER_BE ? 1 : 0;
+    const std::size_t precision = number ? H5Tget_precision(type) : 8 * size;
+    const std::size_t bitOffset = number ? static_cast<std::size_t>(std::max(H5Tget_offset(type), 0)) : 0;
+    const std::string values = plural(chunkValues, "value", "values") + " of " + plural(size, "byte", "bytes");
+    for (const Filter& f : filters) {
+        const auto told = [&](const std::string& what) {
+            return damaged("is stored through the " + filterName(f) + " filter " + what);
+        };
+        const auto count = [&](const char* what) {
+            return told("with " + plural(f.count, "parameter", "parameters") + ", where it takes " + what);
+        };
+        const auto at = [&](std::size_t k) { return k < f.values.size() ? hsize_t{f.values[k]} : ~hsize_t{0}; };
+        switch (f.id) {
+            case H5Z_FILTER_SHUFFLE:
+                if (f.count != 1) return count("one (the bytes of a value)");
+                if (at(0) != size)
+                    return told("for values of " + plural(at(0), "byte", "bytes") +
+                                ", where each of its values takes " + std::to_string(size) +
+                                ": its values would read as other bytes");
+                break;
+            case H5Z_FILTER_DEFLATE:
+                if (f.count != 1) return count("one (its level)");
+                if (at(0) > 9) return told("at level " + std::to_string(at(0)) + ", where its levels run from 0 to 9");
+                break;
+            case H5Z_FILTER_FLETCHER32:
+                if (f.count != 0) return count("none");
+                break;
+            case H5Z_FILTER_SCALEOFFSET: {
+                if (!number) return told("over values that are not numbers, which it does not store");
+                const bool integer = kind == H5T_INTEGER;
+                const bool sign = integer && H5Tget_sign(type) == H5T_SGN_2;
+                const bool fits = f.count >= 8 && at(2) == chunkValues && at(3) == (integer ? 0u : 1u) &&
+                                  at(4) == size && at(6) == order && (!integer || at(5) == (sign ? 1u : 0u)) &&
+                                  (integer ? at(0) == H5Z_SO_INT && at(1) <= 8 * size
+                                           : at(0) == H5Z_SO_FLOAT_DSCALE || at(0) == H5Z_SO_FLOAT_ESCALE);
+                if (!fits)
+                    return told("with parameters for other values than its chunks of " + values + " (" +
+                                (integer ? std::string(sign ? "signed" : "unsigned") + " integers"
+                                         : std::string("floating-point numbers")) +
+                                ", " + (order == 1 ? "big" : "little") + "-endian)");
+                break;
+            }
+            case H5Z_FILTER_NBIT: {
+                const bool atomic = number && f.count == 8 && at(3) == 1 && at(4) == size && at(5) == order &&
+                                    at(6) == precision && at(7) == bitOffset &&
+                                    at(1) == (precision == 8 * size ? 1u : 0u);
+                if (at(0) != f.count || at(2) != chunkValues || (number && !atomic))
+                    return told("with parameters for other values than its chunks of " + values +
+                                (number ? " (" + std::to_string(precision) + " bits of each, from bit " +
+                                              std::to_string(bitOffset) + ", " + (order == 1 ? "big" : "little") +
+                                              "-endian)"
+                                        : std::string()));
+                break;
+            }
+            case H5Z_FILTER_SZIP: {
+                // Values of up to 24 bits from the first are coded at their
+                // precision, others at 32 or 64 bits.
+                const hsize_t bits = bitOffset == 0 && precision <= 24 ? precision : precision <= 32 ? 32 : 64;
+                const unsigned lsb = 8, msb = 16;  // the byte orders of its options
+                const bool orderFits = size == 1 || (at(0) & (order == 1 ? msb : lsb)) != 0;
+                if (f.count != 4 || (at(2) != bits && at(2) != 8 * size) || !orderFits || at(1) < 2 || at(1) > 32 ||
+                    at(1) % 2 != 0 || at(3) == 0 || at(3) > chunkValues)
+                    return told("with parameters for other values than its chunks of " + values + " (" +
+                                std::to_string(bits) + " bits of each, " + (order == 1 ? "big" : "little") +
+                                "-endian)");
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return "";
+}
+
+// What a chunk of `nominal` bytes becomes through the filters of its
+// dataset that its filter mask does not skip: exactly `least` bytes where
+// `exact`, else at least `least`; `through` names those filters. The
+// shuffle keeps the size, each checksum adds 4 bytes; a deflate stream
+// expands at most 1100 times (less 1 KiB); any other filter that changes
+// the size (scale-offset, n-bit, szip) gives a byte or more.
+struct Through {
+    hsize_t least = 0;
+    bool exact = true;
+    std::string through;
+};
+
+Through throughFilters(const std::vector<Filter>& filters, unsigned mask, hsize_t nominal) {
+    Through t{nominal, true, ""};
+    for (std::size_t k = 0; k < filters.size() && k < 32; ++k) {
+        if ((mask & (1u << k)) != 0) continue;
+        const Filter& f = filters[k];
+        t.through += (t.through.empty() ? "" : ", ") + filterName(f);
+        if (f.id == H5Z_FILTER_SHUFFLE) continue;
+        if (f.id == H5Z_FILTER_FLETCHER32) {
+            t.least += 4;
+            continue;
+        }
+        t.least = f.id == H5Z_FILTER_DEFLATE && t.least > 1024 ? (t.least - 1024 + 1099) / 1100 : 1;
+        t.exact = false;
+    }
+    return t;
 }
 
 // ---- the bounded deflate decoder --------------------------------------------
@@ -462,48 +908,13 @@ public:
     // `header` names; false where the header cannot be read or holds
     // another layout.
     bool locate(hsize_t header) {
-        unsigned char prefix[40] = {};
-        if (!file.read(header, 16, prefix)) return false;
-        std::vector<std::pair<hsize_t, hsize_t>> blocks;  // where messages lie: address, bytes
-        bool second = std::memcmp(prefix, "OHDR", 4) == 0;
-        if (second) {
-            if (!file.read(header, sizeof prefix, prefix) || prefix[4] != 2) return false;
-            const unsigned flags = prefix[5];
-            const unsigned at = 6 + ((flags & 0x20) != 0 ? 16 : 0) + ((flags & 0x10) != 0 ? 4 : 0);
-            const unsigned width = 1u << (flags & 3);
-            creationOrder = (flags & 0x04) != 0;
-            blocks.emplace_back(header + at + width, littleEndian(prefix + at, width));
-        } else {
-            if (prefix[0] != 1) return false;
-            blocks.emplace_back(header + 16, littleEndian(prefix + 8, 4));
-        }
-        for (std::size_t b = 0; b < blocks.size() && b < 64; ++b) {
-            const auto [address, bytes] = blocks[b];
-            if (bytes > (hsize_t{1} << 24)) return false;
-            std::vector<unsigned char> block(static_cast<std::size_t>(bytes));
-            if (!file.read(address, block.size(), block.data())) return false;
-            std::size_t at = 0, end = block.size();
-            if (second && b > 0) {
-                if (end < 8 || std::memcmp(block.data(), "OCHK", 4) != 0) return false;
-                at = 4;
-                end -= 4;
-            }
-            const std::size_t head = second ? (creationOrder ? 6 : 4) : 8;
-            while (at + head <= end) {
-                const unsigned type = second ? block[at] : static_cast<unsigned>(littleEndian(&block[at], 2));
-                const std::size_t size = static_cast<std::size_t>(littleEndian(&block[at + (second ? 1 : 2)], 2));
-                const std::size_t body = at + head;
-                if (body + size > end) return false;
-                if (type == 0x10 && size >= file.addressBytes + file.lengthBytes) {
-                    blocks.emplace_back(littleEndian(&block[body], file.addressBytes),
-                                        littleEndian(&block[body + file.addressBytes], file.lengthBytes));
-                } else if (type == 0x08) {
-                    return layout(&block[body], size);
-                }
-                at = body + size;
-            }
-        }
-        return false;
+        bool found = false;
+        readHeader(file, header, nullptr, [&](unsigned type, const unsigned char* body, std::size_t size) {
+            if (type != 0x08) return true;
+            found = layout(body, size);
+            return false;
+        });
+        return found;
     }
 
     // Each stored chunk handed to `each`, in the order of the index, until
@@ -511,6 +922,7 @@ public:
     // it (or lists more than `limit` chunks).
     bool walk(const std::function<bool(const StoredChunk&)>& each) {
         listed = 0;
+        nodes.clear();
         stopped = false;
         return node(root, -1, each) || stopped;
     }
@@ -553,6 +965,7 @@ private:
         const std::size_t bytes = (entries + 1) * keyBytes + entries * a;
         std::vector<unsigned char> body(bytes);
         if (!file.read(address + 8 + 2 * a, bytes, body.data())) return false;
+        nodes.push_back({address, 8 + 2 * a + bytes});
         StoredChunk chunk;
         for (std::size_t e = 0; e < entries; ++e) {
             const unsigned char* key = &body[e * (keyBytes + a)];
@@ -579,12 +992,12 @@ private:
 
 public:
     hsize_t listed = 0;
+    std::vector<Block> nodes;  // the index's nodes read, each at the bytes it holds
 
 private:
     bool stopped = false;
     const FileBytes& file;
     hsize_t limit;
-    bool creationOrder = false;
     hsize_t root = 0;
 };
 
@@ -610,7 +1023,7 @@ struct Chunks {
 
 std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, hid_t type, int rank,
                          const hsize_t* dims, const hsize_t* maxdims, const std::vector<Filter>& filters,
-                         Chunks* out) {
+                         Chunks* out, StorageMap* map) {
     hsize_t chunk[H5S_MAX_RANK] = {};
     if (rank < 1 || H5Pget_chunk(creation, H5S_MAX_RANK, chunk) != rank)
         return damaged("stores its " + extentText(rank, dims) + " values in chunks of another rank");
@@ -627,6 +1040,7 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     // The library holds a chunk in less than 4 GB.
     if (chunkBytes >= (hsize_t{1} << 32))
         return damaged("stores its values in chunks of " + extentText(rank, chunk) + ", larger than the library reads");
+    if (std::string why = parameterFault(filters, type, chunkBytes / valueBytes); !why.empty()) return why;
 
     // (The library takes no H5S_ALL for the dataspace here.)
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
@@ -661,27 +1075,76 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
         return damaged("stores a chunk at " + extentText(rank, offset) + ", off the grid of its chunks of " +
                        extentText(rank, chunk) + " over its " + extentText(rank, dims) + " values");
     };
-    auto wrongSize = [&](const hsize_t* offset, hsize_t size, hsize_t nominal) {
-        return damaged("stores its chunk at " + extentText(rank, offset) + " in " + plural(size, "byte", "bytes") +
-                       " where a chunk of " + extentText(rank, chunk) + " values takes " + std::to_string(nominal));
+    auto pastTheEnd = [&](const hsize_t* offset) {
+        return damaged("stores its chunk at " + extentText(rank, offset) + " past the end of the file");
     };
-    // The chunks that skipped every filter (or have none) hold the values'
-    // bytes themselves.
-    auto raw = [&](unsigned mask) {
-        for (std::size_t k = 0; k < filters.size(); ++k)
-            if (k >= 32 || (mask & (1u << k)) == 0) return false;
-        return true;
+    // A chunk holds what its filters, but those its mask skips, make of a
+    // chunk's values: the values' bytes themselves where it skipped every
+    // filter (or has none), as many where it went through the shuffle alone;
+    // a chunk of fewer bytes would be copied out of a shorter buffer.
+    // (What the filters give is found once for each mask met: most chunks
+    // have the same.)
+    Through t;
+    unsigned lastMask = 0;
+    hsize_t lastNominal = 0;
+    auto sizeFault = [&](const StoredChunk& c, hsize_t nominal) -> std::string {
+        if (lastNominal == 0 || c.mask != lastMask || nominal != lastNominal) {
+            t = throughFilters(filters, c.mask, nominal);
+            lastMask = c.mask;
+            lastNominal = nominal;
+        }
+        if (t.exact ? c.size == t.least : c.size >= t.least) return "";
+        const std::string through =
+            t.through.empty() ? "" : " through the filters it was stored with (" + t.through + ")";
+        return damaged("stores its chunk at " + extentText(rank, c.offset) + " in " + plural(c.size, "byte", "bytes") +
+                       " where a chunk of " + extentText(rank, chunk) + " values" + through + " takes " +
+                       (t.exact ? "" : "at least ") + std::to_string(t.least));
     };
 
+    // Where each chunk lies in the file, and where it stands in the dataset
+    // (rank values from `at` of placeOffsets).
+    struct Place {
+        hsize_t address, size;
+        std::size_t at;
+    };
+    std::vector<Place> places;
+    std::vector<hsize_t> placeOffsets;
+    places.reserve(static_cast<std::size_t>(std::min<hsize_t>(stored, hsize_t{1} << 20)));
+    auto note = [&](const StoredChunk& c) {
+        places.push_back({c.address, c.size, placeOffsets.size()});
+        placeOffsets.insert(placeOffsets.end(), c.offset, c.offset + rank);
+    };
+    // No two chunks in the same bytes (one chunk would be read at two places
+    // of the dataset); then the chunks, and the nodes of the index where they
+    // were read, are the dataset's blocks of the file.
+    auto placed = [&](const std::vector<Block>* nodes) -> std::string {
+        std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.address < b.address; });
+        for (std::size_t k = 1; k < places.size(); ++k) {
+            const Place& a = places[k - 1];
+            const Place& b = places[k];
+            if (b.address - a.address >= a.size) continue;
+            return damaged("stores its chunks at " + extentText(rank, &placeOffsets[a.at]) + " and " +
+                           extentText(rank, &placeOffsets[b.at]) +
+                           " in the same bytes of the file (its chunk index lists one chunk at two places)");
+        }
+        if (map != nullptr) {
+            if (nodes != nullptr)
+                for (const Block& node : *nodes) map->add(node.address, node.bytes, StorageMap::Held::chunkIndex);
+            for (const Place& p : places) map->add(p.address, p.size, StorageMap::Held::values);
+        }
+        return "";
+    };
+
+    StoredChunk first;
     if (index == H5D_CHUNK_IDX_BTREE) {
         // The index of the oldest format, whose entries carry no checksum
         // and the size of each chunk: read entry by entry, every chunk on
-        // the grid, inside the file, at one place, of a chunk's bytes where
-        // it skipped every filter. The first entry as the library tells it
-        // shows that the index is read as the library reads it.
-        StoredChunk first;
+        // the grid, inside the file, at one place, of the size its filters
+        // give it. The first entry as the library tells it shows that the
+        // index is read as the library reads it.
         if (H5Dget_chunk_info(dataset, space, 0, first.offset, &first.mask, &first.address, &first.size) < 0)
             return damaged("has a chunk index that cannot be read");
+        first.address = file.chunkAddress(first.address);
         H5O_info_t info{};
         if (file.readable() && H5Oget_info2(dataset, &info, H5O_INFO_BASIC) >= 0) {
             ChunkTree tree(file, stored);
@@ -693,15 +1156,6 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
             std::string why;
             hsize_t before[H5S_MAX_RANK] = {};
             const std::size_t kept = keep ? out->offsets.size() : 0;
-            // Where each chunk lies in the file, and where it stands in the
-            // dataset (rank values from `at` of placeOffsets).
-            struct Place {
-                hsize_t address, size;
-                std::size_t at;
-            };
-            std::vector<Place> places;
-            std::vector<hsize_t> placeOffsets;
-            places.reserve(static_cast<std::size_t>(std::min<hsize_t>(stored, hsize_t{1} << 20)));
             // The library reads a chunk where a search of the index by its
             // place leads: an entry whose key the search passes by (a byte
             // of a key changed) is read as the fill value. (The lookup of a
@@ -710,21 +1164,6 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
             auto foundWhereListed = [&](const StoredChunk& c) {
                 hsize_t size = 0;
                 return storedAt(dataset, c.offset, size) && size == c.size;
-            };
-            // No two chunks in the same bytes: one chunk would be read at two
-            // places of the dataset.
-            auto overlap = [&]() -> std::string {
-                std::sort(places.begin(), places.end(),
-                          [](const Place& a, const Place& b) { return a.address < b.address; });
-                for (std::size_t k = 1; k < places.size(); ++k) {
-                    const Place& a = places[k - 1];
-                    const Place& b = places[k];
-                    if (b.address - a.address >= a.size) continue;
-                    return damaged("stores its chunks at " + extentText(rank, &placeOffsets[a.at]) + " and " +
-                                   extentText(rank, &placeOffsets[b.at]) +
-                                   " in the same bytes of the file (its chunk index lists one chunk at two places)");
-                }
-                return "";
             };
             bool same = true;  // the first entry is the library's
             const bool walked = agrees && tree.walk([&](const StoredChunk& c) {
@@ -744,71 +1183,88 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
                                   std::to_string(c.valueOffset) +
                                   " bytes into a value, where every chunk starts at a value's first byte");
                 else if (c.size == 0 || !file.inside(c.address, c.size))
-                    why = damaged("stores its chunk at " + extentText(rank, c.offset) + " past the end of the file");
-                else if (raw(c.mask) && c.size != nominal)
-                    why = wrongSize(c.offset, c.size, nominal);
+                    why = pastTheEnd(c.offset);
+                else if (std::string wrong = sizeFault(c, nominal); !wrong.empty())
+                    why = wrong;
                 else if (!foundWhereListed(c))
                     why = damaged("lists its chunk at " + extentText(rank, c.offset) +
                                   " in its chunk index where a search of the index does not find it");
                 if (!why.empty()) return false;
                 if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
-                places.push_back({c.address, c.size, placeOffsets.size()});
-                placeOffsets.insert(placeOffsets.end(), c.offset, c.offset + rank);
+                note(c);
                 std::copy(c.offset, c.offset + rank, before);
                 return true;
             });
             if (walked && same && !why.empty()) return why;
-            if (walked && same && tree.listed == stored) return overlap();
+            if (walked && same && tree.listed == stored) return placed(&tree.nodes);
             if (keep) out->offsets.resize(kept);  // the walk did not follow the index: the lookups below tell
+            places.clear();
+            placeOffsets.clear();
         }
         // An index this reading does not follow: the first chunk, then the
-        // library's lookups. A chunk that holds the values' bytes has the
-        // size the layout gives it.
+        // library's lookups.
         if (!onGrid(first.offset)) return offGrid(first.offset);
-        if (raw(first.mask)) {
-            hsize_t nominal = 0;
-            if (H5Dget_chunk_storage_size(dataset, first.offset, &nominal) < 0)
-                return damaged("has a chunk index that cannot be read");
-            if (first.size != nominal) return wrongSize(first.offset, first.size, nominal);
-        }
     }
 
     // A newer index (whose structures the library checks by their
-    // checksums; it keeps no size of a chunk stored without a filter), or
-    // one this reading does not follow: each place of the grid looked up
-    // (a lookup by place does not walk the index), or each entry where the
-    // places are far more than the chunks.
+    // checksums), or one this reading does not follow. Each chunk found lies
+    // on the grid, inside the file, at one place, of the size its filters
+    // give it. The library tells a chunk's entry (its place, size, filter
+    // mask and address) by going through the index up to it: each entry so
+    // where the chunks are few. Else each place of the grid is looked up (a
+    // lookup does not walk the index), which tells a chunk's size; where the
+    // dataset has filters, the chunk's own read tells its mask. (Where a
+    // chunk lies is then not told: the library reads no chunk past the end
+    // of the file.)
     hsize_t found = 0;
-    hsize_t offset[H5S_MAX_RANK] = {};
-    if (grid <= std::max<hsize_t>(4 * stored + 65536, hsize_t{1} << 24)) {
+    auto check = [&](const StoredChunk& c, bool placed) -> std::string {
+        if (c.size == 0 || (placed && (c.address == HADDR_UNDEF || !file.inside(c.address, c.size))))
+            return pastTheEnd(c.offset);
+        if (std::string wrong = sizeFault(c, chunkBytes); !wrong.empty()) return wrong;
+        ++found;
+        if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+        if (placed) note(c);
+        return "";
+    };
+    // (An index of entries for the chunks stored goes through those up to
+    // an entry; an array of the grid's places, through the places.)
+    const bool dense = grid <= std::max<hsize_t>(4 * stored + 65536, hsize_t{1} << 24);
+    const bool entries = index == H5D_CHUNK_IDX_BT2 || index == H5D_CHUNK_IDX_BTREE;
+    if ((entries ? stored : grid) * stored <= (hsize_t{1} << 21) || (!dense && entries && stored <= 4096)) {
+        for (hsize_t n = 0; n < stored; ++n) {
+            StoredChunk c;
+            if (H5Dget_chunk_info(dataset, space, n, c.offset, &c.mask, &c.address, &c.size) < 0)
+                return damaged("has a chunk index that cannot be read");
+            c.address = file.chunkAddress(c.address);
+            if (!onGrid(c.offset)) return offGrid(c.offset);
+            if (std::string why = check(c, true); !why.empty()) return why;
+        }
+    } else if (dense) {
         // The grid in order, until every stored chunk is found.
         hsize_t place[H5S_MAX_RANK] = {};
+        StoredChunk c;
+        std::vector<unsigned char> bytes;
         for (hsize_t n = 0; n < grid && found < stored; ++n) {
-            for (int d = 0; d < rank; ++d) offset[d] = place[d] * chunk[d];
-            hsize_t size = 0;
-            if (!storedAt(dataset, offset, size)) return damaged("has a chunk index that cannot be read");
-            if (size > 0) {
-                ++found;
-                if (keep) out->offsets.insert(out->offsets.end(), offset, offset + rank);
+            for (int d = 0; d < rank; ++d) c.offset[d] = place[d] * chunk[d];
+            if (!storedAt(dataset, c.offset, c.size)) return damaged("has a chunk index that cannot be read");
+            if (c.size > 0) {
+                // (A chunk of at least a chunk's bytes and its checksums
+                // holds a chunk whatever its filters skipped.)
+                c.mask = 0;
+                const bool read = map == nullptr || !map->unread;
+                if (read && !filters.empty() && c.size < chunkBytes + 4 * filters.size()) {
+                    bytes.resize(static_cast<std::size_t>(c.size));
+                    std::uint32_t mask = 0;
+                    if (H5Dread_chunk(dataset, H5P_DEFAULT, c.offset, &mask, bytes.data()) < 0)
+                        return pastTheEnd(c.offset);
+                    c.mask = mask;
+                }
+                if (std::string why = check(c, false); !why.empty()) return why;
             }
             for (int d = rank - 1; d >= 0; --d) {
                 if (++place[d] < across[d]) break;
                 place[d] = 0;
             }
-        }
-    } else if (stored <= 4096 && (index == H5D_CHUNK_IDX_BT2 || index == H5D_CHUNK_IDX_BTREE)) {
-        // Few chunks on a grid of many places, in an index of entries for
-        // the chunks stored: each by its entry (a call walks the index up
-        // to its entry).
-        for (hsize_t n = 0; n < stored; ++n) {
-            StoredChunk c;
-            if (H5Dget_chunk_info(dataset, space, n, c.offset, &c.mask, &c.address, &c.size) < 0)
-                return damaged("has a chunk index that cannot be read");
-            if (!onGrid(c.offset)) return offGrid(c.offset);
-            if (c.size == 0 || (c.address != HADDR_UNDEF && !file.inside(c.address, c.size)))
-                return damaged("stores its chunk at " + extentText(rank, c.offset) + " past the end of the file");
-            ++found;
-            if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
         }
     } else {
         return "stores " + plural(stored, "chunk", "chunks") + " scattered over the " + std::to_string(grid) +
@@ -819,13 +1275,15 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     if (found != stored)
         return damaged("stores " + plural(stored, "chunk", "chunks") + ", " + std::to_string(stored - found) +
                        " of them off the grid of its chunks of " + extentText(rank, chunk));
-    return "";
+    return placed(nullptr);
 }
 
 // The checks of fault(), with what they found of a chunked dataset's chunks
 // in `chunks` (where given).
 std::string inspect(hid_t dataset, Chunks* chunks) {
     QuietHDF5 quiet;
+    // Where a walk of the file waits for the dataset's blocks.
+    StorageMap* map = mapFor(dataset);
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     HDF5Handle type(H5Dget_type(dataset), H5Tclose);
     HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
@@ -873,17 +1331,21 @@ std::string inspect(hid_t dataset, Chunks* chunks) {
             return "";
         }
         case H5D_CONTIGUOUS: {
-            const haddr_t address = H5Dget_offset(dataset);
-            if (address == HADDR_UNDEF) return "";  // never written: the library gives its fill value
+            const haddr_t offset = H5Dget_offset(dataset);
+            if (offset == HADDR_UNDEF) return "";  // never written: the library gives its fill value
             const hsize_t held = H5Dget_storage_size(dataset);
             if (valueBytes != 0 && held != bytes)
                 return damaged("stores " + plural(held, "byte", "bytes") + " where its " + extentText(rank, dims) +
                                " values take " + std::to_string(bytes));
+            hsize_t address = 0;
+            if (!file.fromStart(offset, address))
+                return damaged("stores its values inside the file's user block, before its HDF5 content");
             if (!file.inside(address, held)) return damaged("stores its values past the end of the file");
+            if (map != nullptr) map->add(address, held, StorageMap::Held::values);
             return "";
         }
         case H5D_CHUNKED:
-            return chunkedFault(dataset, file, creation, type, rank, dims, maxdims, filters, chunks);
+            return chunkedFault(dataset, file, creation, type, rank, dims, maxdims, filters, chunks, map);
         default:
             return damaged("has a storage layout the library cannot tell");
     }
@@ -1058,16 +1520,12 @@ std::string attributesThrough(hid_t object) {
     return why;
 }
 
-// Whether the indexes of an object's storage (a group's tree of links and
-// heap of names, a dataset's chunk index, the heaps of its attributes) read
-// through, node after node: a lookup by name or by place reads only the
-// nodes on its way, and a file whose other nodes are damaged opens, reads,
-// and takes a write that the library then cannot place.
-bool indexesWhole(hid_t object) {
-    H5O_info_t info{};
-    return H5Oget_info2(object, &info, H5O_INFO_ALL) >= 0;
-}
-
+// The indexes of an object's storage (a group's tree of links and heap of
+// names, a dataset's chunk index, the heaps of its attributes) are read
+// through, node after node, as the library tells all it knows of the object
+// (H5Oget_info2 with H5O_INFO_ALL): a lookup by name or by place reads only
+// the nodes on its way, and a file whose other nodes are damaged opens,
+// reads, and takes a write that the library then cannot place.
 const char* const indexDamage =
     "cannot be read: the file is damaged (the index of its links, chunks or attributes does not read through)";
 
@@ -1123,19 +1581,45 @@ std::string firstUnreadable(hid_t file, std::string& name,
                             const std::vector<std::string>* used) {
     QuietHDF5 quiet;
     SmallMetadataCache cache(file);
+    const FileBytes bytes(file);
+    StorageMap map;
+    // The checks of the datasets the walk meets add their blocks to the map.
+    struct Collecting {
+        StorageMap* outer;
+        explicit Collecting(StorageMap& map) : outer(std::exchange(collecting, &map)) {}
+        ~Collecting() { collecting = outer; }
+        Collecting(const Collecting&) = delete;
+        Collecting& operator=(const Collecting&) = delete;
+    } collect(map);
     struct Walk {
         std::string name, why;
         const std::function<std::string(const std::string&, hid_t)>* read;
         const std::vector<std::string>* used;
+        const FileBytes* bytes;
+        StorageMap* map;
+        // The objects of more than one name met so far (by their headers'
+        // addresses): another name of one is not walked again.
+        std::unordered_set<haddr_t> named;
     } walk;
     walk.read = &readDataset;
     walk.used = used;
+    walk.bytes = &bytes;
+    walk.map = &map;
     // The links, each met before the library opens its object (a walk of
     // the objects would fail on a damaged one before naming it). Each
     // object is opened, checked and closed in turn: the walk holds the
-    // library's path to where it is, nothing of the objects behind it.
-    walk.why = indexesWhole(file) ? attributesThrough(file) : std::string(indexDamage);
+    // library's path to where it is, and the blocks of the file each object
+    // met takes (a few for a group or a dataset of contiguous values, a
+    // dataset's chunks where they do not lie one after the other).
+    H5O_info_t root{};
+    walk.why = H5Oget_info2(file, &root, H5O_INFO_ALL) >= 0 ? attributesThrough(file) : std::string(indexDamage);
     if (!walk.why.empty()) walk.name = "/";
+    map.object("/");
+    if (walk.why.empty() && bytes.readable()) {
+        addSuperblock(bytes, map);
+        addObjectBlocks(bytes, root.addr, map);
+    }
+    if (root.rc > 1) walk.named.insert(root.addr);
     const herr_t visited = !walk.why.empty() ? 0 : H5Lvisit(
         file, H5_INDEX_NAME, H5_ITER_NATIVE,
         [](hid_t location, const char* name, const H5L_info_t* link, void* data) -> herr_t {
@@ -1172,22 +1656,67 @@ std::string firstUnreadable(hid_t file, std::string& name,
                 walk.why = damaged("cannot be opened");
                 return 1;
             }
-            if (!indexesWhole(object)) {
+            H5O_info_t info{};
+            if (H5Oget_info2(object, &info, H5O_INFO_ALL) < 0) {
                 walk.why = indexDamage;
                 return 1;
             }
-            if (H5Iget_type(object) == H5I_DATASET) walk.why = *walk.read ? (*walk.read)(name, object) : readThrough(object);
+            // Two names of one object (hard links, as a file may give) are
+            // one object: its blocks are its own once. (What reads it is
+            // handed each of its names.)
+            const bool first = info.rc <= 1 || walk.named.insert(info.addr).second;
+            if (first) {
+                walk.map->object(name);
+                if (walk.bytes->readable()) addObjectBlocks(*walk.bytes, info.addr, *walk.map);
+            }
+            if (H5Iget_type(object) == H5I_DATASET) {
+                walk.map->dataset = first ? hid_t(object) : H5I_INVALID_HID;
+                walk.map->unread = !onTheWay(name, walk.used);
+                walk.why = *walk.read ? (*walk.read)(name, object) : readThrough(object);
+                // Its blocks, where what read it did not check its storage.
+                if (first && walk.map->dataset == object) {
+                    const std::string own = inspect(object, nullptr);
+                    if (walk.why.empty()) walk.why = own;
+                }
+                walk.map->dataset = H5I_INVALID_HID;
+                // A dataset the statement does not read, stored in a form
+                // this program does not read (a filter it lacks, values kept
+                // in another file), is passed over, as by a reader that
+                // never opens it; damage is not.
+                if (!walk.why.empty() && !onTheWay(name, walk.used) &&
+                    walk.why.find("the file is damaged") == std::string::npos)
+                    walk.why.clear();
+            }
             if (walk.why.empty()) walk.why = attributesThrough(object);
             return walk.why.empty() ? 0 : 1;
         },
         &walk);
     if (visited < 0 && walk.why.empty()) {
+        // The links of the group the walk was in, after the last it met.
         walk.why = damaged("cannot be read: the links of its groups");
-        if (walk.name.empty()) walk.name = "/";
+        const std::size_t slash = walk.name.rfind('/');
+        walk.name = slash == std::string::npos || slash == 0 ? "/" : walk.name.substr(0, slash);
     }
+    // No two objects in the same bytes of the file.
+    if (walk.why.empty()) walk.why = map.overlap(walk.name);
     if (walk.why.empty()) return "";
     name = walk.name;
     return walk.why;
+}
+
+std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<std::string>& used) {
+    // What a statement needs of a file it reads or writes into goes through
+    // its structure (every group's links and their index, every object's
+    // header and attributes, every dataset's storage and chunk index, which
+    // fault() checks entry by entry, and where each lies in the file), so
+    // that is read whole. The values a dataset stores are not read here:
+    // those the statement reads are checked as it reads them, and the
+    // others (a large compressed dataset the statement never reads) are not
+    // expanded.
+    std::string why = firstUnreadable(
+        file, name, [](const std::string&, hid_t dataset) { return fault(dataset); }, &used);
+    if (name == "/") name = "the root group";
+    return why;
 }
 
 std::string firstUnreadableIn(const std::string& path, std::string& name, const std::vector<std::string>& used) {
@@ -1197,17 +1726,8 @@ std::string firstUnreadableIn(const std::string& path, std::string& name, const 
     // What a write into the file needs of it: the library adds links to its
     // groups, takes room at its end or from its free space, and removes the
     // datasets it replaces; each of these goes through the structure of the
-    // file (every group's links and their index, every object's header and
-    // attributes, every dataset's storage and chunk index, which fault()
-    // checks entry by entry), so that is read whole. The values a dataset
-    // stores are neither read nor moved by the write: those of a dataset
-    // the statement reads are checked as it reads them, and the others
-    // (a large compressed dataset the statement never reads) are not
-    // expanded here.
-    std::string why = firstUnreadable(
-        file, name, [](const std::string&, hid_t dataset) { return fault(dataset); }, &used);
-    if (name == "/") name = "the root group";
-    return why;
+    // file.
+    return firstUnreadableOf(file, name, used);
 }
 
 }  // namespace hdf5_storage

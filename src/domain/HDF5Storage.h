@@ -33,6 +33,10 @@ namespace hdf5_storage {
 //   it (external raw storage, or a virtual dataset that maps other
 //   datasets) is refused, as is one compressed by a filter this program
 //   does not have (named);
+// - each of its filters has the parameters the library gives it for the
+//   dataset's type and chunks (the shuffle's element size, deflate's level,
+//   scale-offset's and n-bit's sizes, order and precision, szip's bits): a
+//   filter of other parameters decodes every chunk into other values;
 // - its dataspace: a rank the library knows, extents within its maximum
 //   ones, and values whose bytes can be counted;
 // - its type: numbers of a width the library converts (an integer of 1, 2,
@@ -40,15 +44,22 @@ namespace hdf5_storage {
 //   or a type of another class, which the library converts or refuses;
 // - a compact or contiguous dataset stores as many bytes as its values take
 //   on disk (a variable-length value takes its place in the dataset, its
-//   content lies in the file's heap), inside the file;
+//   content lies in the file's heap), inside the file (past its user block,
+//   where it has one: the file's addresses count from there);
 // - a chunked one has chunks of its rank, each extent at least 1 and within
 //   the dataset's fixed extents, of less than the 4 GB the library holds;
 //   each chunk it stores lies on the chunk grid of its extent, inside the
-//   file, at most one at each place of the grid; a chunk stored without a
-//   filter holds the bytes of a chunk of its values. The index of the
-//   oldest format (whose entries carry no checksum) is read once, entry by
-//   entry; the checks take time with the chunks the file stores, not with
-//   the extent it declares.
+//   file, at most one at each place of the grid, no two in the same bytes;
+//   each holds what the filters its mask does not skip make of a chunk's
+//   values: the values' bytes themselves where it skipped every filter (or
+//   through the shuffle alone), 4 bytes more for each checksum, a stream
+//   deflate can expand to them. The index of the oldest format (whose
+//   entries carry no checksum) is read once, entry by entry; the checks
+//   take time with the chunks the file stores, not with the extent it
+//   declares. (Of a newer index, whose structures carry checksums, the
+//   library tells where a chunk lies only by going through the index up to
+//   it: where the chunks are many, each is looked up by its place, which
+//   tells its size, and its mask is read with its bytes.)
 // A compressed chunk is checked as it is read (Reading).
 std::string fault(hid_t dataset);
 
@@ -128,21 +139,31 @@ std::string readThrough(hid_t dataset);
 // where the statement goes through it: the values would not be this file's.
 // `used` lists the paths of the objects the statement reads or writes (a
 // link at one of them or at a group on the way is refused; any other is
-// passed over, as a reader that never opens it does); none given: every
-// object of the file is used. The memory the walk takes does not grow with
-// the file's objects.
+// passed over, as a reader that never opens it does, and so is a dataset
+// outside them stored in a form this program does not read, where it is not
+// damaged); none given: every object of the file is used. Two names of one
+// object (hard links) are one object. No two objects may keep anything in
+// the same bytes of the file (the values of two datasets, a chunk and an
+// object header, a dataset's values and a group's heap of link names, ...):
+// the first object met in another's bytes is named, with the other. The
+// memory the walk takes grows with the blocks of the file it meets (a few
+// tens of bytes for each object, and for each run of a dataset's chunks
+// that lie one after the other), not with the values they hold.
 std::string firstUnreadable(hid_t file, std::string& name,
                             const std::function<std::string(const std::string&, hid_t)>& readDataset = {},
                             const std::vector<std::string>* used = nullptr);
 
-// The structure of the file at `path`, opened to read, walked as
-// firstUnreadable() does, each dataset's storage checked (fault()) and its
-// values left unread: for a statement that writes into its input, whose
-// writes go through that structure (a damaged file that took the writes
-// would not read); the datasets it reads are checked as it reads them.
-// `used`: the datasets the statement reads or writes. `name` is the object
-// as a message names it ("the root group" for "/"). "" as well where the
-// file does not open (its caller tells that).
+// The structure of the open file `file` walked as firstUnreadable() does,
+// each dataset's storage checked (fault()) and its values left unread: for
+// a statement that reads the file, or writes into it (whose writes go
+// through that structure: a damaged file that took the writes would not
+// read); the datasets it reads are checked again as it reads them. `used`:
+// the datasets the statement reads or writes. `name` is the object as a
+// message names it ("the root group" for "/").
+std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<std::string>& used);
+
+// firstUnreadableOf() of the file at `path`, opened to read; "" as well
+// where the file does not open (its caller tells that).
 std::string firstUnreadableIn(const std::string& path, std::string& name, const std::vector<std::string>& used);
 
 // The words of a failure as they follow a dataset's name in a message ("

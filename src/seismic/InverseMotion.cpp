@@ -716,6 +716,14 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
                   << "; give the DRM file of the model's layer; nothing is computed.\n";
         return -1;
     }
+    // The file's structure read whole first: no two datasets in the same bytes.
+    std::string object;
+    if (const std::string why = hdf5_storage::firstUnreadableOf(file, object, {"DRM Nodes", "DRM Forces", "Time"});
+        !why.empty()) {
+        std::cerr << targetHead << " " << object << " of the DRM file " << hdf5_file << " " << why
+                  << "; nothing is computed.\n";
+        return -1;
+    }
     HDF5Handle dataset(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
     if (!dataset.valid()) return drmNodesFailure(hdf5_file);
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);

@@ -140,12 +140,24 @@ bool writeWholeFile(const std::string& path, const char* who, double bytes, Body
     return whole || failed(reason, true);
 }
 
-// A file opened read-only, closed when the reader returns.
+// A file opened read-only, closed when the reader returns. Its structure is
+// read whole as it opens (hdf5_storage::firstUnreadableOf: every object
+// opens, no two in the same bytes of the file); `used` lists the datasets
+// the reader may read. A file that does not read so is refused, and does
+// not count as open.
 class InputFile {
 public:
-    InputFile(const std::string& path, const char* who, const char* layout) : path(path), who(who), layout(layout) {
+    InputFile(const std::string& path, const char* who, const char* layout, const std::vector<std::string>& used)
+        : path(path), who(who), layout(layout) {
         id = openHdf5File(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-        if (id < 0) {
+        std::string object;
+        if (id >= 0) {
+            if (const std::string why = hdf5_storage::firstUnreadableOf(id, object, used); !why.empty()) {
+                refuse((object == "the root group" ? "its root group" : "its dataset \"" + object + "\"") + " " + why);
+                H5Fclose(id);
+                id = -1;
+            }
+        } else {
             std::error_code error;
             const auto unwritten = unwrittenFiles().find(path);
             // A folder on the way that the user may not enter hides the

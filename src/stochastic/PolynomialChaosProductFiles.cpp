@@ -91,7 +91,8 @@ bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3],
 bool readDenseTripleProductFile(const std::string& path, TripleProducts& out) {
     out = TripleProducts{};
     QuietLibrary quiet;
-    InputFile in(path, "add triple product using full representation from hdf5_file", "triple-product file");
+    InputFile in(path, "add triple product using full representation from hdf5_file", "triple-product file",
+                 {"PC1", "PC2", "PC3", "PC Triple Product"});
     long long P[3];
     std::vector<int> array;
     // The array is read by the terms of the three bases, (P2, P3, P1): one of
@@ -120,7 +121,9 @@ bool readSparseTripleProductFile(const std::string& path, TripleProducts& out, s
                                  std::vector<int>& sizes) {
     out = TripleProducts{};
     QuietLibrary quiet;
-    InputFile in(path, "add triple product from hdf5_file", "triple-product file");
+    InputFile in(path, "add triple product from hdf5_file", "triple-product file",
+                 {"Triple Product PC1 Index", "Triple Product PC2 Index", "Triple Product PC3 Index", "Triple Product",
+                  "PC1 Variance", "PC2 Variance", "PC3 Variance"});
     std::vector<int> i1, i2, i3, value;
     std::vector<double> variance;
     long long P2 = 0, P3 = 0;
@@ -181,7 +184,9 @@ bool readDoubleProductFile(const std::string& path, std::vector<DoubleProduct>& 
                            std::vector<int>& pc1Variance) {
     matches.clear();
     QuietLibrary quiet;
-    InputFile in(path, "add double product from hdf5_file", "double-product file");
+    InputFile in(path, "add double product from hdf5_file", "double-product file",
+                 {"Double Product PC1 Index", "Double Product PC2 Index", "Double Product", "PC1 Variance",
+                  "PC2 Variance"});
     std::vector<int> j1, i2, value;
     std::vector<double> variance;
     if (!in.open() || !in.read("Double Product PC1 Index", {-1}, j1) || !in.read("Double Product PC2 Index", {-1}, i2) ||

@@ -18,6 +18,14 @@ namespace {
 
 using namespace stochastic_hdf5;
 
+// The datasets of a random-field file (the last two kept since they were
+// added: files written before lack them).
+const std::vector<std::string> randomFieldDatasets = {
+    "Random Variables",  "PC Coefficients", "PC",          "Random Field",     "PC Order",
+    "PC Dimension",      "Index to Global Dimension",      "Marginal Mean",    "Marginal Variance",
+    "Correlation",       "PC Variance",     "Marginal Distributions",          "KL Eigenvalues",
+    "Captured Variance"};
+
 long long extent(std::size_t n) { return static_cast<long long>(n); }
 
 std::vector<std::vector<double>> rows(const std::vector<double>& values, std::size_t n) {
@@ -118,7 +126,7 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who, "random-field file");
+        InputFile in(path, who, "random-field file", randomFieldDatasets);
         if (!in.open() || !in.read("Random Variables", {-1}, variables)) return -1;
         const long long n = extent(variables.size());
         if (!in.read("PC Coefficients", {n, -1}, coefficients, &dims)) return -1;
@@ -185,7 +193,7 @@ int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::stri
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who, "random-field file");
+        InputFile in(path, who, "random-field file", randomFieldDatasets);
         if (!in.open() || !in.read("PC", {-1, -1}, table, &dims) || !in.read("Random Field", {}, fieldTag)) return -1;
         const long long P = static_cast<long long>(dims[0]), d = static_cast<long long>(dims[1]);
         if (fieldTag[0] != tag) {
@@ -230,7 +238,7 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, in
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who, "random-field file");
+        InputFile in(path, who, "random-field file", randomFieldDatasets);
         if (!in.open() || !in.read("Random Field", {}, fieldTag)) return -1;
         if (fieldTag[0] != tag) {
             std::cerr << "Hermite_PC_Karhunen_Loeve_expansion_hdf5input() - Random field tag is not consistent between "

@@ -139,6 +139,16 @@ int DRMInputPattern::openAndRead(bool writable)
         return -1;
     }
 
+    // The file's structure read whole first: no two datasets in the same bytes.
+    std::string object;
+    if (const std::string why = hdf5_storage::firstUnreadableOf(
+            id_file, object, {"Elements", "DRM Nodes", "Is Boundary Node", "Time", "Accelerations", "Displacements",
+                              "DRM Forces"});
+        !why.empty()) {
+        error((object == "the root group" ? object : "\"" + object + "\"") + " of \"" + HDF5filename + "\" " + why);
+        clean_all_data();
+        return -1;
+    }
     if (!readElements()) {
         clean_all_data();
         return -1;
