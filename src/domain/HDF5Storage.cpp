@@ -1227,10 +1227,14 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
         return "";
     };
     // (An index of entries for the chunks stored goes through those up to
-    // an entry; an array of the grid's places, through the places.)
+    // an entry; an array of the grid's places, through the places. The
+    // library tells the places of the chunks of an extensible array, the
+    // index of a dataset of one unlimited extent, as if that extent were the
+    // last: they are looked up by place.)
     const bool dense = grid <= std::max<hsize_t>(4 * stored + 65536, hsize_t{1} << 24);
     const bool entries = index == H5D_CHUNK_IDX_BT2 || index == H5D_CHUNK_IDX_BTREE;
-    if ((entries ? stored : grid) * stored <= (hsize_t{1} << 21) || (!dense && entries && stored <= 4096)) {
+    if (index != H5D_CHUNK_IDX_EARRAY &&
+        ((entries ? stored : grid) * stored <= (hsize_t{1} << 21) || (!dense && entries && stored <= 4096))) {
         for (hsize_t n = 0; n < stored; ++n) {
             StoredChunk c;
             if (H5Dget_chunk_info(dataset, space, n, c.offset, &c.mask, &c.address, &c.size) < 0)
