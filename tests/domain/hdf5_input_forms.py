@@ -22,7 +22,25 @@ forms such a program may give it:
   passes by; two entries listing the same bytes) or a group's tree of links
   whose walk fails (in the files that are walked whole: a layer file that
   takes the motions, a case file); a combination refused leaves no
-  combined file and every input as it was.
+  combined file and every input as it was;
+- on every statement that reads an HDF5 file or writes into one (the
+  random-field and polynomial-chaos readers, the triple and double
+  products, the DRM motion and force loads, the inclined generator, the
+  inverse motion, combine): a user block of 512 or 1024 bytes before a file
+  whose last values end it, and before one of compressed chunks; every
+  number stored as a 64-bit float; shuffle and gzip; the n-bit filter and
+  lossless scale-offset; chunks stored with deflate skipped; the latest
+  format's index of a dataset whose last extent alone may grow (as this
+  program writes its results); a second name
+  of a dataset (a hard link): read as the plain file. Two datasets made to
+  share bytes (a contiguous block at another's values, chunk or object
+  header; a chunk at another dataset's chunk), a filter's parameter changed
+  (the shuffle's element size, deflate's level, scale-offset's value bytes,
+  n-bit's precision), a chunk that skipped deflate but not the shuffle in
+  half a chunk's bytes (in either format's index, and among many chunks), a
+  gzip chunk that expands to half a chunk, the oldest index's last entry at
+  the extent, a dataset of which only the first chunk was written: refused,
+  naming the file and the dataset.
 Needs h5py (Debian: python3-h5py).
 """
 import concurrent.futures
@@ -48,16 +66,67 @@ RF = ('add random field No 2 with Hermite polynomial chaos karhunen Loeve expans
       'bye;\n')
 RESULTS = ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
            "Model/Elements/Gauss_Outputs", "Model/Nodes/Support_Reactions"]
+# The polynomial-chaos reader of a random-field file (its basis alone),
+# seen through the double product it then writes.
+RF_BASIS = ('add random field No 2 with Hermite polynomial chaos hdf5_file = "rf.h5";\n'
+            'generate double product of Hermite polynomial chaos from random field (2, 2) hdf5_file = "basis.h5";\n'
+            'bye;\n')
+# The inverse motion (its search, which writes "DRM Forces" into the layer
+# file), and the DRM force load that replays the forces it found.
+INVERSE_SCRIPT = os.path.join(os.path.dirname(FIXTURES), "inverse_motion_takes_the_stage_settings.zuv")
+INVERSE_LAYER = "inverse_settings_drm_layer.h5"
+
+
+def inverse_scripts():
+    script = open(INVERSE_SCRIPT).read()
+    model = script[:script.index('new loading stage "inversion"')]
+    search = script[:script.index("// The replay")] + "bye;\n"
+    replay = model + script[script.index('new loading stage "replay"'):script.rindex("output support reactions")] + \
+        "bye;\n"
+    return search, replay
+
+
+SEARCH, REPLAY = inverse_scripts()
+
+
+def base_inverse(folder):
+    kinds.prepare_fixtures(folder, [INVERSE_LAYER, "inverse_settings_surface_target.txt",
+                                    "inverse_settings_target_motions.txt", "inverse_settings_target_nodes.txt"])
+
+
+def base_forces(folder):
+    """The layer file with the forces the inverse motion found in it."""
+    base_inverse(folder)
+    status, out = kinds.run(folder, SEARCH)
+    assert status == 0, out
+
+
 # kind: the file read, the script, the file whose numbers are compared (and
-# which of its datasets: None for all), the base folder, the dataset given
-# each form.
+# which of its datasets: None for all; no file: the status alone, the values
+# checked by the digests the file keeps), the base folder, the dataset given
+# each form. Every statement that reads an HDF5 file, or writes into one.
 KINDS = {
     "random_field": ("rf.h5", RF, "out.h5", None, kinds.base_random_field, "PC"),
+    "random_field_basis": ("rf.h5", RF_BASIS, "basis.h5", None, kinds.base_random_field, "PC"),
+    "triple_product": ("sparse.h5", 'add triple product No 5 from hdf5_file = "sparse.h5";\nbye;\n', None, None,
+                       kinds.base_products, "Triple Product"),
+    "double_product": ("double.h5", 'add double product No 6 from hdf5_file = "double.h5";\nbye;\n', None, None,
+                       kinds.base_products, "Double Product"),
     "drm": ("drm.h5", kinds.DRM_READ, "drm_column_shaking.h5.zuvoutput", RESULTS, kinds.base_drm, "Accelerations"),
+    "drm_forces": (INVERSE_LAYER, REPLAY, "inverse_column_replay.h5.zuvoutput", RESULTS, base_forces, "DRM Forces"),
     "inclined": ("layer.h5", kinds.INCLINED, "layer.h5", None, kinds.base_inclined, "Coordinates"),
+    "inverse": (INVERSE_LAYER, SEARCH, INVERSE_LAYER, None, base_inverse, "DRM Nodes"),
     "combine": ("cube_down.h5.zuvoutput", kinds.COMBINE, "combined.h5.zuvoutput", RESULTS, kinds.base_cases,
                 "Model/Nodes/Generalized_Displacements"),
 }
+# The kinds the forms of the first rounds were tried on (a form of FORMS
+# whose kinds are None is tried on these; the forms of the storage's
+# blocks, filters and user blocks on every kind).
+FIRST_KINDS = ["random_field", "drm", "inclined", "combine"]
+# Whether a rewrite keeps the digests of the datasets it writes in their own
+# type (the kinds whose runs give no file of numbers: the digest then tells
+# the values read from the values written).
+DIGESTS = False
 
 
 def contents(path):
@@ -71,12 +140,23 @@ def contents(path):
     return items
 
 
-def rewrite(path, form=None, target=None, libver="earliest", every=None):
-    """The file written anew by h5py (no attribute kept): each dataset as it
-    is, `target` written by `form(file, name, values)`, every numeric dataset
-    of more than one value by `every(file, name, values)` where given."""
+def rewrite(path, form=None, target=None, libver="earliest", every=None, userblock=0, values_last=False,
+            digests=None):
+    """The file written anew by h5py (no attribute kept but the digest, where
+    `digests` (or DIGESTS) asks and the values keep their type): each
+    dataset as it is, `target` written by `form(file, name, values)`, every
+    numeric dataset of more than one value by `every(file, name, values)`
+    where given; with a user block of `userblock` bytes. `values_last`: every
+    dataset made first and its values written after, in turn, so that the
+    last one's values end the file."""
     items = contents(path)
-    with h5py.File(path + ".new", "w", libver=libver) as f:
+    keep = DIGESTS if digests is None else digests
+    kept = {}
+    if keep:
+        with h5py.File(path, "r") as f:
+            kept = {n: (f[n].attrs["VESK digest"], f[n].dtype) for n, v, d in items if "VESK digest" in f[n].attrs}
+    later = []
+    with h5py.File(path + ".new", "w", libver=libver, userblock_size=userblock) as f:
         for name, values, dtype in items:
             if isinstance(values, numpy.ndarray) and values.dtype.kind == "O":
                 values = numpy.array([v if isinstance(v, bytes) else str(v).encode() for v in values.ravel()])
@@ -87,8 +167,15 @@ def rewrite(path, form=None, target=None, libver="earliest", every=None):
             elif every is not None and isinstance(values, numpy.ndarray) and values.size > 1 and \
                     values.dtype.kind in "iuf":
                 every(f, name, values)
+            elif values_last and isinstance(values, numpy.ndarray) and values.size > 0:
+                f.create_dataset(name, shape=values.shape, dtype=values.dtype)
+                later.append((name, values))
             else:
                 f.create_dataset(name, data=values)
+            if name in kept and name in f and f[name].dtype == kept[name][1]:
+                f[name].attrs["VESK digest"] = kept[name][0]
+        for name, values in later:
+            f[name][...] = values
     os.replace(path + ".new", path)
 
 
@@ -382,6 +469,259 @@ def reduced_precision(path, name):
     rewrite(path, form, name)
 
 
+# ---- the forms of the storage's blocks, filters and user blocks --------------
+
+def numeric_sets(path):
+    """(name, shape, dtype) of each numeric dataset of more than one value."""
+    return [(n, v.shape, d) for n, v, d in contents(path)
+            if isinstance(v, numpy.ndarray) and v.size > 1 and d.kind in "iuf"]
+
+
+def float64_copy(path, name):
+    """Every numeric dataset stored as 64-bit floats, integers too (as a
+    program that keeps every number a double writes them): the library
+    converts each to the type read."""
+    rewrite(path, every=lambda f, n, v: f.create_dataset(n, data=v.astype("<f8")), digests=False)
+
+
+def userblock_end(block):
+    """The file with a user block of `block` bytes, its datasets contiguous
+    and its last dataset's values ending the file (the last bytes of a file
+    are often metadata: a check that took the block off twice refused only a
+    file of values last)."""
+    def apply(path, name):
+        rewrite(path, userblock=block, values_last=True)
+        with h5py.File(path, "r") as f:
+            ends = [f[n].id.get_offset() + f[n].id.get_storage_size() for n, _, _ in contents(path)
+                    if f[n].id.get_offset() is not None]
+        assert max(ends) == os.path.getsize(path), "%s: its last values end at %d of %d bytes" % (
+            path, max(ends), os.path.getsize(path))
+    return apply
+
+
+def userblock_chunks(path, name):
+    """A user block of 1024 bytes before a file of the latest format, every
+    numeric dataset in compressed chunks (the library's addresses of chunks
+    and of contiguous blocks count from different origins)."""
+    rewrite(path, libver="latest", userblock=1024,
+            every=lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression="gzip"))
+
+
+def data_address(path, name):
+    """Where the dataset's values begin (its block, or its first chunk)."""
+    with h5py.File(path, "r") as f:
+        d = f[name].id
+        return d.get_offset() if f[name].chunks is None else d.get_chunk_info(0).byte_offset
+
+
+def set_contiguous_address(path, name, address):
+    """The address in the dataset's layout message (the oldest format's
+    contiguous layout: its address, then its size) set to `address`."""
+    with h5py.File(path, "r") as f:
+        old = f[name].id.get_offset()
+        size = f[name].id.get_storage_size()
+    data = bytearray(open(path, "rb").read())
+    at = data.find(struct.pack("<QQ", old, size), layout_address(path, name))
+    assert at >= 0, "the layout message of %s is not found" % name
+    data[at:at + 8] = struct.pack("<Q", address)
+    open(path, "wb").write(bytes(data))
+
+
+def other_set(path, name, chunked=False):
+    """Another numeric dataset of the file: the one whose values begin
+    first (of those in chunks, where `chunked`)."""
+    with h5py.File(path, "r") as f:
+        others = [(data_address(path, n), n) for n, _, _ in numeric_sets(path)
+                  if n != name and (f[n].chunks is not None) == chunked]
+    assert others, "%s has no other dataset" % path
+    return min(others)[1]
+
+
+def storage_size(path, name):
+    with h5py.File(path, "r") as f:
+        return f[name].id.get_storage_size()
+
+
+def overlap(onto):
+    """The dataset's values (contiguous) set at the address of another
+    dataset's values ("values"), of a chunk of another dataset ("chunk"),
+    or of another dataset's object header ("header"): both read the same
+    bytes. (Where the dataset's values from there would pass the end of the
+    file, the other's values are set at the dataset's instead.)"""
+    def chunked(which):
+        return lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression="gzip") \
+            if n == which else f.create_dataset(n, data=v)
+
+    def apply(path, name):
+        original = path + ".original"
+        shutil.copy(path, original)
+        if onto == "chunk":
+            other = [n for n, _, _ in numeric_sets(path) if n != name][0]
+            rewrite(path, every=chunked(other))
+        else:
+            rewrite(path)
+            other = other_set(path, name)
+        address = layout_address(path, other) if onto == "header" else data_address(path, other)
+        if address + storage_size(path, name) <= os.path.getsize(path) or onto == "header":
+            set_contiguous_address(path, name, address)
+        else:
+            if onto == "chunk":
+                shutil.copy(original, path)
+                rewrite(path, every=chunked(name))
+            set_contiguous_address(path, other, data_address(path, name))
+        os.remove(original)
+    return apply
+
+
+def chunk_overlap(path, name):
+    """Every numeric dataset in chunks of a quarter of its rows (the oldest
+    format, no filter), the entry of the dataset's second chunk in its index
+    given the address of another dataset's first chunk."""
+    rewrite(path, every=lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v)))
+    address = data_address(path, other_set(path, name, chunked=True))
+    data, entries, key = chunk_index_leaf(path, name)
+    second = entries + key + 8
+    struct.pack_into("<Q", data, second + key, address)
+    open(path, "wb").write(bytes(data))
+
+
+def hard_link(path, name):
+    """A second name of the dataset (a hard link, as valid HDF5 allows): one
+    object, not two in the same bytes."""
+    rewrite(path)
+    with h5py.File(path, "r+") as f:
+        f["Another name"] = f[name]
+
+
+def filter_parameter(filter_name, value, k=0, **options):
+    """The dataset in chunks through the filters of `options`, then the
+    parameter k of `filter_name` (its name's bytes lead to it in the
+    pipeline message: the name padded to 8 bytes, then the parameters) set
+    to `value(bytes of a value)`."""
+    def apply(path, name):
+        rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), **options), name)
+        with h5py.File(path, "r") as f:
+            width = f[name].dtype.itemsize
+        data = bytearray(open(path, "rb").read())
+        key = filter_name.encode() + b"\0"
+        at = data.find(key, layout_address(path, name))
+        assert at >= 0, "no %s filter in %s" % (filter_name, name)
+        first = at + (len(key) + 7) // 8 * 8 + 4 * k
+        data[first:first + 4] = struct.pack("<I", value(width))
+        open(path, "wb").write(bytes(data))
+    return apply
+
+
+def skipped_short_chunk(latest=False, each=None):
+    """Shuffle and gzip chunks (`each`: their extents, else a quarter of the
+    rows), the second written with a filter mask that skips deflate but not
+    the shuffle, in half a chunk's bytes: the shuffle keeps the size, and
+    the library would copy a whole chunk out of the half."""
+    def apply(path, name):
+        chunks = each or quarter_chunks
+        rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=chunks(v), shuffle=True, compression="gzip"),
+                name, libver="latest" if latest else "earliest")
+        with h5py.File(path, "r+") as f:
+            d = f[name]
+            offset = d.id.get_chunk_info(1).chunk_offset
+            half = d.dtype.itemsize * int(numpy.prod(d.chunks)) // 2
+            d.id.write_direct_chunk(offset, bytes(range(256)) * (half // 256) + bytes(range(half % 256)),
+                                    filter_mask=2)
+    return apply
+
+
+def skipped_whole_chunk(path, name):
+    """Shuffle and gzip chunks of one value each (many: the library is asked
+    for each by its place), every other written with its deflate skipped,
+    as the library itself stores a chunk deflate would make larger: valid."""
+    def form(f, n, v):
+        d = f.create_dataset(n, data=v, chunks=(1,) * v.ndim, shuffle=True, compression="gzip")
+        for i, index in enumerate(numpy.ndindex(*v.shape)):
+            if i % 2:
+                d.id.write_direct_chunk(index, numpy.ascontiguousarray(v[index]).tobytes(), filter_mask=2)
+    rewrite(path, form, name, libver="latest")
+
+
+def nbit_chunks(f, n, v, deflate=True):
+    """The dataset in chunks through the n-bit filter at its type's own
+    precision (and gzip)."""
+    creation = h5py.h5p.create(h5py.h5p.DATASET_CREATE)
+    creation.set_chunk(quarter_chunks(v))
+    creation.set_filter(h5py.h5z.FILTER_NBIT, 0, ())
+    if deflate:
+        creation.set_deflate(4)
+    raw = numpy.ascontiguousarray(v)
+    parent = f.require_group(os.path.dirname(n) or "/")
+    d = h5py.h5d.create(parent.id, os.path.basename(n).encode(), h5py.h5t.py_create(raw.dtype),
+                        h5py.h5s.create_simple(raw.shape), dcpl=creation)
+    d.write(h5py.h5s.ALL, h5py.h5s.ALL, raw)
+
+
+def nbit_full(path, name):
+    """Every numeric dataset through the n-bit filter at its type's full
+    precision (nothing to pack: stored as it is), then gzip: valid."""
+    rewrite(path, every=nbit_chunks)
+
+
+def scaleoffset_ints(path, name):
+    """Every integer dataset through the scale-offset filter, lossless (its
+    bits found by the library): valid."""
+    rewrite(path, every=lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), scaleoffset=0)
+            if v.dtype.kind in "iu" else f.create_dataset(n, data=v))
+
+
+def scaleoffset_size(path, name):
+    """The first integer dataset of the file through scale-offset, its
+    parameter of the value's bytes (the fifth) made twice the type's."""
+    ints = [n for n, _, d in numeric_sets(path) if d.kind in "iu"]
+    filter_parameter("scaleoffset", lambda width: 2 * width, k=4, scaleoffset=0)(path, ints[0])
+
+
+def nbit_precision(path, name):
+    """The n-bit filter's parameter of the value's precision (the seventh)
+    made 16 bits, where the type keeps all of its bits."""
+    rewrite(path, lambda f, n, v: nbit_chunks(f, n, v, deflate=False), name)
+    data = bytearray(open(path, "rb").read())
+    at = data.find(b"nbit\0", layout_address(path, name))
+    assert at >= 0, "no n-bit filter in %s" % name
+    data[at + 8 + 4 * 6:at + 8 + 4 * 7] = struct.pack("<I", 16)
+    open(path, "wb").write(bytes(data))
+
+
+def deflate_short(path, name):
+    """One gzip chunk whose stream expands to half a chunk's bytes."""
+    def form(f, n, v):
+        chunk = quarter_chunks(v)
+        d = f.create_dataset(n, data=v, chunks=chunk, compression="gzip")
+        half = numpy.ascontiguousarray(v[chunk[0]:2 * chunk[0]]).tobytes()[:d.dtype.itemsize *
+                                                                             int(numpy.prod(chunk)) // 2]
+        d.id.write_direct_chunk((chunk[0],) + (0,) * (v.ndim - 1), zlib.compress(half, 6), 0)
+    rewrite(path, form, name)
+
+
+def key_at_extent(path, name):
+    """The oldest index's last entry moved to the dataset's extent (the index
+    stays in order): a chunk off the grid."""
+    rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression="gzip"), name)
+    with h5py.File(path, "r") as f:
+        rows = f[name].shape[0]
+    data, entries, key = chunk_index_leaf(path, name)
+    count = struct.unpack("<H", data[entries - 18:entries - 16])[0]
+    last = entries + (count - 1) * (key + 8)
+    struct.pack_into("<Q", data, last + 8, rows)
+    open(path, "wb").write(bytes(data))
+
+
+def one_chunk_written(path, name):
+    """A chunked dataset of which only the first chunk was written, as a run
+    killed early leaves it."""
+    def form(f, n, v):
+        chunk = quarter_chunks(v)
+        d = f.create_dataset(n, shape=v.shape, dtype=v.dtype, chunks=chunk, maxshape=v.shape)
+        d[0:chunk[0]] = v[0:chunk[0]]
+    rewrite(path, form, name)
+
+
 # form: (how the file is changed, "same" or the words the refusal must hold
 # beside the file's name, the kinds it is tried on: None for all)
 FORMS = {
@@ -404,7 +744,7 @@ FORMS = {
     "external_link": (external_link, "link to an object of another file", ["combine"]),
     "rows_beyond_stored": (rows_beyond_stored, "more than the file holds", ["combine"]),
     "sparse_dataset": (sparse_dataset, "same", ["combine"]),
-    "name_heap_byte": (name_heap_byte, "KL Eigenvalues", ["random_field"]),
+    "name_heap_byte": (name_heap_byte, "KL Eigenvalues|the links of its groups", ["random_field"]),
     "no_drm_nodes": (no_nodes, "no node|other lengths", ["inclined"]),
     "chunk_not_written": (chunk_not_written, "never written in full", None),
     "chunk_key_value_offset": (indexed_form(key_value_offset), "bytes into a value", None),
@@ -416,7 +756,43 @@ FORMS = {
     # Refused for the bits the values keep, not as damage.
     "reduced_precision_case": (reduced_precision, r"^(?![\s\S]*damaged)[\s\S]*keeps its floating-point numbers to "
                                r"24 bits \(8 of exponent, 15 of mantissa\) in 4 bytes, fewer bits", ["combine"]),
+    # The storage's blocks, filters and user blocks, on every kind.
+    "float64_copy": (float64_copy, "same", [k for k in KINDS if k != "combine"]),
+    "shuffle_gzip": (plain(chunks=True, shuffle=True, compression="gzip"), "same", list(KINDS)),
+    "latest_last_extent_unlimited": (lambda p, n: rewrite(p, libver="latest", every=lambda f, m, v: f.create_dataset(
+        m, data=v, chunks=quarter_chunks(v), maxshape=v.shape[:-1] + (None,), compression="gzip")), "same",
+        list(KINDS)),
+    "userblock_512_values_last": (userblock_end(512), "same", list(KINDS)),
+    "userblock_1024_values_last": (userblock_end(1024), "same", list(KINDS)),
+    "userblock_latest_chunks": (userblock_chunks, "same", list(KINDS)),
+    "hard_link": (hard_link, "same", [k for k in KINDS if k != "combine"]),
+    "overlap_values": (overlap("values"), "in bytes of the file that hold the values of", list(KINDS)),
+    "overlap_header": (overlap("header"), "in bytes of the file that hold the object header of", list(KINDS)),
+    "overlap_chunk": (overlap("chunk"), "in bytes of the file that hold the values of", list(KINDS)),
+    "chunk_overlap": (chunk_overlap, "in bytes of the file that hold the values of", list(KINDS)),
+    "shuffle_element_size": (filter_parameter("shuffle", lambda width: width + 1, shuffle=True, compression="gzip"),
+                             "shuffle filter for values of", list(KINDS)),
+    "deflate_level": (filter_parameter("deflate", lambda width: 10, compression="gzip"),
+                      "deflate filter at level 10", list(KINDS)),
+    "nbit_full": (nbit_full, "same", list(KINDS)),
+    "nbit_precision": (nbit_precision, "n-bit filter with parameters for other values", list(KINDS)),
+    "scaleoffset_ints": (scaleoffset_ints, "same", list(KINDS)),
+    "scaleoffset_size": (scaleoffset_size, "scale-offset filter with parameters for other values", list(KINDS)),
+    "skipped_short_chunk": (skipped_short_chunk(), "through the filters it was stored with \\(shuffle\\) takes",
+                            list(KINDS)),
+    "skipped_short_chunk_latest": (skipped_short_chunk(latest=True),
+                                   "through the filters it was stored with \\(shuffle\\) takes", list(KINDS)),
+    "skipped_short_chunk_many": (skipped_short_chunk(latest=True, each=lambda v: (1,) * v.ndim),
+                                 "through the filters it was stored with \\(shuffle\\) takes", ["drm"]),
+    "skipped_whole_chunks": (skipped_whole_chunk, "same", list(KINDS)),
+    # Behaviours a change of one bound let through.
+    "deflate_short": (deflate_short, "expands to", list(KINDS)),
+    "chunk_key_at_extent": (key_at_extent, "off the grid", list(KINDS)),
+    "one_chunk_written": (one_chunk_written, "never written in full|stores 1 of", list(KINDS)),
 }
+# Forms whose refusal names another dataset than the kind's (a filter of the
+# first dataset of integers), or the file's root group.
+OTHER_DATASET = ("filter_not_built_in", "name_heap_byte", "no_drm_nodes", "group_index_sibling", "scaleoffset_size")
 
 
 def run(folder, script):
@@ -426,10 +802,12 @@ def run(folder, script):
 def base_folder(kind):
     """The kind's files as h5py writes them plainly, and the numbers vesk
     reads from them."""
+    global DIGESTS
     name, script, observed, which, make, _ = KINDS[kind]
     folder = os.path.join(WORK, kind, "base")
     make(folder)
     shutil.copy(os.path.join(folder, name), os.path.join(folder, name + ".vesk"))  # as vesk wrote it
+    DIGESTS = observed is None
     rewrite(os.path.join(folder, name))
     if kind == "combine":
         rewrite(os.path.join(folder, "cube_side.h5.zuvoutput"))
@@ -437,12 +815,27 @@ def base_folder(kind):
     shutil.copytree(folder, run_folder)
     status, out = run(run_folder, script)
     assert status == 0, "%s: the plain file does not read\n%s" % (kind, out)
-    return numbers(os.path.join(run_folder, observed), which)
+    return numbers(os.path.join(run_folder, observed), which) if observed is not None else {}
 
 
 def numbers(path, which):
+    """The numeric datasets of a file (of `which`, where given), by every
+    name they have but the one hard_link gives."""
     with h5py.File(path, "r") as f:
-        names = which if which is not None else [n for n, v, d in contents(path) if d.kind in "iuf"]
+        names = which
+        if names is None:
+            names = []
+
+            def visit(group, prefix):
+                for key in group:
+                    if isinstance(group.get(key, getlink=True), h5py.ExternalLink):
+                        continue
+                    item = group.get(key)
+                    if isinstance(item, h5py.Group):
+                        visit(item, prefix + key + "/")
+                    elif isinstance(item, h5py.Dataset) and item.dtype.kind in "iuf" and key != "Another name":
+                        names.append(prefix + key)
+            visit(f, "")
         return {n: f[n][()] for n in names if n in f}
 
 
@@ -459,14 +852,22 @@ def differences(expected, found):
 def prepare(kind, form):
     """The kind's folder with the form given to its file; the bytes of the
     inputs a combination must leave as they were."""
+    global DIGESTS
     name, _, observed, _, _, target = KINDS[kind]
     folder = os.path.join(WORK, kind, form)
     shutil.rmtree(folder, ignore_errors=True)
     shutil.copytree(os.path.join(WORK, kind, "base"), folder)
+    DIGESTS = observed is None
     FORMS[form][0](os.path.join(folder, name), target)
     return {f: open(os.path.join(folder, f), "rb").read() for f in os.listdir(folder)
             if os.path.isfile(os.path.join(folder, f)) and f.endswith((".zuvoutput", "source.h5", "raw.bin"))
             and f != observed}
+
+
+def errors(out):
+    """The error lines of a run's output (a line of the inverse motion's
+    search tells its "Displacement Error")."""
+    return re.findall(r"^.*(?:Error:|ERROR).*$", out, re.MULTILINE)
 
 
 def judge(kind, form, expected, inputs, status, out):
@@ -481,7 +882,7 @@ def judge(kind, form, expected, inputs, status, out):
         # the round-off of single precision, in a file of no lossy filter
         # (the lossless ones kept: written by vesk, read here by the
         # library's own filters).
-        if status != 0 or "rror" in out:
+        if status != 0 or errors(out):
             return said + "status %s where the files are valid\n%s" % (status, "\n".join(out.splitlines()[-8:]))
         with h5py.File(os.path.join(folder, "cube_down.h5.zuvoutput"), "r") as a, \
                 h5py.File(os.path.join(folder, "cube_side.h5.zuvoutput"), "r") as b, \
@@ -496,15 +897,14 @@ def judge(kind, form, expected, inputs, status, out):
                     return said + "%s is not the sum of the case files as they read" % dataset
         return None
     if answer == "same":
-        if status != 0 or "rror" in out:
+        if status != 0 or errors(out):
             return said + "status %s where the file is valid\n%s" % (status, "\n".join(out.splitlines()[-8:]))
-        why = differences(expected, numbers(os.path.join(folder, observed), which))
+        why = differences(expected, numbers(os.path.join(folder, observed), which)) if observed else ""
         return said + why if why else None
     if status != 1 or name not in out or not re.search(answer, out):
         return said + "status %s, where a refusal naming %s (%s) is due\n%s" % (
             status, name, answer, "\n".join(out.splitlines()[-8:]))
-    if target.split("/")[-1] not in out and form not in ("filter_not_built_in", "name_heap_byte", "no_drm_nodes",
-                                                                       "group_index_sibling"):
+    if target.split("/")[-1] not in out and form not in OTHER_DATASET:
         return said + "the refusal does not name the dataset %s\n%s" % (target, out)
     if kind == "combine":
         if os.path.exists(os.path.join(folder, observed)):
@@ -673,7 +1073,7 @@ def written_files():
 
 
 def main():
-    wanted = ONLY or ["%s:%s" % (k, f) for k in KINDS for f in FORMS if FORMS[f][2] is None or k in FORMS[f][2]]
+    wanted = ONLY or ["%s:%s" % (k, f) for k in KINDS for f in FORMS if k in (FORMS[f][2] or FIRST_KINDS)]
     shutil.rmtree(WORK, ignore_errors=True)
     expected = {}
     for kind in sorted({w.split(":")[0] for w in wanted}):
