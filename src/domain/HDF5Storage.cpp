@@ -88,7 +88,6 @@ public:
     // as the file's own do in this library, and from the first byte in
     // others. Each is made an address from the base here: every check and
     // read of this file takes those.
-    hsize_t userBlock() const { return base; }
     // The address from the base of a block the library places at `offset`
     // from the file's first byte; false for one inside the user block.
     bool fromStart(haddr_t offset, hsize_t& address) const {
@@ -111,14 +110,23 @@ public:
 
     bool read(hsize_t address, std::size_t bytes, unsigned char* out) const {
         if (!readable() || !inside(address, bytes)) return false;
-        std::size_t done = 0;
-        while (done < bytes) {
-            const ssize_t got =
-                ::pread(descriptor, out + done, bytes - done, static_cast<off_t>(base + address + done));
-            if (got <= 0) return false;
-            done += static_cast<std::size_t>(got);
+        // A small read goes through a page of the file kept here: a header,
+        // the nodes and the heap of a group lie close together.
+        if (bytes <= pageBytes / 4) {
+            if (page.empty() || address < pageAt || address + bytes > pageAt + pageHeld) {
+                page.resize(pageBytes);
+                pageAt = address;
+                pageHeld = 0;
+                const hsize_t end = size == std::numeric_limits<hsize_t>::max() || size < base ? address + pageBytes
+                                                                                               : size - base;
+                const std::size_t want = static_cast<std::size_t>(std::min<hsize_t>(pageBytes, end - address));
+                if (!readRaw(address, want, page.data())) return false;
+                pageHeld = want;
+            }
+            std::memcpy(out, page.data() + (address - pageAt), bytes);
+            return true;
         }
-        return true;
+        return readRaw(address, bytes, out);
     }
 
     unsigned addressBytes = 0, lengthBytes = 0;
@@ -177,9 +185,24 @@ private:
         return error ? std::numeric_limits<hsize_t>::max() : static_cast<hsize_t>(bytes);
     }
 
+    bool readRaw(hsize_t address, std::size_t bytes, unsigned char* out) const {
+        std::size_t done = 0;
+        while (done < bytes) {
+            const ssize_t got =
+                ::pread(descriptor, out + done, bytes - done, static_cast<off_t>(base + address + done));
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
     int descriptor = -1;
     hsize_t base = 0;
     hsize_t size = std::numeric_limits<hsize_t>::max();
+    static constexpr std::size_t pageBytes = 4096;
+    mutable std::vector<unsigned char> page;
+    mutable hsize_t pageAt = 0;
+    mutable std::size_t pageHeld = 0;
 };
 
 std::uint64_t littleEndian(const unsigned char* bytes, unsigned count) {
@@ -265,6 +288,25 @@ bool readHeader(const FileBytes& file, hsize_t header, std::vector<Block>* block
 
 // ---- where the file keeps what a walk meets --------------------------------------
 
+// The path of the object whose header is at `header` (the first name a
+// walk of the file's objects meets), for a message; "" where none is met.
+std::string pathOf(hid_t file, haddr_t header) {
+    struct Search {
+        haddr_t header;
+        std::string path;
+    } search{header, ""};
+    H5Ovisit2(
+        file, H5_INDEX_NAME, H5_ITER_NATIVE,
+        [](hid_t, const char* name, const H5O_info_t* info, void* data) -> herr_t {
+            Search& search = *static_cast<Search*>(data);
+            if (info->addr != search.header) return 0;
+            search.path = std::string(name) == "." ? "/" : name;
+            return 1;
+        },
+        &search, H5O_INFO_BASIC);
+    return search.path;
+}
+
 // The blocks of a file that its objects take, as a walk of every object
 // meets them: each dataset's values (its contiguous block, or its chunks),
 // each object's header, the nodes of a chunk index, the index and the heap
@@ -272,37 +314,57 @@ bool readHeader(const FileBytes& file, hsize_t header, std::vector<Block>* block
 // library wrote: a dataset whose address was changed to another's reads
 // that one's values, and a write into either changes both. (The blocks are
 // taken at the bytes each structure holds, not the room the library gave
-// it: a file is never refused for room it kept spare.)
+// it: a file is never refused for room it kept spare.) An object is known
+// by the address of its header, and named only in a message: the map takes
+// a few tens of bytes for each object, and for each run of a dataset's
+// chunks that lie one after the other.
 class StorageMap {
 public:
-    enum class Held : unsigned char { values, header, chunkIndex, linkIndex, linkNames, superblock };
+    enum class Held : unsigned char { values, header, chunkIndex, linkIndex, linkNames, superblock, metadata };
 
-    // The blocks added from here on are the object's at `name` (its path
-    // from the root, "/" for the root group).
-    void object(std::string name) { owners.push_back(std::move(name)); }
+    // The blocks added from here on are those of the object whose header is
+    // at `header`.
+    void object(haddr_t header) { owners.push_back(header); }
     void add(hsize_t address, hsize_t bytes, Held what) {
-        if (owners.empty() || bytes == 0 || address > mostBytes || bytes > mostBytes) return;
+        if (owners.empty() || address > mostBytes || bytes > mostBytes) return;
         const auto owner = static_cast<std::uint32_t>(owners.size() - 1);
-        // (The chunks of a dataset lie one after the other, mostly.)
-        if (!extents.empty()) {
-            Extent& last = extents.back();
-            if (last.owner == owner && last.what == what && last.address + last.bytes == address) {
-                last.bytes += bytes;
-                return;
+        const auto kind = static_cast<std::uint32_t>(what);
+        while (bytes > 0) {
+            // (The chunks of a dataset lie one after the other, mostly, and
+            // the structures of a group beside its header.)
+            const std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
+            if (!extents.empty()) {
+                Extent& last = extents.back();
+                const bool values = kind == valuesKind || last.what == valuesKind;
+                if (last.owner == owner && last.address + last.bytes == address && (last.what == kind || !values) &&
+                    bytes <= most - last.bytes) {
+                    last.bytes += static_cast<std::uint32_t>(bytes);
+                    if (last.what != kind) last.what = static_cast<std::uint32_t>(Held::metadata);
+                    return;
+                }
             }
+            const auto piece = static_cast<std::uint32_t>(std::min<hsize_t>(bytes, most));
+            extents.push_back({address, piece, owner, kind});
+            address += piece;
+            bytes -= piece;
         }
-        extents.push_back({address, bytes, owner, what});
     }
+
+    // The K of the file's group B-trees (their nodes hold 2K entries, their
+    // nodes of symbols 2K symbols), where its superblock tells them: the
+    // room each node takes; 0 where it does not (each node then takes the
+    // bytes it holds).
+    unsigned groupInternalK = 0, groupLeafK = 0;
     // "" where no two blocks share bytes, else why (the object of one of
-    // them in `name`).
-    std::string overlap(std::string& name) {
+    // them in `name`, a path of the file `file`).
+    std::string overlap(hid_t file, std::string& name) {
         std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
             return a.address != b.address ? a.address < b.address : a.bytes < b.bytes;
         });
         std::size_t reach = 0;  // of the blocks so far, the one that reaches furthest
         for (std::size_t k = 1; k < extents.size(); ++k) {
             const Extent& held = extents[reach];
-            if (extents[k].address < held.address + held.bytes) return shared(extents[k], held, name);
+            if (extents[k].address < held.address + held.bytes) return shared(file, extents[k], held, name);
             if (extents[k].address + extents[k].bytes > held.address + held.bytes) reach = k;
         }
         return "";
@@ -315,44 +377,55 @@ public:
     bool unread = false;
 
 private:
+    // (Sixteen bytes a block.)
     struct Extent {
-        hsize_t address, bytes;
-        std::uint32_t owner;
-        Held what;
+        hsize_t address;
+        std::uint32_t bytes;
+        std::uint32_t owner : 28;
+        std::uint32_t what : 4;
     };
+    static constexpr std::uint32_t valuesKind = static_cast<std::uint32_t>(Held::values);
+    static Held kindOf(const Extent& e) { return static_cast<Held>(e.what); }
 
-    std::string shared(const Extent& one, const Extent& two, std::string& name) const {
+    std::string shared(hid_t file, const Extent& one, const Extent& two, std::string& name) const {
         // Told of the block of values where one is, of the object met last
         // where both are or neither is.
-        const bool swap = two.what == Held::superblock ? false
-                          : one.what == Held::superblock ? true
-                          : (one.what == Held::values) != (two.what == Held::values) ? two.what == Held::values
-                                                                                      : two.owner > one.owner;
+        const Held first = kindOf(one), second = kindOf(two);
+        const bool swap = second == Held::superblock ? false
+                          : first == Held::superblock ? true
+                          : (first == Held::values) != (second == Held::values) ? second == Held::values
+                                                                                 : two.owner > one.owner;
         const Extent& subject = swap ? two : one;
         const Extent& object = swap ? one : two;
-        name = owners[subject.owner];
-        static const char* const keeps[] = {"stores its values", "keeps its object header", "keeps its chunk index",
-                                            "keeps the index of its links", "keeps the heap of its link names", ""};
-        static const char* const held[] = {"values", "object header", "chunk index", "index of links",
-                                           "heap of link names", "superblock"};
+        name = pathOf(file, owners[subject.owner]);
+        if (name.empty()) name = "/";
+        static const char* const keeps[] = {"stores its values",
+                                            "keeps its object header",
+                                            "keeps its chunk index",
+                                            "keeps the index of its links",
+                                            "keeps the heap of its link names",
+                                            "",
+                                            "keeps its object header and the structures beside it"};
+        static const char* const held[] = {"values",           "object header", "chunk index",
+                                           "index of links",   "heap of link names", "superblock",
+                                           "object header and the structures beside it"};
         const bool own = subject.owner == object.owner;
         std::string other;
-        if (object.what == Held::superblock)
+        if (kindOf(object) == Held::superblock) {
             other = "the file's superblock";
-        else if (own)
-            other = object.what == Held::values ? std::string("other values of its own")
-                                                : "its own " + std::string(held[static_cast<int>(object.what)]);
-        else
-            other = "the " + std::string(held[static_cast<int>(object.what)]) + " of " + objectName(object.owner);
-        return damaged(std::string(keeps[static_cast<int>(subject.what)]) + " in bytes of the file that hold " + other +
-                       " too");
-    }
-    std::string objectName(std::uint32_t owner) const {
-        return owners[owner] == "/" ? std::string("the root group") : "\"" + owners[owner] + "\"";
+        } else if (own) {
+            other = kindOf(object) == Held::values ? std::string("other values of its own")
+                                                   : "its own " + std::string(held[object.what]);
+        } else {
+            const std::string path = pathOf(file, owners[object.owner]);
+            other = "the " + std::string(held[object.what]) + " of " +
+                    (path == "/" ? std::string("the root group") : "\"" + path + "\"");
+        }
+        return damaged(std::string(keeps[subject.what]) + " in bytes of the file that hold " + other + " too");
     }
 
     std::vector<Extent> extents;
-    std::vector<std::string> owners;
+    std::vector<haddr_t> owners;  // the header of each object met
 };
 
 // The map a walk of the file fills, on this thread, while it lives.
@@ -366,17 +439,25 @@ StorageMap* mapFor(hid_t dataset) {
     return collecting;
 }
 
+// A block of an object, and what it holds.
+struct HeldBlock {
+    Block block;
+    StorageMap::Held what;
+};
+
 // The blocks of a group of the oldest format, which a symbol-table message
 // names (its B-tree of links, at `tree`, and its heap of link names, at
-// `heap`), added to `map` as far as they read: the nodes of the tree, the
-// nodes of symbols they lead to, the heap's header and data. (What does not
-// read is left to the library's walk of the group.)
-void addGroupBlocks(const FileBytes& file, hsize_t tree, hsize_t heap, StorageMap& map) {
+// `heap`), added to `blocks` as far as they read: the nodes of the tree
+// (each taking the room of 2K entries where `map` knows the K), the nodes
+// of symbols they lead to, the heap's header and data. (What does not read
+// is left to the library's walk of the group.)
+void addGroupBlocks(const FileBytes& file, hsize_t tree, hsize_t heap, const StorageMap& map,
+                    std::vector<HeldBlock>& blocks) {
     const unsigned a = file.addressBytes, l = file.lengthBytes;
     unsigned char head[8 + 3 * 8] = {};
     if (file.read(heap, 8 + 2 * l + a, head) && std::memcmp(head, "HEAP", 4) == 0 && head[4] == 0) {
-        map.add(heap, 8 + 2 * l + a, StorageMap::Held::linkNames);
-        map.add(littleEndian(head + 8 + 2 * l, a), littleEndian(head + 8, l), StorageMap::Held::linkNames);
+        blocks.push_back({{heap, 8 + 2 * l + a}, StorageMap::Held::linkNames});
+        blocks.push_back({{littleEndian(head + 8 + 2 * l, a), littleEndian(head + 8, l)}, StorageMap::Held::linkNames});
     }
     // The tree's nodes, each level below the one above (a damaged tree whose
     // nodes lead to each other more than once is walked within a bound).
@@ -391,7 +472,9 @@ void addGroupBlocks(const FileBytes& file, hsize_t tree, hsize_t heap, StorageMa
         const std::size_t bytes = (entries + 1) * l + entries * a;
         std::vector<unsigned char> body(bytes);
         if (!file.read(address + 8 + 2 * a, bytes, body.data())) return;
-        map.add(address, 8 + 2 * a + bytes, StorageMap::Held::linkIndex);
+        const std::size_t k = map.groupInternalK;
+        const std::size_t room = k > 0 && 2 * k >= entries ? (2 * k + 1) * l + 2 * k * a : bytes;
+        blocks.push_back({{address, 8 + 2 * a + room}, StorageMap::Held::linkIndex});
         for (std::size_t e = 0; e < entries; ++e) {
             const unsigned char* child = &body[l + e * (l + a)];
             if (undefinedAddress(child, a)) continue;
@@ -401,21 +484,25 @@ void addGroupBlocks(const FileBytes& file, hsize_t tree, hsize_t heap, StorageMa
                 continue;
             }
             unsigned char symbols[8] = {};
-            if (file.read(at, 8, symbols) && std::memcmp(symbols, "SNOD", 4) == 0 && symbols[4] == 1)
-                map.add(at, 8 + littleEndian(symbols + 6, 2) * (l + a + 24), StorageMap::Held::linkIndex);
+            if (!file.read(at, 8, symbols) || std::memcmp(symbols, "SNOD", 4) != 0 || symbols[4] != 1) continue;
+            const hsize_t held = littleEndian(symbols + 6, 2);
+            const hsize_t leaf = map.groupLeafK > 0 && 2 * hsize_t{map.groupLeafK} >= held ? 2 * map.groupLeafK : held;
+            blocks.push_back({{at, 8 + leaf * (l + a + 24)}, StorageMap::Held::linkIndex});
         }
     };
     node(tree, -1);
 }
 
 // The blocks of the object whose header is at `header`: the header's own,
-// and a group's of the oldest format (its index and heap of link names).
+// and a group's of the oldest format (its index and heap of link names),
+// added to `map` in the order they lie in the file (one block of those
+// that follow each other).
 void addObjectBlocks(const FileBytes& file, hsize_t header, StorageMap& map) {
-    std::vector<Block> blocks;
+    std::vector<Block> own;
     hsize_t tree = 0, heap = 0;
     bool table = false;
     const unsigned a = file.addressBytes;
-    readHeader(file, header, &blocks, [&](unsigned type, const unsigned char* body, std::size_t bytes) {
+    readHeader(file, header, &own, [&](unsigned type, const unsigned char* body, std::size_t bytes) {
         if (type == 0x11 && bytes >= 2u * a && !undefinedAddress(body, a) && !undefinedAddress(body + a, a)) {
             tree = littleEndian(body, a);
             heap = littleEndian(body + a, a);
@@ -423,19 +510,27 @@ void addObjectBlocks(const FileBytes& file, hsize_t header, StorageMap& map) {
         }
         return true;
     });
-    for (const Block& block : blocks) map.add(block.address, block.bytes, StorageMap::Held::header);
-    if (table) addGroupBlocks(file, tree, heap, map);
+    std::vector<HeldBlock> blocks;
+    for (const Block& block : own) blocks.push_back({block, StorageMap::Held::header});
+    if (table) addGroupBlocks(file, tree, heap, map, blocks);
+    std::sort(blocks.begin(), blocks.end(),
+              [](const HeldBlock& x, const HeldBlock& y) { return x.block.address < y.block.address; });
+    for (const HeldBlock& b : blocks) map.add(b.block.address, b.block.bytes, b.what);
 }
 
-// The superblock's bytes, at the file's base: its version tells its fields.
+// The superblock's bytes, at the file's base: its version tells its fields
+// (the oldest give the K of the group B-trees).
 void addSuperblock(const FileBytes& file, StorageMap& map) {
-    unsigned char head[9] = {};
+    unsigned char head[20] = {};
     if (!file.read(0, sizeof head, head) || std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) != 0) return;
     const hsize_t a = file.addressBytes, l = file.lengthBytes;
-    if (head[8] == 0 || head[8] == 1)
+    if (head[8] == 0 || head[8] == 1) {
         map.add(0, 24 + (head[8] == 1 ? 4 : 0) + 4 * a + (l + a + 24), StorageMap::Held::superblock);
-    else if (head[8] == 2 || head[8] == 3)
+        map.groupLeafK = static_cast<unsigned>(littleEndian(head + 16, 2));
+        map.groupInternalK = static_cast<unsigned>(littleEndian(head + 18, 2));
+    } else if (head[8] == 2 || head[8] == 3) {
         map.add(0, 12 + 4 * a + 4, StorageMap::Held::superblock);
+    }
 }
 
 // ---- types ----------------------------------------------------------------
@@ -1618,7 +1713,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
     H5O_info_t root{};
     walk.why = H5Oget_info2(file, &root, H5O_INFO_ALL) >= 0 ? attributesThrough(file) : std::string(indexDamage);
     if (!walk.why.empty()) walk.name = "/";
-    map.object("/");
+    map.object(root.addr);
     if (walk.why.empty() && bytes.readable()) {
         addSuperblock(bytes, map);
         addObjectBlocks(bytes, root.addr, map);
@@ -1670,7 +1765,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
             // handed each of its names.)
             const bool first = info.rc <= 1 || walk.named.insert(info.addr).second;
             if (first) {
-                walk.map->object(name);
+                walk.map->object(info.addr);
                 if (walk.bytes->readable()) addObjectBlocks(*walk.bytes, info.addr, *walk.map);
             }
             if (H5Iget_type(object) == H5I_DATASET) {
@@ -1702,7 +1797,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
         walk.name = slash == std::string::npos || slash == 0 ? "/" : walk.name.substr(0, slash);
     }
     // No two objects in the same bytes of the file.
-    if (walk.why.empty()) walk.why = map.overlap(walk.name);
+    if (walk.why.empty()) walk.why = map.overlap(file, walk.name);
     if (walk.why.empty()) return "";
     name = walk.name;
     return walk.why;
