@@ -717,10 +717,12 @@ std::string parameterFault(const std::vector<Filter>& filters, hid_t type, hsize
                 if (!number) return told("over values that are not numbers, which it does not store");
                 const bool integer = kind == H5T_INTEGER;
                 const bool sign = integer && H5Tget_sign(type) == H5T_SGN_2;
+                // (The library takes any of its scale types for either
+                // class: h5repack writes floats of the integers' type.)
+                const bool scale = at(0) == H5Z_SO_INT || at(0) == H5Z_SO_FLOAT_DSCALE || at(0) == H5Z_SO_FLOAT_ESCALE;
                 const bool fits = f.count >= 8 && at(2) == chunkValues && at(3) == (integer ? 0u : 1u) &&
                                   at(4) == size && at(6) == order && (!integer || at(5) == (sign ? 1u : 0u)) &&
-                                  (integer ? at(0) == H5Z_SO_INT && at(1) <= 8 * size
-                                           : at(0) == H5Z_SO_FLOAT_DSCALE || at(0) == H5Z_SO_FLOAT_ESCALE);
+                                  scale && (!integer || at(0) != H5Z_SO_INT || at(1) <= 8 * size);
                 if (!fits)
                     return told("with parameters for other values than its chunks of " + values + " (" +
                                 (integer ? std::string(sign ? "signed" : "unsigned") + " integers"

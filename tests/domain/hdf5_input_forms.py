@@ -670,6 +670,16 @@ def scaleoffset_ints(path, name):
             if v.dtype.kind in "iu" else f.create_dataset(n, data=v))
 
 
+def repacked(*filters):
+    """The file as h5repack writes it through `filters` (its -f options)."""
+    def apply(path, name):
+        rewrite(path)
+        options = [word for f in filters for word in ("-f", f)]
+        subprocess.run(["h5repack"] + options + [path, path + ".packed"], check=True, capture_output=True)
+        os.replace(path + ".packed", path)
+    return apply
+
+
 def scaleoffset_size(path, name):
     """The first integer dataset of the file through scale-offset, its
     parameter of the value's bytes (the fifth) made twice the type's."""
@@ -777,6 +787,11 @@ FORMS = {
     "nbit_full": (nbit_full, "same", list(KINDS)),
     "nbit_precision": (nbit_precision, "n-bit filter with parameters for other values", list(KINDS)),
     "scaleoffset_ints": (scaleoffset_ints, "same", list(KINDS)),
+    # (h5repack gives floats the integers' scale type: the library stores
+    # them whole.)
+    "h5repack_scaleoffset_integers": (repacked("SOFF=0,IN"), "same", list(KINDS)),
+    "h5repack_szip": (repacked("SZIP=8,NN"), "same", list(KINDS)),
+    "h5repack_nbit_shuffle_gzip": (repacked("NBIT", "SHUF", "GZIP=5"), "same", list(KINDS)),
     "scaleoffset_size": (scaleoffset_size, "scale-offset filter with parameters for other values", list(KINDS)),
     "skipped_short_chunk": (skipped_short_chunk(), "through the filters it was stored with \\(shuffle\\) takes",
                             list(KINDS)),
