@@ -24,6 +24,7 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/TiedDofs.h"
+#include "domain/patterns/DRMLayerCheck.h"
 #include "domain/patterns/ImposedMotionSP.h"
 #include "domain/HDF5Digest.h"
 #include "domain/GuardedFileDriver.h"
@@ -754,6 +755,11 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
             return drmNodesFailure(hdf5_file, reading.reason());
     }
     if (!file.reset()) return drmNodesFailure(hdf5_file);
+    if (const std::string repeated = drmRepeatedTag(tags, "node"); !repeated.empty()) {
+        std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file << " " << repeated
+                  << ": each DRM node is listed once; nothing is computed.\n";
+        return -1;
+    }
 
     numDRMNodes = static_cast<int>(tags.size());
     DRMNodes = std::move(tags);

@@ -196,6 +196,11 @@ bool DRMInputPattern::readElements()
         return false;
     }
     Nelements = static_cast<int>(tags.size());
+    if (const std::string repeated = drmRepeatedTag(tags, "element"); !repeated.empty()) {
+        error("\"Elements\" of \"" + HDF5filename + "\" " + repeated +
+              ": each DRM element is listed once (listed twice, its forces would be added twice)");
+        return false;
+    }
 
     Domain* domain = getDomain();
     std::vector<int> missing;
@@ -268,6 +273,12 @@ bool DRMInputPattern::readNodes()
         }
     }
 
+    if (const std::string repeated = drmRepeatedTag(tags, "node"); !repeated.empty()) {
+        error("\"DRM Nodes\" of \"" + HDF5filename + "\" " + repeated +
+              ": each DRM node is listed once, with its own rows of the file's motions or forces");
+        return false;
+    }
+
     Domain* domain = getDomain();
     std::vector<int> missing;
     for (int i = 0; i < NDRM_points; ++i) {
@@ -293,8 +304,6 @@ bool DRMInputPattern::readNodes()
 
     for (int i = 0; i < NDRM_points; ++i) {
         const int tag = tags[i];
-        if (nodetag2index.count(tag) != 0)
-            continue;  // the first listing of a tag counts
         if (marksNodes)
             domain->getNode(tag)->setDRMNodeStatus(true);
         nodetag2row[tag] = i;

@@ -282,3 +282,31 @@ DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::
     sides.warning = s.str();
     return sides;
 }
+
+std::string drmRepeatedTag(const std::vector<int>& tags, const char* kind)
+{
+    // The entry at which each tag is first listed, and the first entry that
+    // lists a tag again.
+    std::unordered_map<int, std::size_t> first;
+    first.reserve(tags.size());
+    std::unordered_set<int> repeated;
+    std::size_t again = tags.size();
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const auto [entry, added] = first.try_emplace(tags[i], i);
+        if (added)
+            continue;
+        repeated.insert(tags[i]);
+        if (again == tags.size())
+            again = i;
+    }
+    if (again == tags.size())
+        return {};
+    const int tag = tags[again];
+    std::ostringstream s;
+    s << "lists " << kind << " " << tag << " more than once (entries " << first.at(tag) << " and " << again
+      << ", counted from 0)";
+    if (repeated.size() > 1)
+        s << ", and " << repeated.size() - 1 << (repeated.size() == 2 ? " other tag" : " other tags")
+          << " more than once too";
+    return s.str();
+}

@@ -41,4 +41,14 @@ struct DRMLayerSides {
 DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::vector<int>& elements,
                             const std::vector<int>& nodes, const std::vector<int>& boundary);
 
+// A DRM file lists each of its elements and nodes once: an element listed
+// twice would add its forces twice, and a node listed twice would have two
+// rows of motions (or forces) of which one is left out. The words that
+// follow the dataset's name in a refusal, naming the first tag listed again
+// (`kind` "element" or "node") and the entries that list it, counted from 0
+// as the file's readers count them ("lists node 1 more than once (entries 0
+// and 8, counted from 0)"), with how many other tags are listed more than
+// once; "" when each tag is listed once.
+std::string drmRepeatedTag(const std::vector<int>& tags, const char* kind);
+
 #endif

@@ -1,9 +1,11 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -727,7 +729,8 @@ TEST_F(DRM, BadFilesFailWithAMessage)
     const Case cases[] = {
         {"missing_element", [](DRMFile& f) { f.elements = {99}; }, "elements that the model does not have: 99"},
         {"missing_node", [](DRMFile& f) { f.nodes = {1, 77}; }, "nodes that the model does not have: 77"},
-        {"element_node_not_listed", [](DRMFile& f) { f.nodes = {1, 1}; }, "node 2 of DRM element 7 is not listed"},
+        {"element_node_not_listed", [](DRMFile& f) { f.nodes = {1}; f.boundary = {1}; },
+         "node 2 of DRM element 7 is not listed"},
         {"boundary_flag", [](DRMFile& f) { f.boundary = {2, 0}; }, "\"Is Boundary Node\" holds 2"},
         {"nan", [nan](DRMFile& f) { f.tables[0].second = [nan](int r, int c) { return r == 4 && c == 1 ? nan : 0.0; }; },
          "holds a value that is not a number for node 2"},
@@ -825,9 +828,60 @@ TEST_F(DRM, FileWithoutElementsIsRefused)
     EXPECT_NE(err.find("is empty: the file names no DRM element"), std::string::npos) << err;
 }
 
-// ---- precomputed forces ----------------------------------------------------
-
 double storedForce(int row, int col) { return (row % 2 ? -1.0 : 1.0) * (row + 1) * (col + 1); }
+
+// A file lists each DRM element and node once: an element listed twice
+// would add its forces twice, a node listed twice has two rows of motions or
+// forces, one of them left out. Both readers refuse either, naming the file,
+// the dataset, the tag and the entries that list it; a tag listed twice
+// beside others tells how many more are.
+TEST_F(DRM, TagsListedTwiceAreRefusedByBothReaders)
+{
+    domain.addNode(new Node(3, 3, 2, 0, 0));
+    struct Case {
+        const char* name;
+        std::function<void(DRMFile&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"element_twice", [](DRMFile& f) { f.scalarElements = false; f.elements = {7, 7}; },
+         "\"Elements\" of \"%s\" lists element 7 more than once (entries 0 and 1, counted from 0): each DRM element "
+         "is listed once"},
+        {"node_twice", [](DRMFile& f) { f.nodes = {1, 2, 1}; f.boundary = {1, 0, 1}; },
+         "\"DRM Nodes\" of \"%s\" lists node 1 more than once (entries 0 and 2, counted from 0): each DRM node is "
+         "listed once"},
+        {"two_nodes_twice", [](DRMFile& f) { f.nodes = {1, 2, 3, 2, 1}; f.boundary = {1, 0, 0, 0, 1}; },
+         "\"DRM Nodes\" of \"%s\" lists node 2 more than once (entries 1 and 3, counted from 0), and 1 other tag "
+         "more than once too"},
+    };
+    int tag = 1;
+    for (const bool forces : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (forces ? " (forces)" : " (motions)"));
+            DRMFile changed = file;
+            if (forces)
+                changed.tables = {{"DRM Forces", storedForce}};
+            c.change(changed);
+            const std::string path = this->path(std::string(c.name) + (forces ? "_forces" : "") + ".h5");
+            changed.write(path);
+            std::unique_ptr<DRMInputPattern> pattern;
+            if (forces)
+                pattern = std::make_unique<Domain_Reduction_Method_Force_HDF5_input>(tag++, path);
+            else
+                pattern = std::make_unique<Domain_Reduction_Method_HDF5_input>(tag++, path);
+            pattern->setDomain(&domain);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(pattern->intitialize(), -1);
+            const std::string err = testing::internal::GetCapturedStderr();
+            char expected[512];
+            std::snprintf(expected, sizeof expected, c.message, path.c_str());
+            EXPECT_NE(err.find(expected), std::string::npos) << err;
+            EXPECT_FALSE(pattern->isInitialized());
+        }
+    }
+}
+
+// ---- precomputed forces ----------------------------------------------------
 
 TEST_F(DRM, ForceFileAppliesStoredForcesWithTheirSigns)
 {
