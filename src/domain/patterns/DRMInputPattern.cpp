@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <numeric>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -23,12 +24,13 @@
 
 namespace {
 
-hid_t openDataset(hid_t file, const char* name)
+// `access`: the dataset access properties (its chunk cache).
+hid_t openDataset(hid_t file, const char* name, hid_t access = H5P_DEFAULT)
 {
     QuietHDF5 quiet;
     if (H5Lexists(file, name, H5P_DEFAULT) <= 0)
         return H5I_INVALID_HID;
-    return H5Dopen2(file, name, H5P_DEFAULT);
+    return H5Dopen2(file, name, access);
 }
 
 // The rank of a dataset's file dataspace and its extents (rank -1 on failure).
@@ -40,6 +42,100 @@ int extents(hid_t dataset, std::vector<hsize_t>& dims)
     if (rank > 0)
         H5Sget_simple_extent_dims(space, dims.data(), nullptr);
     return rank;
+}
+
+// The extents of the chunks of a dataset of rank 2 into chunk; false (chunk
+// left as it is) where it is not stored in chunks.
+bool chunkExtents(hid_t dataset, hsize_t chunk[2])
+{
+    HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
+    hsize_t extent[2] = {0, 0};
+    if (!creation.valid() || H5Pget_layout(creation) != H5D_CHUNKED || H5Pget_chunk(creation, 2, extent) != 2 ||
+        extent[0] == 0 || extent[1] == 0)
+        return false;
+    chunk[0] = extent[0];
+    chunk[1] = extent[1];
+    return true;
+}
+
+// Whether a chunked dataset of rank 2 stores every chunk that holds a value
+// of its first `rows` rows and `columns` columns: the part of it a DRM load
+// reads. A dataset made larger than the values written into it (to be
+// extended by later steps) reads where it was written; each chunk found by
+// its place, in time of the chunks of that part.
+bool storesChunksWithin(hid_t dataset, hsize_t rows, hsize_t columns)
+{
+    hsize_t chunk[2];
+    if (!chunkExtents(dataset, chunk))
+        return false;
+    for (hsize_t row = 0; row < rows; row += chunk[0])
+        for (hsize_t column = 0; column < columns; column += chunk[1]) {
+            const hsize_t offset[2] = {row, column};
+            unsigned mask = 0;
+            haddr_t address = HADDR_UNDEF;
+            hsize_t size = 0;
+            if (H5Dget_chunk_info_by_coord(dataset, offset, &mask, &address, &size) < 0 || address == HADDR_UNDEF ||
+                size == 0)
+                return false;
+        }
+    return true;
+}
+
+// The least common multiple of two extents, or `limit` where it is larger.
+hsize_t commonMultiple(hsize_t a, hsize_t b, hsize_t limit)
+{
+    const unsigned __int128 multiple = static_cast<unsigned __int128>(a / std::gcd(a, b)) * b;
+    return multiple > limit ? limit : static_cast<hsize_t>(multiple);
+}
+
+// The least prime at or above n.
+std::size_t primeFrom(std::size_t n)
+{
+    for (;; ++n) {
+        bool prime = n > 1;
+        for (std::size_t d = 2; prime && d * d <= n; ++d)
+            prime = n % d != 0;
+        if (prime)
+            return n;
+    }
+}
+
+// The access properties that give a load dataset stored in chunks a chunk
+// cache holding every chunk that one window's reads, node after node, take
+// (each node's rows over `window` columns, `rows` rows in all): each read
+// then finds the chunks the nodes before it expanded, where the library's
+// own cache (1 MiB) would read and expand each chunk once per node (50
+// chunks of one stored time of 5,000 nodes take 6 MB). Bounded to 64 MiB: a
+// window that needs more (chunks of whole rows of many steps) reads each of
+// its chunks once per window whatever the cache. Invalid where the library's
+// cache serves.
+HDF5Handle windowAccess(hid_t dataset, hsize_t rows, hsize_t columns, hsize_t window)
+{
+    constexpr std::size_t libraryBytes = std::size_t{1} << 20, librarySlots = 521;
+    constexpr std::size_t bound = std::size_t{64} << 20;
+    HDF5Handle none(H5I_INVALID_HID, H5Pclose);
+    hsize_t chunk[2];
+    HDF5Handle type(H5Dget_type(dataset), H5Tclose);
+    const std::size_t valueBytes = type.valid() ? H5Tget_size(type) : 0;
+    if (!chunkExtents(dataset, chunk) || valueBytes == 0 || rows == 0)
+        return none;
+    // The window's columns begin anywhere: they cross at most one chunk
+    // boundary more than their count needs.
+    const hsize_t bands = (rows + chunk[0] - 1) / chunk[0];
+    const hsize_t across = std::min((columns + chunk[1] - 1) / chunk[1], (window - 1 + chunk[1] - 1) / chunk[1] + 1);
+    const double chunkBytes = static_cast<double>(chunk[0]) * static_cast<double>(chunk[1]) * valueBytes;
+    const double chunks = static_cast<double>(bands) * static_cast<double>(across);
+    const double bytes = chunks * chunkBytes;
+    if (bytes > static_cast<double>(bound) ||
+        (bytes <= static_cast<double>(libraryBytes) && 10.0 * chunks <= static_cast<double>(librarySlots)))
+        return none;
+    const std::size_t cacheBytes = std::max(libraryBytes, static_cast<std::size_t>(bytes));
+    // Slots for ten times the chunks it holds, so that few share one.
+    const std::size_t slots = primeFrom(std::max<std::size_t>(librarySlots, 10 * static_cast<std::size_t>(chunks)));
+    HDF5Handle access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
+    if (!access.valid() || H5Pset_chunk_cache(access, slots, cacheBytes, H5D_CHUNK_CACHE_W0_DEFAULT) < 0)
+        return none;
+    return access;
 }
 
 std::string tagList(const std::vector<int>& tags)
@@ -87,7 +183,7 @@ void DRMInputPattern::fail(const char* what)
 
 // ---- initialisation ------------------------------------------------------
 
-bool DRMInputPattern::written(hid_t dataset, const char* name) const
+bool DRMInputPattern::written(hid_t dataset, const char* name, const hsize_t* read) const
 {
     // Its storage agrees with its shape and type before the library reads
     // it: one byte of a chunk's extent changed on disk makes the library
@@ -96,7 +192,7 @@ bool DRMInputPattern::written(hid_t dataset, const char* name) const
         error("\"" + std::string(name) + "\" of \"" + HDF5filename + "\" " + why);
         return false;
     }
-    if (datasetWritten(dataset))
+    if (datasetWritten(dataset) || (read != nullptr && storesChunksWithin(dataset, read[0], read[1])))
         return true;
     error("\"" + std::string(name) + "\" of \"" + HDF5filename +
           "\" declares more entries than the file holds (it was never written in full)");
@@ -392,37 +488,60 @@ bool DRMInputPattern::acceptTimes(const std::string& source)
 bool DRMInputPattern::openLoadDatasets()
 {
     const hsize_t rows = 3 * static_cast<hsize_t>(NDRM_points);
+    const hsize_t columns = static_cast<hsize_t>(NumSteps);
     for (auto& data : loadData) {
         data.dataset = openDataset(id_file, data.name.c_str());
         if (data.dataset < 0) {
             error("Could not open \"" + data.name + "\" array");
             return false;
         }
-        data.dataspace = H5Dget_space(data.dataset);
-        data.bound = hdf5_storage::chunkBound(data.dataset);
         std::vector<hsize_t> dims;
         // Rows are read by the position of their node in "DRM Nodes" and
-        // columns by their time: a dataset of other extents belongs to other
-        // nodes or other times, and would be read against the wrong ones.
-        if (extents(data.dataset, dims) != 2 || dims[0] != rows || dims[1] != static_cast<hsize_t>(NumSteps)) {
+        // columns by their time: the first three rows per DRM node and the
+        // first column per entry of "Time". A dataset may hold more (made
+        // larger to be extended by later steps); fewer, and nodes or times
+        // would have no values.
+        if (extents(data.dataset, dims) != 2 || dims[0] < rows || dims[1] < columns) {
             std::ostringstream s;
-            s << "\"" << data.name << "\" should be a 2-D array of " << rows << " rows (3 per DRM node) and "
-              << NumSteps << " columns (one per entry of \"Time\")";
+            s << "\"" << data.name << "\" should be a 2-D array of at least " << rows
+              << " rows (3 per DRM node) and " << NumSteps << " columns (one per entry of \"Time\")";
             if (dims.size() == 2)
                 s << "; it has " << dims[0] << " rows and " << dims[1] << " columns";
             error(s.str());
             return false;
         }
-        if (!holdsNumbers(data.dataset, data.name.c_str()) || !written(data.dataset, data.name.c_str()))
+        // Only the part that is read must be written: the columns past the
+        // last time of a dataset made to be extended may never be.
+        const hsize_t read[2] = {rows, columns};
+        if (!holdsNumbers(data.dataset, data.name.c_str()) || !written(data.dataset, data.name.c_str(), read))
             return false;
         // Read through once against its digest, where the file keeps one: the
         // run reads it piece by piece, and a piece that moved would be taken.
         std::string reason;
         const DigestCheck check = checkDigest(data.dataset, &reason);
-        if (!digestHolds(data.name.c_str(), check, reason))
+        if (!digestHolds(data.name.c_str(), check, reason) || !cacheWindows(data))
             return false;
+        data.dataspace = H5Dget_space(data.dataset);
+        data.bound = hdf5_storage::chunkBound(data.dataset);
+        if (!chunkExtents(data.dataset, data.chunk))
+            data.chunk[0] = data.chunk[1] = 0;
     }
     return true;
+}
+
+bool DRMInputPattern::cacheWindows(LoadDataset& data)
+{
+    HDF5Handle access = windowAccess(data.dataset, 3 * static_cast<hsize_t>(NDRM_points),
+                                     static_cast<hsize_t>(NumSteps), windowLength);
+    if (!access.valid())
+        return true;
+    // The cache is the dataset's from its opening on.
+    H5Dclose(data.dataset);
+    data.dataset = openDataset(id_file, data.name.c_str(), access);
+    if (data.dataset >= 0)
+        return true;
+    error("Could not open \"" + data.name + "\" array");
+    return false;
 }
 
 // ---- window --------------------------------------------------------------
@@ -469,22 +588,101 @@ void DRMInputPattern::warnOfNoLoad(const std::string& datasets) const
                  "should carry an earthquake, write its datasets again." << std::endl;
 }
 
-bool DRMInputPattern::readNodeRows(int which, int nodeTag, int row, std::vector<double>& values)
+bool DRMInputPattern::scanLoads(const std::vector<int>& which, const std::function<bool(const LoadBlock&)>& take)
 {
-    values.assign(3 * static_cast<std::size_t>(NumSteps), 0.0);
-    const hsize_t extent[2] = {3, static_cast<hsize_t>(NumSteps)};
-    HDF5Handle memory(H5Screate_simple(2, extent, extent), H5Sclose);
-    return readNodeSlab(which, nodeTag, row, 0, NumSteps, memory, H5P_DEFAULT, values.data(), NumSteps);
+    const hsize_t rows = 3 * static_cast<hsize_t>(NDRM_points);
+    const hsize_t columns = static_cast<hsize_t>(NumSteps);
+    if (rows == 0 || columns == 0 || which.empty())
+        return true;
+    // Blocks of whole chunks of every dataset: bands of a common multiple of
+    // their chunks' rows, spans of one of their columns (a band of all rows
+    // or a span of all columns holds whole chunks too). A dataset stored
+    // whole reads its bytes once in any blocks.
+    hsize_t height = 1, width = 1, chunkValues = 0, fewestValues = 0;
+    for (int w : which) {
+        const LoadDataset& data = loadData[w];
+        if (data.chunk[0] == 0)
+            continue;
+        height = commonMultiple(height, data.chunk[0], rows);
+        width = commonMultiple(width, data.chunk[1], columns);
+        const hsize_t values = std::min(data.chunk[0], rows) * std::min(data.chunk[1], columns);
+        chunkValues = std::max(chunkValues, values);
+        fewestValues = fewestValues == 0 ? values : std::min(fewestValues, values);
+    }
+    // As many whole chunks as three rows of the datasets hold (or one chunk,
+    // where a chunk is larger): spans of whole rows where they fit, then as
+    // many such bands as fit. Chunks of two shapes whose common multiple is
+    // larger are read in blocks of that size across the band, each such
+    // chunk then read more than once (a few times, not once per node).
+    // The library keeps, for each read, a record of every chunk it touches
+    // (some kilobytes each): a read takes at most a few thousand chunks.
+    constexpr hsize_t chunksRead = 1024;
+    hsize_t budget = std::max(3 * columns, chunkValues);
+    if (fewestValues > 0)
+        budget = std::max(chunkValues, std::min(budget, chunksRead * fewestValues));
+    hsize_t bandRows = height, blockColumns;
+    if (height <= budget / width) {
+        blockColumns = std::min(columns, std::max(width, budget / height / width * width));
+        if (blockColumns == columns)
+            bandRows = std::min(rows, std::max(height, budget / columns / height * height));
+    } else {
+        blockColumns = std::min(columns, std::max<hsize_t>(2, budget / height));
+    }
+
+    std::vector<std::vector<double>> buffers(which.size());
+    LoadBlock block;
+    block.values.resize(which.size());
+    for (hsize_t firstRow = 0; firstRow < rows; firstRow += bandRows) {
+        const hsize_t bandHeight = std::min(bandRows, rows - firstRow);
+        for (hsize_t first = 0; first < columns; first += blockColumns) {
+            const hsize_t span = std::min(blockColumns, columns - first);
+            const hsize_t extent[2] = {bandHeight, span};
+            HDF5Handle memory(H5Screate_simple(2, extent, nullptr), H5Sclose);
+            for (std::size_t k = 0; k < which.size(); ++k) {
+                buffers[k].resize(static_cast<std::size_t>(bandHeight * span));
+                if (!readRows(which[k], firstRow, bandHeight, first, span, memory, H5P_DEFAULT, buffers[k].data(),
+                              span))
+                    return false;
+                block.values[k] = buffers[k].data();
+            }
+            block.firstRow = static_cast<int>(firstRow);
+            block.rows = static_cast<int>(bandHeight);
+            block.firstColumn = static_cast<int>(first);
+            block.columns = static_cast<int>(span);
+            if (!take(block))
+                return true;
+        }
+    }
+    return true;
 }
 
-bool DRMInputPattern::readNodeSlab(int which, int nodeTag, int row, int first, int columns, hid_t memory,
+std::string DRMInputPattern::nodesOfRows(hsize_t firstRow, hsize_t rows) const
+{
+    const auto tagAt = [this](hsize_t row) {
+        const std::size_t position = static_cast<std::size_t>(row / 3);
+        return position < listedNodes.size() ? std::to_string(listedNodes[position]) : std::string("?");
+    };
+    const hsize_t last = firstRow + std::max<hsize_t>(rows, 1) - 1;
+    if (firstRow / 3 == last / 3)
+        return "node " + tagAt(firstRow);
+    return "nodes " + tagAt(firstRow) + " to " + tagAt(last);
+}
+
+bool DRMInputPattern::readNodeSlab(int which, int, int row, int first, int columns, hid_t memory,
                                    hid_t transfer, double* values, int rowLength)
 {
+    return readRows(which, 3 * static_cast<hsize_t>(row), 3, static_cast<hsize_t>(first),
+                    static_cast<hsize_t>(columns), memory, transfer, values, static_cast<hsize_t>(rowLength));
+}
+
+bool DRMInputPattern::readRows(int which, hsize_t firstRow, hsize_t rows, hsize_t first, hsize_t columns,
+                               hid_t memory, hid_t transfer, double* values, hsize_t rowLength)
+{
     const LoadDataset& data = loadData[which];
-    const hsize_t start[2] = {3 * static_cast<hsize_t>(row), static_cast<hsize_t>(first)};
+    const hsize_t start[2] = {firstRow, first};
     const hsize_t stride[2] = {1, 1};
     const hsize_t count[2] = {1, 1};
-    const hsize_t block[2] = {3, static_cast<hsize_t>(columns)};
+    const hsize_t block[2] = {rows, columns};
     const hsize_t origin[2] = {0, 0};
     hdf5_storage::Reading reading(data.bound);
     if (memory < 0 || H5Sselect_hyperslab(data.dataspace, H5S_SELECT_SET, start, stride, count, block) < 0 ||
@@ -493,17 +691,18 @@ bool DRMInputPattern::readNodeSlab(int which, int nodeTag, int row, int first, i
         // A chunk damaged on disk is refused by its checksum, or as it is
         // expanded: say so.
         const std::string reason = reading.reason();
-        error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag) + " from \"" + HDF5filename +
+        error("Could not read \"" + data.name + "\" of " + nodesOfRows(firstRow, rows) + " from \"" + HDF5filename +
               "\"" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
-    for (int d = 0; d < 3; ++d) {
-        for (int s = 0; s < columns; ++s) {
-            if (!std::isfinite(values[static_cast<std::size_t>(d) * rowLength + s])) {
+    for (hsize_t r = 0; r < rows; ++r) {
+        const double* row = values + r * rowLength;
+        for (hsize_t s = 0; s < columns; ++s) {
+            if (!std::isfinite(row[s])) {
                 std::ostringstream m;
                 m << "\"" << data.name << "\" of \"" << HDF5filename << "\" holds a value that is not a number"
-                  << " for node " << nodeTag << " (row " << 3 * row + d << ", time " << Times[first + s]
-                  << ", column " << first + s << ")";
+                  << " for " << nodesOfRows(firstRow + r, 1) << " (row " << firstRow + r << ", time "
+                  << Times[static_cast<int>(first + s)] << ", column " << first + s << ")";
                 error(m.str());
                 return false;
             }

@@ -4,6 +4,7 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -129,8 +130,10 @@ protected:
     // False, after an error naming the dataset and the file, when the file
     // stores the dataset in a form that does not agree with its shape and
     // type (see hdf5_storage::fault) or does not hold the data the dataset
-    // declares (see datasetWritten).
-    bool written(hid_t dataset, const char* name) const;
+    // declares (see datasetWritten). `read`, where given, is the part of a
+    // dataset of rank 2 that is read ({rows, columns} from its start), which
+    // alone must be written.
+    bool written(hid_t dataset, const char* name, const hsize_t* read = nullptr) const;
     // False, after an error naming the dataset and the file, when it holds
     // text or other values than numbers, which are not read as numbers.
     bool holdsNumbers(hid_t dataset, const char* name) const;
@@ -147,9 +150,26 @@ protected:
     bool readNodeBlock(int which, int nodeTag, int row);
     // The same for `count` (at most windowLength) columns from `first` on.
     bool readNodeBlock(int which, int nodeTag, int row, int first, int count);
-    // Rows 3*row .. 3*row+2 of load dataset `which` whole, into `values`
-    // (3 rows of NumSteps values); false after a message.
-    bool readNodeRows(int which, int nodeTag, int row, std::vector<double>& values);
+    // A block of load datasets read by scanLoads: rows firstRow ..
+    // firstRow+rows-1 (3 per DRM node, in the order of "DRM Nodes") and the
+    // columns of the stored times firstColumn .. firstColumn+columns-1 of
+    // each dataset asked for, in values[k] (rows x columns, row by row).
+    struct LoadBlock {
+        int firstRow = 0, rows = 0, firstColumn = 0, columns = 0;
+        std::vector<const double*> values;
+    };
+    // The load datasets `which` read whole (the rows of the DRM nodes, the
+    // columns of the stored times), block by block in the order in which
+    // the file stores them, each block handed to `take`, which returns
+    // false to end the reading there. Each chunk is read and expanded once
+    // (the rows of one node after another, from a file of one chunk per
+    // stored time, would read every chunk once per node), the blocks taking
+    // the memory of three rows of the datasets or of a chunk. Every dataset
+    // is read in the same blocks, so that `take` sees the values of all of
+    // them at a node and time together. False after a
+    // message when a block cannot be read or holds a value that is not a
+    // finite number.
+    bool scanLoads(const std::vector<int>& which, const std::function<bool(const LoadBlock&)>& take);
     // Checks, once the file is open and checked, what the motions must
     // satisfy beyond their shapes; false after a message.
     virtual bool checkLoads() { return true; }
@@ -219,6 +239,7 @@ private:
         hid_t dataset = H5I_INVALID_HID;
         hid_t dataspace = H5I_INVALID_HID;
         hdf5_storage::ChunkBound bound;  // what each of its compressed chunks expands to
+        hsize_t chunk[2] = {0, 0};       // its chunks' extents; 0 where it is not chunked
     };
 
     bool readElements();
@@ -230,6 +251,19 @@ private:
     // finite number.
     bool readNodeSlab(int which, int nodeTag, int row, int first, int columns, hid_t memory, hid_t transfer,
                       double* values, int rowLength);
+    // Rows firstRow .. firstRow+rows-1 and columns first .. of load dataset
+    // `which` through `memory` (whose extent holds the block at its origin)
+    // into `values` (rowLength values a row); false after a message, as
+    // readNodeSlab.
+    bool readRows(int which, hsize_t firstRow, hsize_t rows, hsize_t first, hsize_t columns, hid_t memory,
+                  hid_t transfer, double* values, hsize_t rowLength);
+    // The DRM nodes whose rows firstRow .. firstRow+rows-1 are, as a message
+    // names them ("node 4", "nodes 1 to 8").
+    std::string nodesOfRows(hsize_t firstRow, hsize_t rows) const;
+    // Opens load dataset `data` anew with a chunk cache that holds the chunks
+    // a window of all DRM nodes reads (see windowAccess); false after a
+    // message.
+    bool cacheWindows(LoadDataset& data);
     // Chooses the window holding t and fills it.
     bool ComputeDRMLoads();
     [[noreturn]] void fail(const char* what);

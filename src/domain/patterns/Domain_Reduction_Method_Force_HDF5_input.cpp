@@ -29,14 +29,18 @@ LoadPattern* Domain_Reduction_Method_Force_HDF5_input::getCopy()
 
 bool Domain_Reduction_Method_Force_HDF5_input::checkLoads()
 {
-    std::vector<double> forces;
-    for (const int tag : DRMNodes) {
-        if (!readNodeRows(0, tag, nodetag2row.at(tag), forces))
-            return false;
-        if (std::any_of(forces.begin(), forces.end(), [](double force) { return force != 0.0; }))
-            return true;
-    }
-    warnOfNoLoad("\"DRM Forces\"");
+    // Read up to the first force that is not 0.
+    bool loads = false;
+    const bool read = scanLoads({0}, [&loads](const LoadBlock& block) {
+        const double* forces = block.values[0];
+        loads = std::any_of(forces, forces + static_cast<std::size_t>(block.rows) * block.columns,
+                            [](double force) { return force != 0.0; });
+        return !loads;
+    });
+    if (!read)
+        return false;
+    if (!loads)
+        warnOfNoLoad("\"DRM Forces\"");
     return true;
 }
 

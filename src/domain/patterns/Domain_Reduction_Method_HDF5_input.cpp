@@ -81,40 +81,60 @@ bool Domain_Reduction_Method_HDF5_input::initialMotion(int nodeTag, int, double 
 
 bool Domain_Reduction_Method_HDF5_input::checkLoads()
 {
+    // Each row (a node's direction) in the order of the stored times: the
+    // double integral of its accelerations, from the first displacement at
+    // the velocity that carries it to the second (as the forces take it),
+    // and how far the stored displacements depart from it.
+    struct Row {
+        double integral = 0.0, velocity = 0.0, acceleration = 0.0, first = 0.0;
+        double peakStored = 0.0, peakIntegral = 0.0, largest = 0.0, squares = 0.0;
+    };
+    std::vector<Row> rows(3 * static_cast<std::size_t>(NDRM_points));
+    const double* times = Times.getData();
+    // A free field at rest at 0 everywhere gives no force.
+    bool moves = false;
+    const bool read = scanLoads({displacements, accelerations}, [&](const LoadBlock& block) {
+        for (int i = 0; i < block.rows; ++i) {
+            Row& row = rows[static_cast<std::size_t>(block.firstRow + i)];
+            const double* stored = block.values[0] + static_cast<std::size_t>(i) * block.columns;
+            const double* acceleration = block.values[1] + static_cast<std::size_t>(i) * block.columns;
+            for (int s = 0; s < block.columns; ++s) {
+                const int j = block.firstColumn + s;
+                const double u = stored[s], a = acceleration[s];
+                moves = moves || u != 0.0 || a != 0.0;
+                if (j == 0) {
+                    row.integral = row.first = u;
+                } else {
+                    if (j == 1)
+                        row.velocity = startVelocity(times[0], times[1], row.first, u, row.acceleration, a);
+                    stepFreeField(times[j] - times[j - 1], row.acceleration, a, row.integral, row.velocity);
+                }
+                row.acceleration = a;
+                row.peakStored = std::max(row.peakStored, std::fabs(u));
+                row.peakIntegral = std::max(row.peakIntegral, std::fabs(row.integral));
+                const double difference = u - row.integral;
+                row.largest = std::max(row.largest, std::fabs(difference));
+                row.squares += difference * difference;
+            }
+        }
+        return true;
+    });
+    if (!read)
+        return false;
+
     // The node and direction whose stored displacement departs most from the
     // double integral of its acceleration, against the larger of their peaks.
     struct Worst {
         double share = 0.0, rms = 0.0, peakStored = 0.0, peakIntegral = 0.0;
         int node = 0, direction = 0;
     } worst;
-    std::vector<double> u, a, integral(static_cast<std::size_t>(NumSteps));
-    // A free field at rest at 0 everywhere gives no force.
-    bool moves = false;
-    auto nonZero = [](double value) { return value != 0.0; };
-    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
-        const int tag = DRMNodes[c], row = nodetag2row.at(tag);
-        if (!readNodeRows(displacements, tag, row, u) || !readNodeRows(accelerations, tag, row, a))
-            return false;
-        moves = moves || std::any_of(u.begin(), u.end(), nonZero) || std::any_of(a.begin(), a.end(), nonZero);
-        for (int d = 0; d < 3; ++d) {
-            const double* stored = u.data() + static_cast<std::size_t>(d) * NumSteps;
-            const double* acceleration = a.data() + static_cast<std::size_t>(d) * NumSteps;
-            // From the ground's motion at the first time, as the forces take it.
-            const double v0 = startVelocity(Times[0], Times[1], stored[0], stored[1], acceleration[0], acceleration[1]);
-            integrateFreeField(Times.getData(), acceleration, NumSteps, stored[0], v0, integral.data());
-            double peakStored = 0.0, peakIntegral = 0.0, largest = 0.0, squares = 0.0;
-            for (int i = 0; i < NumSteps; ++i) {
-                peakStored = std::max(peakStored, std::fabs(stored[i]));
-                peakIntegral = std::max(peakIntegral, std::fabs(integral[i]));
-                const double difference = stored[i] - integral[i];
-                largest = std::max(largest, std::fabs(difference));
-                squares += difference * difference;
-            }
-            const double peak = std::max(peakStored, peakIntegral);
-            if (!(peak > 0.0) || largest / peak <= worst.share)
-                continue;
-            worst = {largest / peak, std::sqrt(squares / NumSteps) / peak, peakStored, peakIntegral, tag, d};
-        }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        const double peak = std::max(row.peakStored, row.peakIntegral);
+        if (!(peak > 0.0) || row.largest / peak <= worst.share)
+            continue;
+        worst = {row.largest / peak, std::sqrt(row.squares / NumSteps) / peak, row.peakStored, row.peakIntegral,
+                 listedNodes[r / 3], static_cast<int>(r % 3)};
     }
     if (worst.share > 0.05) {
         std::ostringstream s;

@@ -47,6 +47,11 @@ struct DRMFile {
     std::vector<std::pair<std::string, std::function<double(int, int)>>> tables;
     int columns = -1;  // -1: one per time
     int rows = -1;     // -1: three per DRM node
+    // The 2-D datasets stored in chunks of these extents (0: contiguous), of
+    // which only the first writtenRows rows and writtenColumns columns are
+    // written (-1: all): the chunks past them are never stored.
+    hsize_t chunk[2] = {0, 0};
+    int writtenRows = -1, writtenColumns = -1;
     // A 1-D dataset ("Elements" or "Time") made with this many entries and
     // never written.
     std::string unwritten;
@@ -80,11 +85,33 @@ struct DRMFile {
         const hsize_t rows = this->rows < 0 ? 3 * nodes.size() : this->rows;
         const hsize_t cols = columns < 0 ? times.size() : columns;
         for (const auto& [name, value] : tables) {
-            std::vector<double> data(rows * cols);
-            for (hsize_t r = 0; r < rows; ++r)
-                for (hsize_t c = 0; c < cols; ++c)
-                    data[r * cols + c] = value(static_cast<int>(r), static_cast<int>(c));
-            writeDataset(file, name.c_str(), H5T_NATIVE_DOUBLE, {rows, cols}, data.data());
+            if (chunk[0] == 0) {
+                std::vector<double> data(rows * cols);
+                for (hsize_t r = 0; r < rows; ++r)
+                    for (hsize_t c = 0; c < cols; ++c)
+                        data[r * cols + c] = value(static_cast<int>(r), static_cast<int>(c));
+                writeDataset(file, name.c_str(), H5T_NATIVE_DOUBLE, {rows, cols}, data.data());
+                continue;
+            }
+            const hsize_t extent[2] = {rows, cols};
+            const hsize_t part[2] = {writtenRows < 0 ? rows : writtenRows, writtenColumns < 0 ? cols : writtenColumns};
+            std::vector<double> data(part[0] * part[1]);
+            for (hsize_t r = 0; r < part[0]; ++r)
+                for (hsize_t c = 0; c < part[1]; ++c)
+                    data[r * part[1] + c] = value(static_cast<int>(r), static_cast<int>(c));
+            const hid_t space = H5Screate_simple(2, extent, nullptr);
+            const hid_t creation = H5Pcreate(H5P_DATASET_CREATE);
+            H5Pset_chunk(creation, 2, chunk);
+            const hid_t set = H5Dcreate2(file, name.c_str(), H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, creation,
+                                         H5P_DEFAULT);
+            const hsize_t origin[2] = {0, 0};
+            const hid_t memory = H5Screate_simple(2, part, nullptr);
+            H5Sselect_hyperslab(space, H5S_SELECT_SET, origin, nullptr, part, nullptr);
+            H5Dwrite(set, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, data.data());
+            H5Sclose(memory);
+            H5Dclose(set);
+            H5Pclose(creation);
+            H5Sclose(space);
         }
         H5Fclose(file);
     }
@@ -99,6 +126,8 @@ double displacementAt(int row, double t) { return 0.1 * (row + 1) - 0.1 * (row +
 double velocityAt(int row, double t) { return -0.2 * (row + 2) * t + 0.15 * t * t; }
 double displacement(int row, int col) { return displacementAt(row, col); }
 double acceleration(int row, int col) { return accelerationAt(row, col); }
+// Precomputed forces, distinct per row and time.
+double storedForce(int row, int col) { return (row % 2 ? -1.0 : 1.0) * (row + 1) * (col + 1); }
 
 // One DRM element over node 1 (boundary) and node 2 (exterior), 3 DOFs each,
 // with full, unsymmetric matrices so that every coupling block differs.
@@ -734,15 +763,16 @@ TEST_F(DRM, BadFilesFailWithAMessage)
         {"boundary_flag", [](DRMFile& f) { f.boundary = {2, 0}; }, "\"Is Boundary Node\" holds 2"},
         {"nan", [nan](DRMFile& f) { f.tables[0].second = [nan](int r, int c) { return r == 4 && c == 1 ? nan : 0.0; }; },
          "holds a value that is not a number for node 2"},
-        {"too_few_columns", [](DRMFile& f) { f.columns = 2; }, "\"Displacements\" should be a 2-D array"},
-        // Rows beyond those of the DRM nodes, or a time history longer than
-        // "Time", belong to other nodes or times.
-        {"extra_rows", [](DRMFile& f) { f.rows = 9; },
-         "\"Displacements\" should be a 2-D array of 6 rows (3 per DRM node) and 3 columns (one per entry of \"Time\"); "
-         "it has 9 rows and 3 columns"},
-        {"time_one_entry_short", [](DRMFile& f) { f.times = {0.0, 1.0}; f.columns = 3; },
-         "should be a 2-D array of 6 rows (3 per DRM node) and 2 columns (one per entry of \"Time\"); it has 6 rows "
-         "and 3 columns"},
+        // Nodes or times that would have no values.
+        {"too_few_columns", [](DRMFile& f) { f.columns = 2; },
+         "\"Displacements\" should be a 2-D array of at least 6 rows (3 per DRM node) and 3 columns (one per entry "
+         "of \"Time\"); it has 6 rows and 2 columns"},
+        {"too_few_rows", [](DRMFile& f) { f.rows = 5; f.columns = 4; },
+         "\"Displacements\" should be a 2-D array of at least 6 rows (3 per DRM node) and 3 columns (one per entry "
+         "of \"Time\"); it has 5 rows and 4 columns"},
+        // A chunk of the rows and columns read that was never written.
+        {"chunk_read_not_written", [](DRMFile& f) { f.chunk[0] = f.chunk[1] = 2; f.columns = 9; f.writtenColumns = 2; },
+         "chunk_read_not_written.h5\" declares more entries than the file holds (it was never written in full)"},
         // Declared extents the file does not hold take no memory.
         {"unwritten_time", [](DRMFile& f) { f.unwritten = "Time"; f.unwrittenExtent = (hsize_t{1} << 31) - 1; },
          "\"Time\" of "},
@@ -774,6 +804,72 @@ TEST_F(DRM, BadFilesFailWithAMessage)
         EXPECT_THROW(domain.applyLoad(1.0), DRMInputError);
         testing::internal::GetCapturedStderr();
         delete domain.removeLoadPattern(tag++);
+    }
+}
+
+// A motion or force dataset may hold more rows than three per DRM node and
+// more columns than "Time" has entries (made larger to be extended by later
+// steps): the first rows and columns are read, the others never (here not
+// numbers, or never written), and the loads are those of a file of the
+// extents read.
+TEST_F(DRM, DatasetsLargerThanTheNodesAndTimesReadTheirFirstRowsAndColumns)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto within = [nan](double (*value)(int, int)) {
+        return [nan, value](int row, int col) { return row < 6 && col < 3 ? value(row, col) : nan; };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(DRMFile&)> change;
+    };
+    const Case cases[] = {
+        {"wider_and_taller", [](DRMFile& f) { f.rows = 9; f.columns = 5; }},
+        // Chunks past the rows and columns read are never stored.
+        {"extendible_unwritten",
+         [](DRMFile& f) {
+             f.rows = 11;
+             f.columns = 103;
+             f.chunk[0] = f.chunk[1] = 2;
+             f.writtenRows = 6;
+             f.writtenColumns = 3;
+         }},
+    };
+    int tag = 1;
+    for (const bool forces : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (forces ? " (forces)" : " (motions)"));
+            DRMFile larger = file;
+            if (forces)
+                larger.tables = {{"DRM Forces", within(storedForce)}};
+            else
+                larger.tables = {{"Displacements", within(displacement)}, {"Accelerations", within(acceleration)}};
+            c.change(larger);
+            const std::string path = this->path(std::string(c.name) + (forces ? "_forces" : "") + ".h5");
+            larger.write(path);
+            const int number = tag++;
+            if (forces)
+                ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_Force_HDF5_input(number, path, 2.0)));
+            else
+                ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(number, path, 2.0)));
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            for (double t : {0.5, 1.0, 2.0}) {
+                domain.applyLoad(t);
+                for (int n = 0; n < 2; ++n)
+                    for (int d = 0; d < 3; ++d) {
+                        const int row = 3 * n + d;
+                        const int j = static_cast<int>(t);
+                        const double expected =
+                            forces ? 2.0 * (t == j ? storedForce(row, j) : 0.5 * (storedForce(row, j) + storedForce(row, j + 1)))
+                                   : 2.0 * expectedForce(n, d, t);
+                        EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected)))
+                            << "t = " << t << " node " << n + 1 << " direction " << d;
+                    }
+            }
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            delete domain.removeLoadPattern(number);
+        }
     }
 }
 
@@ -827,8 +923,6 @@ TEST_F(DRM, FileWithoutElementsIsRefused)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("is empty: the file names no DRM element"), std::string::npos) << err;
 }
-
-double storedForce(int row, int col) { return (row % 2 ? -1.0 : 1.0) * (row + 1) * (col + 1); }
 
 // A file lists each DRM element and node once: an element listed twice
 // would add its forces twice, a node listed twice has two rows of motions or
