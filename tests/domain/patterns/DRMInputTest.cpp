@@ -1,5 +1,6 @@
 #include <hdf5.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +53,9 @@ struct DRMFile {
     // written (-1: all): the chunks past them are never stored.
     hsize_t chunk[2] = {0, 0};
     int writtenRows = -1, writtenColumns = -1;
+    // Where given, the chunks of each 2-D dataset, in the order of `tables`
+    // (each in place of `chunk`).
+    std::vector<std::array<hsize_t, 2>> chunks;
     // A 1-D dataset ("Elements" or "Time") made with this many entries and
     // never written.
     std::string unwritten;
@@ -84,7 +88,10 @@ struct DRMFile {
             writeDataset(file, "Time", H5T_NATIVE_DOUBLE, {times.size()}, times.data());
         const hsize_t rows = this->rows < 0 ? 3 * nodes.size() : this->rows;
         const hsize_t cols = columns < 0 ? times.size() : columns;
-        for (const auto& [name, value] : tables) {
+        for (std::size_t k = 0; k < tables.size(); ++k) {
+            const auto& [name, value] = tables[k];
+            const hsize_t chunk[2] = {chunks.empty() ? this->chunk[0] : chunks[k][0],
+                                      chunks.empty() ? this->chunk[1] : chunks[k][1]};
             if (chunk[0] == 0) {
                 std::vector<double> data(rows * cols);
                 for (hsize_t r = 0; r < rows; ++r)
@@ -305,6 +312,77 @@ TEST_F(DRM, DisplacementsThatAreNotTheAccelerationsIntegralAreWarnedOfAndLeftAsi
                 expected -= K[d][4] * (0.3 * displacementAt(4, 0.0) + v0 * 1.5);
             EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected)));
         }
+}
+
+// The file is read before the run in the order of its chunks, in blocks of
+// whole chunks where its datasets' chunks allow: every layout (one value a
+// chunk, one time a chunk, one row a chunk, chunks across nodes and past the
+// last time, the two motions in chunks of other shapes, one of them
+// contiguous) gives the warning of the contiguous file, word for word, and
+// its loads; a force file whose one force that is not 0 is its last is a
+// load in each, one of forces all 0 warned of in each.
+TEST_F(DRM, EveryLayoutOfTheFileReadsAsTheContiguousOne)
+{
+    file.tables = {{"Displacements", [](int row, int col) { return displacement(row, col) * (row == 4 ? 1.3 : 1.0); }},
+                   {"Accelerations", acceleration}};
+    const std::vector<std::array<hsize_t, 2>> layouts[] = {
+        {{0, 0}, {0, 0}}, {{1, 1}, {1, 1}}, {{6, 1}, {6, 1}}, {{1, 3}, {1, 3}},
+        {{4, 2}, {4, 2}}, {{6, 1}, {1, 3}}, {{0, 0}, {4, 2}}, {{5, 2}, {2, 3}},
+    };
+    auto lastOnly = [](int row, int col) { return row == 5 && col == 2 ? 1e-9 : 0.0; };
+    auto zero = [](int, int) { return 0.0; };
+    std::string contiguousWarning;
+    std::vector<double> contiguousLoads;
+    for (const auto& layout : layouts) {
+        const std::string name = "layout_" + std::to_string(layout[0][0]) + "x" + std::to_string(layout[0][1]) + "_" +
+                                 std::to_string(layout[1][0]) + "x" + std::to_string(layout[1][1]);
+        SCOPED_TRACE(name);
+        DRMFile laid = file;
+        laid.chunks = layout;
+        const std::string path = this->path(name + ".h5");
+        laid.write(path);
+        const int motions = 1;
+        ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(motions, path, 1.0)));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        domain.applyLoad(1.5);
+        testing::internal::GetCapturedStdout();
+        std::string warning = testing::internal::GetCapturedStderr();
+        // The file's name aside.
+        for (std::size_t at; (at = warning.find(path)) != std::string::npos;)
+            warning.replace(at, path.size(), "FILE");
+        std::vector<double> loads;
+        for (int n = 1; n <= 2; ++n)
+            for (int d = 0; d < 3; ++d)
+                loads.push_back(unbalanced(n)[d]);
+        if (contiguousWarning.empty()) {
+            contiguousWarning = warning;
+            contiguousLoads = loads;
+            EXPECT_NE(warning.find("at DRM node 2, direction y, they differ by up to 13.8462% of the larger peak"),
+                      std::string::npos)
+                << warning;
+        }
+        EXPECT_EQ(warning, contiguousWarning);
+        EXPECT_EQ(loads, contiguousLoads);
+        delete domain.removeLoadPattern(motions);
+
+        for (const bool allZero : {false, true}) {
+            DRMFile forces = file;
+            forces.tables = {{"DRM Forces", allZero ? std::function<double(int, int)>(zero) : lastOnly}};
+            forces.chunks = {layout[1]};
+            const std::string forcePath = this->path(name + (allZero ? "_zero" : "_last") + ".h5");
+            forces.write(forcePath);
+            const int number = 2;
+            ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_Force_HDF5_input(number, forcePath, 1.0)));
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            domain.applyLoad(1.0);
+            testing::internal::GetCapturedStdout();
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said.find("WARNING: every value of \"DRM Forces\"") != std::string::npos, allZero) << said;
+            delete domain.removeLoadPattern(number);
+        }
+    }
 }
 
 TEST_F(DRM, AGroundAlreadyMovingAtTheFirstTimeGoesOnAtItsVelocity)
