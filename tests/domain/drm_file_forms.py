@@ -61,10 +61,10 @@ def contents(path):
         return {name: f[name][()] for name in f}
 
 
-def write(path, data, form=None):
+def write(path, data, form=None, libver="earliest"):
     """The datasets of `data` written anew by h5py, each by `form(file, name,
     values)` where it gives one (a true value), else as they are."""
-    with h5py.File(path + ".new", "w") as f:
+    with h5py.File(path + ".new", "w", libver=libver) as f:
         for name, values in data.items():
             if form is None or not form(f, name, values):
                 f.create_dataset(name, data=values)
@@ -161,12 +161,16 @@ def wider_cases():
     """(name, folder, script, the clean folder, a check of the result)."""
     cases = []
     clean = column_example("example_clean")
-    wider = column_example("example_wider")
-    path = os.path.join(wider, "examples", "drm_column_input.h5")
-    write(path, contents(path), larger(6, 100, (6, 10)))
     script = open(os.path.join(CHECKOUT, "examples", "drm_input.zuv")).read()
-    cases += [("example_clean", clean, script, None, surface_against_closed_form),
-              ("example_wider", wider, script, clean, surface_against_closed_form)]
+    cases.append(("example_clean", clean, script, None, surface_against_closed_form))
+    # In the oldest format and in the latest (whose resizable datasets index
+    # their chunks otherwise).
+    for libver in ("earliest", "latest"):
+        name = "example_wider" + ("_latest" if libver == "latest" else "")
+        wider = column_example(name)
+        path = os.path.join(wider, "examples", "drm_column_input.h5")
+        write(path, contents(path), larger(6, 100, (6, 10)), libver)
+        cases.append((name, wider, script, clean, surface_against_closed_form))
     for kind, load in (("motions", MOTION_LOAD), ("forces", FORCE_LOAD)):
         clean, data = wave_base("wave_%s_clean" % kind, kind)
         wider, _ = wave_base("wave_%s_wider" % kind, kind)

@@ -105,10 +105,13 @@ std::size_t primeFrom(std::size_t n)
 // (each node's rows over `window` columns, `rows` rows in all): each read
 // then finds the chunks the nodes before it expanded, where the library's
 // own cache (1 MiB) would read and expand each chunk once per node (50
-// chunks of one stored time of 5,000 nodes take 6 MB). Bounded to 64 MiB: a
-// window that needs more (chunks of whole rows of many steps) reads each of
-// its chunks once per window whatever the cache. Invalid where the library's
-// cache serves.
+// chunks of one stored time of 5,000 nodes take 6 MB), and a compressed or
+// checksummed chunk that the next window reads again is not expanded or
+// checked again. Chunks of the rows of one node at most, stored as they
+// are, are read once per window from the file with the library's cache.
+// Bounded to 64 MiB: a window that needs more (chunks of whole rows of many
+// steps) reads each of its chunks once per window whatever the cache.
+// Invalid where the library's cache serves.
 HDF5Handle windowAccess(hid_t dataset, hsize_t rows, hsize_t columns, hsize_t window)
 {
     constexpr std::size_t libraryBytes = std::size_t{1} << 20, librarySlots = 521;
@@ -116,8 +119,10 @@ HDF5Handle windowAccess(hid_t dataset, hsize_t rows, hsize_t columns, hsize_t wi
     HDF5Handle none(H5I_INVALID_HID, H5Pclose);
     hsize_t chunk[2];
     HDF5Handle type(H5Dget_type(dataset), H5Tclose);
+    HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
     const std::size_t valueBytes = type.valid() ? H5Tget_size(type) : 0;
-    if (!chunkExtents(dataset, chunk) || valueBytes == 0 || rows == 0)
+    if (!chunkExtents(dataset, chunk) || valueBytes == 0 || rows == 0 || !creation.valid() ||
+        (chunk[0] <= 3 && H5Pget_nfilters(creation) == 0))
         return none;
     // The window's columns begin anywhere: they cross at most one chunk
     // boundary more than their count needs.
@@ -152,8 +157,8 @@ std::string tagList(const std::vector<int>& tags)
 }  // namespace
 
 DRMInputPattern::DRMInputPattern(int tag, int classTag, std::string fileName, double factor,
-                                 std::vector<std::string> loadNames)
-    : LoadPattern(tag, classTag), HDF5filename(std::move(fileName)), cFactor(factor), load(3)
+                                 std::vector<std::string> loadNames, int windowed)
+    : LoadPattern(tag, classTag), HDF5filename(std::move(fileName)), cFactor(factor), windowedLoad(windowed), load(3)
 {
     for (auto& name : loadNames) {
         loadData.emplace_back();
@@ -255,7 +260,8 @@ int DRMInputPattern::openAndRead(bool writable)
         clean_all_data();
         return -1;
     }
-    if (!readNodes() || !checkElements() || !readTimes() || !openLoadDatasets() || !checkLoads()) {
+    if (!readNodes() || !checkElements() || !readTimes() || !openLoadDatasets() || !checkLoads() ||
+        !cacheWindows()) {
         clean_all_data();
         return -1;
     }
@@ -519,7 +525,7 @@ bool DRMInputPattern::openLoadDatasets()
         // run reads it piece by piece, and a piece that moved would be taken.
         std::string reason;
         const DigestCheck check = checkDigest(data.dataset, &reason);
-        if (!digestHolds(data.name.c_str(), check, reason) || !cacheWindows(data))
+        if (!digestHolds(data.name.c_str(), check, reason))
             return false;
         data.dataspace = H5Dget_space(data.dataset);
         data.bound = hdf5_storage::chunkBound(data.dataset);
@@ -529,13 +535,17 @@ bool DRMInputPattern::openLoadDatasets()
     return true;
 }
 
-bool DRMInputPattern::cacheWindows(LoadDataset& data)
+bool DRMInputPattern::cacheWindows()
 {
+    if (windowedLoad < 0 || windowedLoad >= static_cast<int>(loadData.size()))
+        return true;
+    LoadDataset& data = loadData[windowedLoad];
     HDF5Handle access = windowAccess(data.dataset, 3 * static_cast<hsize_t>(NDRM_points),
                                      static_cast<hsize_t>(NumSteps), windowLength);
     if (!access.valid())
         return true;
-    // The cache is the dataset's from its opening on.
+    // The cache is the dataset's from its opening on. The check before
+    // (scanLoads) reads whole chunks, which no cache needs to keep.
     H5Dclose(data.dataset);
     data.dataset = openDataset(id_file, data.name.c_str(), access);
     if (data.dataset >= 0)

@@ -80,9 +80,10 @@ public:
 
 protected:
     // loadNames: the rank-2 datasets of 3 rows per DRM node and one column
-    // per stored time from which the window is read.
+    // per stored time that the pattern reads; `windowed`: the one of them
+    // read window by window while the run goes on (-1: none).
     DRMInputPattern(int tag, int classTag, std::string fileName, double factor,
-                    std::vector<std::string> loadNames);
+                    std::vector<std::string> loadNames, int windowed = -1);
 
     // Opens the file, for reading and writing when `writable`, and reads and
     // checks it; 0, or -1 after a message with everything closed again.
@@ -260,10 +261,10 @@ private:
     // The DRM nodes whose rows firstRow .. firstRow+rows-1 are, as a message
     // names them ("node 4", "nodes 1 to 8").
     std::string nodesOfRows(hsize_t firstRow, hsize_t rows) const;
-    // Opens load dataset `data` anew with a chunk cache that holds the chunks
-    // a window of all DRM nodes reads (see windowAccess); false after a
-    // message.
-    bool cacheWindows(LoadDataset& data);
+    // Opens the load dataset read window by window anew with a chunk cache
+    // that holds the chunks a window of all DRM nodes reads (see
+    // windowAccess), once the file is checked; false after a message.
+    bool cacheWindows();
     // Chooses the window holding t and fills it.
     bool ComputeDRMLoads();
     [[noreturn]] void fail(const char* what);
@@ -272,6 +273,7 @@ private:
     void closeHandle(hid_t& handle, herr_t (*close)(hid_t), const std::string& failure) const;
 
     std::vector<LoadDataset> loadData;
+    int windowedLoad;
     Vector load;  // per node, 3 entries
 };
 

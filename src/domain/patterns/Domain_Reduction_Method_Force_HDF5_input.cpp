@@ -18,7 +18,7 @@ Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_inp
 Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_input(int tag,
                                                                                    std::string HDF5filename,
                                                                                    double cFactor)
-    : DRMInputPattern(tag, classTag, std::move(HDF5filename), cFactor, {"DRM Forces"})
+    : DRMInputPattern(tag, classTag, std::move(HDF5filename), cFactor, {"DRM Forces"}, 0)
 {
 }
 

@@ -24,7 +24,7 @@ Domain_Reduction_Method_HDF5_input::Domain_Reduction_Method_HDF5_input()
 Domain_Reduction_Method_HDF5_input::Domain_Reduction_Method_HDF5_input(int tag, std::string HDF5filename,
                                                                        double cFactor)
     : DRMMotionPattern(tag, Domain_Reduction_Method_HDF5_input::classTag, std::move(HDF5filename), cFactor,
-                       {"Displacements", "Accelerations"})
+                       {"Displacements", "Accelerations"}, accelerations)
 {
 }
 
