@@ -81,6 +81,25 @@ bool storesChunksWithin(hid_t dataset, hsize_t rows, hsize_t columns)
     return true;
 }
 
+// A metadata cache of 2 MiB for a file that is only read. The library
+// counts its entries by their bytes on disk, and a node of the oldest
+// format's chunk index (some 2.6 kB on disk) takes 18 kB in memory: its
+// default cache of 32 MiB then holds half a gigabyte of a file of millions
+// of small chunks (one of 24 x 1 per step of 5,000 nodes), walked when the
+// file is checked, where 2 MiB hold the nodes the walks and the window's
+// reads are on.
+void boundMetadataCache(hid_t access)
+{
+    H5AC_cache_config_t config;
+    config.version = H5AC__CURR_CACHE_CONFIG_VERSION;
+    if (H5Pget_mdc_config(access, &config) < 0)
+        return;
+    config.max_size = std::size_t{2} << 20;
+    config.min_size = std::min(config.min_size, config.max_size);
+    config.initial_size = std::min(config.initial_size, config.max_size);
+    H5Pset_mdc_config(access, &config);
+}
+
 // The least common multiple of two extents, or `limit` where it is larger.
 hsize_t commonMultiple(hsize_t a, hsize_t b, hsize_t limit)
 {
@@ -230,6 +249,8 @@ int DRMInputPattern::openAndRead(bool writable)
 
     HDF5Handle access(writable ? guardedFileAccess() : H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+    if (!writable)
+        boundMetadataCache(access);
     // The library's own report of a failed call is not printed: each
     // failure below is told once, in words that name the dataset.
     QuietHDF5 quiet;
