@@ -94,28 +94,47 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
     // A free field at rest at 0 everywhere gives no force.
     bool moves = false;
     const bool read = scanLoads({displacements, accelerations}, [&](const LoadBlock& block) {
+        const std::size_t columns = static_cast<std::size_t>(block.columns);
         for (int i = 0; i < block.rows; ++i) {
             Row& row = rows[static_cast<std::size_t>(block.firstRow + i)];
-            const double* stored = block.values[0] + static_cast<std::size_t>(i) * block.columns;
-            const double* acceleration = block.values[1] + static_cast<std::size_t>(i) * block.columns;
-            for (int s = 0; s < block.columns; ++s) {
-                const int j = block.firstColumn + s;
-                const double u = stored[s], a = acceleration[s];
-                moves = moves || u != 0.0 || a != 0.0;
-                if (j == 0) {
-                    row.integral = row.first = u;
-                } else {
-                    if (j == 1)
-                        row.velocity = startVelocity(times[0], times[1], row.first, u, row.acceleration, a);
-                    stepFreeField(times[j] - times[j - 1], row.acceleration, a, row.integral, row.velocity);
-                }
-                row.acceleration = a;
-                row.peakStored = std::max(row.peakStored, std::fabs(u));
-                row.peakIntegral = std::max(row.peakIntegral, std::fabs(row.integral));
-                const double difference = u - row.integral;
-                row.largest = std::max(row.largest, std::fabs(difference));
-                row.squares += difference * difference;
+            const double* stored = block.values[0] + static_cast<std::size_t>(i) * columns;
+            const double* acceleration = block.values[1] + static_cast<std::size_t>(i) * columns;
+            std::size_t s = 0;
+            if (block.firstColumn == 0) {
+                // The first time: the integral starts at the stored displacement.
+                row.integral = row.first = stored[0];
+                row.acceleration = acceleration[0];
+                s = 1;
             }
+            if (block.firstColumn + static_cast<int>(s) == 1 && s < columns)
+                row.velocity =
+                    startVelocity(times[0], times[1], row.first, stored[s], row.acceleration, acceleration[s]);
+            double u = row.integral, v = row.velocity, previous = row.acceleration;
+            double peakStored = row.peakStored, peakIntegral = std::max(row.peakIntegral, std::fabs(u));
+            double largest = row.largest, squares = row.squares;
+            bool nonZero = block.firstColumn == 0 && (stored[0] != 0.0 || acceleration[0] != 0.0);
+            if (block.firstColumn == 0)
+                peakStored = std::max(peakStored, std::fabs(stored[0]));
+            const double* time = times + block.firstColumn;
+            for (; s < columns; ++s) {
+                const double a = acceleration[s], stored_u = stored[s];
+                stepFreeField(time[s] - time[s - 1], previous, a, u, v);
+                previous = a;
+                nonZero |= (stored_u != 0.0) | (a != 0.0);
+                peakStored = std::max(peakStored, std::fabs(stored_u));
+                peakIntegral = std::max(peakIntegral, std::fabs(u));
+                const double difference = stored_u - u;
+                largest = std::max(largest, std::fabs(difference));
+                squares += difference * difference;
+            }
+            row.integral = u;
+            row.velocity = v;
+            row.acceleration = previous;
+            row.peakStored = peakStored;
+            row.peakIntegral = peakIntegral;
+            row.largest = largest;
+            row.squares = squares;
+            moves = moves || nonZero;
         }
         return true;
     });
