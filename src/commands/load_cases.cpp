@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/file_rewrite.h"
 #include "commands/helpers.h"
 #include "commands/load_case_checks.h"
 #include "commands/seismic.h"
@@ -583,8 +584,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             if (first == forms.front().end()) {
                 if (std::none_of(leftOut.begin(), leftOut.end(), [&](const Absent& a) { return a.dataset == name; }))
                     leftOut.push_back({name, filenames[i], filenames.front()});
-            } else if (!(first->second == form) && !(isCombined(name) && first->second.kind == form.kind &&
-                                                      first->second.width == form.width)) {
+            } else if (!(first->second == form) && !(isCombined(name) && first->second.numbers() && form.numbers())) {
                 // (A summed dataset of other extents is told below, with the
                 // extents the sums need.)
                 std::cerr << combineError << name << " of " << filenames[i] << " holds " << formText(form)
@@ -618,21 +618,17 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             return -1;
         }
     }
-    // The combination is made under a name of its own beside the output,
-    // which it replaces once it is whole: a combination that fails leaves
-    // an output file of an earlier run as it was.
-    const std::string partial = output + ".partial";
-    auto failed = [&]() {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return -1;
-    };
-    if (const std::string why = h5cxx::copy_bytes(filenames.front(), partial); !why.empty()) {
-        std::cerr << combineError << "cannot copy " << filenames.front() << " to the output file " << output << " ("
-                  << why << "): give output_filename a file in a folder vesk can write in, on a disk with room; "
+    // The combination is made beside the output, a copy of the first file,
+    // which takes the output's place once it reads whole: a combination
+    // that fails leaves an output file of an earlier run as it was.
+    FileRewrite rewrite(output, filenames.front());
+    if (const std::string why = rewrite.begin(false); !why.empty()) {
+        std::cerr << combineError << "the output file " << output << " " << why
+                  << ": give output_filename a file in a folder vesk can write in, on a disk with room; "
                   << "nothing is combined." << std::endl;
-        return failed();
+        return -1;
     }
+    const std::string& partial = rewrite.path();
 
     // The first value of each file that is not a finite number, told once
     // the sums are written.
@@ -672,7 +668,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                                          return "";
                                      });
         if (!why.empty())
-            return refuseDamaged(filenames[i], name, why), failed();
+            return refuseDamaged(filenames[i], name, why);
     }
 
     // The sums written over the copy's, the room they take asked of the

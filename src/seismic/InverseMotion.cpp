@@ -771,7 +771,7 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     return 0;
 }
 
-int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
+int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::string& path) {
     QuietHDF5 quiet;
     const int rows = 3 * numDRMNodes;
     std::vector<double> forces(static_cast<std::size_t>(rows) * numTimeSteps);
@@ -786,9 +786,10 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         H5Eprint2(H5E_DEFAULT, stderr);
         return -1;
     };
-    FileRoomReturn unused(hdf5_file);
+    const std::string& writing = path.empty() ? hdf5_file : path;
+    FileRoomReturn unused(writing);
     HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle file(openHdf5File(writing.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
         if (const std::string why = text_file::whyUnreadable(hdf5_file); !why.empty()) {
             std::cerr << targetHead << " could not open the DRM file: " << why << "\n";

@@ -261,7 +261,7 @@ TEST_F(InverseMotionCommand, ZeroTargetsAreMetAtOnceWithAnErrorOfZero)
 }
 
 // A DRM file that cannot be written (held open read-only elsewhere in the
-// process): the forces found are not lost silently, the command fails.
+// process): the command fails, before the search.
 TEST_F(InverseMotionCommand, FailedWriteFailsTheCommand)
 {
     stage();
@@ -272,7 +272,12 @@ TEST_F(InverseMotionCommand, FailedWriteFailsTheCommand)
     H5Fclose(held);
     EXPECT_EQ(result, -1) << out;
     EXPECT_EQ(query_simulate_flag(), -1);
-    EXPECT_NE(out.find("could not open the DRM file"), std::string::npos) << out;
+    // Told before the search spends its time: the file the forces go into
+    // is held by another open of it.
+    EXPECT_NE(out.find("the DRM file drm.h5 is open in another program or run, which holds it locked"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Optimization Iteration"), std::string::npos) << out;
     EXPECT_EQ(out.find("Done with generation of DRM motion"), std::string::npos) << out;
     EXPECT_FALSE(hasDataset("drm.h5", "DRM Forces"));
 }
