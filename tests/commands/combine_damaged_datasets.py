@@ -8,7 +8,10 @@ as floats, floats as ints, texts as ints) and reshaped (one entry more along
 its first extent).
 
 - A dataset that either file holds unreadable, retyped or reshaped is
-  refused, naming the damaged file and the dataset, and nothing is written.
+  refused, naming the damaged file and the dataset, and nothing is written;
+  but a summed dataset stored as integers (numbers, which the library
+  converts to the floats the sums take) is summed as it holds them: status
+  0, the combined values numpy's 1.2 first + 1.6 later of the two files.
 - A dataset deleted from the first file but held by the later one is left
   out and warned of, naming both files and the dataset (status 0); one of
   the mesh (which every file must share) is refused instead, as is a summed
@@ -133,6 +136,8 @@ def reads_whole(path):
 
 def expected(name, how, where):
     """(status, the files the output must name) of a damage."""
+    if how == "retyped" and name in SUMMED:
+        return 0, []
     if how != "deleted":
         return 1, [FIRST if where == "first" else LATER]
     if where == "both":
@@ -165,6 +170,14 @@ def try_case(number, name, how, where):
         why = reads_whole(combined) if os.path.exists(combined) else "no combined file"
         if why:
             problems.append("the combined file does not read whole: " + why)
+        elif how == "retyped":
+            with h5py.File(os.path.join(folder, FIRST), "r") as a, h5py.File(os.path.join(folder, LATER), "r") as b, \
+                    h5py.File(combined, "r") as c:
+                want = 1.2 * a[name][()].astype(float) + 1.6 * b[name][()].astype(float)
+                got = c[name][()].astype(float)
+                if got.shape != want.shape or abs(got - want).max() > 1e-6 * max(abs(want).max(), 1e-30):
+                    problems.append("the combined %s is not 1.2 first + 1.6 later (numpy): largest difference %g"
+                                    % (name, abs(got - want).max() if got.shape == want.shape else float("nan")))
     elif os.path.exists(combined):
         problems.append("a combined file was left")
     if problems:
