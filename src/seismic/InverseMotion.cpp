@@ -519,6 +519,15 @@ int InverseMotion::setTargetNodesMotions() {
         std::cerr << targetHead << " " << fileNamed << " holds no target: " << layout << "; nothing is computed.\n";
         return -1;
     }
+    // The targets whose DOF is none of ux, uy and uz are left out, each told
+    // by its line, and the file's once, after them.
+    struct Unknown {
+        text_file::LineNumber line;
+        int tag;
+        std::string dof;
+    };
+    std::vector<Unknown> unknown;
+    std::string unrecognized;
     for (std::size_t w = 0; w < words.size(); w += 2) {
         const Word& tagWord = words[w];
         int tag = 0;
@@ -539,14 +548,30 @@ int InverseMotion::setTargetNodesMotions() {
         const std::string& name = words[w + 1].text;
         const int code = name == "ux" ? 0 : name == "uy" ? 1 : name == "uz" ? 2 : -1;
         if (code < 0) {
-            std::cerr << "DOF of target node # " << tag << " unrecognized!!!" << "\n";
-            std::cerr << targetHead << " the target nodes file gives node " << tag << " the DOF \"" << name
-                      << "\", none of ux, uy and uz: the line is left out.\n";
+            unrecognized += "DOF of target node # " + std::to_string(tag) + " unrecognized!!!\n";
+            unknown.push_back({tagWord.line, tag, name});
             continue;
         }
         target_nodes.push_back(tag);
         target_dofs.push_back(code);
         target_lines.push_back(tagWord.line);
+    }
+    if (!unknown.empty()) {
+        std::cerr << unrecognized;
+        std::ostringstream said;
+        said << "WARNING: (generate domain reduction method motion file from inversed motion) " << fileNamed
+             << " gives " << (unknown.size() == 1 ? "a target" : std::to_string(unknown.size()) + " targets")
+             << " a DOF that is none of ux, uy and uz (";
+        const std::size_t shown = std::min<std::size_t>(unknown.size(), 3);
+        for (std::size_t k = 0; k < shown; ++k)
+            said << (k > 0 ? ", " : "") << "line " << unknown[k].line << ": node " << unknown[k].tag << " \""
+                 << unknown[k].dof << "\"";
+        if (unknown.size() > shown)
+            said << ", and " << unknown.size() - shown << " more";
+        said << "): " << (unknown.size() == 1 ? "it is" : "they are")
+             << " left out, and the search runs without " << (unknown.size() == 1 ? "it" : "them")
+             << ". Write ux, uy or uz (in lower case) after each node tag of a target.\n";
+        std::cerr << said.str();
     }
     numTargetDOFs = static_cast<int>(target_nodes.size());
 
