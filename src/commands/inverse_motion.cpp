@@ -179,6 +179,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
         std::cerr << "Error: (" << commandName << ") " << why << ".\n";
         return refuse();
     }
+    InverseMotion::tellForcesSaved();
 
     std::cout << "Done with generation of DRM motion!! Its forces are written to " << hdf5_file
               << "\n";

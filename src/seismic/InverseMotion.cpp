@@ -796,6 +796,8 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     return 0;
 }
 
+void InverseMotion::tellForcesSaved() { std::cout << "\nInverse Motion - DRM Forces Saved in HDF5 File!" << "\n "; }
+
 int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::string& path) {
     QuietHDF5 quiet;
     const int rows = 3 * numDRMNodes;
@@ -870,6 +872,8 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::st
         return failed("could not write \"DRM Forces\" and \"Time\" into");
     }
     if (!file.reset()) return failed("could not close");
-    std::cout << "\nInverse Motion - DRM Forces Saved in HDF5 File!" << "\n ";
+    // Written into a copy of the file, the forces are saved once the copy
+    // takes the file's place: its writer tells it then.
+    if (path.empty()) tellForcesSaved();
     return 0;
 }
