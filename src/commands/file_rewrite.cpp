@@ -260,9 +260,13 @@ std::string FileRewrite::installing(const Changes& changes) {
         QuietHDF5 quiet;
         HDF5Handle made(openHdf5File(writing.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
         HDF5Handle before(openHdf5File(source.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        // The file it was copied from read whole before the writes: they
+        // went through a structure of it that its reads pass over.
         auto notWhole = [&](const std::string& what) {
             return "the file as written beside " + target + " (" + writing + ", removed again) does not read whole: " +
-                   what + kept;
+                   what + kept + ": the structure of " + source +
+                   " does not take the writes (a damage that its reads pass over); write its datasets into a new file "
+                   "(h5repack " + source + " new.h5) and give that one";
         };
         if (!made.valid()) return notWhole("it does not open (" + libraryReason() + ")");
         const std::vector<std::string>* used = changes.used.empty() ? nullptr : &changes.used;
