@@ -1,7 +1,6 @@
 #include "commands/file_rewrite.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "domain/HDF5Handle.h"
 #include "domain/HDF5Storage.h"
 #include "numerics/StopRequest.h"
+#include "stochastic/Hdf5Datasets.h"
 
 namespace {
 
@@ -68,16 +68,6 @@ std::string followLinks(const std::string& name) {
         at = to.is_absolute() ? to : at.parent_path() / to;
     }
     return at.string();
-}
-
-// Whether another process holds the file locked, as the HDF5 library locks
-// a file it has open.
-bool lockedByAnother(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return locked;
 }
 
 bool variableLength(hid_t type) {
@@ -217,7 +207,9 @@ std::string FileRewrite::begin(bool inPlaceAllowed) {
         if (!S_ISREG(status.st_mode)) return "is not a file";
         if (::access(resolved.c_str(), W_OK) != 0)
             return std::string("cannot be written (") + std::strerror(errno) + ")";
-        if (lockedByAnother(resolved)) return "is open in another program or run, which holds it locked";
+        // (As the library locks a file it has open.)
+        if (stochastic_hdf5::lockedByAnother(resolved))
+            return "is open in another program or run, which holds it locked";
     }
     const std::string partial = resolved + ".partial";
     const int probe = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
