@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,16 @@ TEST_F(Rewrite, TheFileTakesTheWritesAndStaysWhatItWas) {
              EXPECT_TRUE(fs::equivalent("layer.h5", "other_name.h5"));
              EXPECT_EQ(fs::hard_link_count("layer.h5"), 2u);
              EXPECT_EQ(doublesOf("other_name.h5", "Time"), times);
+         }},
+        {"extended attribute",  // (where the file system takes one)
+         [] {
+             ::setxattr("layer.h5", "user.note", "kept", 4, 0);
+             return std::string("layer.h5");
+         },
+         [](const std::string&) {
+             char value[8] = {};
+             if (::getxattr("layer.h5", "user.note", value, sizeof value) < 0 && errno == ENOTSUP) return;
+             EXPECT_EQ(std::string(value), "kept");
          }},
         {"owner",
          [] {
