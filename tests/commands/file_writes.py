@@ -15,8 +15,10 @@ must have its case here, so that one added later is walked too):
   filter that makes the combination write new datasets) rewritten by h5py in
   chunks with shuffle and gzip, then the superblock's group internal-node K
   changed (byte 18): h5py reads every dataset of it, but the library cannot
-  place new links in it. The statement fails naming the file, which is left
-  byte for byte as it was (an earlier combined file too), nothing beside it.
+  place new links in it. The statement fails naming the file (refused by the
+  check of the file's structure before it writes, or because the file as
+  written does not read whole), which is left byte for byte as it was (an
+  earlier combined file too), nothing beside it.
 - symlink: the file named through two symbolic links: the links stay, the
   file they name holds the writes.
 - hard_link: a second name of the file: one inode, both names hold the writes.
@@ -409,11 +411,14 @@ def try_variant(name, variant):
             problems.append("the file changed")
         if os.stat(real).st_ino != inode:
             problems.append("the file is another file")
-        mentions = [l for l in out.splitlines() if l.lstrip().startswith("Error:") and target in l]
+        damaged = "cube_down.h5.zuvoutput" if name == "combine" and variant == "damaged" else target
+        mentions = [l for l in out.splitlines() if l.lstrip().startswith("Error:") and damaged in l]
         if not mentions:
-            problems.append("no Error line names %s" % target)
-        if variant == "damaged" and not any("%s is left as it was" % target in l for l in mentions):
-            problems.append('no Error line says "%s is left as it was"' % target)
+            problems.append("no Error line names %s" % damaged)
+        if variant == "damaged" and not any(
+                "%s is left as it was" % target in l or re.search(r"nothing is (written|computed|combined)", l)
+                for l in mentions):
+            problems.append('no Error line says that %s is left as it was, or that nothing is written' % target)
         if variant == "end_of_input" and case["asks"] and \
                 not any("no answer could be read: standard input is at its end" in l for l in mentions):
             problems.append("no Error line says that no answer could be read")
