@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/file_rewrite.h"
 #include "commands/helpers.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
@@ -18,7 +19,7 @@
 #include "domain/HDF5Handle.h"
 #include "domain/HDF5Storage.h"
 #include "domain/MissingTags.h"
-#include "numerics/StopRequest.h"
+#include "numerics/Answers.h"
 #include "seismic/DRM_load_from_wave_field.h"
 #include "seismic/WaveField.h"
 
@@ -31,6 +32,11 @@ struct FieldArgument {
 };
 
 const char* const motionDatasets[4] = {"Accelerations", "Displacements", "Time", "DRM Forces"};
+
+// The datasets of a DRM file: the ones the generators read (the layer's
+// elements, nodes, their coordinates and flags) and write.
+const std::vector<std::string> drmFileDatasets = {"Elements",      "DRM Nodes",     "Coordinates", "Is Boundary Node",
+                                                  "Accelerations", "Displacements", "Time",        "DRM Forces"};
 
 // The tags of the command's wave fields as its failure lines list them:
 // "1", "1 and No 2", "1, No 2 and No 3".
@@ -199,23 +205,46 @@ int generate_file(bool forces, const std::vector<FieldArgument>& fields, int nor
         return -1;
     }
     std::vector<WaveField*> found;
-    if (!lookUp(statement, forces, fields, file, found) || !check_hdf5_file_validity(file, statement))
+    bool replace = false;
+    if (!lookUp(statement, forces, fields, file, found) || !check_hdf5_file_validity(file, statement, replace))
         return -1;
-    // A tool of this command only: it never joins the model.
-    DRM_load_from_wave_field pattern(0, normal - 1, location, file, 1.0);
-    if (!attach(pattern, fields, found))
+    // The datasets go into a copy of the file, which takes its place once it
+    // reads whole.
+    FileRewrite rewrite(file);
+    if (const std::string why = rewrite.begin(true); !why.empty()) {
+        std::cerr << "Error: (" << statement << ") the DRM file \"" << file << "\" " << why << "; nothing is written."
+                  << std::endl;
         return -1;
-    pattern.setDomain(&theDomain);
+    }
+    if (replace)
+        delete_motion_datasets(rewrite.path());
     const auto failed = [&](const char* what) {
         std::cerr << "Error: (" << statement << ") the " << what << " of wave field" << (fields.size() > 1 ? "s" : "")
                   << " No " << tagList(fields) << " could not be written into the DRM file \"" << file
                   << "\" (the lines above say why)." << std::endl;
         return -1;
     };
-    if (pattern.initialize(true) < 0 || pattern.write_DRM_motion_HDF5_file() < 0)
-        return failed("motions");
-    if (forces && pattern.write_DRM_force_HDF5_file() < 0)
-        return failed("forces");
+    {
+        // A tool of this command only: it never joins the model. Its file
+        // is closed when it goes.
+        DRM_load_from_wave_field pattern(0, normal - 1, location, file, 1.0);
+        if (!attach(pattern, fields, found))
+            return -1;
+        pattern.setDomain(&theDomain);
+        if (pattern.initialize(true, rewrite.path()) < 0 || pattern.write_DRM_motion_HDF5_file() < 0)
+            return failed("motions");
+        if (forces && pattern.write_DRM_force_HDF5_file() < 0)
+            return failed("forces");
+    }
+    std::vector<std::string> written = {"Accelerations", "Displacements", "Time"};
+    if (forces)
+        written.push_back("DRM Forces");
+    if (const std::string why = rewrite.install(
+            {written, {}, {std::begin(motionDatasets), std::end(motionDatasets)}, drmFileDatasets});
+        !why.empty()) {
+        std::cerr << "Error: (" << statement << ") " << why << "." << std::endl;
+        return -1;
+    }
     return 1;
 }
 
@@ -316,8 +345,9 @@ int generate_DRM_force_file_from_wave_field3(int wave_field1_tag, int wave_field
                          soil_surface_normal, soil_surface_location, hdf5_file);
 }
 
-bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statement)
+bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statement, bool& replace)
 {
+    replace = false;
     if (!opens_as_HDF5(hdf5_file)) {
         std::cerr << "Error: (" << statement << ") the DRM file cannot be opened: " << hdf5FileRefusal(hdf5_file)
                   << ": give the file of the model's DRM elements and nodes, which the statement writes its datasets "
@@ -328,13 +358,8 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
     // The file is read as a DRM load will read it before anything is
     // written into it: a damaged file that took the motions would not read.
     {
-        // The datasets of a DRM file: the ones the generators read (the
-        // layer's nodes, their coordinates and flags) and write.
-        static const std::vector<std::string> used = {"DRM Nodes",     "Coordinates", "Is Boundary Node",
-                                                      "Accelerations", "Displacements", "Time",
-                                                      "DRM Forces"};
         std::string name;
-        if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name, used); !why.empty()) {
+        if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name, drmFileDatasets); !why.empty()) {
             std::cerr << "Error: (" << statement << ") " << name << " of the DRM file " << hdf5_file << " " << why
                       << "; nothing is written." << std::endl;
             return false;
@@ -349,19 +374,14 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
                   << " Do you want to delete the datasets and generate new motions? \n"
                   << " Please enter your choice (yes/no): " << std::flush;
         std::string answer;
-        stop_request::wait_for_input(stdin);
-        // The end of the input can give no answer: it counts as no.
-        const bool answered = static_cast<bool>(std::getline(std::cin, answer));
+        const AnswerRead read = read_answer(answer);
         std::transform(answer.begin(), answer.end(), answer.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (answered && (answer == "yes" || answer == "y")) {
-            for (const char* name : motionDatasets)
-                delete_dataset(hdf5_file, name);
+        if (read == AnswerRead::line && (answer == "yes" || answer == "y")) {
+            replace = true;
             return true;
         }
-        if (!answered || answer == "no" || answer == "n") {
-            if (!answered)
-                std::cout << std::endl;
+        if (read != AnswerRead::line || answer == "no" || answer == "n") {
             // The language's own lines (without the command function's
             // name), then the statement's.
             std::cerr << " \n User Input ERROR!!! Accelerations or Displacements or Time or Forces already exist!\n"
@@ -370,14 +390,23 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
                       << " Please delete the dataset Accelerations or Displacements or Time or Forces and rerun the "
                          "generation!\n";
             std::cerr << "Error: (" << statement << ") the DRM file \"" << hdf5_file
-                      << "\" holds Accelerations, Displacements, Time or DRM Forces already, and they are kept (the "
-                         "answer was no): nothing is written. Answer yes to write them anew, or give a copy of the "
-                         "file without them."
-                      << std::endl;
+                      << "\" holds Accelerations, Displacements, Time or DRM Forces already, and they are kept ("
+                      << (read == AnswerRead::line ? "the answer was no" : unanswered_question_note(read))
+                      << "): nothing is written. Answer yes to write them anew"
+                      << (read == AnswerRead::line ? "" : " (a line \"yes\" on standard input)")
+                      << ", or give a copy of the file without them." << std::endl;
             return false;
         }
         std::cout << "\n Invalid option, please try again (yes/no) " << std::endl;
     }
+}
+
+const std::vector<std::string>& drm_file_datasets() { return drmFileDatasets; }
+
+void delete_motion_datasets(const std::string& hdf5_file)
+{
+    for (const char* name : motionDatasets)
+        delete_dataset(hdf5_file, name);
 }
 
 int delete_dataset(std::string hdf5_file, std::string dataset)

@@ -239,7 +239,7 @@ double variance_computation(const std::vector<double>& norms, const std::vector<
     return sum;
 }
 
-std::string h5cxx::copy_bytes(const std::string& source, const std::string& destination)
+std::string h5cxx::copy_bytes(const std::string& source, const std::string& destination, bool over)
 {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -249,9 +249,11 @@ std::string h5cxx::copy_bytes(const std::string& source, const std::string& dest
         ::close(in);
         return source + " is not a file that can be copied";
     }
-    const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int out = over ? ::open(destination.c_str(), O_WRONLY | O_CLOEXEC)
+                         : ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0) {
-        const std::string why = destination + " cannot be made (" + std::strerror(errno) + ")";
+        const std::string why = destination + (over ? " cannot be written (" : " cannot be made (") +
+                                std::strerror(errno) + ")";
         ::close(in);
         return why;
     }
@@ -268,9 +270,31 @@ std::string h5cxx::copy_bytes(const std::string& source, const std::string& dest
         errno = reserved;
         failedWrite();
     }
-    std::vector<char> buffer(1 << 20);
+    // The kernel copies the bytes itself where it can (and shares them,
+    // on a file system that does); else they go through a buffer.
     off_t copied = 0;
-    while (why.empty()) {
+    bool kernel = true;
+    std::vector<char> buffer;
+    while (why.empty() && copied < status.st_size) {
+        if (kernel) {
+            const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr,
+                                                  static_cast<std::size_t>(status.st_size - copied), 0);
+            if (put > 0) {
+                copied += put;
+                continue;
+            }
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+                errno != EBADF && errno != EPERM) {
+                failedWrite();
+                break;
+            }
+            if (put == 0)
+                break;  // the source ended early: told below
+            kernel = false;
+            buffer.resize(1 << 20);
+        }
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
@@ -293,6 +317,8 @@ std::string h5cxx::copy_bytes(const std::string& source, const std::string& dest
     }
     if (why.empty() && copied != status.st_size)
         why = source + " changed while it was copied";
+    if (why.empty() && over && ::ftruncate(out, status.st_size) != 0)
+        failedWrite();
     if (::close(out) != 0 && why.empty())
         failedWrite();
     ::close(in);

@@ -93,8 +93,10 @@ namespace h5cxx {
 int copy_file(const std::string& source, const std::string& destination);
 // Writes the destination as a copy of the source, byte for byte, after
 // asking the disk for the room it takes: "", or why not (the system's words;
-// on a full disk the room needed and the room free).
-std::string copy_bytes(const std::string& source, const std::string& destination);
+// on a full disk the room needed and the room free). `over`: the existing
+// destination is written over and cut to the source's length, keeping its
+// inode (its other hard links, owner, mode and attributes).
+std::string copy_bytes(const std::string& source, const std::string& destination, bool over = false);
 std::vector<std::string> splitString2string(std::string text);
 std::vector<float> splitString2float(std::string text);
 std::vector<std::vector<float>> mat_mul_scalar(std::vector<std::vector<float>> mat, float factor);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "commands/control.h"
+#include "commands/file_rewrite.h"
 #include "commands/parameter_ranges.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
@@ -25,6 +26,7 @@
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 #include "domain/HDF5Storage.h"
+#include "numerics/StopRequest.h"
 #include "seismic/InclinePlaneWaveField.h"
 
 namespace {
@@ -366,6 +368,11 @@ int add_wave_field_inclined_plane_P_wave_input_signal(
                             unit_rho, unit_damp, unit_thickness);
 }
 
+namespace {
+int writeMotions(InclinePlaneWaveField& field, int InclinedWaveField_tag, const std::string& hdf5_file,
+                 const std::string& writing);
+}  // namespace
+
 int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag, std::string hdf5_file)
 {
     // The wave field first, then the file: a statement with neither names
@@ -402,20 +409,53 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
         note_wave_field_not_restored(InclinedWaveField_tag);
         return -1;
     }
-    if (!check_hdf5_file_validity(hdf5_file, fileCommand))
+    bool replace = false;
+    if (!check_hdf5_file_validity(hdf5_file, fileCommand, replace))
         return -1;
     if (!field->ready_for_motions(fileCommand)) {
         fileFailure(hdf5_file, "inclined wave field # " + std::to_string(InclinedWaveField_tag) + " has no motions");
         return -1;
     }
+    // The motions go into a copy of the file, which takes its place once it
+    // reads whole.
+    FileRewrite rewrite(hdf5_file);
+    if (const std::string why = rewrite.begin(true); !why.empty()) {
+        fileFailure(hdf5_file, "the DRM file " + why);
+        return -1;
+    }
+    if (replace)
+        delete_motion_datasets(rewrite.path());
+    if (writeMotions(*field, InclinedWaveField_tag, hdf5_file, rewrite.path()) < 0)
+        return -1;
+    if (const std::string why = rewrite.install({{"Displacements", "Accelerations", "Time"},
+                                                 {},
+                                                 {"Accelerations", "Displacements", "Time", "DRM Forces"},
+                                                 drm_file_datasets()});
+        !why.empty()) {
+        std::cerr << "Error: (" << fileCommand << ") " << why << "." << std::endl;
+        return -1;
+    }
+    std::cout << "Done with generation of DRM motion!! The motions of wave field No " << InclinedWaveField_tag
+              << " are written to " << hdf5_file << std::endl;
+    return 1;
+}
+
+namespace {
+
+// The motions of the inclined field at every node of the DRM file `name`,
+// written into `writing` (the file itself, or its copy): 1, or -1 after a
+// message. Every handle is closed when it returns.
+int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, const std::string& hdf5_file,
+                 const std::string& writing)
+{
+    InclinePlaneWaveField* field = &fieldRef;
     const hsize_t Nt = static_cast<hsize_t>(field->get_Ntime());
     const std::vector<double> times = field->get_times();
     const bool harmonic = field->getTagWaveType() == -1;
 
     QuietHDF5 quiet;
-    FileRoomReturn unused(hdf5_file);
     HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle file(openHdf5File(writing.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
         printHDF5Errors();
         fileFailure(hdf5_file, "the file cannot be opened for writing");
@@ -519,7 +559,6 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
         fileFailure(hdf5_file, "a motion cannot be written: " + roomShortage(hdf5_file, bytes));
         return -1;
     }
-    unused.arm();
     MotionDatasets datasets(file, hdf5_file);
     const hsize_t extent[2] = {3 * M, Nt};
     const hid_t displacements = datasets.create("Displacements", 2, extent);
@@ -555,12 +594,15 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
                        !datasets.write(accelerations, 3 * k, 3, Nt, acc.data())))
             return -1;
         std::cout << "Compute motion for DRM node # " << k + 1 << " / " << M << " ." << std::endl;
+        // A request to end the run leaves the file as it was.
+        if (stop_request::pending != 0) {
+            fileFailure(hdf5_file, "the run is asked to end");
+            return -1;
+        }
     }
     if (Nt > 0 && !datasets.write(time, 0, 1, Nt, times.data()))
         return -1;
-    if (!datasets.keep())
-        return -1;
-    std::cout << "Done with generation of DRM motion!! The motions of wave field No " << InclinedWaveField_tag
-              << " are written to " << hdf5_file << std::endl;
-    return 1;
+    return datasets.keep() ? 1 : -1;
 }
+
+}  // namespace

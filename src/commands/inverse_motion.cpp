@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/AdjointNewmark.h"
 #include "analysis/ConstraintHandler.h"
@@ -12,6 +13,7 @@
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/control.h"
+#include "commands/file_rewrite.h"
 #include "commands/run_checks.h"
 #include "commands/helpers.h"
 #include "commands/seismic.h"
@@ -28,6 +30,9 @@ namespace {
 std::unique_ptr<TransientIntegrator> ownedAdjointIntegrator;
 
 const char* const commandName = "generate domain reduction method motion file from inversed motion";
+
+// The datasets of the DRM file the command reads ("DRM Nodes") and writes.
+const std::vector<std::string> inverseDatasets = {"DRM Nodes", "DRM Forces", "Time"};
 
 // A check line of the stage's pieces that the adjoint sweep needs beyond
 // those of a transient run.
@@ -99,8 +104,7 @@ bool inputsAccepted(const InverseMotion& inverse, const std::string& hdf5_file)
     // damaged file that took them would not read).
     // It reads "DRM Nodes" and writes "DRM Forces" and "Time".
     std::string name;
-    if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name, {"DRM Nodes", "DRM Forces", "Time"});
-        !why.empty()) {
+    if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name, inverseDatasets); !why.empty()) {
         std::cerr << head << name << " of the DRM file " << hdf5_file << " " << why << "; nothing is written\n";
         return false;
     }
@@ -153,6 +157,15 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
         return refuse();
     if (inverse.checkTargetDOFs() < 0 || !inputsAccepted(inverse, hdf5_file))
         return refuse();
+    // The forces go into a copy of the DRM file, made before the search (a
+    // file that cannot take them is told before the search's time is
+    // spent), which takes the file's place once it reads whole.
+    FileRewrite rewrite(hdf5_file);
+    if (const std::string why = rewrite.begin(true); !why.empty()) {
+        std::cerr << "Error: (" << commandName << ") the DRM file " << hdf5_file << " " << why
+                  << "; nothing is computed.\n";
+        return refuse();
+    }
     // The search's forward runs take the stage's pieces of the analysis,
     // and move the model: a later stage starts from the state the last one
     // left.
@@ -160,8 +173,13 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     note_analysis_pieces_used();
     const bool searched = inverse.iterativeOptimization() >= 0;
     note_model_moved_by_run();
-    if (!searched || inverse.writeOutputtoHDF5(hdf5_file) < 0)
+    if (!searched || inverse.writeOutputtoHDF5(hdf5_file, rewrite.path()) < 0)
         return refuse();
+    if (const std::string why = rewrite.install({{"DRM Forces", "Time"}, {}, {}, inverseDatasets}); !why.empty()) {
+        std::cerr << "Error: (" << commandName << ") " << why << ".\n";
+        return refuse();
+    }
+    InverseMotion::tellForcesSaved();
 
     std::cout << "Done with generation of DRM motion!! Its forces are written to " << hdf5_file
               << "\n";

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/file_rewrite.h"
 #include "commands/helpers.h"
 #include "commands/load_case_checks.h"
 #include "commands/seismic.h"
@@ -58,14 +59,20 @@ bool extentsOf(const std::string& file, const std::string& dataset, hsize_t exte
 }
 
 // What a dataset of a result file holds: the class and width of its values
-// (the width of a text is not compared: a stage's name is as long as it is)
-// and its extents.
+// and its extents. Numbers are read in the width the reader wants (the
+// library converts them), so that numbers of one class agree whatever their
+// width (a copy of a case file written in doubles is the same file); the
+// width of a text is not compared either: a stage's name is as long as it
+// is. (The summed datasets are read as floats from integers as well.)
 struct DatasetForm {
     H5T_class_t kind = H5T_NO_CLASS;
     std::size_t width = 0;
+    bool readAsFloats = false;  // the library converts its values to native floats
     std::vector<hsize_t> extents;
+    bool numbers() const { return kind == H5T_INTEGER || kind == H5T_FLOAT; }
     bool operator==(const DatasetForm& other) const {
-        return kind == other.kind && (kind == H5T_STRING || width == other.width) && extents == other.extents;
+        return kind == other.kind && (kind == H5T_STRING || numbers() || width == other.width) &&
+               extents == other.extents;
     }
 };
 
@@ -83,6 +90,20 @@ std::string formText(const DatasetForm& form)
         return text + " floating-point numbers of " + std::to_string(form.width) + " bytes";
     case H5T_STRING:
         return text + " texts";
+    case H5T_COMPOUND:
+        return text + " records of several fields (a compound type of " + std::to_string(form.width) + " bytes)";
+    case H5T_ENUM:
+        return text + " named values (an enumeration type)";
+    case H5T_ARRAY:
+        return text + " arrays (an array type of " + std::to_string(form.width) + " bytes)";
+    case H5T_VLEN:
+        return text + " sequences of variable length";
+    case H5T_OPAQUE:
+        return text + " opaque values of " + std::to_string(form.width) + " bytes";
+    case H5T_BITFIELD:
+        return text + " bit fields of " + std::to_string(form.width) + " bytes";
+    case H5T_REFERENCE:
+        return text + " references to objects";
     default:
         return text + " values of another kind (HDF5 class " + std::to_string(static_cast<int>(form.kind)) + ")";
     }
@@ -110,6 +131,8 @@ std::map<std::string, DatasetForm> datasetsOf(const std::string& file)
             if (type.valid()) {
                 form.kind = H5Tget_class(type);
                 form.width = H5Tget_size(type);
+                H5T_cdata_t* conversion = nullptr;
+                form.readAsFloats = form.numbers() && H5Tfind(type, H5T_NATIVE_FLOAT, &conversion) != nullptr;
             }
             const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : 0;
             form.extents.assign(static_cast<std::size_t>(rank > 0 ? rank : 0), 0);
@@ -348,17 +371,33 @@ bool copyAttributes(hid_t from, hid_t to)
                &to) >= 0;
 }
 
-// The combined file's dataset made anew, of its type, extents, chunks and
-// attributes, where a filter of its storage (taken over from the first case
-// file) would not keep the sums exactly: a lossy one (scale-offset, which
-// stores a number to the digits it was given), or one this build cannot
-// write with. The filters that keep the values stay. "" or why not.
+// Whether a stored type holds every single-precision number exactly: IEEE
+// floating-point numbers of 4 bytes or more (integers, or a narrower float,
+// would round the sums).
+bool holdsFloats(hid_t type)
+{
+    std::size_t sign = 0, exponent = 0, exponentBits = 0, mantissa = 0, mantissaBits = 0;
+    return H5Tget_class(type) == H5T_FLOAT && H5Tget_size(type) >= 4 &&
+           H5Tget_fields(type, &sign, &exponent, &exponentBits, &mantissa, &mantissaBits) >= 0 && exponentBits >= 8 &&
+           mantissaBits >= 23;
+}
+
+// The combined file's dataset made anew, of its extents, chunks and
+// attributes, where its storage (taken over from the first case file) would
+// not keep the sums exactly: a lossy filter (scale-offset, which stores a
+// number to the digits it was given) or one this build cannot write with,
+// or a type that does not hold single-precision numbers (integers: the new
+// dataset holds them in single precision). The filters that keep the values
+// stay, and so does a floating-point type that holds the sums (a case file
+// of doubles gives a combined file of doubles). "" or why not.
 std::string exactStorage(hid_t file, const std::string& dataset)
 {
     HDF5Handle set(H5Dopen2(file, dataset.c_str(), H5P_DEFAULT), H5Dclose);
     HDF5Handle creation(set.valid() ? H5Dget_create_plist(set) : H5I_INVALID_HID, H5Pclose);
-    if (!creation.valid())
+    HDF5Handle stored(set.valid() ? H5Dget_type(set) : H5I_INVALID_HID, H5Tclose);
+    if (!creation.valid() || !stored.valid())
         return writeFailureReason();
+    const bool retyped = !holdsFloats(stored);
     std::vector<H5Z_filter_t> dropped;
     const int count = H5Pget_nfilters(creation);
     for (int k = 0; k < count; ++k) {
@@ -369,12 +408,15 @@ std::string exactStorage(hid_t file, const std::string& dataset)
         if (!keepsValues(filter))
             dropped.push_back(filter);
     }
-    if (dropped.empty())
+    if (dropped.empty() && !retyped)
         return "";
     for (const H5Z_filter_t filter : dropped)
         if (H5Premove_filter(creation, filter) < 0)
             return writeFailureReason();
-    HDF5Handle type(H5Dget_type(set), H5Tclose);
+    // (A fill value of the integer type does not carry over to floats.)
+    if (retyped && H5Pset_fill_value(creation, H5T_NATIVE_FLOAT, nullptr) < 0)
+        return writeFailureReason();
+    HDF5Handle type(retyped ? H5Tcopy(H5T_IEEE_F32LE) : H5Tcopy(stored), H5Tclose);
     HDF5Handle space(H5Dget_space(set), H5Sclose);
     const std::string fresh = dataset + " (exact sums)";
     HDF5Handle made(type.valid() && space.valid()
@@ -544,15 +586,30 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         if (held == forms.front().end())
             continue;
         const DatasetForm& form = held->second;
-        if (form.kind != H5T_FLOAT || form.width != 4 || form.extents.size() != 2) {
+        if (form.extents.size() != 2) {
             std::cerr << combineError << held->first << " of " << filenames.front() << " holds " << formText(form)
-                      << ", where a result file holds two-dimensional floating-point numbers of 4 bytes: the file "
-                         "is damaged; nothing is combined."
+                      << ", where a result file holds a two-dimensional array of numbers: the file is damaged; "
+                         "nothing is combined."
                       << std::endl;
             return -1;
         }
         summed[dataset] = {form.extents[0], form.extents[1]};
     }
+    // The summed datasets are read as native floats, which the library
+    // converts from integers and floating-point numbers of any width: only
+    // values of another kind cannot be summed.
+    for (std::size_t i = 0; i < filenames.size(); ++i)
+        for (const auto& entry : summed) {
+            const auto held = forms[i].find(shown(entry.first));
+            if (held == forms[i].end() || held->second.readAsFloats)
+                continue;
+            std::cerr << combineError << held->first << " of " << filenames[i] << " holds " << formText(held->second)
+                      << ", which cannot be read as numbers to sum: a result file holds its outputs as numbers "
+                         "(floating-point numbers, or integers); give the result file of each case as a program "
+                         "wrote it with numbers there; nothing is combined."
+                      << std::endl;
+            return -1;
+        }
     // The sums are taken row by row: a file of another model (another mesh,
     // or the same counts on other nodes) would be added in as if it were of
     // this one.
@@ -583,8 +640,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             if (first == forms.front().end()) {
                 if (std::none_of(leftOut.begin(), leftOut.end(), [&](const Absent& a) { return a.dataset == name; }))
                     leftOut.push_back({name, filenames[i], filenames.front()});
-            } else if (!(first->second == form) && !(isCombined(name) && first->second.kind == form.kind &&
-                                                      first->second.width == form.width)) {
+            } else if (!(first->second == form) && !(isCombined(name) && first->second.numbers() && form.numbers())) {
                 // (A summed dataset of other extents is told below, with the
                 // extents the sums need.)
                 std::cerr << combineError << name << " of " << filenames[i] << " holds " << formText(form)
@@ -618,21 +674,17 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             return -1;
         }
     }
-    // The combination is made under a name of its own beside the output,
-    // which it replaces once it is whole: a combination that fails leaves
-    // an output file of an earlier run as it was.
-    const std::string partial = output + ".partial";
-    auto failed = [&]() {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return -1;
-    };
-    if (const std::string why = h5cxx::copy_bytes(filenames.front(), partial); !why.empty()) {
-        std::cerr << combineError << "cannot copy " << filenames.front() << " to the output file " << output << " ("
-                  << why << "): give output_filename a file in a folder vesk can write in, on a disk with room; "
+    // The combination is made beside the output, a copy of the first file,
+    // which takes the output's place once it reads whole: a combination
+    // that fails leaves an output file of an earlier run as it was.
+    FileRewrite rewrite(output, filenames.front());
+    if (const std::string why = rewrite.begin(false); !why.empty()) {
+        std::cerr << combineError << "the output file " << output << " " << why
+                  << ": give output_filename a file in a folder vesk can write in, on a disk with room; "
                   << "nothing is combined." << std::endl;
-        return failed();
+        return -1;
     }
+    const std::string& partial = rewrite.path();
 
     // The first value of each file that is not a finite number, told once
     // the sums are written.
@@ -672,7 +724,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                                          return "";
                                      });
         if (!why.empty())
-            return refuseDamaged(filenames[i], name, why), failed();
+            return refuseDamaged(filenames[i], name, why);
     }
 
     // The sums written over the copy's, the room they take asked of the
@@ -697,50 +749,38 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             }
         if (why.empty() && !id.reset())
             why = writeFailureReason();
-        // The room the sums did not take (they were written over the
-        // copy's values, in its room) is given back: the combined file is
-        // as large as what it holds.
-        if (why.empty())
-            giveBackFileRoom(partial);
         if (!why.empty()) {
             std::cerr << combineError << "cannot write the sums into the output file " << output << " (" << why
                       << "): give output_filename a file in a folder vesk can write in, on a disk with room; nothing "
                          "is combined."
                       << std::endl;
-            return failed();
+            return -1;
         }
     }
-    // What status 0 leaves reads whole: the rest of the copy was read above;
-    // the sums are read back as they were written.
+    // What status 0 leaves reads whole: every dataset the first file's copy
+    // holds as the first file holds it, the sums as they were written. (The
+    // room the sums did not take, written over the copy's values in its
+    // room, is given back: the combined file is as large as what it holds.)
     {
-        QuietHDF5 quiet;
-        HDF5Handle id(openHdf5File(partial.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-        for (const auto& [dataset, sum] : sums) {
-            HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+        FileRewrite::Changes changes;
+        for (const auto& [dataset, sum] : sums)
+            if (!sum.empty())
+                changes.written.push_back(dataset);
+        changes.readBack = [&](const std::string& path, hid_t set) -> std::string {
+            const FloatMatrix& sum = sums.at("/" + path);
             FloatMatrix back;
-            std::string why = set.valid() ? readMatrix(set, back) : std::string("does not open");
-            const bool same = why.empty() && back.size() == sum.size() &&
+            if (std::string why = readMatrix(set, back); !why.empty())
+                return why;
+            const bool same = back.size() == sum.size() &&
                               std::equal(back.begin(), back.end(), sum.begin(), [](const auto& a, const auto& b) {
                                   return a.size() == b.size() &&
                                          std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
                               });
-            if (why.empty() && !same)
-                why = "does not hold the sums written into it";
-            if (!why.empty()) {
-                std::cerr << combineError << "the combined file " << output << " does not read whole ("
-                          << shown(dataset) << " " << why << "): it is removed; nothing is combined." << std::endl;
-                return failed();
-            }
-        }
-    }
-    {
-        std::error_code error;
-        std::filesystem::rename(partial, output, error);
-        if (error) {
-            std::cerr << combineError << "the combined file cannot be put in place of " << output << " ("
-                      << error.message() << "): give output_filename a file in a folder vesk can write in; nothing "
-                      << "is combined." << std::endl;
-            return failed();
+            return same ? std::string() : std::string("does not hold the sums written into it: the file is damaged");
+        };
+        if (const std::string why = rewrite.install(changes); !why.empty()) {
+            std::cerr << combineError << why << "; nothing is combined." << std::endl;
+            return -1;
         }
     }
     for (const Absent& absent : leftOut)

@@ -98,12 +98,21 @@ int generate_DRM_force_file_from_wave_field3(int wave_field1_tag, int wave_field
 
 // True when the file opens as an HDF5 file and holds none of
 // "Accelerations", "Displacements", "Time" and "DRM Forces", or the user
-// answers yes (y, Yes, ...) to deleting them (they are then deleted). False,
-// after a message opening with the statement, when the file does not open or
-// the user answers no; the end of standard input counts as no.
-bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statement);
+// answers yes (y, Yes, ...) to deleting them: `replace` is then set, and the
+// statement deletes them in the copy of the file it writes
+// (delete_motion_datasets). False, after a message opening with the
+// statement, when the file does not open or the user answers no; where no
+// answer can be read (the end of standard input) nothing is replaced either,
+// and the message says no answer could be read.
+bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statement, bool& replace);
 // Removes the dataset's link from the file; 1 whatever happens.
 int delete_dataset(std::string hdf5_file, std::string dataset);
+// Removes "Accelerations", "Displacements", "Time" and "DRM Forces" from the
+// file, each that it holds.
+void delete_motion_datasets(const std::string& hdf5_file);
+// The datasets of a DRM file that the statements which write into it read
+// or write.
+const std::vector<std::string>& drm_file_datasets();
 
 // ---------------------------------------------------------------- inverse motion
 // Finds the DRM forces under which the stage's transient analysis (plain
@@ -185,13 +194,14 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
 // Gauss-point and fibre outputs are the factor-weighted sums (in single
 // precision) of those of all listed files. Both lists separate their items
 // by commas and/or blanks; the factors end at the first item that is not a
-// number. 1, or -1 after a message: a file that is not an HDF5 file (then
-// waiting for one integer on standard input), as many factors as files, an
-// output that is one of the inputs, a dataset that a file holds unreadable
-// or that two files hold in different forms (retyped, other extents), a
-// later file that lacks a combined dataset, or a combined file that does not
-// read back whole (the output is then removed). A dataset the first file
-// lacks but a later file holds, or one a later file lacks, is warned of.
+// number. 1, or -1 after a message: a file that is not an HDF5 file, as many
+// factors as files, an output that is one of the inputs, a dataset that a
+// file holds unreadable or that two files hold in different forms (retyped,
+// other extents), a later file that lacks a combined dataset, or a combined
+// file that does not read back whole (it is made beside the output and put
+// in its place once it reads whole: file_rewrite.h; an output of an earlier
+// run is left as it was). A dataset the first file lacks but a later file
+// holds, or one a later file lacks, is warned of.
 int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD_FACTORS_LIST,
                                std::string OUTPUT_FILENAME);
 // The statement's form: clears the model first, which closes the result

@@ -1456,6 +1456,14 @@ std::string inspect(hid_t dataset, Chunks* chunks) {
 
 std::string fault(hid_t dataset) { return inspect(dataset, nullptr); }
 
+std::string fault(hid_t dataset, std::vector<hsize_t>& sparseOffsets) {
+    Chunks chunks;
+    std::string why = inspect(dataset, &chunks);
+    sparseOffsets.clear();
+    if (why.empty() && chunks.stored < chunks.grid) sparseOffsets = std::move(chunks.offsets);
+    return why;
+}
+
 ChunkBound chunkBound(hid_t dataset) {
     ChunkBound bound;
     QuietHDF5 quiet;

@@ -62,6 +62,11 @@ namespace hdf5_storage {
 //   tells its size, and its mask is read with its bytes.)
 // A compressed chunk is checked as it is read (Reading).
 std::string fault(hid_t dataset);
+// fault(), and where a chunked dataset that stores chunks at fewer places
+// than its grid holds (the rest read as its fill value) stores them: each
+// chunk's offset, rank values each, in `sparseOffsets` (empty for any other
+// dataset), as readThrough() reads such a dataset chunk by chunk.
+std::string fault(hid_t dataset, std::vector<hsize_t>& sparseOffsets);
 
 // What each chunk of a dataset that deflate compresses expands to: the
 // bytes of a chunk's values (and of what the filters applied before deflate

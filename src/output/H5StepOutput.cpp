@@ -21,6 +21,7 @@
 
 #include "domain/HDF5Handle.h"
 #include "domain/Physical_Group_Container.h"
+#include "numerics/Answers.h"
 #include "numerics/FreshArrays.h"
 #include "numerics/StopRequest.h"
 #include "numerics/Vector.h"
@@ -70,9 +71,10 @@ int H5OutputWriter::setTime(float time) {
                   << "   " << file_name << std::endl
                   << stars << std::endl
                   << " Press any key to continue. " << std::endl;
-        // A request to end the run ends the wait.
-        stop_request::wait_for_input(stdin);
-        std::getchar();
+        // A request to end the run ends the wait; where no key can be read
+        // (the end of standard input) the run goes on at once, and says so.
+        if (const AnswerRead read = read_key(); read != AnswerRead::line)
+            std::cout << " The run goes on: " << unanswered_question_note(read) << "." << std::endl;
         call_hdf5_flush.store(false);
     }
     current_time = time;

@@ -124,7 +124,7 @@ double DRM_load_from_wave_field::nodeTag2depth(int nodeTag) const
 
 // ---- initialisation ------------------------------------------------------
 
-int DRM_load_from_wave_field::initialize(bool writable)
+int DRM_load_from_wave_field::initialize(bool writable, const std::string& path)
 {
     if (firstField() == nullptr) {
         error("pattern " + std::to_string(getTag()) +
@@ -138,7 +138,7 @@ int DRM_load_from_wave_field::initialize(bool writable)
         return -1;
     }
     fileWritable = writable;
-    return openAndRead(writable);
+    return openAndRead(writable, path);
 }
 
 bool DRM_load_from_wave_field::readTimes()

@@ -64,8 +64,10 @@ public:
     // when `writable` (the file commands), read only otherwise. 0, or -1
     // after a message: no wave field, a depth axis other than 0 to 2, a file
     // the model does not match, wave fields that cannot be computed or whose
-    // time steps differ.
-    int initialize(bool writable);
+    // time steps differ. `path`: the file opened in place of the DRM file
+    // (a copy of it that the file commands write; messages name the DRM
+    // file).
+    int initialize(bool writable, const std::string& path = {});
     int intitialize() override { return initialize(false); }
 
     // Write the motions or the forces of every DRM node into the file

@@ -520,6 +520,15 @@ int InverseMotion::setTargetNodesMotions() {
         std::cerr << targetHead << " " << fileNamed << " holds no target: " << layout << "; nothing is computed.\n";
         return -1;
     }
+    // The targets whose DOF is none of ux, uy and uz are left out, each told
+    // by its line, and the file's once, after them.
+    struct Unknown {
+        text_file::LineNumber line;
+        int tag;
+        std::string dof;
+    };
+    std::vector<Unknown> unknown;
+    std::string unrecognized;
     for (std::size_t w = 0; w < words.size(); w += 2) {
         const Word& tagWord = words[w];
         int tag = 0;
@@ -540,14 +549,30 @@ int InverseMotion::setTargetNodesMotions() {
         const std::string& name = words[w + 1].text;
         const int code = name == "ux" ? 0 : name == "uy" ? 1 : name == "uz" ? 2 : -1;
         if (code < 0) {
-            std::cerr << "DOF of target node # " << tag << " unrecognized!!!" << "\n";
-            std::cerr << targetHead << " the target nodes file gives node " << tag << " the DOF \"" << name
-                      << "\", none of ux, uy and uz: the line is left out.\n";
+            unrecognized += "DOF of target node # " + std::to_string(tag) + " unrecognized!!!\n";
+            unknown.push_back({tagWord.line, tag, name});
             continue;
         }
         target_nodes.push_back(tag);
         target_dofs.push_back(code);
         target_lines.push_back(tagWord.line);
+    }
+    if (!unknown.empty()) {
+        std::cerr << unrecognized;
+        std::ostringstream said;
+        said << "WARNING: (generate domain reduction method motion file from inversed motion) " << fileNamed
+             << " gives " << (unknown.size() == 1 ? "a target" : std::to_string(unknown.size()) + " targets")
+             << " a DOF that is none of ux, uy and uz (";
+        const std::size_t shown = std::min<std::size_t>(unknown.size(), 3);
+        for (std::size_t k = 0; k < shown; ++k)
+            said << (k > 0 ? ", " : "") << "line " << unknown[k].line << ": node " << unknown[k].tag << " \""
+                 << unknown[k].dof << "\"";
+        if (unknown.size() > shown)
+            said << ", and " << unknown.size() - shown << " more";
+        said << "): " << (unknown.size() == 1 ? "it is" : "they are")
+             << " left out, and the search runs without " << (unknown.size() == 1 ? "it" : "them")
+             << ". Write ux, uy or uz (in lower case) after each node tag of a target.\n";
+        std::cerr << said.str();
     }
     numTargetDOFs = static_cast<int>(target_nodes.size());
 
@@ -777,7 +802,9 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     return 0;
 }
 
-int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
+void InverseMotion::tellForcesSaved() { std::cout << "\nInverse Motion - DRM Forces Saved in HDF5 File!" << "\n "; }
+
+int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::string& path) {
     QuietHDF5 quiet;
     const int rows = 3 * numDRMNodes;
     std::vector<double> forces(static_cast<std::size_t>(rows) * numTimeSteps);
@@ -792,9 +819,10 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         H5Eprint2(H5E_DEFAULT, stderr);
         return -1;
     };
-    FileRoomReturn unused(hdf5_file);
+    const std::string& writing = path.empty() ? hdf5_file : path;
+    FileRoomReturn unused(writing);
     HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle file(openHdf5File(writing.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
         if (const std::string why = text_file::whyUnreadable(hdf5_file); !why.empty()) {
             std::cerr << targetHead << " could not open the DRM file: " << why << "\n";
@@ -850,6 +878,8 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         return failed("could not write \"DRM Forces\" and \"Time\" into");
     }
     if (!file.reset()) return failed("could not close");
-    std::cout << "\nInverse Motion - DRM Forces Saved in HDF5 File!" << "\n ";
+    // Written into a copy of the file, the forces are saved once the copy
+    // takes the file's place: its writer tells it then.
+    if (path.empty()) tellForcesSaved();
     return 0;
 }

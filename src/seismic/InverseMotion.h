@@ -86,7 +86,12 @@ public:
     int getDRMNodesfromHDF5(const std::string& hdf5_file);
     // Adds "DRM Forces" (magnitudes below 1e-15 written as 0) and "Time" to
     // the file: 0, or -1 after a message, with neither dataset left behind.
-    int writeOutputtoHDF5(const std::string& hdf5_file);
+    // `path`: the file written in its place (a copy of it that takes its
+    // place once it reads whole); the messages name `hdf5_file`, and the
+    // line that tells the forces saved is then the caller's
+    // (tellForcesSaved, once the copy took the file's place).
+    int writeOutputtoHDF5(const std::string& hdf5_file, const std::string& path = {});
+    static void tellForcesSaved();
 
     // ---- forward runs and the objective
     // One forward transient run of numSteps steps of dt under the forces

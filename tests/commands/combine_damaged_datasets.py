@@ -8,7 +8,10 @@ as floats, floats as ints, texts as ints) and reshaped (one entry more along
 its first extent).
 
 - A dataset that either file holds unreadable, retyped or reshaped is
-  refused, naming the damaged file and the dataset, and nothing is written.
+  refused, naming the damaged file and the dataset, and nothing is written;
+  but a summed dataset stored as integers (numbers, which the library
+  converts to the floats the sums take) is summed as it holds them: status
+  0, the combined values numpy's 1.2 first + 1.6 later of the two files.
 - A dataset deleted from the first file but held by the later one is left
   out and warned of, naming both files and the dataset (status 0); one of
   the mesh (which every file must share) is refused instead, as is a summed
@@ -17,7 +20,14 @@ its first extent).
   combined file: warned of, naming both, status 0.
 - A dataset deleted from both files is passed over, status 0, no word of it.
 A run that ends with status 0 leaves a combined file that reads whole, every
-dataset of it. Needs h5py (Debian: python3-h5py).
+dataset of it.
+
+Valid forms of the case files are combined as the files vesk writes: every
+float dataset of both files, or of one, stored as doubles (with and without
+the digest attribute): the combined values are numpy's 1.2 first + 1.6
+later of the files as vesk wrote them. A summed dataset of values that are no
+numbers (records of two fields) is refused naming the file, the dataset and
+what it holds, not as damage. Needs h5py (Debian: python3-h5py).
 """
 import concurrent.futures
 import os
@@ -133,6 +143,8 @@ def reads_whole(path):
 
 def expected(name, how, where):
     """(status, the files the output must name) of a damage."""
+    if how == "retyped" and name in SUMMED:
+        return 0, []
     if how != "deleted":
         return 1, [FIRST if where == "first" else LATER]
     if where == "both":
@@ -165,12 +177,89 @@ def try_case(number, name, how, where):
         why = reads_whole(combined) if os.path.exists(combined) else "no combined file"
         if why:
             problems.append("the combined file does not read whole: " + why)
+        elif how == "retyped":
+            with h5py.File(os.path.join(folder, FIRST), "r") as a, h5py.File(os.path.join(folder, LATER), "r") as b, \
+                    h5py.File(combined, "r") as c:
+                want = 1.2 * a[name][()].astype(float) + 1.6 * b[name][()].astype(float)
+                got = c[name][()].astype(float)
+                if got.shape != want.shape or abs(got - want).max() > 1e-6 * max(abs(want).max(), 1e-30):
+                    problems.append("the combined %s is not 1.2 first + 1.6 later (numpy): largest difference %g"
+                                    % (name, abs(got - want).max() if got.shape == want.shape else float("nan")))
     elif os.path.exists(combined):
         problems.append("a combined file was left")
     if problems:
         return "%s: %s\n%s" % (said, "; ".join(problems), "\n".join(lines[-4:]))
     shutil.rmtree(folder, ignore_errors=True)
     return None
+
+
+def widened(path, keep_digest):
+    """Every float dataset of the file stored as doubles (h5py writes the file
+    anew), the rest as it was."""
+    items = []
+    with h5py.File(path, "r") as f:
+        root = dict(f.attrs)
+        f.visititems(lambda n, o: items.append((n, isinstance(o, h5py.Dataset), o[()] if isinstance(o, h5py.Dataset)
+                                                else None, getattr(o, "dtype", None), dict(o.attrs))))
+    with h5py.File(path + ".new", "w") as g:
+        for k, v in root.items():
+            g.attrs[k] = v
+        for n, is_set, values, dtype, attrs in items:
+            if not is_set:
+                o = g.require_group(n)
+            elif isinstance(values, numpy.ndarray) and values.dtype == numpy.float32:
+                o = g.create_dataset(n, data=values.astype(numpy.float64))
+            else:
+                o = g.create_dataset(n, data=values, dtype=dtype)
+            for k, a in attrs.items():
+                if keep_digest or k != "VESK digest":
+                    o.attrs[k] = a
+    os.replace(path + ".new", path)
+
+
+def as_records(path, name):
+    """The dataset stored as records of two floats (no numbers to sum)."""
+    with h5py.File(path, "r+") as f:
+        values = f[name][()]
+        del f[name]
+        records = numpy.zeros(values.shape, dtype=[("value", "<f4"), ("other", "<f4")])
+        records["value"] = values
+        f.create_dataset(name, data=records)
+
+
+def number_forms(base):
+    problems = []
+    with h5py.File(os.path.join(base, FIRST), "r") as a, h5py.File(os.path.join(base, LATER), "r") as b:
+        want = {k: 1.2 * a[k][()].astype(float) + 1.6 * b[k][()].astype(float) for k in SUMMED if k in a}
+    forms = {"doubles": lambda d: [widened(os.path.join(d, f), True) for f in (FIRST, LATER)],
+             "doubles without digests": lambda d: [widened(os.path.join(d, f), False) for f in (FIRST, LATER)],
+             "first file in doubles": lambda d: widened(os.path.join(d, FIRST), True),
+             "later file in doubles": lambda d: widened(os.path.join(d, LATER), False),
+             "records": lambda d: as_records(os.path.join(d, LATER), "Model/Nodes/Generalized_Displacements")}
+    for name, change in forms.items():
+        folder = os.path.join(WORK, "form " + name)
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(base, folder)
+        change(folder)
+        status, out = run(folder, COMBINE)
+        lines = [l for l in out.splitlines() if l.startswith("Error:") or l.startswith("WARNING:")]
+        if name == "records":
+            told = [l for l in lines if "Model/Nodes/Generalized_Displacements of %s holds" % LATER in l and
+                    "records of several fields" in l and "damaged" not in l]
+            if status != 1 or not told or os.path.exists(os.path.join(folder, OUT)):
+                problems.append("%s: status %s, where a refusal naming %s, the dataset and its records is due\n%s"
+                                % (name, status, LATER, "\n".join(lines[-3:])))
+            continue
+        if status != 0 or lines:
+            problems.append("%s: status %s\n%s" % (name, status, "\n".join(lines[-3:])))
+            continue
+        with h5py.File(os.path.join(folder, OUT), "r") as c:
+            for k, v in want.items():
+                got = c[k][()].astype(float)
+                if got.shape != v.shape or abs(got - v).max() > 1e-6 * max(abs(v).max(), 1e-30):
+                    problems.append("%s: %s is not numpy's 1.2 first + 1.6 later" % (name, k))
+        shutil.rmtree(folder, ignore_errors=True)
+    return problems
 
 
 def main():
@@ -190,6 +279,7 @@ def main():
              for where in ("first", "later")] + [(n, "deleted", "both") for n in names]
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         failures = [f for f in pool.map(lambda c: try_case(c[0], *c[1]), enumerate(cases)) if f]
+    failures += number_forms(base)
     for failure in failures:
         print("FAIL: " + failure)
     print("%d datasets, %d damaged case files combined, %d not as expected" % (len(names), len(cases), len(failures)))

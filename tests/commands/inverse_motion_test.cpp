@@ -249,6 +249,26 @@ TEST_F(InverseMotionCommand, ACountLineAboveTheTargetsIsWarnedOf)
               std::string::npos) << out;
 }
 
+// A target whose DOF is none of ux, uy and uz is left out with its line
+// and a warning, not a failure: the search runs on the targets kept and
+// writes its forces, status 0, the simulate flag 0.
+TEST_F(InverseMotionCommand, ATargetOfAnUnknownDOFIsLeftOutAndTheSearchRuns)
+{
+    std::ofstream("nodes.txt") << "4 ux\n3 uw\n";
+    stage();
+    std::string out;
+    ASSERT_EQ(run(10, out), 0) << out;
+    EXPECT_EQ(query_simulate_flag(), 0);
+    EXPECT_NE(out.find("DOF of target node # 3 unrecognized!!!"), std::string::npos) << out;
+    EXPECT_NE(out.find("WARNING: (generate domain reduction method motion file from inversed motion) the target "
+                       "nodes file \"nodes.txt\" gives a target a DOF that is none of ux, uy and uz (line 2: node 3 "
+                       "\"uw\")"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Error:"), std::string::npos) << out;
+    EXPECT_TRUE(hasDataset("drm.h5", "DRM Forces"));
+}
+
 TEST_F(InverseMotionCommand, ZeroTargetsAreMetAtOnceWithAnErrorOfZero)
 {
     writeNumbers("motion.txt", std::vector<double>(steps, 0.0));
@@ -261,7 +281,7 @@ TEST_F(InverseMotionCommand, ZeroTargetsAreMetAtOnceWithAnErrorOfZero)
 }
 
 // A DRM file that cannot be written (held open read-only elsewhere in the
-// process): the forces found are not lost silently, the command fails.
+// process): the command fails, before the search.
 TEST_F(InverseMotionCommand, FailedWriteFailsTheCommand)
 {
     stage();
@@ -272,7 +292,12 @@ TEST_F(InverseMotionCommand, FailedWriteFailsTheCommand)
     H5Fclose(held);
     EXPECT_EQ(result, -1) << out;
     EXPECT_EQ(query_simulate_flag(), -1);
-    EXPECT_NE(out.find("could not open the DRM file"), std::string::npos) << out;
+    // Told before the search spends its time: the file the forces go into
+    // is held by another open of it.
+    EXPECT_NE(out.find("the DRM file drm.h5 is open in another program or run, which holds it locked"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Optimization Iteration"), std::string::npos) << out;
     EXPECT_EQ(out.find("Done with generation of DRM motion"), std::string::npos) << out;
     EXPECT_FALSE(hasDataset("drm.h5", "DRM Forces"));
 }

@@ -374,6 +374,42 @@ TEST_P(InverseMotionTargets, ReadsPairsAndMotionFiles) {
 
 const std::string four = "0.1\n0.2\n0.3\n0.4\n";
 
+// Targets of DOF names that are none of ux, uy and uz, on many lines: each
+// pair is dropped with its own line, the file is warned of once (a warning,
+// not an error), naming it, its first such lines and how many, and the
+// targets kept are read.
+class InverseMotionTargetNames : public ScratchFolder {};
+
+TEST_F(InverseMotionTargetNames, UnknownTargetDOFsAreWarnedOfOnceForTheFile) {
+    std::string nodes = "7 uz\n";
+    for (int k = 0; k < 2000; ++k) nodes += std::to_string(100 + k) + " uw\n";
+    nodes += "8 ux\n";
+    MassChain chain(MassChainSpec{});
+    Inverse inv(chain.domain, dir.string(), nodes, {four, four}, {2});
+    ConsoleCapture console;
+    const int result = inv.analysis->setTargetNodesMotions();
+    console.finish();
+    const std::string said = console.out + console.err;
+    EXPECT_EQ(result, 0) << said;
+    EXPECT_EQ(inv.analysis->getTargetNodes(), (std::vector<int>{7, 8}));
+    EXPECT_EQ(inv.analysis->getTargetDOFs(), (std::vector<int>{2, 0}));
+    auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("unrecognized!!!"), 2000u);
+    EXPECT_EQ(count("DOF of target node # 100 unrecognized!!!\n"), 1u);
+    EXPECT_EQ(count("WARNING: (generate domain reduction method motion file from inversed motion) the target nodes "
+                    "file \"" + path("nodes.txt") + "\" gives 2000 targets a DOF that is none of ux, uy and "
+                    "uz (line 2: node 100 \"uw\", line 3: node 101 \"uw\", line 4: node 102 \"uw\", and 1997 more): "
+                    "they are left out, and the search runs without them."),
+              1u)
+        << said;
+    EXPECT_EQ(count("WARNING"), 1u);
+    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, InverseMotionTargets,
     ::testing::Values(
@@ -381,9 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"OnePerLine", "101\nux\n101\nuz\n205\nuy\n", {four, four, four}, 0, {101, 101, 205},
                    {0, 2, 1}, 4, ""},
         TargetCase{"UnknownName", "101 ux 101 Ux 205 uy", {four, four}, 0, {101, 205}, {0, 1}, 4,
-                   "DOF of target node # 101 unrecognized!!!\nError: (generate domain reduction method motion file "
-                   "from inversed motion) the target nodes file gives node 101 the DOF \"Ux\", none of ux, uy and uz: "
-                   "the line is left out."},
+                   "a DOF that is none of ux, uy and uz (line 1: node 101 \"Ux\"): it is left out, and the search "
+                   "runs without it. Write ux, uy or uz (in lower case) after each node tag of a target.\n"},
         // A tag without its DOF, or a word in a tag's place, ends nothing
         // silently: the targets after it would be dropped.
         TargetCase{"LoneTag", "101 ux 205", {four}, -1, {101}, {0}, 0,

@@ -239,7 +239,7 @@ int DRMInputPattern::intitialize()
     return openAndRead(false);
 }
 
-int DRMInputPattern::openAndRead(bool writable)
+int DRMInputPattern::openAndRead(bool writable, const std::string& path)
 {
     if (getDomain() == nullptr) {
         error("the pattern belongs to no model; the DRM file \"" + HDF5filename + "\" is not read");
@@ -254,7 +254,7 @@ int DRMInputPattern::openAndRead(bool writable)
     // The library's own report of a failed call is not printed: each
     // failure below is told once, in words that name the dataset.
     QuietHDF5 quiet;
-    id_file = openHdf5File(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
+    id_file = openHdf5File((path.empty() ? HDF5filename : path).c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
     if (id_file < 0) {
         // A folder, or a file its user may not read, is named as such.
         error(hdf5FileRefusal(HDF5filename));

@@ -85,9 +85,10 @@ protected:
     DRMInputPattern(int tag, int classTag, std::string fileName, double factor,
                     std::vector<std::string> loadNames, int windowed = -1);
 
-    // Opens the file, for reading and writing when `writable`, and reads and
+    // Opens the file (or `path` in its place, a copy of it: the messages
+    // name the file), for reading and writing when `writable`, and reads and
     // checks it; 0, or -1 after a message with everything closed again.
-    int openAndRead(bool writable);
+    int openAndRead(bool writable, const std::string& path = {});
     // Checks the DRM elements of the model against the file; false after a message.
     virtual bool checkElements() { return true; }
     // Sets the stored times (Times, NumSteps, tend); the file's "Time" unless
