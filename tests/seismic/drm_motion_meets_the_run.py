@@ -25,6 +25,10 @@ steps of 0.01 s (0 to 0.3 s, then to 0.6 s).
 - times from 0.01 s, the run's first step (as the inverse motion writes its
   forces): every step meets the record, and nothing is warned of;
 - times from 0 s (the control): no such warning.
+And a recorder's record: an outcrop Ricker at 1 s of its clock, 1600 samples
+of 0.005 s from 5 s, in an undamped three-layer profile over rock, and a
+stage of 3 s: warned once that 5 to 12.995 s and 0 to 3 s do not meet, the
+column still; from 0 s it moves, unwarned.
 Every run ends with status 0.
 """
 import concurrent.futures
@@ -214,6 +218,50 @@ def run(name, case):
     return name, case, faults, moved, folder
 
 
+def recorder_record(shift):
+    """The record of a recorder's file: an outcrop Ricker of 4 Hz at 1 s of its clock, 1600 samples of 0.005
+    s, its times from `shift`, in the three-layer profile of the site response tests over rock; the column
+    driven from it for a stage of 600 steps of 0.005 s (3 s)."""
+    name, case = "recorder", "from_%gs" % shift
+    folder = os.path.join(WORK, name + "." + case)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    t = 0.005 * numpy.arange(1600)
+    c = (numpy.pi * 4.0) ** 2
+    acc = (1 - 2 * c * (t - 1.0) ** 2) * numpy.exp(-c * (t - 1.0) ** 2)
+    dis = -1.0 / (2 * c) * (numpy.exp(-c * (t - 1.0) ** 2) - numpy.exp(-c))
+    numpy.savetxt(os.path.join(folder, "acc.txt"), numpy.c_[t + shift, acc], fmt="%.6f %.17g")
+    numpy.savetxt(os.path.join(folder, "dis.txt"), numpy.c_[t + shift, dis], fmt="%.6f %.17g")
+    with open(os.path.join(folder, "soil.txt"), "w") as f:
+        f.write("150 1800 0 5\n250 1900 0 10\n400 2000 0 15\n900 2200 0\n")
+    shutil.copy(os.path.join(FIXTURES, "drm_wave_layer.h5"), os.path.join(folder, "layer.h5"))
+    field = FIELD.format(n=1, c=0).replace("within_soil_layer", "equivalent_rock_outcropping").replace(
+        "unit_of_damping = percent", "unit_of_damping = absolute")
+    script = (COLUMN + field + 'new loading stage "shaking";\n'
+              "add load No 1 type domain reduction method from wave field No 1 in direction ux %s;\n" % SURFACE +
+              RUN.replace("simulate 30 steps using transient algorithm time_step = 0.01*s;\n", "", 1).replace(
+                  "simulate 30 steps using transient algorithm time_step = 0.01*s;",
+                  "simulate 600 steps using transient algorithm time_step = 0.005*s;"))
+    with open(os.path.join(folder, "run.zuv"), "w") as f:
+        f.write(script)
+    p = subprocess.run([VESK, "-n", "-f", "run.zuv"], cwd=folder, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120,
+                       env=dict(os.environ, OMP_NUM_THREADS="1"))
+    out = p.stdout.decode(errors="replace")
+    with open(os.path.join(folder, "out.txt"), "w") as f:
+        f.write(out)
+    faults = [] if p.returncode == 0 else ["status %d" % p.returncode]
+    warned = [line for line in out.splitlines() if line.startswith("WARNING: DRM load No 1: ")]
+    told = ('WARNING: DRM load No 1: the free-field motion of wave field No 1 (records "acc.txt" and "dis.txt") '
+            "runs from t = 5 s to t = 12.995 s, and this stage's run from t = 0 s to t = 3 s: they do not meet")
+    if shift > 0 and (len(warned) != 1 or not warned[0].startswith(told)):
+        faults.append("not warned once <%s>: %s" % (told, warned))
+    if shift == 0 and warned:
+        faults.append("warned: " + warned[0])
+    moved = largest_displacement(folder) if p.returncode == 0 else None
+    return name, case, faults, moved, folder
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     names = [n for n in statements() if not ONLY or n in ONLY]
@@ -223,6 +271,12 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
         for name, case, faults, moved, folder in pool.map(lambda job: run(*job), jobs):
             results[name, case] = (faults, moved, folder)
+        if not ONLY or "recorder" in ONLY:
+            for name, case, faults, moved, folder in pool.map(recorder_record, (5.0, 0.0)):
+                results[name, case] = (faults, moved, folder)
+            names.append("recorder")
+            jobs += [("recorder", "from_5s"), ("recorder", "from_0s")]
+            results["recorder", "control"] = results["recorder", "from_0s"]
     for name in names:
         # The record that starts after the run moves nothing; the control's does.
         control = results[name, "control"][1]
@@ -231,6 +285,7 @@ def main():
             results[name, "control"][0].append("the control moves the column by %s m only" % control)
         elif still is None or not still == 0.0:
             results[name, "from_5s"][0].append("moves the column by %s m (the control %s m)" % (still, control))
+    results.pop(("recorder", "control"), None)
     for (name, case), (faults, moved, folder) in sorted(results.items()):
         if faults:
             failed += 1
