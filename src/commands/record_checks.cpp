@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "domain/TimeSeries.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/DRMInputPattern.h"
+#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/NumberFile.h"
@@ -30,6 +32,8 @@
 #include "numerics/Matrix.h"
 #include "numerics/RoundOff.h"
 #include "numerics/Vector.h"
+#include "seismic/DRM_load_from_wave_field.h"
+#include "seismic/WaveField.h"
 
 namespace {
 
@@ -447,6 +451,140 @@ void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
             break;
         }
         std::cerr << std::endl;
+    }
+}
+
+namespace {
+
+// What a DRM load's forces follow, for its messages, with the verb of its
+// times ("the free-field motion of wave field No 1 (records "a.txt" and
+// "d.txt") runs", "the motions of the DRM file "drm.h5" run"), and what sets
+// its times.
+struct DRMMotionWords {
+    std::string motion, times;
+};
+
+DRMMotionWords drm_motion_words(DRMInputPattern& drm)
+{
+    if (auto* fields = dynamic_cast<DRM_load_from_wave_field*>(&drm)) {
+        std::vector<const WaveField*> seen;
+        for (int d = 0; d < 3; ++d)
+            if (const WaveField* field = fields->wave_field(d);
+                field != nullptr && std::find(seen.begin(), seen.end(), field) == seen.end())
+                seen.push_back(field);
+        std::ostringstream motion, times;
+        motion << "the free-field motion of wave field" << (seen.size() == 1 ? "" : "s");
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            motion << (i == 0 ? " No " : i + 1 == seen.size() ? " and No " : ", No ") << seen[i]->getTag();
+            if (!seen[i]->accelerationRecord().empty())
+                motion << " (records \"" << seen[i]->accelerationRecord() << "\" and \""
+                       << seen[i]->displacementRecord() << "\")";
+        }
+        motion << " runs";
+        times << "the time column of the records of wave field No " << seen.front()->getTag();
+        return {motion.str(), times.str()};
+    }
+    const bool forces = dynamic_cast<Domain_Reduction_Method_Force_HDF5_input*>(&drm) != nullptr;
+    return {std::string(forces ? "the forces" : "the motions") + " of the DRM file \"" + drm.getFileName() +
+                "\" run",
+            "the file's \"Time\" (a file written from a wave field takes the times of the field's records)"};
+}
+
+}  // namespace
+
+void warn_of_drm_motions_off_the_run(double start, double end, double step)
+{
+    if (!(end > start))
+        return;
+    std::vector<DRMInputPattern*> drms;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        if (auto* drm = dynamic_cast<DRMInputPattern*>(pattern); drm != nullptr && !drm->isLoadConstant())
+            drms.push_back(drm);
+    constexpr double quiet = 1e-6;
+    for (DRMInputPattern* drm : drms) {
+        const int tag = drm->getTag();
+        // A load is judged by the first run of the stage that applies it: a
+        // later run may let the model ring on after the shaking.
+        if (applied_by_earlier_run_of_stage(tag) ||
+            !commands_detail::first_in_stage("DRM motion meets the run " + std::to_string(tag)))
+            continue;
+        // A file not read yet (a load of a restart file) is read as its
+        // first step would; one that cannot be is told of by that step.
+        if (!drm->isInitialized()) {
+            drm->keepReasons(true);
+            const int read = drm->intitialize();
+            drm->keepReasons(false);
+            if (read != 0)
+                continue;
+        }
+        const Vector& times = drm->getTimes();
+        const int n = times.size();
+        if (n < 2)
+            continue;
+        const double first = times[0], last = times[n - 1];
+        // A run wholly past the record's end is told of as one that goes on
+        // past it (warn_of_records_that_end_early).
+        if (!round_off::beyond(last, start))
+            continue;
+        const DRMMotionWords words = drm_motion_words(*drm);
+        const auto head = [&]() -> std::ostream& {
+            return std::cerr << "WARNING: DRM load No " << tag << ": " << words.motion << " from t = " << first
+                             << " s to t = " << last << " s, and this stage's run from t = " << start << " s to t = "
+                             << end << " s";
+        };
+        const auto fromZero = [&]() -> std::ostream& {
+            return std::cerr << "A record is read on the stage's clock, which starts at 0: to shake the stage from "
+                                "its start, let "
+                             << words.times << " start at 0 (its times less " << first << " s)";
+        };
+        if (!round_off::beyond(end, first)) {
+            head() << ": they do not meet, and the load shakes nothing in this run (before the record's first "
+                      "time the ground is at rest and the load 0). ";
+            fromZero() << ", or run the stage on past t = " << first << " s." << std::endl;
+            continue;
+        }
+        // The motion over the run: the stored times from the last at or
+        // before its start to the first at or after its end, between which
+        // the load is read.
+        const std::vector<double>& peaks = drm->motionPeaks();
+        if (static_cast<int>(peaks.size()) == n) {
+            int low = 0, high = n - 1;
+            while (low + 1 < n && !round_off::beyond(times[low + 1], start))
+                ++low;
+            while (high > 0 && !round_off::beyond(end, times[high - 1]))
+                --high;
+            int at = 0;
+            for (int i = 0; i < n; ++i)
+                if (peaks[i] > peaks[at])
+                    at = i;
+            double over = 0.0;
+            for (int i = low; i <= high; ++i)
+                over = std::max(over, peaks[i]);
+            // A load that is 0 at every time is told of when its file is read.
+            if (peaks[at] > 0.0 && !(over > quiet * peaks[at])) {
+                int on = 0, off = n - 1;
+                while (!(peaks[on] > quiet * peaks[at]))
+                    ++on;
+                while (!(peaks[off] > quiet * peaks[at]))
+                    --off;
+                head() << ": over this run the record stays below 1e-6 of its peak (" << peaks[at] << " "
+                       << drm->motionUnit() << " at t = " << times[at]
+                       << " s), and the load shakes nothing; it passes that only from t = " << times[on]
+                       << " s to t = " << times[off]
+                       << " s. Run the stage over those times, or let the record's shaking come within the stage's "
+                          "run (a shorter add_compensation_time of its wave field, or the record's quiet start cut)."
+                       << std::endl;
+                continue;
+            }
+        }
+        // A record that starts at the run's first step is met by every step.
+        if (round_off::beyond(first, start + step)) {
+            head() << ": from t = " << start << " s to t = " << first
+                   << " s, before the record begins, the load shakes nothing (the ground is at rest there and the "
+                      "load 0). ";
+            fromZero() << ", if the motion should begin with the stage." << std::endl;
+        }
     }
 }
 

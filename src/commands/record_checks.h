@@ -72,6 +72,16 @@ enum class RunSteps {
 // file) are told of in one warning, naming every pattern.
 void warn_of_records_that_end_early(double start, double end, RunSteps steps);
 
+// Before a transient run from `start` to `end` (its first step `step`
+// long), at the first run of the stage that applies each DRM load: a
+// warning where the load's stored times (a wave field's, or its file's
+// "Time") and the run's do not meet (the record begins after the run ends),
+// where the motion over the run stays below 1e-6 of its peak, or, where they
+// meet in part, where steps of the run come before the record begins:
+// naming both spans and the times to change. A run wholly past the record's
+// end is told of by warn_of_records_that_end_early.
+void warn_of_drm_motions_off_the_run(double start, double end, double step);
+
 // A warning, once a stage for each record, when `step` (the run's longest)
 // is longer than the step of a record that the stage reads: the record
 // values between two steps (how many, for a record at equal steps) are passed

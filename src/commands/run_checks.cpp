@@ -184,6 +184,7 @@ bool refused_before_run_starts(RunKind kind, const char* command, double step, i
                                                                      : ContinuedRun::fixedStep);
     warn_of_records_that_end_early(start, start + nsteps * first,
                                    kind == RunKind::variableStep ? RunSteps::variable : RunSteps::transient);
+    warn_of_drm_motions_off_the_run(start, start + nsteps * first, first);
     warn_of_damping_given_to_nothing();
     check_at_run_start();
     check_at_transient_run_start(start, start + nsteps * first);

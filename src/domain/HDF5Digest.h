@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -109,12 +110,18 @@ DigestCheck checkDigest(hid_t dataset, const T* values, std::size_t count) {
     return digest.value() == stored ? DigestCheck::Matches : DigestCheck::Differs;
 }
 
+// The values of a slab of whole rows of a dataset, as checkDigest reads
+// them: `rows` rows of `rowValues` values from row `firstRow` on.
+using SlabVisitor = std::function<void(const double* values, hsize_t firstRow, hsize_t rows, hsize_t rowValues)>;
+
 // A dataset of doubles or 32-bit ints read through, in slabs of whole rows
 // of at most about a million values, against its digest: for datasets that
 // their reader takes piece by piece while a run goes on. Where it is
 // Unreadable, *reason (when given) holds why: a chunk refused as it was
-// expanded (hdf5_storage::Reading), or the library's words.
-inline DigestCheck checkDigest(hid_t dataset, std::string* reason = nullptr) {
+// expanded (hdf5_storage::Reading), or the library's words. `visit`, where
+// given, sees each slab of a rank-2 dataset of doubles that keeps a digest,
+// so that what else its reader wants of the whole takes no pass of its own.
+inline DigestCheck checkDigest(hid_t dataset, std::string* reason = nullptr, const SlabVisitor& visit = {}) {
     std::uint64_t stored = 0;
     if (!storedDigest(dataset, stored)) return DigestCheck::Absent;
     QuietHDF5 quiet;
@@ -160,6 +167,7 @@ inline DigestCheck checkDigest(hid_t dataset, std::string* reason = nullptr) {
                 d.resize(static_cast<std::size_t>(n));
                 read = H5Dread(dataset, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, d.data()) >= 0;
                 if (read) digest.add(d.data(), first * rowValues, d.size());
+                if (read && visit && rank == 2) visit(d.data(), first, count[0], rowValues);
             }
             if (!read) {
                 if (reason != nullptr) *reason = reading.reason();

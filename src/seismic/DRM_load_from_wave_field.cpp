@@ -288,6 +288,20 @@ bool DRM_load_from_wave_field::nodeAccelerations(int nodeTag, int c, int first, 
     return true;
 }
 
+bool DRM_load_from_wave_field::formMotionPeaks(std::vector<double>& peaks)
+{
+    std::vector<double> distinct = depths;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (WaveField* field : distinctFields())
+        for (const double depth : distinct) {
+            const std::span<const double> a = field->get_acc_by_depth(depth);
+            for (std::size_t i = 0; i < a.size() && i < peaks.size(); ++i)
+                peaks[i] = std::max(peaks[i], std::fabs(a[i]));
+        }
+    return true;
+}
+
 bool DRM_load_from_wave_field::initialMotion(int, int, double u0[3], double v0[3])
 {
     // The model starts at rest and undeformed, and so does the free field:

@@ -90,6 +90,9 @@ protected:
     bool nodeAccelerations(int nodeTag, int c, int first, int count) override;
     // Zero: the free field starts at rest, undeformed, as the model does.
     bool initialMotion(int nodeTag, int c, double u0[3], double v0[3]) override;
+    // The fields' accelerations at the DRM nodes' depths.
+    bool formMotionPeaks(std::vector<double>& peaks) override;
+    const char* motionUnit() const override { return "m/s^2"; }
     const char* className() const override { return "DRM_load_from_wave_field"; }
     const char* messageTag() const override { return "DRMwave"; }
 

@@ -91,6 +91,28 @@ void compareRecordSeries(const std::string& accelerationFile, const std::string&
 
 }  // namespace
 
+namespace {
+
+// The band that carries a record of spectrum A (bins 0 .. n/2): from the
+// first to the last bin whose amplitude is at least 1% of the largest (the
+// mean, bin 0, left out); false, with low = high = -1, for a record at rest.
+bool recordBand(const std::vector<std::complex<double>>& A, int& low, int& high) {
+    low = high = -1;
+    const int bins = static_cast<int>(A.size());
+    double peak = 0.0;
+    for (int b = 1; b < bins; ++b) peak = std::max(peak, std::abs(A[b]));
+    if (!(peak > 0.0)) return false;
+    for (int b = 1; b < bins; ++b) {
+        if (std::abs(A[b]) >= 0.01 * peak) {
+            if (low < 0) low = b;
+            high = b;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int WaveField::set_motions(const std::string& accelerationFile, const std::string& displacementFile,
                            double accelerationFactor, double displacementFactor) {
     std::vector<double> newTimes, accelerations, displacements;
@@ -115,6 +137,10 @@ int WaveField::set_motions(const std::vector<double>& newTimes, const std::vecto
     input_dis = displacements;
     _Ntime = static_cast<int>(times.size());
     resultsStale = true;
+    // A record given anew is the motion at the motion depth.
+    outcropRecord = false;
+    outcropDepth = 0.0;
+    givenBandSamples = 0;
     if (_Ntime <= 1) {
         std::cerr << "Error: (add wave field) wave field No " << tag << ": its record holds " << _Ntime
                   << (_Ntime == 1 ? " value" : " values") << ", too few for a motion: give records of two values or "
@@ -427,10 +453,13 @@ int WaveField::computeMotions(bool upward) {
     const int L = static_cast<int>(soil_Vs.size()), n = _Ntime, bins = n / 2 + 1;
 
     // The transfer once for every boundary and bin; the reference is the
-    // total motion at the motion depth, or its up-going wave.
+    // total motion at the motion depth, or its up-going wave (which an
+    // outcrop record's weighing takes as well).
     seismic::ComplexTable T, Up;
-    oneSidedTransfer(soil_damp, T, upward ? &Up : nullptr);
+    const bool withUp = upward || outcropRecord;
+    oneSidedTransfer(soil_damp, T, withUp ? &Up : nullptr);
     const std::vector<Complex> inverse = inverseReference(upward ? Up.row(m) : T.row(m), bins, operation);
+    const std::vector<Complex> weigh = fromRecord(soil_damp, T, withUp ? &Up : nullptr, inverse, m, upward);
 
     std::vector<Complex> A(static_cast<std::size_t>(bins)), D(static_cast<std::size_t>(bins)),
         ratio(static_cast<std::size_t>(bins)), S(static_cast<std::size_t>(bins));
@@ -440,8 +469,8 @@ int WaveField::computeMotions(bool upward) {
     for (seismic::SeriesTable* table : {&acc_by_depth, &vel_by_depth, &dis_by_depth}) table->reset(L, n);
     for (seismic::SeriesTable* table : {&acc_freq_by_depth, &vel_freq_by_depth, &dis_freq_by_depth})
         table->reset(L, bins);
-    // The largest modulus of the transfer from the motion depth to any
-    // boundary, per bin.
+    // The largest modulus of the transfer from the record as its statement
+    // gave it to any boundary, per bin.
     std::vector<double> amplification(static_cast<std::size_t>(bins), 0.0);
     for (int j = 0; j < L; ++j) {
         const Complex* Tj = T.row(j);
@@ -450,7 +479,7 @@ int WaveField::computeMotions(bool upward) {
         double* d = dis_by_depth.row(j);
         for (int b = 0; b < bins; ++b) {
             ratio[b] = Tj[b] * inverse[b];
-            amplification[b] = std::max(amplification[b], std::abs(ratio[b]));
+            amplification[b] = std::max(amplification[b], std::abs(Tj[b] * weigh[b]));
         }
         for (int b = 0; b < bins; ++b) S[b] = ratio[b] * A[b];
         seismic::realInverse(S.data(), n, a);
@@ -471,33 +500,63 @@ int WaveField::computeMotions(bool upward) {
     return 1;
 }
 
+std::vector<WaveField::Complex> WaveField::fromRecord(const std::vector<double>& damp, const seismic::ComplexTable& T,
+                                                     const seismic::ComplexTable* Up,
+                                                     const std::vector<Complex>& inverse, int m, bool upward) const {
+    if (!outcropRecord || Up == nullptr) return inverse;
+    // The deconvolution multiplied the record by T(m) / (2 U(m) cos(k z)),
+    // k the bedrock's wave number and z the record's depth below its free
+    // surface (0 where zero: that frequency was dropped); the computation
+    // then by T(j) / T(m) (or T(j) / U(m) upward). Their product from the
+    // record to boundary j: T(j) / (2 U(m) cos(k z)), no division by T(m),
+    // whose zeros the deconvolution's series carries already.
+    const int bins = static_cast<int>(inverse.size());
+    const Complex Vrock(soil_Vs.back(), damp.back() * soil_Vs.back());
+    std::vector<Complex> weigh(static_cast<std::size_t>(bins));
+    for (int b = 0; b < bins; ++b) {
+        const Complex outcrop =
+            2.0 * (*Up)(m, b) * std::cos(circularFrequency(b, _Ntime, sampling_frequency) / Vrock * outcropDepth);
+        if (inverse[b] == Complex(0.0, 0.0) || outcrop == Complex(0.0, 0.0))
+            weigh[b] = Complex(0.0, 0.0);
+        else
+            weigh[b] = upward ? inverse[b] * (T(m, b) / outcrop) : Complex(1.0, 0.0) / outcrop;
+    }
+    return weigh;
+}
+
 double WaveField::largestAmplification(const std::vector<double>& damp, int m, bool upward, int low,
                                        int high) const {
     const int L = static_cast<int>(soil_Vs.size());
     seismic::ComplexTable T, Up;
-    oneSidedTransfer(damp, T, upward ? &Up : nullptr);
+    const bool withUp = upward || outcropRecord;
+    oneSidedTransfer(damp, T, withUp ? &Up : nullptr);
     const seismic::ComplexTable& reference = upward ? Up : T;
+    std::vector<Complex> inverse(static_cast<std::size_t>(T.colCount()));
+    for (int b = 0; b < T.colCount(); ++b)
+        inverse[b] = reference(m, b) == Complex(0.0, 0.0) ? Complex(0.0, 0.0) : Complex(1.0, 0.0) / reference(m, b);
+    const std::vector<Complex> weigh = fromRecord(damp, T, withUp ? &Up : nullptr, inverse, m, upward);
     double largest = 0.0;
     for (int b = low; b <= high; ++b)
-        for (int j = 0; j < L; ++j) largest = std::max(largest, std::abs(T(j, b) / reference(m, b)));
+        for (int j = 0; j < L; ++j) {
+            const double a = std::abs(T(j, b) * weigh[b]);
+            if (std::isnan(a)) return std::numeric_limits<double>::infinity();
+            largest = std::max(largest, a);
+        }
     return largest;
 }
 
 void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, const std::vector<Complex>& A, int m,
                                      bool upward) {
-    // The band that carries the record: from the first to the last bin whose
-    // amplitude is at least 1% of the largest (the mean, bin 0, left out).
-    const int bins = static_cast<int>(A.size());
-    double peak = 0.0;
-    for (int b = 1; b < bins; ++b) peak = std::max(peak, std::abs(A[b]));
-    if (!(peak > 0.0)) return;
+    // The band of the record as its statement gave it: an outcrop record's
+    // was taken before the deconvolution replaced it.
     int low = -1, high = -1;
-    for (int b = 1; b < bins; ++b) {
-        if (std::abs(A[b]) >= 0.01 * peak) {
-            if (low < 0) low = b;
-            high = b;
-        }
+    if (outcropRecord && givenBandSamples == _Ntime) {
+        low = givenLow;
+        high = givenHigh;
+    } else {
+        recordBand(A, low, high);
     }
+    if (low < 0) return;
     constexpr double bound = 1e3;
     std::vector<int> flagged;
     for (int b = low; b <= high; ++b)
@@ -506,19 +565,44 @@ void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, c
     conditioningWarned = true;
     const double df = sampling_frequency / _Ntime;
     std::ostringstream s;
-    s << "WARNING: wave field No " << tag
-      << ": the transfer from the motion depth " << motion_depth << " m to the other depths amplifies the record more "
-      << "than " << bound << " times at ";
+    s << "WARNING: wave field No " << tag << ": the transfer from ";
+    if (outcropRecord) {
+        s << "its record, the motion of outcropping bedrock ";
+        if (outcropDepth > 0.0)
+            s << outcropDepth << " m below its free surface";
+        else
+            s << "at its surface";
+        s << " (equivalent_rock_outcropping),";
+    } else
+        s << "the motion depth " << motion_depth << " m";
+    s << " to the other depths amplifies the record more than " << bound << " times at ";
     const std::size_t shown = std::min<std::size_t>(flagged.size(), 6);
     for (std::size_t i = 0; i < shown; ++i) {
         const int b = flagged[i];
-        s << (i == 0 ? "" : (i + 1 == shown && shown == flagged.size() ? " and " : ", ")) << b * df << " Hz ("
-          << amplification[b] << " times)";
+        s << (i == 0 ? "" : (i + 1 == shown && shown == flagged.size() ? " and " : ", ")) << b * df << " Hz (";
+        if (std::isfinite(amplification[b]))
+            s << amplification[b] << " times)";
+        else
+            s << "without bound)";
     }
     if (flagged.size() > shown) s << " and " << flagged.size() - shown << " other frequencies";
-    s << ", within the record's band of " << low * df << " to " << high * df
-      << " Hz: there the motions are the record's round-off amplified (an undamped column carried back from a "
-         "depth divides by a transfer value near zero at its resonances). ";
+    s << ", within the record's band of " << low * df << " to " << high * df << " Hz: ";
+    // Why: a division by a transfer value near zero (the record of a depth
+    // where the column, or the bedrock below its free surface, stands still
+    // at those frequencies), or an outcrop record's column resonating.
+    const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
+    const double atDepth =
+        std::abs(std::cos(circularFrequency(flagged.front(), _Ntime, sampling_frequency) / Vrock * outcropDepth));
+    if (!outcropRecord)
+        s << "there the motions are the record's round-off amplified (an undamped column carried back from a depth "
+             "divides by a transfer value near zero at its resonances). ";
+    else if (outcropDepth > 0.0 && !(atDepth * bound >= 1.0))
+        s << "there the motions are the record's round-off amplified (a record below the free surface of undamped "
+             "bedrock is divided by cos(2 pi f z / Vs), near zero where the depth z is an odd number of quarter "
+             "waves). ";
+    else
+        s << "the column resonates over its bedrock there, and its motions grow by as much with whatever the record "
+             "holds at those frequencies, its rounding too. ";
     // The least damping ratio, given to every layer and the half-space where
     // theirs is smaller, that keeps the transfer below the bound; damping
     // tames a resonance and makes a deconvolution grow, so it is sought
@@ -592,9 +676,14 @@ int WaveField::deconvolution2bedrock() {
     std::vector<Complex> S(static_cast<std::size_t>(bins));
     for (std::vector<double>* series : {&input_acc, &input_dis}) {
         seismic::realForward(series->data(), n, S.data());
+        // The band the record holds, as given.
+        if (series == &input_acc) recordBand(S, givenLow, givenHigh);
         for (int b = 0; b < bins; ++b) S[b] = (total[b] * inverse[b]) * S[b];
         seismic::realInverse(S.data(), n, series->data());
     }
+    outcropRecord = true;
+    outcropDepth = z;
+    givenBandSamples = n;
     motion_depth = soil_depth.back();
     resultsStale = true;
     return 1;
@@ -812,4 +901,11 @@ void WaveField::record(RecordIO& r) {
     _Ntime = steps;
     for (int i = 0; i < 8; ++i) *sequences[i] = std::move(read[i]);
     resultsStale = true;
+    // The record holds the input motion in the form the computation takes
+    // (an outcrop record already carried to the top of the half-space), not
+    // as its statement gave it: the run that wrote the record weighed the
+    // transfer from the record as given, and warned there where it had to.
+    outcropRecord = false;
+    givenBandSamples = 0;
+    conditioningWarned = true;
 }

@@ -254,16 +254,26 @@ private:
     std::span<const double> rowAtDepth(seismic::SeriesTable& table, double depth, const char* accessor);
     std::vector<double> windowAtDepth(seismic::SeriesTable& table, double depth, std::uint64_t start,
                                       std::uint64_t count, const char* accessor);
-    // Warns, once for the field, where the transfer from the motion depth
-    // (`amplification`, its largest modulus over the boundaries per bin)
-    // exceeds 1e3 within the band that carries the record's spectrum `A`
-    // (bins 0 .. n/2), naming the frequencies and the least damping that
-    // keeps it below.
+    // Warns, once for the field, where the transfer from the record as its
+    // statement gave it (`amplification`, its largest modulus over the
+    // boundaries per bin) exceeds 1e3 within the band that carries the
+    // record (of spectrum `A`, bins 0 .. n/2, or an outcrop record's band as
+    // given), naming the frequencies and the least damping that keeps it
+    // below.
     void warnIfIllConditioned(const std::vector<double>& amplification, const std::vector<Complex>& A, int m,
                               bool upward);
-    // The largest transfer modulus over the boundaries and bins low .. high
-    // of the profile with the damping ratios `damp`.
+    // The largest modulus of the transfer from the record as given to the
+    // boundaries, over the bins low .. high, of the profile with the
+    // damping ratios `damp`.
     double largestAmplification(const std::vector<double>& damp, int m, bool upward, int low, int high) const;
+    // The transfer the computation applies from the record as its statement
+    // gave it to boundary j is T(j, b) times these factors per bin 0 .. n/2
+    // (T, and Up for an outcrop record or upward, the profile's tables with
+    // the damping ratios `damp`; `inverse` the computation's 1 / reference):
+    // `inverse` itself for a record within the soil.
+    std::vector<Complex> fromRecord(const std::vector<double>& damp, const seismic::ComplexTable& T,
+                                    const seismic::ComplexTable* Up, const std::vector<Complex>& inverse, int m,
+                                    bool upward) const;
     void resetFreqs(int n);
     // 2 pi f of bin b of an n-sample transform at sampling frequency fs,
     // with the member pi.
@@ -293,6 +303,16 @@ private:
     bool resultsStale = false;
     // The ill-conditioned transfer was warned about.
     bool conditioningWarned = false;
+    // How the statement gave the record: as the motion at the motion depth,
+    // or (outcropRecord, after deconvolution2bedrock replaced it by the
+    // motion at the top of the half-space) as the motion of outcropping
+    // bedrock outcropDepth below its free surface, whose band was bins
+    // givenLow .. givenHigh of its transform of givenBandSamples samples.
+    // The warning of an ill-conditioned transfer weighs the transfer from
+    // the record as given.
+    bool outcropRecord = false;
+    double outcropDepth = 0.0;
+    int givenLow = -1, givenHigh = -1, givenBandSamples = 0;
 };
 
 #endif

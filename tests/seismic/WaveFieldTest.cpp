@@ -163,6 +163,103 @@ TEST(WaveFieldTransfer, UndampedResonanceCarriedUpIsWarnedAboutOnce) {
     }
 }
 
+// The same undamped column driven by the pulse as the outcrop motion of its
+// rock: the deconvolution carries the record to the top of the rock, where
+// the column stands still at 12.5 Hz, and the computation carries it back up
+// dividing by that zero; but the transfer from the record as given,
+// 1 / (cos kH + i alpha sin kH), is at most 1 / alpha = 3.47 (alpha = 1900 x
+// 200 / (2200 x 600)), and nothing is warned. The two steps lose the
+// deconvolved series' round-off, amplified, at the one bin on the resonance:
+// a millionth of the peak. A field restored from its restart record (which
+// holds the deconvolved motion) is not warned of either.
+TEST_F(ScratchFolder, UndampedColumnDrivenFromItsOutcropIsNotWarnedAbout) {
+    const double dt = 0.005, H = 20.0;
+    const int n = 2048;
+    std::vector<double> record(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = pi * 6.0 * (i * dt - 4.0), a2 = a * a;
+        record[i] = (1.0 - 2.0 * a2) * std::exp(-a2);
+    }
+    WaveField field = makeField({{200, 600}, {1900, 2200}, {0.0, 0.0}, {H}}, record, dt, 0.0);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(field.deconvolution2bedrock(), 1);
+    ASSERT_EQ(field.compute(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const double alpha = 1900.0 * 200.0 / (2200.0 * 600.0);
+    auto transfer = [&](double f) {
+        const double kH = 2.0 * pi * f / 200.0 * H;
+        return 1.0 / Complex(std::cos(kH), alpha * std::sin(kH));
+    };
+    std::vector<Complex> X = spectrum(record);
+    for (int b = 0; b <= n / 2; ++b) X[b] *= transfer(b / (n * dt));
+    std::vector<double> expected(n);
+    seismic::realInverse(X.data(), n, expected.data());
+    const std::span<const double> surface = field.get_acc_by_depth(0.0);
+    double peak = 0.0, error = 0.0;
+    for (int i = 0; i < n; ++i) {
+        peak = std::max(peak, std::fabs(expected[i]));
+        error = std::max(error, std::fabs(surface[i] - expected[i]));
+    }
+    EXPECT_LT(error, 1e-5 * peak);
+
+    {
+        Serialization_output_Channel out(path("outcrop.bin"));
+        ASSERT_EQ(field.sendSelf(0, out), 0);
+    }
+    WaveField restored;
+    {
+        Serialization_input_Channel in(path("outcrop.bin"));
+        ASSERT_EQ(restored.receiveSelf(0, in, the_serialize_broker), 0);
+    }
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(restored.compute(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::span<const double> again = restored.get_acc_by_depth(0.0);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(again[i], surface[i]) << i;
+}
+
+// Over rock 10,000 times the layer's impedance, undamped, the column driven
+// from its outcrop resonates: 1 / |cos kH + i alpha sin kH| reaches 1 /
+// alpha = 1e4 at its quarter-wave frequencies. That is the record's content
+// amplified, not round-off of a division: the warning names the frequencies
+// beyond 1000 with the closed form's values, and says the column resonates.
+TEST(WaveFieldTransfer, OutcropRecordOverNearlyRigidRockIsToldItResonates) {
+    const int n = 2048;
+    const double dt = 0.005, Vs = 200.0, rho = 2000.0, alpha = 1e-4;
+    // The quarter-wave frequency Vs / 4H on bin 24 of 1 / (n dt) = 0.0977 Hz.
+    const double H = Vs / (4.0 * 24.0 / (n * dt));
+    std::vector<double> record(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = pi * 3.0 * (i * dt - 4.0), a2 = a * a;
+        record[i] = (1.0 - 2.0 * a2) * std::exp(-a2);
+    }
+    WaveField field = makeField({{Vs, Vs / alpha}, {rho, rho}, {0.0, 0.0}, {H}}, record, dt, 0.0);
+    ASSERT_EQ(field.deconvolution2bedrock(), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(field.compute(), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("WARNING: wave field No 1: the transfer from its record, the motion of outcropping bedrock "
+                        "at its surface (equivalent_rock_outcropping), to the other depths amplifies the record "
+                        "more than 1000 times at "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("the column resonates over its bedrock there"), std::string::npos) << said;
+    EXPECT_EQ(said.find("round-off"), std::string::npos) << said;
+    // The first frequency told and its transfer, against the closed form.
+    const std::size_t at = said.find("1000 times at ");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream told(said.substr(at + 14));
+    double f = 0.0, times = 0.0;
+    std::string hz, open;
+    told >> f >> hz >> open;
+    times = std::stod(open.substr(1));
+    const double kH = 2.0 * pi * f / Vs * H;
+    const double closed = 1.0 / std::abs(Complex(std::cos(kH), alpha * std::sin(kH)));
+    EXPECT_GT(closed, 1000.0);
+    EXPECT_NEAR(times, closed, 1e-5 * closed) << said;
+    EXPECT_NEAR(f, 24.0 / (n * dt), 1e-4) << said;
+}
+
 // A rock-outcrop motion over an elastic half-space: surface / outcrop =
 // 1 / (cos kH + i alpha sin kH), alpha = rho1 V1* / (rho2 V2*); with a very
 // stiff half-space 1 / cos kH.

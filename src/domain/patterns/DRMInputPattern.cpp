@@ -495,6 +495,40 @@ double DRMInputPattern::getRecordEnd() const
     return NumSteps > 0 ? tend : std::numeric_limits<double>::infinity();
 }
 
+const std::vector<double>& DRMInputPattern::motionPeaks()
+{
+    if (!is_initialized) {
+        static const std::vector<double> none;
+        return none;
+    }
+    if (!peaksOfMotionMade) {
+        peaksOfMotionMade = true;
+        peaksOfMotion.assign(static_cast<std::size_t>(NumSteps), 0.0);
+        // A file that cannot be read here is told of by the step that reads it.
+        const bool keeping = keepingReasons;
+        keepingReasons = true;
+        if (!formMotionPeaks(peaksOfMotion))
+            peaksOfMotion.clear();
+        keepingReasons = keeping;
+    }
+    return peaksOfMotion;
+}
+
+bool DRMInputPattern::formMotionPeaks(std::vector<double>& peaks)
+{
+    if (peaksDataset < 0 || peaksDataset >= static_cast<int>(loadData.size()))
+        return false;
+    return scanLoads({peaksDataset}, [&](const LoadBlock& block) {
+        const std::size_t columns = static_cast<std::size_t>(block.columns);
+        for (int i = 0; i < block.rows; ++i) {
+            const double* values = block.values[0] + static_cast<std::size_t>(i) * columns;
+            for (std::size_t j = 0; j < columns; ++j)
+                peaks[block.firstColumn + j] = std::max(peaks[block.firstColumn + j], std::fabs(values[j]));
+        }
+        return true;
+    });
+}
+
 bool DRMInputPattern::acceptTimes(const std::string& source)
 {
     NumSteps = Times.size();
@@ -545,9 +579,26 @@ bool DRMInputPattern::openLoadDatasets()
         // Read through once against its digest, where the file keeps one: the
         // run reads it piece by piece, and a piece that moved would be taken.
         std::string reason;
-        const DigestCheck check = checkDigest(data.dataset, &reason);
+        // The pass takes the peaks of each time of the dataset they come
+        // from (motionPeaks), where it is read whole.
+        std::vector<double> peaks;
+        SlabVisitor takePeaks;
+        if (&data - loadData.data() == peaksDataset) {
+            peaks.assign(static_cast<std::size_t>(NumSteps), 0.0);
+            // Of the rows and columns read (a dataset may hold more).
+            takePeaks = [&](const double* values, hsize_t firstRow, hsize_t count, hsize_t rowValues) {
+                for (hsize_t r = 0; r < count && firstRow + r < rows; ++r)
+                    for (hsize_t j = 0; j < rowValues && j < columns; ++j)
+                        peaks[j] = std::max(peaks[j], std::fabs(values[r * rowValues + j]));
+            };
+        }
+        const DigestCheck check = checkDigest(data.dataset, &reason, takePeaks);
         if (!digestHolds(data.name.c_str(), check, reason))
             return false;
+        if (takePeaks && check == DigestCheck::Matches) {
+            peaksOfMotion = std::move(peaks);
+            peaksOfMotionMade = true;
+        }
         data.dataspace = H5Dget_space(data.dataset);
         data.bound = hdf5_storage::chunkBound(data.dataset);
         if (!chunkExtents(data.dataset, data.chunk))
@@ -810,6 +861,13 @@ void DRMInputPattern::applyLoad(double time)
         fail("cannot use the DRM file");
     if (NelementsFound < 1 || DRMElements.empty())
         return;
+    // Before the first stored time the ground is at rest, as the model
+    // starts, and the load is 0 (a record of pairs reads 0 before its first
+    // time): the first interval's line, run back, would take a record that
+    // starts 5 s into the stage at steps of 0.005 s to 1000 times its first
+    // change.
+    if (round_off::beyond(Times[0], time))
+        return;
     // The record's last time, reached by a sum of steps that passes it by
     // rounding, is still the record's.
     if (round_off::beyond(time, tend)) {
@@ -871,6 +929,8 @@ void DRMInputPattern::clean_all_data()
     Nelements = NelementsFound = NDRM_points = NumSteps = 0;
     t = t1 = t2 = tend = 0.0;
     step1 = step2 = 0;
+    peaksOfMotion.clear();
+    peaksOfMotionMade = false;
     forgetMotions();
 
     for (auto& data : loadData)

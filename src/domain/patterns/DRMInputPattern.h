@@ -72,6 +72,16 @@ public:
     virtual double getRecordStep() const;
     // The file's last time (infinite before the file is read).
     virtual double getRecordEnd() const;
+    // The stored times (none before the file is read).
+    const Vector& getTimes() const { return Times; }
+    // The largest magnitude, over the DRM nodes and directions, of what the
+    // pattern's forces follow at each stored time: the free-field
+    // accelerations (m/s^2), or the forces of a force file (N), without the
+    // scale factor. Made once per file read; empty where the file is not
+    // read or its values cannot be (the first step says why).
+    const std::vector<double>& motionPeaks();
+    // What motionPeaks measures, for the messages: "m/s^2" or "N".
+    virtual const char* motionUnit() const { return "N"; }
 
     // Record: the file name, then a Vector of the factor, the tag and the
     // constant flag. A pattern read from a record reads its file again at
@@ -188,6 +198,16 @@ protected:
     virtual void loadAfterEnd(int c, double time, Vector& load) const = 0;
     // Forgets what a subclass kept of the file's motions (clean_all_data).
     virtual void forgetMotions() {}
+    // Makes motionPeaks' values (NumSteps of them) where the file's reading
+    // did not: by default those of the load dataset peaksDataset, read
+    // through (scanLoads); false where they cannot be read.
+    virtual bool formMotionPeaks(std::vector<double>& peaks);
+    std::vector<double> peaksOfMotion;
+    bool peaksOfMotionMade = false;
+    // The load dataset whose values motionPeaks measures (by its place in
+    // the load names), taken as the check of its digest reads it through;
+    // -1 where a subclass takes them otherwise.
+    int peaksDataset = -1;
     // Called by applyLoad before it interpolates at weight alpha of the
     // window's interval: what addWithinInterval needs there is made; false
     // after a message.

@@ -20,6 +20,7 @@ Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_inp
                                                                                    double cFactor)
     : DRMInputPattern(tag, classTag, std::move(HDF5filename), cFactor, {"DRM Forces"}, 0)
 {
+    peaksDataset = 0;
 }
 
 LoadPattern* Domain_Reduction_Method_Force_HDF5_input::getCopy()

@@ -93,12 +93,17 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
     const double* times = Times.getData();
     // A free field at rest at 0 everywhere gives no force.
     bool moves = false;
+    // The accelerations' peaks of each time (motionPeaks), taken as they pass.
+    peaksOfMotion.assign(static_cast<std::size_t>(NumSteps), 0.0);
     const bool read = scanLoads({displacements, accelerations}, [&](const LoadBlock& block) {
         const std::size_t columns = static_cast<std::size_t>(block.columns);
         for (int i = 0; i < block.rows; ++i) {
             Row& row = rows[static_cast<std::size_t>(block.firstRow + i)];
             const double* stored = block.values[0] + static_cast<std::size_t>(i) * columns;
             const double* acceleration = block.values[1] + static_cast<std::size_t>(i) * columns;
+            double* peaks = peaksOfMotion.data() + block.firstColumn;
+            for (std::size_t j = 0; j < columns; ++j)
+                peaks[j] = std::max(peaks[j], std::fabs(acceleration[j]));
             std::size_t s = 0;
             if (block.firstColumn == 0) {
                 // The first time: the integral starts at the stored displacement.
@@ -170,5 +175,6 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
     }
     if (!moves)
         warnOfNoLoad("\"Accelerations\" and \"Displacements\"");
+    peaksOfMotionMade = true;
     return true;
 }

@@ -27,8 +27,10 @@ protected:
     // integral of the stored accelerations (by more than 5% of the larger
     // peak), naming the node and the differences: the forces take the
     // accelerations and their integral.
+    // It takes the accelerations' peaks of each time as it reads them.
     bool checkLoads() override;
     const char* className() const override { return "Domain_Reduction_Method_HDF5_input"; }
+    const char* motionUnit() const override { return "m/s^2"; }
 
 private:
     bool warnedAbove3g = false;
