@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -274,8 +275,23 @@ std::string FileRewrite::installing(const Changes& changes) {
         std::set<std::string> written, removed, visited;
         for (const std::string& path : changes.written) written.insert(withoutRoot(path));
         for (const std::string& path : changes.removed) removed.insert(withoutRoot(path));
+        // The datasets written by their objects: the walk may meet one under
+        // another of its names (a hard link to it, a second name of a group
+        // on its way), which holds what was written.
+        std::map<haddr_t, std::string> writtenObjects;
+        for (const std::string& path : written) {
+            H5O_info_t info{};
+            if (H5Oget_info_by_name2(made, path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) >= 0)
+                writtenObjects.emplace(info.addr, path);
+        }
         const std::string why = hdf5_storage::firstUnreadable(
-            made, name, [&](const std::string& path, hid_t set) -> std::string {
+            made, name, [&](const std::string& met, hid_t set) -> std::string {
+                std::string path = met;
+                H5O_info_t info{};
+                if (written.count(path) == 0 && !writtenObjects.empty() &&
+                    H5Oget_info2(set, &info, H5O_INFO_BASIC) >= 0)
+                    if (const auto at = writtenObjects.find(info.addr); at != writtenObjects.end()) path = at->second;
+                visited.insert(met);
                 visited.insert(path);
                 if (written.count(path) != 0) {
                     if (std::string fault = hdf5_storage::fault(set); !fault.empty()) return fault;

@@ -63,7 +63,8 @@ public:
     struct Changes {
         // The datasets it wrote (paths from the root); each must be in the
         // new file and read back: by `readBack` where given (path, open
-        // dataset: "" or why not), else against the digest it keeps.
+        // dataset: "" or why not), else against the digest it keeps. Every
+        // other name of one (a hard link to it) is read back as it.
         std::vector<std::string> written;
         std::function<std::string(const std::string&, hid_t)> readBack;
         // The datasets of the source it removed (they may be absent).

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <iomanip>
+#include <optional>
+#include <set>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -69,6 +71,7 @@ struct DatasetForm {
     std::size_t width = 0;
     bool readAsFloats = false;  // the library converts its values to native floats
     std::vector<hsize_t> extents;
+    haddr_t object = HADDR_UNDEF;  // its header's address: two names of one dataset share it
     bool numbers() const { return kind == H5T_INTEGER || kind == H5T_FLOAT; }
     bool operator==(const DatasetForm& other) const {
         return kind == other.kind && (kind == H5T_STRING || numbers() || width == other.width) &&
@@ -109,8 +112,29 @@ std::string formText(const DatasetForm& form)
     }
 }
 
+// The form of an open dataset, whose header is at `object`.
+DatasetForm formOf(hid_t set, haddr_t object)
+{
+    HDF5Handle type(H5Dget_type(set), H5Tclose);
+    HDF5Handle space(H5Dget_space(set), H5Sclose);
+    DatasetForm form;
+    form.object = object;
+    if (type.valid()) {
+        form.kind = H5Tget_class(type);
+        form.width = H5Tget_size(type);
+        H5T_cdata_t* conversion = nullptr;
+        form.readAsFloats = form.numbers() && H5Tfind(type, H5T_NATIVE_FLOAT, &conversion) != nullptr;
+    }
+    const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : 0;
+    form.extents.assign(static_cast<std::size_t>(rank > 0 ? rank : 0), 0);
+    if (rank > 0)
+        H5Sget_simple_extent_dims(space, form.extents.data(), nullptr);
+    return form;
+}
+
 // Every dataset of a result file, by its path from the root ("Model/Nodes/
-// Coordinates"), with its form. The file's datasets have been read whole
+// Coordinates"), with its form: each object under the first name the walk
+// of the file's objects meets. The file's datasets have been read whole
 // before (hdf5_storage::firstUnreadable): each opens.
 std::map<std::string, DatasetForm> datasetsOf(const std::string& file)
 {
@@ -125,24 +149,102 @@ std::map<std::string, DatasetForm> datasetsOf(const std::string& file)
             if (info->type != H5O_TYPE_DATASET)
                 return 0;
             HDF5Handle set(H5Dopen2(location, name, H5P_DEFAULT), H5Dclose);
-            HDF5Handle type(set.valid() ? H5Dget_type(set) : H5I_INVALID_HID, H5Tclose);
-            HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
-            DatasetForm form;
-            if (type.valid()) {
-                form.kind = H5Tget_class(type);
-                form.width = H5Tget_size(type);
-                H5T_cdata_t* conversion = nullptr;
-                form.readAsFloats = form.numbers() && H5Tfind(type, H5T_NATIVE_FLOAT, &conversion) != nullptr;
-            }
-            const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : 0;
-            form.extents.assign(static_cast<std::size_t>(rank > 0 ? rank : 0), 0);
-            if (rank > 0)
-                H5Sget_simple_extent_dims(space, form.extents.data(), nullptr);
-            (*static_cast<std::map<std::string, DatasetForm>*>(data))[name] = form;
+            if (set.valid())
+                (*static_cast<std::map<std::string, DatasetForm>*>(data))[name] = formOf(set, info->addr);
             return 0;
         },
         &forms, H5O_INFO_BASIC);
     return forms;
+}
+
+// The datasets of a case file by their paths. A dataset of more than one
+// name (hard links, as a file may hold: another name of the dataset, a
+// second name of a group on its path) is listed under one of them, the
+// first the walk of the file's objects meets; any other of its names is
+// looked up as it is asked for, so that a summed dataset is found at its
+// own path whatever name sorts first.
+class CaseDatasets {
+public:
+    explicit CaseDatasets(std::string file) : file(std::move(file)), listed(datasetsOf(this->file)) {}
+    // Each dataset once.
+    const std::map<std::string, DatasetForm>& named() const { return listed; }
+    // The dataset at `path` (from the root, without its slash); null where
+    // there is none.
+    const DatasetForm* find(const std::string& path)
+    {
+        if (const auto at = listed.find(path); at != listed.end())
+            return &at->second;
+        auto at = looked.find(path);
+        if (at == looked.end()) {
+            std::optional<DatasetForm> form;
+            QuietHDF5 quiet;
+            HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+            H5O_info_t info{};
+            if (id.valid() && linkState(id, path.c_str()) == LinkState::present &&
+                H5Oget_info_by_name2(id, path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) >= 0 &&
+                info.type == H5O_TYPE_DATASET) {
+                HDF5Handle set(H5Dopen2(id, path.c_str(), H5P_DEFAULT), H5Dclose);
+                if (set.valid())
+                    form = formOf(set, info.addr);
+            }
+            at = looked.emplace(path, std::move(form)).first;
+        }
+        return at->second ? &*at->second : nullptr;
+    }
+
+private:
+    std::string file;
+    std::map<std::string, DatasetForm> listed;
+    std::map<std::string, std::optional<DatasetForm>> looked;
+};
+
+// The other hard links of the open file to the object at `path` (from the
+// root), each by a path from the root: the names a write into the object
+// reaches besides `path`. The link `path` ends in, reached through another
+// name of a group on its way, is not another.
+std::vector<std::string> otherLinks(hid_t file, const std::string& path)
+{
+    QuietHDF5 quiet;
+    H5O_info_t object{}, parent{};
+    H5L_info_t own{};
+    const std::size_t slash = path.find_last_of('/', path.size() - 1);
+    const std::string folder = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (H5Oget_info_by_name2(file, path.c_str(), &object, H5O_INFO_BASIC, H5P_DEFAULT) < 0 ||
+        H5Lget_info(file, path.c_str(), &own, H5P_DEFAULT) < 0 ||
+        H5Oget_info_by_name2(file, folder.c_str(), &parent, H5O_INFO_BASIC, H5P_DEFAULT) < 0)
+        return {};
+    // A hard link alone is the object's one name.
+    if (own.type == H5L_TYPE_HARD && object.rc <= 1)
+        return {};
+    struct Search {
+        hid_t file;
+        haddr_t object, folder;
+        std::string base;
+        bool ownIsHard;
+        std::vector<std::string> found;
+    } search{file, object.addr, parent.addr, base, own.type == H5L_TYPE_HARD, {}};
+    H5Lvisit(
+        file, H5_INDEX_NAME, H5_ITER_NATIVE,
+        [](hid_t, const char* name, const H5L_info_t* link, void* data) -> herr_t {
+            Search& search = *static_cast<Search*>(data);
+            if (link->type != H5L_TYPE_HARD || link->u.address != search.object)
+                return 0;
+            const std::string path = name;
+            const std::size_t at = path.rfind('/');
+            const std::string folder = at == std::string::npos ? "/" : path.substr(0, at);
+            const std::string base = at == std::string::npos ? path : path.substr(at + 1);
+            H5O_info_t group{};
+            const bool same = search.ownIsHard && base == search.base &&
+                              H5Oget_info_by_name2(search.file, folder.c_str(), &group, H5O_INFO_BASIC, H5P_DEFAULT) >=
+                                  0 &&
+                              group.addr == search.folder;
+            if (!same)
+                search.found.push_back("/" + path);
+            return 0;
+        },
+        &search);
+    return search.found;
 }
 
 // The datasets that make a result file's model: the sums are taken row by
@@ -389,7 +491,9 @@ bool holdsFloats(hid_t type)
 // or a type that does not hold single-precision numbers (integers: the new
 // dataset holds them in single precision). The filters that keep the values
 // stay, and so does a floating-point type that holds the sums (a case file
-// of doubles gives a combined file of doubles). "" or why not.
+// of doubles gives a combined file of doubles). Every other name of the
+// dataset (a hard link) names the new one: its names hold the sums alike.
+// "" or why not.
 std::string exactStorage(hid_t file, const std::string& dataset)
 {
     HDF5Handle set(H5Dopen2(file, dataset.c_str(), H5P_DEFAULT), H5Dclose);
@@ -418,6 +522,7 @@ std::string exactStorage(hid_t file, const std::string& dataset)
         return writeFailureReason();
     HDF5Handle type(retyped ? H5Tcopy(H5T_IEEE_F32LE) : H5Tcopy(stored), H5Tclose);
     HDF5Handle space(H5Dget_space(set), H5Sclose);
+    const std::vector<std::string> others = otherLinks(file, dataset);
     const std::string fresh = dataset + " (exact sums)";
     HDF5Handle made(type.valid() && space.valid()
                         ? H5Dcreate2(file, fresh.c_str(), type, space, H5P_DEFAULT, creation, H5P_DEFAULT)
@@ -427,6 +532,10 @@ std::string exactStorage(hid_t file, const std::string& dataset)
         H5Ldelete(file, dataset.c_str(), H5P_DEFAULT) < 0 ||
         H5Lmove(file, fresh.c_str(), file, dataset.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
         return writeFailureReason();
+    for (const std::string& other : others)
+        if (H5Ldelete(file, other.c_str(), H5P_DEFAULT) < 0 ||
+            H5Lcreate_hard(file, dataset.c_str(), file, other.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
+            return writeFailureReason();
     return "";
 }
 
@@ -531,13 +640,13 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     // left out of the combined file, and one a later file lacks is the first
     // file's there, as every dataset not summed is: both told once the sums
     // are written.
-    std::vector<std::map<std::string, DatasetForm>> forms;
+    std::vector<CaseDatasets> forms;
     auto isCombined = [&](const std::string& name) {
         return std::any_of(datasets.begin(), datasets.end(),
                            [&](const std::string& d) { return d == name || d == "/" + name; });
     };
     for (const std::string& file : filenames)
-        forms.push_back(datasetsOf(file));
+        forms.emplace_back(file);
     // Each summed dataset is read whole into memory: one that declares more
     // values than its file could hold, and stores fewer, is the file's
     // damage (not another model's), told before its extents are compared
@@ -552,16 +661,16 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         std::error_code error;
         const std::uintmax_t fileSize = std::filesystem::file_size(filenames[i], error);
         for (const std::string& dataset : datasets) {
-            const auto held = forms[i].find(shown(dataset));
-            if (held == forms[i].end())
+            const DatasetForm* held = forms[i].find(shown(dataset));
+            if (held == nullptr)
                 continue;
-            double declared = static_cast<double>(held->second.width);
-            for (const hsize_t extent : held->second.extents)
+            double declared = static_cast<double>(held->width);
+            for (const hsize_t extent : held->extents)
                 declared *= static_cast<double>(extent);
             HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
             if (!error && declared > static_cast<double>(fileSize) && (!set.valid() || !datasetWritten(set))) {
                 std::cerr << combineError << shown(dataset) << " of " << filenames[i] << " declares "
-                          << formText(held->second)
+                          << formText(*held)
                           << ", more than the file holds (they were never written in full): the file is "
                              "damaged; give the result file of each case as its run wrote it; nothing is combined."
                           << std::endl;
@@ -582,12 +691,12 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     // The summed datasets the first file holds, with their extents.
     std::map<std::string, std::array<hsize_t, 2>> summed;
     for (const std::string& dataset : datasets) {
-        const auto held = forms.front().find(shown(dataset));
-        if (held == forms.front().end())
+        const DatasetForm* held = forms.front().find(shown(dataset));
+        if (held == nullptr)
             continue;
-        const DatasetForm& form = held->second;
+        const DatasetForm& form = *held;
         if (form.extents.size() != 2) {
-            std::cerr << combineError << held->first << " of " << filenames.front() << " holds " << formText(form)
+            std::cerr << combineError << shown(dataset) << " of " << filenames.front() << " holds " << formText(form)
                       << ", where a result file holds a two-dimensional array of numbers: the file is damaged; "
                          "nothing is combined."
                       << std::endl;
@@ -600,16 +709,40 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     // values of another kind cannot be summed.
     for (std::size_t i = 0; i < filenames.size(); ++i)
         for (const auto& entry : summed) {
-            const auto held = forms[i].find(shown(entry.first));
-            if (held == forms[i].end() || held->second.readAsFloats)
+            const DatasetForm* held = forms[i].find(shown(entry.first));
+            if (held == nullptr || held->readAsFloats)
                 continue;
-            std::cerr << combineError << held->first << " of " << filenames[i] << " holds " << formText(held->second)
+            std::cerr << combineError << shown(entry.first) << " of " << filenames[i] << " holds " << formText(*held)
                       << ", which cannot be read as numbers to sum: a result file holds its outputs as numbers "
                          "(floating-point numbers, or integers); give the result file of each case as a program "
                          "wrote it with numbers there; nothing is combined."
                       << std::endl;
             return -1;
         }
+    // The summed datasets of each file by their objects: a dataset of more
+    // than one name (hard links) is read once, and summed under each of its
+    // names that the sums take. In the first file, whose copy takes the
+    // sums, two of them cannot be one dataset: it would hold the sums of one
+    // under both names.
+    std::vector<std::map<haddr_t, std::vector<std::string>>> summedObjects(filenames.size());
+    for (std::size_t i = 0; i < filenames.size(); ++i)
+        for (const auto& entry : summed)
+            if (const DatasetForm* held = forms[i].find(shown(entry.first)); held != nullptr)
+                summedObjects[i][held->object].push_back(entry.first);
+    for (const auto& [object, names] : summedObjects.front()) {
+        if (names.size() < 2)
+            continue;
+        std::cerr << combineError << shown(names[0]) << " and " << shown(names[1]) << " of " << filenames.front()
+                  << " are two names of one dataset (hard links to one object), where each holds outputs of its "
+                     "own to sum: the combined file, a copy of that file, would hold the sums of one of them under "
+                     "both; give first a result file that holds them as datasets of their own (as its run wrote "
+                     "them); nothing is combined."
+                  << std::endl;
+        return -1;
+    }
+    auto summedObject = [&](std::size_t i, const DatasetForm& form) {
+        return summedObjects[i].count(form.object) != 0;
+    };
     // The sums are taken row by row: a file of another model (another mesh,
     // or the same counts on other nodes) would be added in as if it were of
     // this one.
@@ -635,37 +768,40 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     };
     std::vector<Absent> leftOut, takenFromFirst;
     for (std::size_t i = 1; i < filenames.size(); ++i) {
-        for (const auto& [name, form] : forms[i]) {
-            const auto first = forms.front().find(name);
-            if (first == forms.front().end()) {
-                if (std::none_of(leftOut.begin(), leftOut.end(), [&](const Absent& a) { return a.dataset == name; }))
+        // (Another name of a summed dataset is no dataset of its own: its
+        // values are in the sums, or are the sums.)
+        for (const auto& [name, form] : forms[i].named()) {
+            const DatasetForm* first = forms.front().find(name);
+            if (first == nullptr) {
+                if (!summedObject(i, form) &&
+                    std::none_of(leftOut.begin(), leftOut.end(), [&](const Absent& a) { return a.dataset == name; }))
                     leftOut.push_back({name, filenames[i], filenames.front()});
-            } else if (!(first->second == form) && !(isCombined(name) && first->second.numbers() && form.numbers())) {
+            } else if (!(*first == form) && !(isCombined(name) && first->numbers() && form.numbers())) {
                 // (A summed dataset of other extents is told below, with the
                 // extents the sums need.)
                 std::cerr << combineError << name << " of " << filenames[i] << " holds " << formText(form)
-                          << ", where that of " << filenames.front() << " holds " << formText(first->second)
+                          << ", where that of " << filenames.front() << " holds " << formText(*first)
                           << ": one of the files is damaged, or they are not of one model with the same outputs and "
                              "steps; give the result files of elastic load cases of one model; nothing is combined."
                           << std::endl;
                 return -1;
             }
         }
-        for (const auto& entry : forms.front())
-            if (forms[i].count(entry.first) == 0 &&
+        for (const auto& entry : forms.front().named())
+            if (forms[i].find(entry.first) == nullptr && !summedObject(0, entry.second) &&
                 std::none_of(takenFromFirst.begin(), takenFromFirst.end(),
                              [&](const Absent& a) { return a.dataset == entry.first; }))
                 takenFromFirst.push_back({entry.first, filenames.front(), filenames[i]});
         for (const auto& [dataset, shape] : summed) {
-            const auto held = forms[i].find(shown(dataset));
-            if (held != forms[i].end() && held->second.extents.size() == 2 && held->second.extents[0] == shape[0] &&
-                held->second.extents[1] == shape[1])
+            const DatasetForm* held = forms[i].find(shown(dataset));
+            if (held != nullptr && held->extents.size() == 2 && held->extents[0] == shape[0] &&
+                held->extents[1] == shape[1])
                 continue;
             std::cerr << combineError;
-            if (held == forms[i].end())
+            if (held == nullptr)
                 std::cerr << filenames[i] << " has no " << shown(dataset);
             else
-                std::cerr << shown(dataset) << " of " << filenames[i] << " holds " << formText(held->second);
+                std::cerr << shown(dataset) << " of " << filenames[i] << " holds " << formText(*held);
             std::cerr << ", where that of the first file " << filenames.front() << " holds " << shape[0] << " x "
                       << shape[1]
                       << ": give the result files of stages of one model, with the same outputs; nothing is "
@@ -704,27 +840,47 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
 
     // Every dataset of every file read whole, once: the copy of the first
     // file for it (its bytes are the first file's), then each later file.
-    // The summed ones are added in as they are read, in the order of the
-    // files, each product rounded to single precision before it is added.
+    // The summed ones, known by their objects (the walk may meet one under
+    // another of its names, or under each), are added in as they are read,
+    // in the order of the files, each product rounded to single precision
+    // before it is added.
     std::map<std::string, FloatMatrix> sums;
+    std::map<std::string, std::size_t> added;  // the files summed into each
     for (std::size_t i = 0; i < filenames.size(); ++i) {
         std::string name;
-        const std::string why = walk(i == 0 ? partial : filenames[i], name,
-                                     [&](const std::string& path, hid_t set) -> std::string {
-                                         const auto sum = summed.find("/" + path);
-                                         if (sum == summed.end())
-                                             return hdf5_storage::readThrough(set);
-                                         FloatMatrix values;
-                                         if (std::string failure = readMatrix(set, values); !failure.empty())
-                                             return failure;
-                                         look(i, sum->first, values);
-                                         FloatMatrix product = mat_mul_scalar(std::move(values), factors[i]);
-                                         sums[sum->first] = i == 0 ? std::move(product)
-                                                                   : mat_add_mat(std::move(sums[sum->first]), product);
-                                         return "";
-                                     });
+        std::set<haddr_t> met;
+        const std::string why = walk(
+            i == 0 ? partial : filenames[i], name, [&](const std::string&, hid_t set) -> std::string {
+                H5O_info_t info{};
+                const auto sum = H5Oget_info2(set, &info, H5O_INFO_BASIC) >= 0 ? summedObjects[i].find(info.addr)
+                                                                               : summedObjects[i].end();
+                if (sum == summedObjects[i].end())
+                    return hdf5_storage::readThrough(set);
+                if (!met.insert(info.addr).second)
+                    return "";
+                FloatMatrix values;
+                if (std::string failure = readMatrix(set, values); !failure.empty())
+                    return failure;
+                for (std::size_t k = 0; k < sum->second.size(); ++k) {
+                    const std::string& dataset = sum->second[k];
+                    look(i, dataset, values);
+                    FloatMatrix product =
+                        mat_mul_scalar(k + 1 == sum->second.size() ? std::move(values) : values, factors[i]);
+                    sums[dataset] = i == 0 ? std::move(product) : mat_add_mat(std::move(sums[dataset]), product);
+                    ++added[dataset];
+                }
+                return "";
+            });
         if (!why.empty())
             return refuseDamaged(filenames[i], name, why);
+        for (const auto& entry : summed)
+            if (added[entry.first] != i + 1) {
+                std::cerr << combineError << shown(entry.first) << " of " << filenames[i]
+                          << " was not met by the walk of the file's objects: its values could not be summed; "
+                             "nothing is combined."
+                          << std::endl;
+                return -1;
+            }
     }
 
     // The sums written over the copy's, the room they take asked of the

@@ -593,6 +593,37 @@ def hard_link(path, name):
         f["Another name"] = f[name]
 
 
+def case_link(which="first", group=False, lossy=False):
+    """Hard links in the case files: a second name of the summed dataset
+    ("Another name", which sorts before "Model") in the first file, in the
+    later one or in both (`which`), or a second name of the group that holds
+    it (`group`); the first file's datasets stored by the lossy scale-offset
+    filter (`lossy`: the combined file makes its summed datasets anew)."""
+    def apply(path, name):
+        later = os.path.join(os.path.dirname(path), "cube_side.h5.zuvoutput")
+        if lossy:
+            scale_offset(path, name)
+        for each in {"first": [path], "later": [later], "both": [path, later]}[which]:
+            if not lossy or each != path:
+                rewrite(each)
+            with h5py.File(each, "r+") as f:
+                if group:
+                    f["A group"] = f[os.path.dirname(name)]
+                else:
+                    f["Another name"] = f[name]
+    return apply
+
+
+def summed_as_one(path, name):
+    """The first file's accelerations made a second name of its
+    displacements (one dataset of the same extents under both names): the
+    later file's sums of the two differ, and one dataset holds one of them."""
+    rewrite(path)
+    with h5py.File(path, "r+") as f:
+        del f["Model/Nodes/Generalized_Accelerations"]
+        f["Model/Nodes/Generalized_Accelerations"] = f[name]
+
+
 def filter_parameter(filter_name, value, k=0, **options):
     """The dataset in chunks through the filters of `options`, then the
     parameter k of `filter_name` (its name's bytes lead to it in the
@@ -776,6 +807,16 @@ FORMS = {
     "userblock_1024_values_last": (userblock_end(1024), "same", list(KINDS)),
     "userblock_latest_chunks": (userblock_chunks, "same", list(KINDS)),
     "hard_link": (hard_link, "same", [k for k in KINDS if k != "combine"]),
+    # The summed dataset of another name in the case files: summed at its
+    # own path, every name of it in the combined file holding the sums.
+    "hard_link_case": (case_link(), "sums", ["combine"]),
+    "hard_link_later_case": (case_link("later"), "sums", ["combine"]),
+    "hard_link_both_cases": (case_link("both"), "sums", ["combine"]),
+    "hard_link_group_case": (case_link(group=True), "sums", ["combine"]),
+    "hard_link_scale_offset_case": (case_link(lossy=True), "sums", ["combine"]),
+    "summed_datasets_as_one": (summed_as_one, "Model/Nodes/Generalized_Accelerations and "
+                               "Model/Nodes/Generalized_Displacements of cube_down.h5.zuvoutput are two names of one "
+                               "dataset", ["combine"]),
     "overlap_values": (overlap("values"), "in bytes of the file that hold the values of", list(KINDS)),
     "overlap_header": (overlap("header"), "in bytes of the file that hold the object header of", list(KINDS)),
     "overlap_chunk": (overlap("chunk"), "in bytes of the file that hold the values of", list(KINDS)),
@@ -879,6 +920,27 @@ def prepare(kind, form):
             and f != observed}
 
 
+def links_to(f, target):
+    """The paths of the file's other hard links to the object at `target`
+    (each group walked once, under the first of its names met)."""
+    address = h5py.h5o.get_info(f[target].id).addr
+    found, walked = [], set()
+
+    def walk(group, prefix):
+        walked.add(h5py.h5o.get_info(group.id).addr)
+        for key in group:
+            if not isinstance(group.get(key, getlink=True), h5py.HardLink):
+                continue
+            item = group[key]
+            if isinstance(item, h5py.Group):
+                if h5py.h5o.get_info(item.id).addr not in walked:
+                    walk(item, prefix + key + "/")
+            elif h5py.h5o.get_info(item.id).addr == address and prefix + key != target:
+                found.append(prefix + key)
+    walk(f, "")
+    return found
+
+
 def errors(out):
     """The error lines of a run's output (a line of the inverse motion's
     search tells its "Displacement Error")."""
@@ -910,6 +972,12 @@ def judge(kind, form, expected, inputs, status, out):
                 if c[dataset].scaleoffset is not None or not kept or not numpy.allclose(
                         c[dataset][()], due, rtol=0, atol=1e-6 * max(1e-30, float(numpy.abs(due).max()))):
                     return said + "%s is not the sum of the case files as they read" % dataset
+                # Every other name the first file gives the dataset names
+                # the sums in the combined file.
+                for other in links_to(a, dataset):
+                    if other not in c or not numpy.array_equal(c[other][()], c[dataset][()]):
+                        return said + "%s, another name of %s in the first file, does not hold its sums" % (
+                            other, dataset)
         return None
     if answer == "same":
         if status != 0 or errors(out):
