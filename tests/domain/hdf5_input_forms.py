@@ -32,7 +32,12 @@ forms such a program may give it:
   lossless scale-offset; chunks stored with deflate skipped; the latest
   format's index of a dataset whose last extent alone may grow (as this
   program writes its results); a second name
-  of a dataset (a hard link): read as the plain file. Two datasets made to
+  of a dataset (a hard link): read as the plain file. The case files
+  combined with a second name of a summed dataset (in the first, the later
+  or both files, of the dataset or of its group, the first file's stored by
+  a lossy filter): the sums numpy takes of the files, every name of the
+  dataset in the combined file holding them; the first file's two summed
+  datasets as one object: refused, naming both. Two datasets made to
   share bytes (a contiguous block at another's values, chunk or object
   header; a chunk at another dataset's chunk), a filter's parameter changed
   (the shuffle's element size, deflate's level, scale-offset's value bytes,
