@@ -19,6 +19,7 @@
 #include "domain/HDF5Handle.h"
 #include "domain/HDF5Storage.h"
 #include "domain/MissingTags.h"
+#include "domain/patterns/DRMLayerCheck.h"
 #include "numerics/Answers.h"
 #include "seismic/DRM_load_from_wave_field.h"
 #include "seismic/WaveField.h"
@@ -361,6 +362,22 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
         std::string name;
         if (const std::string why = hdf5_storage::firstUnreadableIn(hdf5_file, name, drmFileDatasets); !why.empty()) {
             std::cerr << "Error: (" << statement << ") " << name << " of the DRM file " << hdf5_file << " " << why
+                      << "; nothing is written." << std::endl;
+            return false;
+        }
+        // A layer that lists an element or a node twice is refused by the
+        // DRM loads that would read what is written into it.
+        QuietHDF5 quiet;
+        HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        for (const char* dataset : {"Elements", "DRM Nodes"}) {
+            const std::string repeated = file.valid() ? drmRepeatedTagIn(file, dataset) : std::string();
+            if (repeated.empty())
+                continue;
+            std::cerr << "Error: (" << statement << ") \"" << dataset << "\" of \"" << hdf5_file << "\" " << repeated
+                      << (dataset[0] == 'E' ? ": each DRM element is listed once (listed twice, its forces would be "
+                                              "added twice: a DRM load refuses the file)"
+                                            : ": each DRM node is listed once, with its own rows of the motions or "
+                                              "forces (a DRM load refuses the file)")
                       << "; nothing is written." << std::endl;
             return false;
         }

@@ -779,6 +779,14 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
         if (!memory.valid() || H5Dread(dataset, H5T_NATIVE_INT, memory, space, H5P_DEFAULT, tags.data()) < 0)
             return drmNodesFailure(hdf5_file, reading.reason());
     }
+    // The forces found are applied by the DRM force load, which reads the
+    // layer's elements too: a file that lists one twice is refused there.
+    if (const std::string repeated = drmRepeatedTagIn(file, "Elements"); !repeated.empty()) {
+        std::cerr << targetHead << " \"Elements\" of " << hdf5_file << " " << repeated
+                  << ": each DRM element is listed once (listed twice, its forces would be added twice: the DRM "
+                     "force load that applies the forces found refuses the file); nothing is computed.\n";
+        return -1;
+    }
     if (!file.reset()) return drmNodesFailure(hdf5_file);
     if (const std::string repeated = drmRepeatedTag(tags, "node"); !repeated.empty()) {
         std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file << " " << repeated

@@ -10,6 +10,8 @@
 #include "domain/Element.h"
 #include "domain/SP_Constraint.h"
 #include "domain/DomainIterators.h"
+#include "domain/HDF5Handle.h"
+#include "domain/HDF5Storage.h"
 #include "numerics/ID.h"
 
 namespace {
@@ -309,4 +311,21 @@ std::string drmRepeatedTag(const std::vector<int>& tags, const char* kind)
         s << ", and " << repeated.size() - 1 << (repeated.size() == 2 ? " other tag" : " other tags")
           << " more than once too";
     return s.str();
+}
+
+std::string drmRepeatedTagIn(hid_t file, const char* dataset)
+{
+    QuietHDF5 quiet;
+    if (linkState(file, dataset) != LinkState::present)
+        return {};
+    HDF5Handle set(H5Dopen2(file, dataset, H5P_DEFAULT), H5Dclose);
+    HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
+    const hssize_t count = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
+    if (count < 2 || !hdf5_storage::fault(set).empty() || !datasetWritten(set))
+        return {};
+    std::vector<int> tags(static_cast<std::size_t>(count));
+    hdf5_storage::Reading reading(set);
+    if (H5Dread(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0)
+        return {};
+    return drmRepeatedTag(tags, std::string(dataset) == "Elements" ? "element" : "node");
 }

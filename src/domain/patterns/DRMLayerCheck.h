@@ -1,6 +1,8 @@
 #ifndef VESK_DOMAIN_PATTERNS_DRMLAYERCHECK_H
 #define VESK_DOMAIN_PATTERNS_DRMLAYERCHECK_H
 
+#include <hdf5.h>
+
 #include <string>
 #include <vector>
 
@@ -50,5 +52,12 @@ DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::
 // and 8, counted from 0)"), with how many other tags are listed more than
 // once; "" when each tag is listed once.
 std::string drmRepeatedTag(const std::vector<int>& tags, const char* kind);
+
+// drmRepeatedTag() of the tags that the open DRM file lists in `dataset`
+// ("Elements" or "DRM Nodes"), for a statement that writes into the file or
+// reads it without the DRM load's own read of that dataset: "" as well where
+// the file has no such dataset or its values do not read as tags (what reads
+// them tells that where it needs them).
+std::string drmRepeatedTagIn(hid_t file, const char* dataset);
 
 #endif
