@@ -7,12 +7,14 @@
 // debugger-attach line, the echo of the banner's run-time user and system,
 // the input stack's system failure messages and the material-point tests'
 // own lines (their arguments, tensor printouts and closing lines).
-// Everything else the run prints, also through the C library's stdout and
-// stderr, reaches the run log. The program shell installs the streams at
-// start-up: a write of them that the console holds is a marked write to the
-// console (a request to end the run does not wait on it), and once the run
-// ends for a request they write without waiting. Until then (a unit test,
-// a program without the shell) they are the C library's stdout and stderr.
+// Everything else the run prints through the console streams (std::cout,
+// std::cerr) reaches the run log; what anything writes through the C
+// library's stdout and stderr, or straight to the descriptors, reaches the
+// console alone. The program shell installs the streams at start-up: a
+// write of them that the console holds is a marked write to the console (a
+// request to end the run does not wait on it), and once the run ends for a
+// request they write without waiting. Until then (a unit test, a program
+// without the shell) they are the C library's stdout and stderr.
 namespace console_only {
 
 // The streams of the standard output and error to write to; once, at

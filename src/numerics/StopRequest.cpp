@@ -22,8 +22,19 @@ namespace {
 EndRun action = nullptr;
 bool ending = false;
 
-// The run's thread: the process's first, whose id is the process's.
-bool on_run_thread() { return gettid() == getpid(); }
+// Whether the calling thread is the run's: the process's first, whose id is
+// the process's. Asked of the system once for each thread (a console write
+// asks it at every line printed); the only thread of a child made by fork is
+// its run's thread.
+enum class RunThread : unsigned char { unknown, yes, no };
+thread_local RunThread this_thread_runs = RunThread::unknown;
+bool on_run_thread() {
+    if (this_thread_runs == RunThread::unknown)
+        this_thread_runs = gettid() == getpid() ? RunThread::yes : RunThread::no;
+    return this_thread_runs == RunThread::yes;
+}
+void child_runs_on_this_thread() { this_thread_runs = RunThread::yes; }
+[[maybe_unused]] const bool child_thread_noted = pthread_atfork(nullptr, nullptr, child_runs_on_this_thread) == 0;
 
 // What the watchdog shares with the run's thread. Made once and never
 // destroyed: the watchdog outlives every object of static lifetime.
@@ -46,6 +57,9 @@ std::atomic<bool> gave_up{false};          // work inside a long call gave up
 std::atomic<bool> ending_inside{false};    // the watchdog ends the run inside a call
 // When the request came (noted() sets it before it wakes the watchdog).
 timespec request_time{};
+// What the console does for a request (install_console_actions).
+std::atomic<WriteNote> note_action{nullptr};
+std::atomic<ReleaseHeldWrites> release_action{nullptr};
 
 // The run's thread and the console: 0 outside a write to it, 1 inside one,
 // 2 once the watchdog took the run over inside one (the run's thread stops
@@ -89,14 +103,19 @@ void* watchdog(void*) {
     parallel::keepLoopsOnThisThread();
     while (sem_wait(&wake) != 0 || pending == 0) {
     }
+    // The note first, in its turn with the run's lines: it tells what comes.
+    if (const WriteNote note = note_action.load()) note();
     // The bound runs from the request itself, however late this thread woke
     // (from now where the request was made without the signal handler).
     timespec start = request_time;
     if (start.tv_sec == 0 && start.tv_nsec == 0) clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-        if (seconds_since(start) >= call_bound_seconds)
+        if (seconds_since(start) >= call_bound_seconds) {
             end_if_inside(false);
-        else if (urgent.load())
+            // Held elsewhere in a write to the console: let go, the run
+            // ends at its next safe point.
+            if (const ReleaseHeldWrites release = release_action.load()) release();
+        } else if (urgent.load())
             end_if_inside(true);
         // On the monotonic clock: a change of the system's time moves no wait.
         timespec until{};
@@ -162,6 +181,11 @@ void start_watchdog() {
 }
 
 void install(EndRun end_run) { action = end_run; }
+
+void install_console_actions(WriteNote note, ReleaseHeldWrites release) {
+    note_action.store(note);
+    release_action.store(release);
+}
 
 void install_end_inside_call(EndInsideCall end) {
     installed_end = end;

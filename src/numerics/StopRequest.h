@@ -97,6 +97,17 @@ enum class Held { call, console };
 using EndInsideCall = void (*)(int signum, const char* what, bool repeated, Held held);
 void install_end_inside_call(EndInsideCall end);
 
+// What the console does for a request, installed by the program shell
+// before the watchdog starts: `note` writes the request's note (by the
+// watchdog as it wakes for the request, in its turn with the run's lines);
+// `release` lets go of the threads held in a write to a console that takes
+// nothing outside a long call or a marked write to the console, the
+// libraries' own writes among them (every 10 ms once the bound passed): the
+// run then ends at its next safe point.
+using WriteNote = void (*)();
+using ReleaseHeldWrites = void (*)();
+void install_console_actions(WriteNote note, ReleaseHeldWrites release);
+
 // Called by the signal handler once it recorded a request (async-signal-safe).
 void noted();
 // A repeated request that is to end the run at once: true when the run's
