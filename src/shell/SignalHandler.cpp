@@ -637,8 +637,17 @@ void install_signal_handlers()
     // a safe point, and the waits for input look at it themselves. The
     // sender of each signal tells a repeated request from a new one.
     action.sa_flags = SA_RESTART | SA_ONSTACK | SA_SIGINFO;
-    for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2, SIGHUP, SIGQUIT})
+    for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2})
         sigaction(signum, &action, nullptr);
+    // The hang-up and the quit key end the run as SIGTERM does, unless the
+    // process was started with them ignored (nohup ignores SIGHUP, so that
+    // a run goes on after its terminal closes): those stay ignored.
+    for (int signum : {SIGHUP, SIGQUIT}) {
+        struct sigaction given{};
+        if (sigaction(signum, nullptr, &given) == 0 && !(given.sa_flags & SA_SIGINFO) && given.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signum, &action, nullptr);
+    }
     // A write past the file size limit fails like one on a full disk, and is
     // reported as such, instead of ending the process without a word; a
     // console that went away (the reader of a pipe ended) fails its writes,
