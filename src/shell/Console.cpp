@@ -275,8 +275,15 @@ int console_of(void* cookie)
 }
 
 // The console's turn. A plain mutex of static storage, never destroyed:
-// threads may write to the console as the process ends.
+// threads may write to the console as the process ends. A child made by
+// fork has it free (the thread that held it is not in the child).
 pthread_mutex_t turn_lock = PTHREAD_MUTEX_INITIALIZER;
+void free_turn_in_child()
+{
+    const pthread_mutex_t free_lock = PTHREAD_MUTEX_INITIALIZER;
+    turn_lock = free_lock;
+}
+[[maybe_unused]] const bool turn_freed_in_children = pthread_atfork(nullptr, nullptr, free_turn_in_child) == 0;
 
 // The write of a C stream to the console alone: through the stream the
 // process was given, in the console's turn, marked as a write to the
