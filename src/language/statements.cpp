@@ -49,17 +49,23 @@ void DslPrint::execute()
     }
     // The line is made first, in the console's settings (a width set for
     // the next output is taken by the line), and printed in one output
-    // operation: one write to the console and one to the run log, and a
-    // value that cannot be had prints nothing of the line.
+    // operation: one write to the console and one to the run log.
     std::ostringstream line;
     line.copyfmt(std::cout);
     std::cout.width(0);
     if (auto const* v = dynamic_cast<VariableReference const*>(shown))
         line << v->GetName() << " = ";
-    if (auto const* s = dynamic_cast<ZuvString const*>(shown))
-        line << s->GetString();
-    else
-        line << shown->value();
+    try {
+        if (auto const* s = dynamic_cast<ZuvString const*>(shown))
+            line << s->GetString();
+        else
+            line << shown->value();
+    } catch (...) {
+        // The name is written before the variable is read: a failing read
+        // leaves it and " = " on an unfinished line.
+        std::cout << line.view() << std::flush;
+        throw;
+    }
     line << '\n';
     std::cout << line.view() << std::flush;
 }
