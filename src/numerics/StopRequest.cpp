@@ -180,6 +180,33 @@ void start_watchdog() {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+namespace {
+// A plain mutex of static storage, never destroyed: threads may write to the
+// console as the process ends.
+pthread_mutex_t console_turn = PTHREAD_MUTEX_INITIALIZER;
+void free_console_turn_in_child() {
+    const pthread_mutex_t free_turn = PTHREAD_MUTEX_INITIALIZER;
+    console_turn = free_turn;
+}
+[[maybe_unused]] const bool console_turn_freed_in_children =
+    pthread_atfork(nullptr, nullptr, free_console_turn_in_child) == 0;
+}  // namespace
+
+ConsoleTurn::ConsoleTurn() { pthread_mutex_lock(&console_turn); }
+
+ConsoleTurn::~ConsoleTurn() { pthread_mutex_unlock(&console_turn); }
+
+bool take_console_turn_within(long nanoseconds) {
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += nanoseconds;
+    until.tv_sec += until.tv_nsec / 1'000'000'000;
+    until.tv_nsec %= 1'000'000'000;
+    return pthread_mutex_clocklock(&console_turn, CLOCK_MONOTONIC, &until) == 0;
+}
+
+void give_back_console_turn() { pthread_mutex_unlock(&console_turn); }
+
 void install(EndRun end_run) { action = end_run; }
 
 void install_console_actions(WriteNote note, ReleaseHeldWrites release) {

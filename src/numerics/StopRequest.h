@@ -77,6 +77,24 @@ private:
     bool marks_;
 };
 
+// The console's turn: what the run log's tees pass on to the log and the
+// console, and the texts of the console alone, are written in it, one piece
+// at a time, so that the note of a request, written in its own turn, stands
+// at the same place of the run's output on the console as in the run log.
+// Taking it waits for the piece being written (a console that takes nothing
+// holds it). Any thread; free in a child made by fork.
+class ConsoleTurn {
+public:
+    ConsoleTurn();
+    ~ConsoleTurn();
+    ConsoleTurn(const ConsoleTurn&) = delete;
+    ConsoleTurn& operator=(const ConsoleTurn&) = delete;
+};
+// Takes the console's turn if it comes within `nanoseconds`; whether it
+// came (then give it back with give_back_console_turn()).
+bool take_console_turn_within(long nanoseconds);
+void give_back_console_turn();
+
 // How long after a request the watchdog acts while the run's thread is
 // inside a long call or a write to the console (the process ends once the
 // result files are completed, a moment later).

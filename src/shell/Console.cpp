@@ -14,7 +14,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <stdio_ext.h>
 #include <sys/socket.h>
@@ -274,17 +273,6 @@ int console_of(void* cookie)
     return static_cast<int>(reinterpret_cast<std::intptr_t>(cookie));
 }
 
-// The console's turn. A plain mutex of static storage, never destroyed:
-// threads may write to the console as the process ends. A child made by
-// fork has it free (the thread that held it is not in the child).
-pthread_mutex_t turn_lock = PTHREAD_MUTEX_INITIALIZER;
-void free_turn_in_child()
-{
-    const pthread_mutex_t free_lock = PTHREAD_MUTEX_INITIALIZER;
-    turn_lock = free_lock;
-}
-[[maybe_unused]] const bool turn_freed_in_children = pthread_atfork(nullptr, nullptr, free_turn_in_child) == 0;
-
 // The write of a C stream to the console alone: through the stream the
 // process was given, in the console's turn, marked as a write to the
 // console; once the run ends for a request, as far as the console takes it
@@ -295,7 +283,7 @@ ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
     if (routed.load() || !given_streams[fd]) {
         write_at_once(fd, text, size);
     } else {
-        const Turn turn;
+        const stop_request::ConsoleTurn turn;
         const stop_request::ConsoleWrite marked;
         std::fwrite(text, 1, size, given_streams[fd]);
         std::fflush(given_streams[fd]);
@@ -362,16 +350,6 @@ void put_note(bool in_turn)
     if (inside_line)
         write_at_once(1, "\n", 1);
     write_at_once(1, note_text, note_size);
-}
-
-timespec monotonic_in(long nanoseconds)
-{
-    timespec at{};
-    clock_gettime(CLOCK_MONOTONIC, &at);
-    at.tv_nsec += nanoseconds;
-    at.tv_sec += at.tv_nsec / 1'000'000'000;
-    at.tv_nsec %= 1'000'000'000;
-    return at;
 }
 
 // The write calls a thread may be held in (x86-64 numbers: the system's own
@@ -509,16 +487,6 @@ void release(long tid, int fd, bool own_thread)
 
 } // namespace
 
-Turn::Turn()
-{
-    pthread_mutex_lock(&turn_lock);
-}
-
-Turn::~Turn()
-{
-    pthread_mutex_unlock(&turn_lock);
-}
-
 void prepare()
 {
     if (null_fd < 0)
@@ -584,11 +552,10 @@ void write_note()
         return;
     }
     look_again();
-    const timespec until = monotonic_in(note_turn_wait_ns);
-    const bool in_turn = pthread_mutex_clocklock(&turn_lock, CLOCK_MONOTONIC, &until) == 0;
+    const bool in_turn = stop_request::take_console_turn_within(note_turn_wait_ns);
     put_note(in_turn);
     if (in_turn)
-        pthread_mutex_unlock(&turn_lock);
+        stop_request::give_back_console_turn();
     note_state.store(note_written);
 }
 

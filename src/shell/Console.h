@@ -53,26 +53,12 @@ void report(int fd, const char* text, std::size_t size);
 // console: a report begins on a line of its own. Async-signal-safe.
 void begin_line();
 
-// The console's turn: what the run log's tees pass on to the log and the
-// console, and the texts of the console alone, are written in it, one piece
-// at a time, so that the note of a request, written in its own turn, stands
-// at the same place of the run's output on the console as in the run log.
-// Taking it waits for the piece being written (a console that takes nothing
-// holds it).
-class Turn
-{
-public:
-    Turn();
-    ~Turn();
-    Turn(const Turn&) = delete;
-    Turn& operator=(const Turn&) = delete;
-};
-
 // The note of a stop request, kept by the signal handler until it is
 // written (once; a later one is dropped). Async-signal-safe.
 void keep_note(const char* text, std::size_t size);
 
-// Writes the kept note, once, in the console's turn: to the run log whole,
+// Writes the kept note, once, in the console's turn
+// (stop_request::ConsoleTurn): to the run log whole,
 // on a line of its own, after a lead that says it is the note of the request
 // and that it came at that point of the run's output, and to the standard
 // output's console as far as it takes it at once, on a line of its own there

@@ -9,7 +9,7 @@
 // in its write, but the run log holds everything written until then. A
 // write to the console is marked as such (stop_request::ConsoleWrite): a
 // request to end the run ends it even while the console holds it. Each piece
-// is passed on in the console's turn (console::Turn), so that the note of a
+// is passed on in the console's turn (stop_request::ConsoleTurn), so that the note of a
 // request stands at the same place on the console as in the log.
 #include <cassert>
 #include <fstream>
@@ -19,7 +19,6 @@
 #include <streambuf>
 
 #include "numerics/StopRequest.h"
-#include "shell/Console.h"
 
 template <class CharT, class Traits = std::char_traits<CharT>>
 class basic_streamtee : public std::basic_streambuf<CharT, Traits>
@@ -113,7 +112,7 @@ private:
     // each write to them marked as a write to the console.
     void pass_on(const CharT* s, std::streamsize n)
     {
-        const console::Turn turn;
+        const stop_request::ConsoleTurn turn;
         if (primary_) {
             if (n > 0)
                 primary_->sputn(s, n);
