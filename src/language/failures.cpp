@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <vector>
+
+#include <ctime>
+
+#include <sys/stat.h>
 
 #include "numerics/TextFile.h"
 
@@ -240,23 +245,32 @@ bool kept_input_line(const std::string& file, std::int64_t line, std::string& te
     return true;
 }
 
-std::string source_line(const std::string& file, std::int64_t line)
-{
-    if (line < 1)
-        return {};
-    if (std::vector<std::string> kept; kept_lines(file, line, line, kept))
-        return kept.front();
-    if (file.empty() || file.rfind("STDIN", 0) == 0)
-        return {};
-    text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
-    std::string text;
-    for (std::int64_t n = 1; n <= line; ++n)
-        if (!source.next(text))
-            return {};
-    return text;
-}
-
 namespace {
+
+// A script file read again for the messages of its statements, kept open
+// where the last reading stopped: the statements that fail one after another
+// down a script read it once, not each from its start (20,000 failing
+// statements read 2 * 10^8 lines). Read anew from its start for a line
+// before the last one read, and where the file is not the one read (another
+// name, or the same name written again since: another file, size or time).
+// A file written less than `settled_seconds` before its reading began is
+// not kept: written again within the same tick of the file system's clock,
+// with the same size, it would look the same.
+struct Reading {
+    std::string file;
+    struct stat identity{};
+    std::unique_ptr<text_file::TextFile> source;
+    bool kept = false;      // the reading serves the next call
+    std::int64_t read = 0;  // the lines read of it so far
+    std::string last;       // line `read`
+};
+constexpr double settled_seconds = 2.0;
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
 
 // Lines `first` to `last` of a script file (fewer where it ends; none when it
 // cannot be read again), the byte-order mark off the first.
@@ -267,15 +281,47 @@ std::vector<std::string> source_lines(const std::string& file, std::int64_t firs
         return lines;
     if (file.empty() || file.rfind("STDIN", 0) == 0)
         return lines;
-    text_file::TextFile source(file, text_file::TextFile::LaterMarks::kept);
+    // Made once and never destroyed: a message may be written as the
+    // process ends.
+    static auto* const reading = new Reading;
+    struct stat now{};
+    if (stat(file.c_str(), &now) != 0)
+        return lines;
+    if (!reading->kept || reading->file != file || !same_file(reading->identity, now) || first < reading->read) {
+        timespec opened{};
+        clock_gettime(CLOCK_REALTIME, &opened);
+        reading->file = file;
+        reading->identity = now;
+        reading->source = std::make_unique<text_file::TextFile>(file, text_file::TextFile::LaterMarks::kept);
+        reading->kept = static_cast<double>(opened.tv_sec - now.st_mtim.tv_sec) +
+                            1e-9 * static_cast<double>(opened.tv_nsec - now.st_mtim.tv_nsec) >
+                        settled_seconds;
+        reading->read = 0;
+        reading->last.clear();
+    }
+    if (first == reading->read && first <= last)
+        lines.push_back(reading->last);
     std::string text;
-    for (std::int64_t n = 1; n <= last && source.next(text); ++n)
-        if (n >= first)
+    while (reading->read < last && reading->source->next(text)) {
+        ++reading->read;
+        if (reading->read >= first)
             lines.push_back(text);
+        reading->last = std::move(text);
+    }
+    if (!reading->kept)
+        reading->source.reset();
     return lines;
 }
 
 } // namespace
+
+std::string source_line(const std::string& file, std::int64_t line)
+{
+    if (line < 1)
+        return {};
+    std::vector<std::string> lines = source_lines(file, line, line);
+    return lines.empty() ? std::string() : std::move(lines.front());
+}
 
 std::string statement_text(const std::string& file, const StatementSpan& span)
 {

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -46,13 +47,27 @@ void DslPrint::execute()
         list->readAllButFirst();
         shown = list->first();
     }
+    // The line is made first, in the console's settings (a width set for
+    // the next output is taken by the line), and printed in one output
+    // operation: one write to the console and one to the run log.
+    std::ostringstream line;
+    line.copyfmt(std::cout);
+    std::cout.width(0);
     if (auto const* v = dynamic_cast<VariableReference const*>(shown))
-        std::cout << v->GetName() << " = ";
-    if (auto const* s = dynamic_cast<ZuvString const*>(shown))
-        std::cout << s->GetString();
-    else
-        std::cout << shown->value();
-    std::cout << std::endl;
+        line << v->GetName() << " = ";
+    try {
+        if (auto const* s = dynamic_cast<ZuvString const*>(shown))
+            line << s->GetString();
+        else
+            line << shown->value();
+    } catch (...) {
+        // The name is written before the variable is read: a failing read
+        // leaves it and " = " on an unfinished line.
+        std::cout << line.view() << std::flush;
+        throw;
+    }
+    line << '\n';
+    std::cout << line.view() << std::flush;
 }
 
 DslWhos::DslWhos(VariableTable& variables, LockedNames& locked) : variables_(&variables), locked_(&locked) {}

@@ -5,6 +5,9 @@
 #include <cstdarg>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace console_only {
 namespace {
 
@@ -40,6 +43,14 @@ int printf(const char* format, ...)
     va_end(args);
     std::fflush(stream);
     return written;
+}
+
+bool error_is_output()
+{
+    struct stat out{};
+    struct stat err{};
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
 }
 
 void perror(const char* text)

@@ -22,8 +22,19 @@ namespace {
 EndRun action = nullptr;
 bool ending = false;
 
-// The run's thread: the process's first, whose id is the process's.
-bool on_run_thread() { return gettid() == getpid(); }
+// Whether the calling thread is the run's: the process's first, whose id is
+// the process's. Asked of the system once for each thread (a console write
+// asks it at every line printed); the only thread of a child made by fork is
+// its run's thread.
+enum class RunThread : unsigned char { unknown, yes, no };
+thread_local RunThread this_thread_runs = RunThread::unknown;
+bool on_run_thread() {
+    if (this_thread_runs == RunThread::unknown)
+        this_thread_runs = gettid() == getpid() ? RunThread::yes : RunThread::no;
+    return this_thread_runs == RunThread::yes;
+}
+void child_runs_on_this_thread() { this_thread_runs = RunThread::yes; }
+[[maybe_unused]] const bool child_thread_noted = pthread_atfork(nullptr, nullptr, child_runs_on_this_thread) == 0;
 
 // What the watchdog shares with the run's thread. Made once and never
 // destroyed: the watchdog outlives every object of static lifetime.
@@ -46,6 +57,9 @@ std::atomic<bool> gave_up{false};          // work inside a long call gave up
 std::atomic<bool> ending_inside{false};    // the watchdog ends the run inside a call
 // When the request came (noted() sets it before it wakes the watchdog).
 timespec request_time{};
+// What the console does for a request (install_console_actions).
+std::atomic<WriteNote> note_action{nullptr};
+std::atomic<ReleaseHeldWrites> release_action{nullptr};
 
 // The run's thread and the console: 0 outside a write to it, 1 inside one,
 // 2 once the watchdog took the run over inside one (the run's thread stops
@@ -89,14 +103,19 @@ void* watchdog(void*) {
     parallel::keepLoopsOnThisThread();
     while (sem_wait(&wake) != 0 || pending == 0) {
     }
+    // The note first, in its turn with the run's lines: it tells what comes.
+    if (const WriteNote note = note_action.load()) note();
     // The bound runs from the request itself, however late this thread woke
     // (from now where the request was made without the signal handler).
     timespec start = request_time;
     if (start.tv_sec == 0 && start.tv_nsec == 0) clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-        if (seconds_since(start) >= call_bound_seconds)
+        if (seconds_since(start) >= call_bound_seconds) {
             end_if_inside(false);
-        else if (urgent.load())
+            // Held elsewhere in a write to the console: let go, the run
+            // ends at its next safe point.
+            if (const ReleaseHeldWrites release = release_action.load()) release();
+        } else if (urgent.load())
             end_if_inside(true);
         // On the monotonic clock: a change of the system's time moves no wait.
         timespec until{};
@@ -161,7 +180,39 @@ void start_watchdog() {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+namespace {
+// A plain mutex of static storage, never destroyed: threads may write to the
+// console as the process ends.
+pthread_mutex_t console_turn = PTHREAD_MUTEX_INITIALIZER;
+void free_console_turn_in_child() {
+    const pthread_mutex_t free_turn = PTHREAD_MUTEX_INITIALIZER;
+    console_turn = free_turn;
+}
+[[maybe_unused]] const bool console_turn_freed_in_children =
+    pthread_atfork(nullptr, nullptr, free_console_turn_in_child) == 0;
+}  // namespace
+
+ConsoleTurn::ConsoleTurn() { pthread_mutex_lock(&console_turn); }
+
+ConsoleTurn::~ConsoleTurn() { pthread_mutex_unlock(&console_turn); }
+
+bool take_console_turn_within(long nanoseconds) {
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += nanoseconds;
+    until.tv_sec += until.tv_nsec / 1'000'000'000;
+    until.tv_nsec %= 1'000'000'000;
+    return pthread_mutex_clocklock(&console_turn, CLOCK_MONOTONIC, &until) == 0;
+}
+
+void give_back_console_turn() { pthread_mutex_unlock(&console_turn); }
+
 void install(EndRun end_run) { action = end_run; }
+
+void install_console_actions(WriteNote note, ReleaseHeldWrites release) {
+    note_action.store(note);
+    release_action.store(release);
+}
 
 void install_end_inside_call(EndInsideCall end) {
     installed_end = end;

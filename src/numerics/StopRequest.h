@@ -77,6 +77,24 @@ private:
     bool marks_;
 };
 
+// The console's turn: what the run log's tees pass on to the log and the
+// console, and the texts of the console alone, are written in it, one piece
+// at a time, so that the note of a request, written in its own turn, stands
+// at the same place of the run's output on the console as in the run log.
+// Taking it waits for the piece being written (a console that takes nothing
+// holds it). Any thread; free in a child made by fork.
+class ConsoleTurn {
+public:
+    ConsoleTurn();
+    ~ConsoleTurn();
+    ConsoleTurn(const ConsoleTurn&) = delete;
+    ConsoleTurn& operator=(const ConsoleTurn&) = delete;
+};
+// Takes the console's turn if it comes within `nanoseconds`; whether it
+// came (then give it back with give_back_console_turn()).
+bool take_console_turn_within(long nanoseconds);
+void give_back_console_turn();
+
 // How long after a request the watchdog acts while the run's thread is
 // inside a long call or a write to the console (the process ends once the
 // result files are completed, a moment later).
@@ -96,6 +114,17 @@ enum class Held { call, console };
 // (does not return). Runs on the watchdog's thread.
 using EndInsideCall = void (*)(int signum, const char* what, bool repeated, Held held);
 void install_end_inside_call(EndInsideCall end);
+
+// What the console does for a request, installed by the program shell
+// before the watchdog starts: `note` writes the request's note (by the
+// watchdog as it wakes for the request, in its turn with the run's lines);
+// `release` lets go of the threads held in a write to a console that takes
+// nothing outside a long call or a marked write to the console, the
+// libraries' own writes among them (every 10 ms once the bound passed): the
+// run then ends at its next safe point.
+using WriteNote = void (*)();
+using ReleaseHeldWrites = void (*)();
+void install_console_actions(WriteNote note, ReleaseHeldWrites release);
 
 // Called by the signal handler once it recorded a request (async-signal-safe).
 void noted();

@@ -1,7 +1,6 @@
 #include "shell/Console.h"
 
 #include "numerics/ConsoleOnly.h"
-#include "numerics/Parallel.h"
 #include "numerics/StopRequest.h"
 
 #include <atomic>
@@ -9,14 +8,18 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
-#include <dlfcn.h>
+#include <dirent.h>
 #include <fcntl.h>
-#include <stdio_ext.h>
 #include <poll.h>
+#include <signal.h>
+#include <stdio_ext.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace console {
@@ -38,6 +41,9 @@ struct Console
     // The descriptor whose console this is: 2 where the standard error is
     // the standard output's file (one console, one copy), else its own.
     int same_as = -1;
+    // The file the descriptor was open on when it was looked at.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 // By descriptor number: 1 the standard output, 2 the standard error
@@ -91,13 +97,16 @@ Console prepared(int fd)
     struct stat st{};
     if (fstat(fd, &st) != 0)
         return {-1, Way::none, fd};
-    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))
-        return {fd, Way::plain, fd};
-    if (S_ISSOCK(st.st_mode))
-        return {fd, Way::socket, fd};
-    if (const int own = own_description(fd, st); own >= 0)
-        return {own, Way::own, fd};
-    return {fd, Way::polled, fd};
+    Console made{fd, Way::polled, fd, st.st_dev, st.st_ino};
+    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
+        made.way = Way::plain;
+    } else if (S_ISSOCK(st.st_mode)) {
+        made.way = Way::socket;
+    } else if (const int own = own_description(fd, st); own >= 0) {
+        made.fd = own;
+        made.way = Way::own;
+    }
+    return made;
 }
 
 // Whether the descriptors `a` and `b` are open on the same file.
@@ -124,6 +133,26 @@ void prepare_console(int fd)
     // The standard error follows the standard output where it is its file.
     if (fd == 1 && consoles[2].way != Way::none)
         consoles[2].same_as = same_file(1, 2) ? 1 : 2;
+}
+
+bool is_cut_short(int fd)
+{
+    return cut_short[consoles[fd].same_as].load();
+}
+
+// Looks again at a console whose descriptor was given another file since
+// it was looked at (a library that reopened or redirected the C library's
+// stdout), unless it is cut short (its descriptors on /dev/null).
+void look_again()
+{
+    for (int fd = 1; fd <= 2; ++fd) {
+        struct stat st{};
+        const bool given = fstat(fd, &st) == 0;
+        const Console& c = consoles[fd];
+        if (is_cut_short(fd) || (given && c.way != Way::none && st.st_dev == c.device && st.st_ino == c.inode))
+            continue;
+        prepare_console(fd);
+    }
 }
 
 // Set by stop_waiting(): the run is on its way out.
@@ -155,11 +184,6 @@ void cut_console(int fd)
         silence(console);
 }
 
-bool is_cut_short(int fd)
-{
-    return cut_short[consoles[fd].same_as].load();
-}
-
 // Writes as much as the console takes now. Where it does not take the text
 // whole, and `sticky`, the console is cut short.
 void write_without_waiting(int fd, const char* text, std::size_t size, bool sticky)
@@ -172,8 +196,6 @@ void write_without_waiting(int fd, const char* text, std::size_t size, bool stic
         switch (c.way) {
         case Way::none: return;
         case Way::plain:
-            n = write(c.fd, text, size);
-            break;
         case Way::own: n = write(c.fd, text, size); break;
         case Way::socket: n = send(c.fd, text, size, MSG_DONTWAIT | MSG_NOSIGNAL); break;
         case Way::polled: {
@@ -240,53 +262,28 @@ ReportBuffer* report_buffers()
 }
 
 // The C library's streams of the console. By descriptor number: the
-// streams the process was given (null until route_c_streams() put others in
-// their place), and the streams that write through report() alone, made at
-// start-up for the end of the run.
+// streams the process was given (null until install_console_alone()), and
+// the streams put in their place for the end of the run, which write to the
+// console alone, at once.
 std::FILE* given_streams[3] = {nullptr, nullptr, nullptr};
 std::FILE* report_streams[3] = {nullptr, nullptr, nullptr};
-// The streams put in the place of stdout and stderr by route_c_streams().
-std::FILE* stdout_routed[3] = {nullptr, nullptr, nullptr};
 
 int console_of(void* cookie)
 {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(cookie));
 }
 
-// The write of a C stream routed through the console streams. The run's
-// thread, and a loop's work call on any thread (whose text the loop keeps
-// and shows in order), write through the console stream and its tee; any
-// other thread shares no stream buffer with them.
-ssize_t write_through_console_stream(void* cookie, const char* text, std::size_t size)
-{
-    const int fd = console_of(cookie);
-    if (size == 0)
-        return 0;
-    if (routed.load()) {
-        report(fd, text, size);
-    } else if (gettid() != getpid() && !parallel::keepsConsoleText()) {
-        // Text of the run's own, not of its end: a console that does not
-        // take it now misses it, and takes the run's later lines.
-        if (log_fd >= 0)
-            write_whole(log_fd, text, size);
-        write_aside(fd, text, size);
-    } else {
-        std::ostream& stream = fd == 1 ? std::cout : std::cerr;
-        stream.write(text, static_cast<std::streamsize>(size));
-        stream.flush();
-    }
-    return static_cast<ssize_t>(size);
-}
-
 // The write of a C stream to the console alone: through the stream the
-// process was given, marked as a write to the console; once the run ends
-// for a request, as far as the console takes it at once.
+// process was given, in the console's turn, marked as a write to the
+// console; once the run ends for a request, as far as the console takes it
+// at once.
 ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
 {
     const int fd = console_of(cookie);
     if (routed.load() || !given_streams[fd]) {
         write_at_once(fd, text, size);
     } else {
+        const stop_request::ConsoleTurn turn;
         const stop_request::ConsoleWrite marked;
         std::fwrite(text, 1, size, given_streams[fd]);
         std::fflush(given_streams[fd]);
@@ -294,9 +291,9 @@ ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
     return static_cast<ssize_t>(size);
 }
 
-ssize_t write_to_report(void* cookie, const char* text, std::size_t size)
+ssize_t write_to_console_at_once(void* cookie, const char* text, std::size_t size)
 {
-    report(console_of(cookie), text, size);
+    write_at_once(console_of(cookie), text, size);
     return static_cast<ssize_t>(size);
 }
 
@@ -319,6 +316,175 @@ bool log_ends_inside_line()
            last != '\n';
 }
 
+// The note of a request, as the signal handler kept it.
+char note_text[512];
+std::size_t note_size = 0;
+std::atomic<int> note_state{0};
+constexpr int no_note = 0, note_being_kept = 1, note_kept = 2, note_being_written = 3, note_written = 4;
+
+// How long the note waits for the console's turn: the piece being written
+// takes far less on a console that takes text.
+constexpr long note_turn_wait_ns = 250'000'000;
+
+// Writes the note: `in_turn`, the console's turn is held (or the writer
+// cannot wait for it).
+void put_note(bool in_turn)
+{
+    const bool inside_line = log_ends_inside_line();
+    if (log_fd >= 0) {
+        // The request comes at any point of the run's output, also inside a
+        // line: the note stands on a line of its own there.
+        static const char lead[] = "Note of the request to end the run, printed as it came: ";
+        if (inside_line)
+            write_whole(log_fd, "\n", 1);
+        write_whole(log_fd, lead, sizeof lead - 1);
+        write_whole(log_fd, note_text, note_size);
+    }
+    if (!in_turn) {
+        // The console holds a piece of the run's output, taken in part or
+        // not at all: the note would cut into it. It gets no piece of the
+        // end (the run's own lines go on to it until the run ends).
+        cut_console(1);
+        return;
+    }
+    if (inside_line)
+        write_at_once(1, "\n", 1);
+    write_at_once(1, note_text, note_size);
+}
+
+// The write calls a thread may be held in (x86-64 numbers: the system's own
+// in <sys/syscall.h>), and whether their first argument is the descriptor.
+bool is_write_call(long call)
+{
+    return call == SYS_write || call == SYS_writev || call == SYS_pwrite64 || call == SYS_pwritev ||
+           call == SYS_pwritev2 || call == SYS_sendto || call == SYS_sendmsg;
+}
+
+// Whether a write to `fd` can be held by its console: 1 or 2, open on a
+// file that is not a plain file or a disk (a pipe, a FIFO, a terminal, a
+// socket).
+bool console_can_hold(long fd)
+{
+    if (fd != 1 && fd != 2)
+        return false;
+    struct stat st{};
+    return fstat(static_cast<int>(fd), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode);
+}
+
+// Reads a decimal number from `text`, moving it past; -1 where none.
+long read_decimal(const char*& text)
+{
+    if (*text < '0' || *text > '9')
+        return -1;
+    long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + (*text - '0');
+    return value;
+}
+
+// The descriptor the thread `tid` waits in a write to, from its system call
+// as the kernel shows it ("1 0x1 0x7f... 0x..." for write(1, ...); a thread
+// that runs shows "running"), or -1. Async-signal-safe.
+long write_waited_in(long tid)
+{
+    char path[64] = "/proc/self/task/";
+    std::size_t at = 16;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + tid % 10);
+        tid /= 10;
+    } while (tid > 0);
+    while (n > 0)
+        path[at++] = digits[--n];
+    for (const char* c = "/syscall"; *c; ++c)
+        path[at++] = *c;
+    path[at] = '\0';
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return -1;
+    char text[256];
+    const ssize_t got = read(file, text, sizeof text - 1);
+    close(file);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    const char* c = text;
+    const long call = read_decimal(c);
+    if (call < 0 || !is_write_call(call) || c[0] != ' ' || c[1] != '0' || c[2] != 'x')
+        return -1;
+    c += 3;
+    long fd = 0;
+    for (;; ++c) {
+        const int digit = *c >= '0' && *c <= '9' ? *c - '0' : *c >= 'a' && *c <= 'f' ? *c - 'a' + 10 : -1;
+        if (digit < 0)
+            break;
+        fd = fd * 16 + digit;
+        if (fd > INT_MAX)
+            return -1;
+    }
+    return fd;
+}
+
+// Calls found(tid, fd) for every thread of the process but the calling one
+// that waits in a write to a console that can hold it. Async-signal-safe.
+template <class Found>
+void each_held_write(Found found)
+{
+    const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0)
+        return;
+    const long self = gettid();
+    alignas(dirent64) char entries[4096];
+    for (;;) {
+        const ssize_t n = getdents64(tasks, entries, sizeof entries);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            const long tid = read_decimal(name);
+            if (tid <= 0 || *name != '\0' || tid == self)
+                continue;
+            if (const long fd = write_waited_in(tid); console_can_hold(fd))
+                found(tid, static_cast<int>(fd));
+        }
+    }
+    close(tasks);
+}
+
+// Interrupts a wait of a thread: a signal of its own whose handler does
+// nothing, the system call taken up again afterwards.
+constexpr int interrupt_signal = SIGURG;
+void interrupted(int) {}
+
+// Lets go of the thread `tid` held in a write to `fd`: its console is cut
+// short and its descriptors put on /dev/null, where the write, taken up
+// again, ends; the thread is interrupted unless it is the caller.
+// Async-signal-safe.
+void release(long tid, int fd, bool own_thread)
+{
+    if (null_fd < 0)
+        return;
+    const bool both = same_file(1, 2);
+    cut_short[consoles[fd].same_as].store(true);
+    dup2(null_fd, fd);
+    if (both)
+        dup2(null_fd, 3 - fd);
+    if (own_thread)
+        return;
+    static std::atomic<bool> installed{false};
+    if (!installed.exchange(true)) {
+        struct sigaction action{};
+        action.sa_handler = interrupted;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(interrupt_signal, &action, nullptr);
+    }
+    syscall(SYS_tgkill, getpid(), tid, interrupt_signal);
+}
+
 } // namespace
 
 void prepare()
@@ -328,7 +494,7 @@ void prepare()
     for (int fd = 1; fd <= 2; ++fd) {
         prepare_console(fd);
         if (!report_streams[fd])
-            report_streams[fd] = c_stream(fd, write_to_report);
+            report_streams[fd] = c_stream(fd, write_to_console_at_once);
     }
     (void)report_buffers();
 }
@@ -363,23 +529,49 @@ void begin_line()
         report(1, "\n", 1);
 }
 
-void note_request(int fd, const char* text, std::size_t size)
+void keep_note(const char* text, std::size_t size)
 {
-    write_at_once(fd, text, size);
-    if (log_fd < 0)
+    int expected = no_note;
+    if (!note_state.compare_exchange_strong(expected, note_being_kept))
         return;
-    // The request comes at any point of the run's output, also inside a
-    // line: the note stands on a line of its own there.
-    static const char lead[] = "Note of the request to end the run, printed as it came: ";
-    if (log_ends_inside_line())
-        write_whole(log_fd, "\n", 1);
-    write_whole(log_fd, lead, sizeof lead - 1);
-    write_whole(log_fd, text, size);
+    note_size = size < sizeof note_text ? size : sizeof note_text;
+    for (std::size_t k = 0; k < note_size; ++k)
+        note_text[k] = text[k];
+    note_state.store(note_kept);
+}
+
+void write_note()
+{
+    int expected = note_kept;
+    if (!note_state.compare_exchange_strong(expected, note_being_written)) {
+        // Another thread writes it: it comes before what this one writes.
+        for (int k = 0; k < 1000 && note_state.load() == note_being_written; ++k) {
+            const timespec pause{0, 1'000'000};
+            nanosleep(&pause, nullptr);
+        }
+        return;
+    }
+    look_again();
+    const bool in_turn = stop_request::take_console_turn_within(note_turn_wait_ns);
+    put_note(in_turn);
+    if (in_turn)
+        stop_request::give_back_console_turn();
+    note_state.store(note_written);
+}
+
+void write_note_at_once()
+{
+    int expected = note_kept;
+    if (!note_state.compare_exchange_strong(expected, note_being_written))
+        return;
+    put_note(true);
+    note_state.store(note_written);
 }
 
 void stop_waiting()
 {
     leaving.store(true);
+    look_again();
     for (int fd = 1; fd <= 2; ++fd)
         if (is_cut_short(fd))
             silence(consoles[fd].same_as);
@@ -387,36 +579,31 @@ void stop_waiting()
             dup2(consoles[fd].fd, fd);
 }
 
-void route_c_streams()
+void install_console_alone()
 {
     if (given_streams[1])
         return;
-    std::FILE* out = c_stream(1, write_through_console_stream);
-    std::FILE* err = c_stream(2, write_through_console_stream);
     std::FILE* out_alone = c_stream(1, write_to_console_alone);
     std::FILE* err_alone = c_stream(2, write_to_console_alone);
-    if (!out || !err || !out_alone || !err_alone) {
-        for (std::FILE* made : {out, err, out_alone, err_alone})
+    if (!out_alone || !err_alone) {
+        for (std::FILE* made : {out_alone, err_alone})
             if (made)
                 std::fclose(made);
         return;
     }
-    // What the streams the process was given hold goes first.
-    std::fflush(stdout);
-    std::fflush(stderr);
     given_streams[1] = stdout;
     given_streams[2] = stderr;
-    stdout_routed[1] = out;
-    stdout_routed[2] = err;
-    stdout = out;
-    stderr = err;
     console_only::install(out_alone, err_alone);
 }
 
 void drop_unwritten()
 {
-    for (std::FILE* stream : {given_streams[1] ? given_streams[1] : stdout, given_streams[2] ? given_streams[2] : stderr})
+    for (int fd = 1; fd <= 2; ++fd) {
+        std::FILE* stream = given_streams[fd] ? given_streams[fd] : fd == 1 ? stdout : stderr;
+        if (stream->_IO_write_ptr > stream->_IO_write_base)
+            write_at_once(fd, stream->_IO_write_base, static_cast<std::size_t>(stream->_IO_write_ptr - stream->_IO_write_base));
         __fpurge(stream);
+    }
 }
 
 void route_streams_to_report()
@@ -425,9 +612,9 @@ void route_streams_to_report()
     std::cout.rdbuf(&buffers[0]);
     std::cerr.rdbuf(&buffers[1]);
     std::clog.rdbuf(&buffers[2]);
-    // The C streams routed through the console streams: streams of their
-    // own, which no thread holds (the run's thread may be inside a write of
-    // the others).
+    // Streams of their own in the place of the C library's stdout and
+    // stderr, which no thread holds (the run's thread may be inside a write
+    // of the others).
     if (given_streams[1] && report_streams[1] && report_streams[2]) {
         stdout = report_streams[1];
         stderr = report_streams[2];
@@ -440,75 +627,57 @@ bool streams_routed()
     return routed.load();
 }
 
-namespace {
-
-// The console whose stream `stream` is in the place of the C library's
-// stdout or stderr (1 or 2), or 0.
-int console_of_stream(std::FILE* stream)
+void release_held_writes()
 {
-    if (!stream || !given_streams[1])
-        return 0;
-    for (int fd = 1; fd <= 2; ++fd)
-        if (stream == stdout_routed[fd] || stream == report_streams[fd] || stream == given_streams[fd])
-            return fd;
-    return 0;
+    // The threads seen held at the look before, 10 ms ago: a write that
+    // waits a moment on a console that takes text is not let go.
+    struct Held
+    {
+        long tid;
+        int fd;
+    };
+    constexpr int most = 64;
+    static Held before[most];
+    static int before_count = 0;
+    Held now[most];
+    int count = 0;
+    each_held_write([&](long tid, int fd) {
+        if (count < most)
+            now[count++] = {tid, fd};
+    });
+    for (int k = 0; k < count; ++k)
+        for (int j = 0; j < before_count; ++j)
+            if (before[j].tid == now[k].tid && before[j].fd == now[k].fd && console_can_hold(now[k].fd))
+                release(now[k].tid, now[k].fd, false);
+    for (int k = 0; k < count; ++k)
+        before[k] = now[k];
+    before_count = count;
 }
 
-} // namespace
-
-std::FILE* reopen(const char* path, const char* mode, std::FILE* stream, reopen_function* given_reopen)
+bool release_held_writes_now(const void* context)
 {
-    const int fd = console_of_stream(stream);
-    if (fd == 0)
-        return given_reopen(path, mode, stream);
-    // The stream the process was given is reopened (it keeps its
-    // descriptor, which the console streams write to): the run's lines go
-    // where the caller sent the stream, still through the run log, and the
-    // caller keeps the stream it holds.
-    std::fflush(stream);
-    std::FILE* reopened = given_reopen(path, mode, given_streams[fd]);
-    prepare_console(fd);
-    if (fd == 1)
-        prepare_console(2);
-    return reopened ? stream : nullptr;
+    bool held = false;
+#if defined(__x86_64__)
+    // The handler's own thread, interrupted in a write that the system takes
+    // up again as the handler returns: its context then stands at the system
+    // call's instruction, with the call's number and its descriptor.
+    if (const auto* signal_context = static_cast<const ucontext_t*>(context)) {
+        const greg_t* registers = signal_context->uc_mcontext.gregs;
+        const auto* at = reinterpret_cast<const unsigned char*>(registers[REG_RIP]);
+        if (at && at[0] == 0x0f && at[1] == 0x05 && is_write_call(registers[REG_RAX]) &&
+            console_can_hold(registers[REG_RDI])) {
+            release(gettid(), static_cast<int>(registers[REG_RDI]), true);
+            held = true;
+        }
+    }
+#else
+    (void)context;
+#endif
+    each_held_write([&](long tid, int fd) {
+        release(tid, fd, false);
+        held = true;
+    });
+    return held;
 }
 
 } // namespace console
-
-// The C library's freopen on the standard output or error, as a library the
-// run loads may call it: those streams are the console's streams of this
-// file, which the C library cannot reopen itself; console::reopen() reopens
-// the stream the process was given in their place. Exported by the program
-// (see the link of vesk), so that the libraries' calls come here.
-namespace {
-
-template <class Function>
-Function* next_definition(const char* name)
-{
-    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
-}
-
-// console::reopen() through the C library's own definition GIVEN, or ENOSYS
-// where the process has none.
-FILE* reopen_through(console::reopen_function* given, const char* path, const char* mode, FILE* stream)
-{
-    if (!given) {
-        errno = ENOSYS;
-        return nullptr;
-    }
-    return console::reopen(path, mode, stream, given);
-}
-
-} // namespace
-
-extern "C" FILE* freopen(const char* path, const char* mode, FILE* stream)
-{
-    static console::reopen_function* const given = next_definition<console::reopen_function>("freopen");
-    return reopen_through(given, path, mode, stream);
-}
-
-extern "C" FILE* freopen64(const char* path, const char* mode, FILE* stream)
-{
-    static console::reopen_function* const given = next_definition<console::reopen_function>("freopen64");
-    return reopen_through(given, path, mode, stream);
-}

@@ -5,9 +5,16 @@
 // the run's ordinary output may wait so, but nothing on the way out of a
 // run ended by a request waits on the console: its report reaches the run
 // log whole, and the console as much of it as the console takes at once.
+//
+// The C library's stdout and stderr are the streams the process was given,
+// on descriptors 1 and 2, as in any C program (a library may test them with
+// isatty, duplicate, reopen and restore them): what is written through them
+// (a library's printf, the HDF5 library's error stack) reaches the console
+// alone, not the run log, as does what a library writes straight to the
+// descriptors. A write of theirs that the console holds holds no request
+// either (release_held_writes below).
 #include <cstddef>
 #include <cstdio>
-#include <streambuf>
 
 namespace console {
 
@@ -46,11 +53,24 @@ void report(int fd, const char* text, std::size_t size);
 // console: a report begins on a line of its own. Async-signal-safe.
 void begin_line();
 
-// The note of a stop request: to the console `fd` as far as it takes it at
-// once, and to the run log whole, on a line of its own, after a lead that
-// says it is the note of the request and that it came at that point of the
-// run's output. Async-signal-safe.
-void note_request(int fd, const char* text, std::size_t size);
+// The note of a stop request, kept by the signal handler until it is
+// written (once; a later one is dropped). Async-signal-safe.
+void keep_note(const char* text, std::size_t size);
+
+// Writes the kept note, once, in the console's turn
+// (stop_request::ConsoleTurn): to the run log whole,
+// on a line of its own, after a lead that says it is the note of the request
+// and that it came at that point of the run's output, and to the standard
+// output's console as far as it takes it at once, on a line of its own there
+// too: the console's copy stays the start of the run log (without the lead).
+// Where the turn does not come within a moment (the run's thread is held in
+// a write to a console that takes nothing), the note reaches the run log
+// alone and the console gets nothing more. Where another thread writes it
+// meanwhile, waits until it is written. Not on the handler's thread.
+void write_note();
+// The same, for a fatal signal's report: without waiting for the turn.
+// Async-signal-safe.
+void write_note_at_once();
 
 // From now on no write of the process to its standard output or error
 // waits: the run ends, and its last lines, also those the libraries write
@@ -58,48 +78,42 @@ void note_request(int fd, const char* text, std::size_t size);
 // Async-signal-safe.
 void stop_waiting();
 
-// The C library's standard output and error (stdout, stderr), which the
-// libraries the run calls and its C-style code print to, are made to write
-// through the console streams std::cout and std::cerr, unbuffered: their
-// text reaches the run log first and then the console, in order with the
-// rest of the run's output, held back or kept where the run holds the
-// console streams' text, and a write of them that the console holds is a
-// marked write to the console (a request ends the run all the same). A
-// thread other than the run's own, outside the loops' work calls, writes
-// their text whole to the run log and to the console as far as it takes it
-// at once: it shares no stream buffer with the run's thread. Done once the
-// run log's tees are in place, on the run's thread. It also installs the
-// streams of the few texts that reach the console alone (console_only, in
-// numerics/ConsoleOnly.h): written through the streams the process was
-// given, each write of them that the console holds a marked write to the
-// console, and once the run ends for a request as far as the console takes
-// them at once.
-void route_c_streams();
+// Installs the streams of the few texts that reach the console alone
+// (console_only, in numerics/ConsoleOnly.h): written through the C
+// library's stdout and stderr in the console's turn, each write of them
+// that the console holds a marked write to the console (a request ends the
+// run all the same), and once the run ends for a request as far as the
+// console takes them at once. Once, on the run's thread, at start-up.
+void install_console_alone();
 
-// Drops what the C library's own streams of the console hold unwritten
-// (the run log has it already): the process's end does not wait on the
-// console to write it. On the run's thread, on the way out of a run ended
-// by a request.
+// Writes what the C library's stdout and stderr hold unwritten to the
+// console as far as it takes it at once, and drops the rest: the process's
+// end does not wait on the console to write it. On the run's thread, on the
+// way out of a run ended by a request.
 void drop_unwritten();
 
 // The console streams (std::cout, std::cerr, std::clog) write from now on
 // through report() alone (std::clog, which the run log does not copy, to
-// the console alone), and so do the C library's stdout and stderr: for the
-// end of a run for a request, at a safe point or by the thread that ends
-// the run while the run's own thread is held inside a write to the console,
-// or inside a call, and may hold the streams' own buffers. Nothing is held
+// the console alone), and the C library's stdout and stderr (the variables)
+// are streams that write at once to the console alone: for the end of a run
+// for a request, at a safe point or by the thread that ends the run while
+// the run's own thread is held inside a write to the console, or inside a
+// call, and may hold the streams' own buffers and locks. Nothing is held
 // back; any thread may write.
 void route_streams_to_report();
 // Whether route_streams_to_report() ran.
 bool streams_routed();
 
-// freopen(path, mode, stream), where `reopen` is the C library's: on the C
-// library's stdout or stderr while they write through the console streams
-// (which the C library cannot reopen), the stream the process was given is
-// reopened in their place, and the console looked at again; the caller's
-// stream is returned, or null where the reopening failed. Any other stream
-// is left to `reopen`.
-using reopen_function = std::FILE*(const char*, const char*, std::FILE*);
-std::FILE* reopen(const char* path, const char* mode, std::FILE* stream, reopen_function* reopen);
+// After a request's bound: a thread held in a write to descriptor 1 or 2
+// whose console takes nothing, seen so at two looks in a row (the
+// watchdog's, 10 ms apart), is let go: the console is cut short, its
+// descriptors put on /dev/null (the write, taken up again, ends there), and
+// the thread interrupted. The run, its request pending, ends at its next
+// safe point. On the watchdog's thread.
+void release_held_writes();
+// The same at once, for a repeated request: `context` is the signal's
+// (the handler's own thread may be the one held). Whether a thread was
+// held. Async-signal-safe.
+bool release_held_writes_now(const void* context);
 
 } // namespace console

@@ -355,6 +355,7 @@ volatile std::sig_atomic_t ending_for_request = 0;
     if (reporting)
         _exit(signum);
     reporting = 1;
+    console::write_note_at_once();
     console::begin_line();
     ReportLine line(true);
     if (const char* text = fatal_signal_line(signum)) {
@@ -378,6 +379,8 @@ volatile std::sig_atomic_t ending_for_request = 0;
 // dropped, so that the process's end does not wait to write it.
 void leave_without_waiting(int signum)
 {
+    // The request's note first, where the watchdog has not written it.
+    console::write_note();
     console::stop_waiting();
     console::route_streams_to_report();
     console::drop_unwritten();
@@ -424,6 +427,7 @@ double seconds_since_request()
 {
     reporting = 1;
     const double seconds = seconds_since_request();
+    console::write_note();
     console::stop_waiting();
     console::route_streams_to_report();
     // What the run's thread printed inside the call, which it holds back
@@ -520,24 +524,24 @@ void note_request(int signum, const siginfo_t* info)
                        : signum == SIGTERM ? "SIGTERM"
                        : signum == SIGHUP  ? "SIGHUP"
                                            : "SIGQUIT";
-    // The watchdog first: the console may take nothing.
-    stop_request::noted();
     static_assert(stop_request::call_bound_seconds == 2.0, "the notice names the bound");
     static const char rest[] = " received: the run ends after the current command or analysis step; inside a "
                                "factorisation or another call that cannot be interrupted, 2 s after this request, "
                                "once its result files are completed (another "
                                "request to end it, from another process or the terminal a second or more later, "
                                "ends it at once).\n";
-    // As far as the console takes it at once: the console that holds the
-    // run's own output may take nothing. The run log takes it whole.
+    // Kept for the watchdog, which writes it in the console's turn (the run's
+    // thread may be in the middle of a line, or held in a write to a console
+    // that takes nothing), or for the end, whichever comes first.
     char note[sizeof rest + 16];
     const std::size_t name_size = std::strlen(name);
     std::memcpy(note, name, name_size);
     std::memcpy(note + name_size, rest, sizeof rest - 1);
-    console::note_request(STDOUT_FILENO, note, name_size + sizeof rest - 1);
+    console::keep_note(note, name_size + sizeof rest - 1);
+    stop_request::noted();
 }
 
-void handle(int signum, const siginfo_t* info)
+void handle(int signum, const siginfo_t* info, const void* context)
 {
     if (signum == SIGUSR1 || signum == SIGUSR2) {
         static const char notice[] = "HDF5 set to flush, please wait...\n\n";
@@ -563,13 +567,17 @@ void handle(int signum, const siginfo_t* info)
         // it at once, its files completed, as at the end of the bound.
         if (stop_request::pending != 0 && !reporting && stop_request::end_inside_call_at_once())
             return;
+        // A write to a console that takes nothing holds the run: let go at
+        // once, the run ends at its next safe point, its files completed.
+        if (stop_request::pending != 0 && !reporting && console::release_held_writes_now(context))
+            return;
     }
     end_at_once(signum);
 }
 
-void handle_with_sender(int signum, siginfo_t* info, void*)
+void handle_with_sender(int signum, siginfo_t* info, void* context)
 {
-    handle(signum, info);
+    handle(signum, info, context);
 }
 
 } // namespace
@@ -590,7 +598,7 @@ std::string stack_frame_text(void* address)
 
 void signalHandler(int signum)
 {
-    handle(signum, nullptr);
+    handle(signum, nullptr, nullptr);
 }
 
 void install_signal_handlers(const std::string& run_log)
@@ -619,6 +627,7 @@ void install_signal_handlers()
 
     stop_request::install(end_run_for_signal);
     stop_request::install_end_inside_call(end_run_inside_call);
+    stop_request::install_console_actions(console::write_note, console::release_held_writes);
     static const bool late_request_checked = std::atexit(end_for_late_request) == 0;
     (void)late_request_checked;
     struct sigaction action{};
@@ -628,8 +637,17 @@ void install_signal_handlers()
     // a safe point, and the waits for input look at it themselves. The
     // sender of each signal tells a repeated request from a new one.
     action.sa_flags = SA_RESTART | SA_ONSTACK | SA_SIGINFO;
-    for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2, SIGHUP, SIGQUIT})
+    for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2})
         sigaction(signum, &action, nullptr);
+    // The hang-up and the quit key end the run as SIGTERM does, unless the
+    // process was started with them ignored (nohup ignores SIGHUP, so that
+    // a run goes on after its terminal closes): those stay ignored.
+    for (int signum : {SIGHUP, SIGQUIT}) {
+        struct sigaction given{};
+        if (sigaction(signum, nullptr, &given) == 0 && !(given.sa_flags & SA_SIGINFO) && given.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signum, &action, nullptr);
+    }
     // A write past the file size limit fails like one on a full disk, and is
     // reported as such, instead of ending the process without a word; a
     // console that went away (the reader of a pipe ended) fails its writes,

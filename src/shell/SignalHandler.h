@@ -13,9 +13,14 @@
 //   nothing, it ends stop_request::call_bound_seconds after the request all
 //   the same (once its files are completed), or at once for such a second
 //   request, its result files completed with the steps done before the call.
-//   Nothing on the way waits on the console: the note of the request and
-//   the report reach the console as far as it takes them at once, the
-//   report the run log whole.
+//   A thread held elsewhere in a write to such a console (a library's own
+//   write to descriptor 1 or 2) is let go at the bound (at once for such a
+//   second request), its console cut short, and the run ends at its next
+//   safe point. Nothing on the way waits on the console: the note of the
+//   request (written by the watchdog in the console's turn, on a line of its
+//   own) and the report reach the console as far as it takes them at once,
+//   the run log whole. SIGHUP and SIGQUIT that the process was started with
+//   ignored (nohup) stay ignored.
 // - SIGSEGV, SIGABRT, SIGILL and SIGFPE cannot wait: the handler writes the
 //   report with async-signal-safe calls only (no allocation, no stream), to
 //   the run log and the terminal, and ends the process with _exit and the

@@ -72,9 +72,8 @@ int main(int argc, char** argv)
     const std::string log_name = create_run_log(*std::localtime(&now), &log_error);
     out = new FileTee(std::cout, log_name.c_str());
     err = new FileTee(std::cerr, log_name.c_str());
-    // What the libraries print through the C library's streams takes the
-    // same way.
-    console::route_c_streams();
+    // The few texts of the console alone go past the tees.
+    console::install_console_alone();
     // A folder the run cannot write in is named at once: its log, result
     // files and restart files cannot be made there.
     if (log_error != 0)

@@ -77,6 +77,9 @@ TEST(SignalHandler, RequestsToEndTheRunWaitForTheNextSafePoint)
     for (const Case c : {Case{SIGINT, "Caught SIGINT! Program ending.\n"}, Case{SIGTERM, "Caught SIGTERM! Program ending.\n"},
                          Case{SIGHUP, "Caught SIGHUP! Program ending.\n"}, Case{SIGQUIT, "Caught SIGQUIT! Program ending.\n"}}) {
         auto [out, status] = run_in_child([c] {
+            // As a run started from a terminal has it (a test run from a
+            // script's background command has SIGQUIT ignored).
+            std::signal(c.signum, SIG_DFL);
             install_signal_handlers();
             raise(c.signum);
             std::printf("work goes on\n");
@@ -93,6 +96,29 @@ TEST(SignalHandler, RequestsToEndTheRunWaitForTheNextSafePoint)
         // A stop made cleanly at a safe point shows no call stack.
         EXPECT_EQ(out.find("Stack Trace"), std::string::npos) << out;
         EXPECT_EQ(out.find("past the safe point"), std::string::npos);
+    }
+}
+
+// A hang-up or a quit the process was started with ignored (nohup, a
+// script's background command) stays ignored: raised, it leaves the run
+// going; the other requests are taken all the same.
+TEST(SignalHandler, AHangUpOrQuitIgnoredAtTheStartStaysIgnored)
+{
+    for (int signum : {SIGHUP, SIGQUIT}) {
+        auto [out, status] = run_in_child([signum] {
+            std::signal(signum, SIG_IGN);
+            install_signal_handlers();
+            install_signal_handlers();
+            raise(signum);
+            stop_request::honour();
+            std::printf("went on past the ignored signal\n");
+            std::fflush(stdout);
+            raise(SIGTERM);
+            stop_request::honour();
+        });
+        EXPECT_EQ(status, SIGTERM) << signum;
+        EXPECT_NE(out.find("went on past the ignored signal\n"), std::string::npos) << signum << "\n" << out;
+        EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos) << signum << "\n" << out;
     }
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# console_streams.sh VESK REOPEN_LIBRARY WORKDIR
+# console_streams.sh VESK CONSOLE_LIBRARY WORKDIR
 # What reaches the console and the run log in three cases the console
 # streams must hold:
 # - a request to end the run while the console has a little room left (a
@@ -8,12 +8,17 @@
 #   take (the report's short lines would fit in the room that is left);
 # - a run started with its standard output, error or both closed: its run
 #   log reads as a normal run's, each line once;
-# - a library that reopens the C library's standard output with freopen
-#   (REOPEN_LIBRARY, preloaded): the run goes on, the library's line and the
-#   run's later lines go to the file it named, and the run log keeps them.
+# - a library (CONSOLE_LIBRARY, preloaded) that does to the C library's
+#   standard output what a C program may: reopens it with freopen (the run
+#   goes on, the library's line and the run's later lines go to the file it
+#   named; the run log keeps the run's lines, not the library's, which reach
+#   the console alone, here that file); silences it for a while and
+#   restores it (dup, freopen, dup2: the file holds only what was printed
+#   meanwhile, the console every later line); or looks at its descriptors
+#   (1 and 2, a terminal where the run's console is one).
 set -u
 VESK="$1"
-REOPEN="$2"
+LIBRARY="$2"
 WORK="$3"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$HERE/shaken_block.sh"
@@ -117,13 +122,70 @@ print "the run's line after the test";
 bye;
 EOF
 rm -rf vesk_*.log reopened.txt
-REOPEN_AT=stress.zuvoutput REOPEN_TO="$PWD/reopened.txt" LD_PRELOAD="$REOPEN" "$VESK" -n -f reopen.zuv >console.txt 2>&1
+LIBRARY_AT=stress.zuvoutput LIBRARY_DOES=reopen LIBRARY_TO="$PWD/reopened.txt" LD_PRELOAD="$LIBRARY" \
+  "$VESK" -n -f reopen.zuv >console.txt 2>&1
 status=$?
 [ "$status" = 0 ] || { fail "a library's freopen of stdout: status $status"; grep -a "Caught\|freopen" console.txt | head -3; }
 grep -q "freopen returned the stream" console.txt || fail "freopen did not return the stream it reopened"
-for line in "printed after freopen" "the run's line after the test"; do
+for line in "printed after freopen" "the run's line after the test" "How polite! Bye, have a nice day!"; do
   grep -q "^$line\$" reopened.txt 2>/dev/null || fail "the reopened stdout does not hold \"$line\""
-  grep -q "^$line\$" vesk_*.log || fail "the run log does not hold \"$line\""
   grep -q "^$line\$" console.txt && fail "\"$line\" reached the console, not the file stdout was reopened on"
 done
+grep -q "^the run's line after the test\$" vesk_*.log || fail "the run log does not hold the run's line after freopen"
+grep -q "printed after freopen" vesk_*.log && fail "the run log holds the library's own line"
+
+# The same library silences stdout around one line and restores it.
+rm -rf vesk_*.log redirected.txt
+LIBRARY_AT=stress.zuvoutput LIBRARY_DOES=restore LIBRARY_TO="$PWD/redirected.txt" LD_PRELOAD="$LIBRARY" \
+  "$VESK" -n -f reopen.zuv >console.txt 2>&1
+status=$?
+[ "$status" = 0 ] || fail "a library's redirect and restore of stdout: status $status"
+grep -q "^fileno 1, dup a descriptor, freopen the stream, dup2 the descriptor\$" console.txt ||
+  fail "the library's calls on stdout did not do what they do in a C program: $(grep -a "^fileno" console.txt)"
+[ "$(cat redirected.txt 2>/dev/null)" = "printed while redirected" ] ||
+  fail "the redirected file holds more or less than the line printed meanwhile: $(head -c 300 redirected.txt)"
+for line in "printed after the restore" "stress = " "strain = " "***  Constitutive Testing Done!  *** " \
+  "the run's line after the test" "How polite! Bye, have a nice day!"; do
+  grep -qxF "$line" console.txt || fail "after the restore the console lacks \"$line\""
+done
+for line in "the run's line after the test" "How polite! Bye, have a nice day!"; do
+  grep -qxF "$line" vesk_*.log || fail "after the restore the run log lacks \"$line\""
+done
+
+# What the library finds of stdout and stderr: descriptors 1 and 2, a
+# terminal where the run's console is one (a pseudo-terminal here), not
+# where it is a pipe.
+rm -rf vesk_*.log
+"$python" - "$VESK" "$LIBRARY" <<'PY' || fail "the C library's stdout and stderr are not the descriptors a C program has"
+import os, pty, subprocess, sys
+vesk, library = sys.argv[1:3]
+env = dict(os.environ, LIBRARY_AT="stress.zuvoutput", LIBRARY_DOES="look", LD_PRELOAD=library)
+problems = []
+for kind, expected in (("a terminal", b"stdout: fileno 1, isatty 1; stderr: fileno 2, isatty 1"),
+                       ("a pipe", b"stdout: fileno 1, isatty 0; stderr: fileno 2, isatty 0")):
+    if kind == "a terminal":
+        reader, child = pty.openpty()
+    else:
+        reader, child = os.pipe()
+    p = subprocess.Popen([vesk, "-n", "-f", "reopen.zuv"], stdin=subprocess.DEVNULL, stdout=child, stderr=child,
+                         env=env)
+    os.close(child)
+    got = b""
+    while True:
+        try:
+            chunk = os.read(reader, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        got += chunk
+    os.close(reader)
+    status = p.wait(60)
+    if status != 0 or expected not in got:
+        problems.append("%s: status %d, the library found %r" % (
+            kind, status, [l for l in got.split(b"\n") if l.startswith(b"stdout:")]))
+for problem in problems:
+    print(problem)
+sys.exit(1 if problems else 0)
+PY
 exit "$FAILED"

@@ -64,7 +64,9 @@ for limit in $((start + 5000)) $((start + 20000)) $((start + 40000)); do
     echo "FAIL: ulimit -v $limit: status $status, not 1"
     FAILED=1
   fi
-  if ! grep -q -e "needs more memory" -e "no room" out.txt; then
+  # (A statement refused, or the reading of the next one, which the limit
+  # may leave without memory first.)
+  if ! grep -q -e "needs more memory" -e "no room" -e "the memory left is too little for its next statement" out.txt; then
     echo "FAIL: ulimit -v $limit: no line says the memory is too little"
     FAILED=1
   fi

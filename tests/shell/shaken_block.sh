@@ -4,7 +4,9 @@
 # corner, model MODEL, stage "shake", STEPS transient steps of 1 ms solved
 # with SOLVER. start_long SCRIPT OUT starts vesk on SCRIPT in the background,
 # its output in OUT and its process in $pid, and returns once its steps have
-# begun or the run has ended.
+# begun or the run has ended. The run takes SIGINT and SIGQUIT as a run
+# started from a terminal does (a shell script's background command would
+# have them ignored, and a signal ignored at the start stays ignored).
 shaken_block() {
   cat <<EOF
 model name "$1";
@@ -57,7 +59,7 @@ EOF
 }
 
 start_long() {
-  "$VESK" -n -f "$1" >"$2" 2>&1 &
+  env --default-signal=INT,QUIT "$VESK" -n -f "$1" >"$2" 2>&1 &
   pid=$!
   # A bound for a run that never gets there; a busy machine does not reach it.
   local deadline=$((SECONDS + 300))

@@ -72,7 +72,9 @@ simulate 10000000 steps using transient algorithm time_step = 0.001*s;
 bye;
 ZUV
 
-"$VESK" -n -f cube.zuv >out.txt 2>&1 &
+# SIGINT and SIGQUIT as a terminal gives them (a script's background
+# command has them ignored, and a run keeps SIGQUIT ignored then).
+env --default-signal=INT,QUIT "$VESK" -n -f cube.zuv >out.txt 2>&1 &
 pid=$!
 deadline=$((SECONDS + 40))
 until grep -q "LU (UMFPACK, METIS ordering)" out.txt 2>/dev/null; do

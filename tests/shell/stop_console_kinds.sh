@@ -13,13 +13,13 @@
 # at once at a second request from another process; the run log holds the
 # request's note, on a line of its own where it came, and the report after
 # it whole and in order; every result file is complete. Beside them, the
-# text the run prints through the C library's streams (a library's own
-# lines: HELD_CALL_PRINT has the held call print them) reaches the run log
-# as it reaches the console, while the few texts the run prints to the
-# console alone (a material-point test's argument lines, tensors and
-# closing lines, the system's reason an include fails, the banner's
-# run-time user and system) reach the console and not the run log; a
-# console that stops taking one of those holds no request either.
+# text printed through the C library's streams (a library's own lines on
+# stdout and stderr: HELD_CALL_PRINT has the held call print them), and the
+# few texts the run prints to the console alone (a material-point test's
+# argument lines, tensors and closing lines, the system's reason an include
+# fails, the banner's run-time user and system) reach the console and not
+# the run log, while the run's own lines and refusals reach both; a console
+# that stops taking one of those holds no request either.
 set -u
 VESK="$1"
 HELD="$2"
@@ -57,8 +57,12 @@ i = 0; while (i < 10000000) { i += 1; };
 include "no_such_file.zuv";
 bye;
 EOF
-# A stage whose solver's library prints lines of its own.
-shaken_block lib 2 1 UMFPack >lib.zuv
+# A stage whose solver's library prints lines of its own, then a line of
+# the run's own and a statement refused.
+{ shaken_block lib 2 1 UMFPack | grep -v "^bye;"
+  echo 'print "a line of the run'"'"'s own";'
+  echo 'add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;'
+  echo 'bye;'; } >lib.zuv
 
 "$python" - "$VESK" "$HELD" "$REFUSE" <<'PY'
 import errno, fcntl, glob, os, re, signal, socket, subprocess, sys, time
@@ -273,6 +277,7 @@ def console_alone(shown):
     text = re.sub(rb"(?m)^(stress|strain) = \n", b"", text)
     text = re.sub(rb"(?m)^[\[ ]( +-?[0-9]+\.[0-9]{8} \t){2} +-?[0-9]+\.[0-9]{8}\]? \n", b"", text)
     text = text.replace(b"***  Constitutive Testing Done!  *** \n", b"")
+    text = re.sub(rb"(?m)^a library's line \((stdout|stderr)\)\n", b"", text)
     text = text.replace(b"Strain and stress are output to strain.zuvoutput and stress.zuvoutput, respectively.\n", b"")
     return text.replace(b"no_such_file.zuv: No such file or directory\n", b"")
 
@@ -410,13 +415,13 @@ check_console_alone(label, status, 1, include_shown, log, [b"\nno_such_file.zuv:
                      b'(No such file or directory): give the path'])
 
 label = "a library's own lines on the C library's streams, its console a file"
-# (On one thread: the factorisation's calls on others print their lines
-# whole to the run log and the console, in the order the threads come.)
 env = dict(os.environ, LD_PRELOAD=HELD, HELD_CALL_NAME="dpotrf_", HELD_CALL_PRINT="a library's line",
            OMP_NUM_THREADS="1")
 status, shown, log = run_to_file("lib.zuv", env)
-check_console_alone(label, status, 0, shown, log, [],
-                    [b"\na library's line (stdout)\n", b"\na library's line (stderr)\n"])
+check_console_alone(label, status, 1, shown, log,
+                    [b"\na library's line (stdout)\n", b"\na library's line (stderr)\n"],
+                    [b"\na line of the run's own\n", b"\nError: add node # 1: node 1 exists already",
+                     b"\nResults written to lib_shake.h5.zuvoutput\n"])
 
 
 def stop_at_console_alone(label, script, shown, text, before):

@@ -3,12 +3,14 @@
 // from the file, with a caret under the end of the range. Also the source
 // text that other messages quote.
 #include <algorithm>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <optional>
 
 #include "language/grammar/actions.h"
 #include "language/grammar/InputStack.h"
+#include "numerics/ConsoleOnly.h"
 #include "numerics/TextFile.h"
 
 namespace {
@@ -97,6 +99,15 @@ void show_syntax_error(const yy::location& where, const std::string& message, st
     }
     std::cerr.setf(adjustment, std::ios::adjustfield);
     std::cout << std::endl;
+}
+
+void show_syntax_hint(const std::string& hint)
+{
+    if (!console_only::error_is_output()) {
+        std::fputs("\n", console_only::err());
+        std::fflush(console_only::err());
+    }
+    std::cerr << hint << std::endl;
 }
 
 std::string syntax_error_message(bool name_expected)

@@ -193,6 +193,11 @@ std::string unquote(const std::string& literal);
 // saying so where it is `token_line_cut` (its end has not come).
 void show_syntax_error(const yy::location& location, const std::string& message, std::int64_t token_column = 0,
                        const std::string& token_line = std::string(), bool token_line_cut = false);
+// The program's hint after the report, on standard error, on a line of its
+// own there: where standard error is not the standard output's file, the
+// report's last line end went to the other file, and the hint begins with a
+// line end of its own (on the console alone: the run log has the report's).
+void show_syntax_hint(const std::string& hint);
 // "syntax error", naming the reserved word that stands where a name could
 // (`name_expected`) or in front of an assignment, when there is one.
 std::string syntax_error_message(bool name_expected);

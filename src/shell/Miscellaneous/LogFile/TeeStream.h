@@ -8,7 +8,9 @@
 // (a pipe nobody reads, a terminal paused by Ctrl-S) holds the run's thread
 // in its write, but the run log holds everything written until then. A
 // write to the console is marked as such (stop_request::ConsoleWrite): a
-// request to end the run ends it even while the console holds it.
+// request to end the run ends it even while the console holds it. Each piece
+// is passed on in the console's turn (stop_request::ConsoleTurn), so that the note of a
+// request stands at the same place on the console as in the log.
 #include <cassert>
 #include <fstream>
 #include <locale>
@@ -110,6 +112,7 @@ private:
     // each write to them marked as a write to the console.
     void pass_on(const CharT* s, std::streamsize n)
     {
+        const stop_request::ConsoleTurn turn;
         if (primary_) {
             if (n > 0)
                 primary_->sputn(s, n);

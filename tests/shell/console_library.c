@@ -1,0 +1,110 @@
+/* A library that does to the console what some libraries do, for the tests
+ * of the console and the run log: loaded before the system's libraries
+ * (LD_PRELOAD), at the first opening of a file whose name holds LIBRARY_AT
+ * (on the run's thread) it does what LIBRARY_DOES says:
+ * - "reopen": freopen(LIBRARY_TO, "w", stdout), says on the standard error
+ *   what freopen returned, and prints one line through the reopened stdout,
+ *   as some solvers and loggers send their output to a file;
+ * - "restore": the idiom that silences stdout for a while: saved =
+ *   dup(fileno(stdout)); freopen(LIBRARY_TO, "w", stdout); one line;
+ *   fflush(stdout); dup2(saved, fileno(stdout)); then one line more; says
+ *   on the standard error what each call returned;
+ * - "look": says on the standard error what fileno and isatty give for
+ *   stdout and stderr;
+ * - "write": writes LIBRARY_BYTES bytes (200000 where unset) of text lines
+ *   straight to the descriptor LIBRARY_FD (1 where unset), as a Fortran
+ *   runtime's WRITE or a library's own write(2) does;
+ * - "printf": prints as many bytes of text lines with printf (LIBRARY_FD 1)
+ *   or fprintf to stderr (2), flushing after each. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static const char* setting(const char* name, const char* otherwise)
+{
+    const char* value = getenv(name);
+    return value ? value : otherwise;
+}
+
+static void reopen(const char* to)
+{
+    FILE* f = freopen(to, "w", stdout);
+    fprintf(stderr, "freopen returned %s\n", f == stdout ? "the stream" : f ? "another stream" : "NULL");
+    printf("printed after freopen\n");
+    fflush(stdout);
+}
+
+static void restore(const char* to)
+{
+    fflush(stdout);
+    const int fd = fileno(stdout);
+    const int saved = dup(fd);
+    FILE* f = freopen(to, "w", stdout);
+    printf("printed while redirected\n");
+    fflush(stdout);
+    const int back = dup2(saved, fileno(stdout));
+    close(saved);
+    fprintf(stderr, "fileno %d, dup %s, freopen %s, dup2 %s\n", fd, saved > 2 ? "a descriptor" : "failed",
+            f == stdout ? "the stream" : f ? "another stream" : "NULL", back == fd ? "the descriptor" : "failed");
+    printf("printed after the restore\n");
+    fflush(stdout);
+}
+
+static void look(void)
+{
+    fprintf(stderr, "stdout: fileno %d, isatty %d; stderr: fileno %d, isatty %d\n", fileno(stdout),
+            isatty(fileno(stdout)), fileno(stderr), isatty(fileno(stderr)));
+}
+
+static void lines(int print)
+{
+    const long bytes = atol(setting("LIBRARY_BYTES", "200000"));
+    const int fd = atoi(setting("LIBRARY_FD", "1"));
+    static const char line[] = "a line a library writes to its console\n";
+    for (long k = 0; k < bytes; k += sizeof line - 1) {
+        if (!print) {
+            if (write(fd, line, sizeof line - 1) < 0)
+                break;
+            continue;
+        }
+        FILE* stream = fd == 2 ? stderr : stdout;
+        fputs(line, stream);
+        fflush(stream);
+    }
+}
+
+static void act_at(const char* name)
+{
+    static int done = 0;
+    const char* at = getenv("LIBRARY_AT");
+    const char* to = getenv("LIBRARY_TO");
+    const char* does = setting("LIBRARY_DOES", "");
+    if (done || !at || !name || !strstr(name, at))
+        return;
+    done = 1;
+    if (strcmp(does, "reopen") == 0 && to)
+        reopen(to);
+    else if (strcmp(does, "restore") == 0 && to)
+        restore(to);
+    else if (strcmp(does, "look") == 0)
+        look();
+    else if (strcmp(does, "write") == 0 || strcmp(does, "printf") == 0)
+        lines(does[0] == 'p');
+}
+
+FILE* fopen(const char* name, const char* mode)
+{
+    act_at(name);
+    FILE* (*next)(const char*, const char*) = (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen");
+    return next(name, mode);
+}
+
+FILE* fopen64(const char* name, const char* mode)
+{
+    act_at(name);
+    FILE* (*next)(const char*, const char*) = (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen64");
+    return next(name, mode);
+}

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# stop_library_writes.sh VESK CONSOLE_LIBRARY WORKDIR
+# A request to end the run while a library (CONSOLE_LIBRARY, preloaded) is
+# held in a write of its own to a console that takes nothing (a FIFO that
+# stays open and that nobody reads), outside any call the program marks:
+# straight to descriptor 1 or 2 (as a Fortran runtime's WRITE does), or
+# through the C library's stdout or stderr (a library's printf). The
+# library writes at a material-point test's first file, between the two
+# steps of a stage before it (its result file open) and two after. One
+# request ends the run within the bound as one held in the program's own
+# write does: the thread is let go 2 s after the request, and the run ends
+# at its next safe point with the signal's status, its report in the run
+# log and its result file completed; a second request from another process
+# a second or more later ends it so at once, not as a crash does. Beside
+# them, standard output a file and standard error the FIFO: the file gets
+# the run's later lines whole.
+set -u
+VESK="$1"
+LIBRARY="$2"
+WORK="$3"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$HERE/shaken_block.sh"
+in_work_folder "$WORK"
+find_python
+
+held_block 'add material No 2 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 2.6e6*Pa poisson_ratio = 0.3;' \
+  'simulate constitutive testing strain control pure shear use material No 2 confinement_strain = 0.001 strain_increment_size = 1e-4 maximum_strain = 1e-3 number_of_increment = 2;' \
+  'print "after the test";' >held.zuv
+
+# run_case DOES FD SPLIT AGAIN: the library does DOES ("write" or "printf")
+# to descriptor FD; SPLIT "split": standard output a file, standard error
+# the FIFO (else both the FIFO); AGAIN "again": a second request from
+# another process 1.2 s after the first.
+run_case() {
+  local does="$1" fd="$2" split="$3" again="$4" label pid start log
+  label="a library's $does to descriptor $fd${split:+ (standard output a file)}${again:+, then a second request}"
+  rm -rf held_* paths_* vesk_*.log console.fifo out.txt *.zuvoutput
+  mkfifo console.fifo
+  # The console: the FIFO held open here, read by nobody.
+  exec 3<>console.fifo
+  if [ -n "$split" ]; then
+    env LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" OMP_NUM_THREADS=1 \
+      "$VESK" -n -f held.zuv >out.txt 2>console.fifo 3<&- &
+  else
+    env LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" OMP_NUM_THREADS=1 \
+      "$VESK" -n -f held.zuv >console.fifo 2>&1 3<&- &
+  fi
+  pid=$!
+  local deadline=$((SECONDS + 120))
+  while ! grep -q pipe_write "/proc/$pid/wchan" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] &&
+    kill -0 "$pid" 2>/dev/null; do
+    sleep 0.05
+  done
+  if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+    fail "$label: the run was never held"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    exec 3<&-
+    return
+  fi
+  start=$(now)
+  kill -TERM "$pid"
+  [ -n "$again" ] && { sleep 1.2; /bin/kill -TERM "$pid"; }
+  await_stop "$pid" "$start" "$label" 15
+  exec 3<&-
+  log=$(ls vesk_*.log)
+  "$python" - "$log" <<'PY' || fail "$label: the run log does not tell a clean end after the request"
+import sys
+lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().split("\n")
+notes = [k for k, l in enumerate(lines) if l.startswith("Note of the request to end the run, printed as it came: SIGTERM")]
+report = [k for k, l in enumerate(lines) if l == "Caught SIGTERM! Program ending."]
+if len(notes) != 1 or len(report) != 1 or report[0] < notes[0]:
+    sys.exit("the note and the signal's line are not once each, in that order")
+rest = lines[report[0] + 1:]
+if "Results written to held_shake.h5.zuvoutput" not in rest:
+    sys.exit("the stage's file is not said completed after the report")
+if any("Stack Trace" in l for l in lines) or any(l.startswith("The run ends inside") for l in rest):
+    sys.exit("the run did not end at a safe point")
+if any(l.startswith("Transient Analysis") or l == "after the test" for l in rest):
+    sys.exit("the run went on after the report")
+# The library's text reaches the console alone.
+if any("a line a library writes" in l for l in lines):
+    sys.exit("the run log holds the library's text")
+PY
+  check_stopped_file held_shake.h5.zuvoutput 3 "$label"
+  if [ -n "$split" ]; then
+    # The standard output, a file, holds the run's lines to its end.
+    grep -q "^Caught SIGTERM! Program ending.$" out.txt ||
+      fail "$label: the standard output (a file) lacks the run's last lines"
+  fi
+  [ "$FAILED" = 0 ] || tail -5 "$log"
+}
+
+for does in write printf; do
+  run_case "$does" 1 "" ""
+  run_case "$does" 2 "" ""
+  run_case "$does" 2 split ""
+done
+run_case write 1 "" again
+run_case printf 2 split again
+exit "$FAILED"
