@@ -1041,8 +1041,11 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             break;
         case StepFailure::other: std::cerr << " (the lines above say why)"; break;
         case StepFailure::offPath:
-            std::cerr << ": it converged to an equilibrium off the path the run followed, one of another branch of "
-                         "the model's equilibria (named above)";
+            std::cerr << (failed.unseenTurn
+                              ? ": it converged to a state that turns a node past its element's chord by more than "
+                                "the element tells (named above)"
+                              : ": it converged to an equilibrium off the path the run followed, one of another "
+                                "branch of the model's equilibria (named above)");
             break;
     }
     if (failed.trace.reached && failed.kind != StepFailure::offPath)
@@ -1169,6 +1172,13 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << ". Its steps are not checked against the model's elastic motion, which the run could not "
                          "form: where its first step fails, a smaller increment in as many more steps takes the "
                          "same way";
+    } else if (failed.unseenTurn) {
+        // No smaller steps were shown to keep to the path.
+        std::cerr << "Smaller load factor increments may keep to the path (Newton's smaller steps from the step's "
+                     "start did not reach its load, so none is shown to); displacement control (define static "
+                     "integrator displacement_control using node ... dof ... increment ...;) or arc length (define "
+                     "static integrator arclength_control with arc_length = ... and alpha = ...;) follow it past a "
+                     "limit";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1432,6 +1442,30 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             !(dynamic_cast<const NewtonRaphson*>(&algorithm) != nullptr && iterating->getTangentFlag() == 0))
             failed.algorithmFix = "define algorithm Newton; (which forms the tangent at each state its iterations "
                                   "reach)";
+        failed.unseenTurn = offPathStep.turn.found;
+        if (failed.unseenTurn) {
+            const UnseenTurn& turn = offPathStep.turn;
+            const KeptPrecision digits(std::cerr, 4);
+            std::cerr << "The step's iterations converged, at load factor " << std::setprecision(10)
+                      << theDomain->getCurrentTime() << std::setprecision(4) << ", to a state that turns node "
+                      << turn.node << " by " << turn.turn << " rad over the step, where the chord of element "
+                      << turn.element << " (between nodes " << turn.first << " and " << turn.second << ") turned by "
+                      << turn.chord
+                      << " rad: the element reads the turns of its ends against its chord from their sines, which "
+                         "tell no turn past a quarter (it reads such a turn as a smaller one, and a whole turn as "
+                         "none), so its forces are those of another state than the one the step's results hold. "
+                         "Newton, taking the step again from its start in "
+                      << traceSteps(offPathStep.trace) << ", did not reach the step's load";
+            if (offPathStep.traceLimit)
+                std::cerr << " (it met a limit of the model's path between load factor " << std::setprecision(10)
+                          << offPathStep.traceFrom << " and " << offPathStep.traceTo << ")";
+            else if (offPathStep.trace.pieces > 0)
+                std::cerr << " (it converged to load factor " << std::setprecision(10) << offPathStep.traceFrom
+                          << " and no further)";
+            std::cerr << ": no state of the path at that load is known to set the step's against, and the run does "
+                         "not take it.\n";
+            return finish();
+        }
         {
         const KeptPrecision digits(std::cerr, 4);
         std::cerr << "The step's iterations converged, at load factor " << std::setprecision(10)

@@ -233,7 +233,19 @@ double StaticAnalysis::movedAlongLoad() const {
     return load ^ control->stepIncrement();
 }
 
-std::string StaticAnalysis::judgeConvergedState() {
+bool StaticAnalysis::endsRun(int step, int numSteps) const {
+    return step == numSteps && (splitDepth == 0 || halvesEndRun);
+}
+
+bool StaticAnalysis::tangentMayChange() {
+    if (materialYieldOf(*getDomainPtr()) != MaterialYield::cannot) return true;
+    ElementIter& elements = getDomainPtr()->getElements();
+    while (Element* element = elements())
+        if (element->followsLargeDisplacements()) return true;
+    return false;
+}
+
+std::string StaticAnalysis::judgeConvergedState(bool* slower, bool definitenessOnly) {
     const auto* control = dynamic_cast<const LoadControl*>(theIntegrator);
     LinearSOESolver* solver = theSOE->getSolver();
     if (control == nullptr || solver == nullptr) return "";
@@ -267,9 +279,24 @@ std::string StaticAnalysis::judgeConvergedState() {
     if (lost)
         return "the tangent stiffness at the state it reached was no longer positive definite, as it was where the "
                "run began";
-    if (along > 0.0 && !(along > jumpRatio * flexible)) return "";
+    if (definitenessOnly) return "";
+    // A step that moved the model far less than both its start's tangent
+    // and its end's give went past the states between to a state of its
+    // own (a column near its buckling load, nearly singular sideways,
+    // folded over by full Newton increments where its path sways), as a
+    // path that stiffens or softens does not: its motion lies between what
+    // its two tangents give.
+    const double started = theAlgorithm->stepIterations().firstWork;
     std::ostringstream evidence;
     evidence.precision(3);
+    if (along > 0.0 && slowRatio * along < flexible && slowRatio * along < started) {
+        if (slower != nullptr) *slower = true;
+        evidence << "the step moved the model along its load " << along / flexible
+                 << " times as far as the tangent stiffness at the state it reached gives for that load, and "
+                 << along / started << " times as far as the one where it began gives: far less than either";
+        return evidence.str();
+    }
+    if (along > 0.0 && !(along > jumpRatio * flexible)) return "";
     if (along > 0.0)
         evidence << "the step moved the model along its load " << along / flexible
                  << " times as far as the tangent stiffness at the state it reached gives for that load: the states "
@@ -277,6 +304,56 @@ std::string StaticAnalysis::judgeConvergedState() {
     else
         evidence << "the step moved the model against its load, which no state of a stable path does";
     return evidence.str();
+}
+
+Analysis::UnseenTurn StaticAnalysis::turnPastChord() {
+    // A quarter turn: the most a turn of an element's end against its chord
+    // is read as from its sine.
+    constexpr double quarterTurn = 1.5707963267948966;
+    UnseenTurn found;
+    double most = quarterTurn;
+    ElementIter& elements = getDomainPtr()->getElements();
+    while (Element* element = elements()) {
+        if (!element->followsLargeDisplacements() || element->getNumExternalNodes() != 2) continue;
+        Node** ends = element->getNodePtrs();
+        if (ends == nullptr || ends[0] == nullptr || ends[1] == nullptr) continue;
+        // Nodes of three translations and three rotations, named so.
+        bool rotates = true;
+        for (int k = 0; k < 2 && rotates; ++k) {
+            const int count = ends[k]->getNumberDOF();
+            rotates = count >= 6;
+            for (int i = 0; i < 6 && rotates; ++i) {
+                const char* name = nodeDofName(i, count);
+                rotates = name != nullptr && name[0] == (i < 3 ? 'u' : 'r');
+            }
+        }
+        if (!rotates) continue;
+        // The chord where the step began and where it ended, and the angle
+        // between them.
+        const Vector& at0 = ends[0]->getCrds();
+        const Vector& at1 = ends[1]->getCrds();
+        double before[3], after[3];
+        for (int a = 0; a < 3; ++a) {
+            const double span = a < at0.size() && a < at1.size() ? at1(a) - at0(a) : 0.0;
+            before[a] = span + ends[1]->getDisp()(a) - ends[0]->getDisp()(a);
+            after[a] = span + ends[1]->getTrialDisp()(a) - ends[0]->getTrialDisp()(a);
+        }
+        const double cross[3] = {before[1] * after[2] - before[2] * after[1], before[2] * after[0] - before[0] * after[2],
+                                 before[0] * after[1] - before[1] * after[0]};
+        const double chord = std::atan2(std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]),
+                                        before[0] * after[0] + before[1] * after[1] + before[2] * after[2]);
+        for (int k = 0; k < 2; ++k) {
+            const Vector& now = ends[k]->getTrialDisp();
+            const Vector& then = ends[k]->getDisp();
+            const double turn = std::sqrt((now(3) - then(3)) * (now(3) - then(3)) + (now(4) - then(4)) * (now(4) - then(4)) +
+                                          (now(5) - then(5)) * (now(5) - then(5)));
+            if (std::fabs(turn - chord) > most) {
+                most = std::fabs(turn - chord);
+                found = {true, ends[k]->getTag(), element->getTag(), ends[0]->getTag(), ends[1]->getTag(), turn, chord};
+            }
+        }
+    }
+    return found;
 }
 
 // Each free translation of the model: its node, its DOF's name, its
@@ -794,7 +871,7 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     return result >= 0;
 }
 
-int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
+int StaticAnalysis::verifyConvergedStep(const std::string& evidence, const UnseenTurn& turn, bool slower) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
     if (control == nullptr) return 0;
     Domain* theDomain = getDomainPtr();
@@ -814,8 +891,27 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
         Node* node = theDomain->getNode(apart.node);
         const double committed =
             node != nullptr && apart.index < node->getNumberDOF() ? node->getDisp()(apart.index) : 0.0;
-        offPathStep = {true,          apart.node,      apart.dof, committed + apart.first, committed + apart.second,
-                       trace.summary(), trace.yield};
+        offPathStep = {};
+        offPathStep.found = true;
+        offPathStep.node = apart.node;
+        offPathStep.dof = apart.dof;
+        offPathStep.reached = committed + apart.first;
+        offPathStep.path = committed + apart.second;
+        offPathStep.trace = trace.summary();
+        offPathStep.yield = trace.yield;
+        return -3;
+    }
+    // A state whose rotations its elements do not tell, where no state of
+    // the path at the step's load is known: not taken either.
+    if (turn.found) {
+        offPathStep = {};
+        offPathStep.found = true;
+        offPathStep.trace = trace.summary();
+        offPathStep.yield = trace.yield;
+        offPathStep.turn = turn;
+        offPathStep.traceLimit = trace.found == PathTrace::Found::limit;
+        offPathStep.traceFrom = trace.from;
+        offPathStep.traceTo = trace.to;
         return -3;
     }
     // The step's own state again: its iterations from its start.
@@ -828,7 +924,8 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
         theAlgorithm->watchLoadFactors(from, to);
         res = solveStep(*theAlgorithm);
     }
-    if (res < 0) return res;
+    // A step that moved less than its tangents give shows no limit.
+    if (res < 0 || slower) return res;
     warnOfLimitPointPassed(runStep, from, to, evidence.c_str(),
                            trace.found == PathTrace::Found::limit ? &trace : nullptr);
     return res;
@@ -879,10 +976,14 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
     theIntegrator->revertToLastStep();
     const double from = theDomain->getCurrentTime();
     std::cerr << "The step from load factor " << from << " to " << from + d << " (increment " << d << ") "
-              << (offPathStep.found ? "converged to an equilibrium off the path the run followed (at DOF " +
-                                          offPathStep.dof + " of node " + std::to_string(offPathStep.node) +
-                                          "), which smaller steps may keep to"
-                                    : std::string("did not converge"))
+              << (offPathStep.found && offPathStep.turn.found
+                      ? "converged to a state that turns node " + std::to_string(offPathStep.turn.node) +
+                            " past the chord of element " + std::to_string(offPathStep.turn.element) +
+                            " by more than the element tells, which smaller steps may keep clear of"
+                  : offPathStep.found ? "converged to an equilibrium off the path the run followed (at DOF " +
+                                            offPathStep.dof + " of node " + std::to_string(offPathStep.node) +
+                                            "), which smaller steps may keep to"
+                                      : std::string("did not converge"))
               << "\n";
     std::cout << "\n\n" << std::string(76, '#') << "\n"
               << "     Starting Sub-Increment with Load Factor Increment --> " << d / 2 << ": two steps from load "
@@ -892,9 +993,12 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
 
     theDomain->setDeltaLambda(d / 2);
     theIntegrator->setDeltaLambda(d / 2);
+    // The halves of the run's last step end the run with the second.
+    const bool lastBefore = std::exchange(halvesEndRun, endsRun(step, numSteps));
     ++splitDepth;
     const int inner = analyze(2);
     --splitDepth;
+    halvesEndRun = lastBefore;
     theDomain->setDeltaLambda(d);
     theIntegrator->setDeltaLambda(d);
     // The half steps report their own failure and write the restart file;
@@ -1008,6 +1112,7 @@ int StaticAnalysis::analyze(int numSteps) {
         }
 
         const long pastBefore = solver != nullptr ? solver->factorisationsPastReference() : 0;
+        const long factorisedBefore = solver != nullptr ? solver->getNumFactorisations() : 0;
         if (solver != nullptr) solver->markStep();
         pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
         signsAtStepStart = {};
@@ -1059,6 +1164,7 @@ int StaticAnalysis::analyze(int numSteps) {
             // balance a load of its pattern (a slack string's rotations carry
             // that balance at any angle): the step is traced before any word.
             std::string evidence;
+            bool slower = false, judged = true;
             if (!limitPointTold && iterates && (pathTangent || pathFall))
                 evidence = pathTangent ? "the tangent stiffness its iterations formed at states of the model's path "
                                          "(states in balance with a load of its pattern) was no longer positive "
@@ -1067,8 +1173,27 @@ int StaticAnalysis::analyze(int numSteps) {
                                          "between states of its path (states in balance with a load of its "
                                          "pattern), a negative stiffness along it";
             else if (!limitPointTold && iterates && (offPath || farther))
-                evidence = judgeConvergedState();
-            if (!evidence.empty()) res = verifyConvergedStep(evidence);
+                evidence = judgeConvergedState(&slower);
+            else
+                judged = false;
+            // The run's last step: no later step forms the tangent at the
+            // state it converged to. Where its iterations formed none past
+            // the step's start (modified Newton, BFGS, one Newton iteration),
+            // that tangent is formed here, outside the algorithm's step, and
+            // its definiteness held to the run's first's: iterations that
+            // kept the start's tangent take a straight column past its Euler
+            // load without a sign of it. (A model whose tangent cannot change,
+            // of elastic materials and small displacements, is spared it.)
+            if (!judged && !limitPointTold && iterates && endsRun(i, numSteps) &&
+                solver->getNumFactorisations() - factorisedBefore <= 1 && tangentMayChange())
+                evidence = judgeConvergedState(nullptr, true);
+            // A node the step turned past its element's chord by more than
+            // the element tells (a column folded over, or rolled up by
+            // whole turns, where its path sways): the elements' forces are
+            // of another state than the one the results would hold. Traced
+            // whatever the run told before.
+            const UnseenTurn turn = iterates ? turnPastChord() : UnseenTurn{};
+            if (!evidence.empty() || turn.found) res = verifyConvergedStep(evidence, turn, slower);
             // Steps of a run cut in halves are not numbered as the run's.
             if (res >= 0)
                 previousStep = {splitDepth == 0 ? runStep : 0, theDomain->getcommittedTime(),
@@ -1081,7 +1206,10 @@ int StaticAnalysis::analyze(int numSteps) {
             if (theIntegrator->getClassTag() == LoadControl::classTag &&
                 driver_support::halvesFailedStep(resultsOf(*theIntegrator), theDomain->getcommittedTime(), increment,
                                                  driver_support::loadStep, true,
-                                                 offPathStep.found
+                                                 offPathStep.found && offPathStep.turn.found
+                                                     ? "converged to a state that turns a node past its element's "
+                                                       "chord by more than the element tells"
+                                                 : offPathStep.found
                                                      ? "converged to an equilibrium off the path the run followed"
                                                      : "did not converge")) {
                 if (splitStep(increment, i, numSteps) < 0) return -3;
