@@ -38,6 +38,7 @@
 namespace {
 
 constexpr int staticAnalysisType = 1;
+constexpr double pi = 3.14159265358979323846;
 
 // Where two motions of the model from one state (in the system's
 // equations) part: in some kind of DOF (translations, rotations, pore
@@ -57,7 +58,9 @@ struct Apart {
     std::string dof;
     double first = 0.0, second = 0.0;  // the two motions there
 };
-Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second) {
+// With wholeTurns, two rotations that differ by whole turns are alike: a
+// node's rotation is its elements' only modulo a turn.
+Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second, bool wholeTurns = false) {
     Apart found;
     if (first.size() != second.size()) return found;
     struct Kind {
@@ -82,7 +85,8 @@ Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second
             // from nothing by its motions' differences alone.
             const double committed = node != nullptr && i < node->getNumberDOF() ? node->getDisp()(i) : 0.0;
             k.scale = std::max({k.scale, std::fabs(first(e)), std::fabs(second(e)), std::fabs(committed)});
-            const double difference = std::fabs(first(e) - second(e));
+            const double difference = kind == 1 && wholeTurns ? std::fabs(std::remainder(first(e) - second(e), 2.0 * pi))
+                                                               : std::fabs(first(e) - second(e));
             if (difference > k.difference) {
                 k.difference = difference;
                 k.node = group->getNodeTag();
@@ -886,6 +890,12 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence, const Unsee
         // tolerance: the signs its iterations met were of states off the
         // path.
         if (!apart.apart) return 0;
+        // Nor where they differ only by whole turns of nodes' rotations,
+        // which their elements do not tell apart (a slack string's ends,
+        // which nothing holds, turned round by Newton's increments): the
+        // model is kept at the path's state, whose rotations are the ones
+        // its path gives.
+        if (!whereApart(*theAnalysisModel, moved, traced, true).apart) return 0;
         // The values the line names are the DOF's, the committed one plus
         // each motion.
         Node* node = theDomain->getNode(apart.node);

@@ -445,6 +445,19 @@ TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakes
     const StageResults r(newton.resultFile("string", "s"));
     ASSERT_TRUE(r.ok());
     EXPECT_NEAR(-r.displacement(2, 2), low, 1e-3 * low);
+    // Every step's state is the path's, its ends' rotations too: the end a
+    // pin leaves free turns by one and a half times its half's chord, 1.5
+    // atan(w / L0) (the element's end there carries no moment, and the
+    // midspan node does not turn), where Newton's first increments from the
+    // slack string turn it round by whole turns its element does not tell
+    // (50.3 rad at the first step).
+    ASSERT_EQ(r.steps(), 11);
+    for (int step = 1; step <= 10; ++step) {
+        double a = 0.0, b = 1.0;
+        for (int i = 0; i < 200; ++i) (load(0.5 * (a + b)) < 1e3 * step ? a : b) = 0.5 * (a + b);
+        EXPECT_NEAR(-r.displacement(2, 2, step), a, 1e-3 * a) << "step " << step;
+        EXPECT_NEAR(r.displacement(1, 4, step), 1.5 * std::atan(a / L0), 3e-3 * std::atan(a / L0)) << "step " << step;
+    }
 
     // Modified Newton and BFGS keep the step's first tangent, that of the
     // slack string (its bending alone): their first increment stretches it
@@ -1331,6 +1344,72 @@ TEST(LimitWalk, AColumnUnderDisplacementControlIsAdvisedMoreIterationsOnlyWhereT
 TEST(LimitWalk, TheColumnAt1_2PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.2); }
 TEST(LimitWalk, TheColumnAt1_5PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.5); }
 TEST(LimitWalk, TheColumnAt1_71PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.71); }
+
+// The perfect column (no lateral load) loaded to 1.2 Pcr, its step that
+// crosses Euler's load (at load factor 1 / 1.2, and the ten beams' own 0.2 %
+// above it) the run's last: under every iterating algorithm, whether its
+// iterations formed a tangent past the step's start or not (Modified_Newton
+// and BFGS keep the start's, at which the straight column is stable), the
+// run is warned that the step passed a limit point, with a bracket that holds
+// the crossing: 0.75 to 0.875 in one step, within the step of 0.8 to 1 in
+// five. Crossing in a step before the last, it is warned of too, and below
+// Euler's load (0.9 Pcr in one step) nothing is told.
+TEST(LimitWalk, APerfectColumnPastEulersLoadIsWarnedWithABracketUnderEveryAlgorithmWhereTheCrossingStepIsLast) {
+    const double euler = 1.0 / 1.2, mesh = 1.002 / 1.2;
+    const struct {
+        double ratio;
+        int steps;
+        double from, to;  // the bracket's bounds at most and at least
+    } cases[] = {{1.2, 1, 0.75, 0.875}, {1.2, 5, 0.8, 1.0}, {1.2, 3, 2.0 / 3.0, 1.0}, {1.2, 10, 0.8, 0.9},
+                 {0.9, 1, 0.0, 0.0}};
+    for (const auto& c : cases)
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "perfect_column_" + std::to_string(static_cast<int>(c.ratio * 100)) + "_" +
+                                     std::to_string(c.steps) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(name, elasticColumn(c.ratio, 0.0, loadControl(algorithm, c.steps, 1.0 / c.steps,
+                                                                                       "Absolute_Norm_Displacement_Increment tolerance = 1e-10")));
+            ASSERT_EQ(run.status, 0) << run.output;
+            for (const char* word : yieldWords) {
+                if (std::string(word) == "past a limit point") continue;
+                EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
+            }
+            const auto warned = run.output.find("reached its equilibrium past a limit point");
+            if (c.ratio < 1.0) {
+                EXPECT_EQ(warned, std::string::npos) << run.output;
+                continue;
+            }
+            ASSERT_NE(warned, std::string::npos) << run.output;
+            // Once a run.
+            EXPECT_EQ(run.output.find("reached its equilibrium past a limit point", warned + 1), std::string::npos)
+                << run.output;
+            // The bracket: the trace's "met that limit between load factor A
+            // and B", else the step's own "near this step (load factor A to
+            // B)".
+            double from = 0.0, to = 0.0;
+            const std::string traced = "met that limit between load factor ";
+            const std::string within = "lies near this step (load factor ";
+            char* next = nullptr;
+            if (const auto at = run.output.find(traced); at != std::string::npos) {
+                from = std::strtod(run.output.c_str() + at + traced.size(), &next);
+                to = std::strtod(next + 5, nullptr);  // " and "
+            } else {
+                const auto near = run.output.find(within);
+                ASSERT_NE(near, std::string::npos) << run.output;
+                from = std::strtod(run.output.c_str() + near + within.size(), &next);
+                to = std::strtod(next + 4, nullptr);  // " to "
+            }
+            EXPECT_LE(from, euler) << run.output;
+            EXPECT_GE(to, mesh) << run.output;
+            EXPECT_GE(from, c.from - 1e-9) << run.output;
+            EXPECT_LE(to, c.to + 1e-9) << run.output;
+            // The straight column is kept: the last state's sway is round-off.
+            const StageResults r(run.resultFile("col", "s"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            EXPECT_LT(std::fabs(r.displacement(11, 0, r.steps() - 1)), 1e-9) << run.output;
+        }
+}
 
 namespace {
 
