@@ -1048,7 +1048,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                                 "branch of the model's equilibria (named above)");
             break;
     }
-    if (failed.trace.reached && failed.kind != StepFailure::offPath)
+    if (failed.unchecked)
+        std::cerr << ", and smaller steps from its start, which tell whether its load is past a limit of the model, "
+                     "were stopped short of it (named above)";
+    else if (failed.trace.reached && failed.kind != StepFailure::offPath)
         std::cerr << ", though smaller steps from its start reach its load with no limit between (named above)";
     else if (failed.limitUnknown)
         std::cerr << ", and smaller steps from its start reached load factor " << failed.reachedMost
@@ -1172,6 +1175,14 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << ". Its steps are not checked against the model's elastic motion, which the run could not "
                          "form: where its first step fails, a smaller increment in as many more steps takes the "
                          "same way";
+    } else if (failed.unchecked && text.halves) {
+        std::cerr << "Smaller load factor increments (define load factor increment ...) tell whether the step's load "
+                     "is past a limit of the model (below one they converge, and the step that fails brackets it more "
+                     "closely), or give enable subincrement using minimum_time_step = ...; after define algorithm "
+                     "(which switches it off) to take a failing step again in halves; displacement control (define "
+                     "static integrator displacement_control using node ... dof ... increment ...;) and arc length "
+                     "(define static integrator arclength_control with arc_length = ... and alpha = ...;) follow the "
+                     "path past a limit";
     } else if (failed.unseenTurn) {
         // No smaller steps were shown to keep to the path.
         std::cerr << "Smaller load factor increments may keep to the path (Newton's smaller steps from the step's "
@@ -1484,6 +1495,25 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         }
         return finish();
     }
+    // What the account may run to decide its lines (the trace, the rerun
+    // with more iterations): twice the iterations the step itself may take,
+    // its own where it took more than its test's maximum.
+    ConvergenceTest* stepTest = algorithm.getConvergenceTest();
+    const int stepMaximum = stepTest != nullptr ? stepTest->getMaxNumTests() : 0;
+    const long accountIterations = 2L * std::max(stepIterationsDone, stepMaximum);
+    diagnosisLeft = accountIterations;
+    struct BudgetEnd {
+        long& left;
+        ~BudgetEnd() { left = -1; }
+    } budgetEnd{diagnosisLeft};
+    // Whether the rerun with more iterations was held short of ten times the
+    // step's maximum by that bound (and so told as not tried beyond it).
+    bool rerunBounded = false;
+    const auto moreIterations = [&] {
+        const bool take = convergesWithMoreIterations(algorithm);
+        rerunBounded = !take && moreIterationsTried < 10 * stepMaximum;
+        return take;
+    };
     LinearSOE* soe = integrator.getLinearSOEptr();
     LinearSOESolver* solver = soe != nullptr ? soe->getSolver() : nullptr;
     // Only a static step of load control is read for a limit of the
@@ -1561,6 +1591,11 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // steps reach.
     const char* const withinReach = "at a state the step's iterations reached, which tells nothing of a limit of the "
                                     "model: smaller steps from the step's start reach its load (named below)";
+    // Words for one where those smaller steps were stopped by the bound of
+    // what the account runs: whether it tells a limit is not known.
+    const char* const notSettled = "at a state the step's iterations reached, which is not known to tell a limit of "
+                                   "the model: smaller steps from the step's start, which would tell, were stopped "
+                                   "short of its load (named below)";
     // Whether the initial stiffness holds the DOF a singular tangent lost.
     bool singularHeld = false;
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
@@ -1576,14 +1611,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         failed.liftOff = equationOwner(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), node, dof) &&
                          contact_watch::liftedOffAt(*theDomain, node).contact != 0;
         const bool reachable = held && !failed.liftOff && traced().found == PathTrace::Found::reached;
-        failed.limit = held && lastOnPath && !reachable;
+        // The smaller steps stopped by the account's bound settle nothing.
+        const bool unsettledState = held && !failed.liftOff && lastOnPath && traced().unfinished;
+        failed.unchecked = unsettledState;
+        failed.limit = held && lastOnPath && !reachable && !unsettledState;
         failed.farOff = held && (!lastOnPath || reachable);
         reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), held,
                                "The system of equations",
-                               reachable     ? withinReach
-                               : !lastOnPath ? "at a state an iteration reached far off the model's path (its "
-                                               "unbalance no load of the model's pattern)"
-                                             : nullptr,
+                               reachable        ? withinReach
+                               : !lastOnPath    ? "at a state an iteration reached far off the model's path (its "
+                                                  "unbalance no load of the model's pattern)"
+                               : unsettledState ? notSettled
+                                                : nullptr,
                                yieldKnown());
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.
@@ -1709,10 +1748,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         checkTrialState();
         if (trialLost >= 0) {
             const bool reachable = traced().found == PathTrace::Found::reached;
+            const bool unsettledState = traced().unfinished;
             reportSingularEquation(*integrator.getAnalysisModelPtr(), trialLost, true,
                                    "The tangent of the state the last iteration reached",
-                                   reachable ? withinReach : nullptr, yieldKnown());
-            failed.limit = !reachable;
+                                   reachable ? withinReach : unsettledState ? notSettled : nullptr, yieldKnown());
+            failed.limit = !reachable && !unsettledState;
+            failed.unchecked = failed.unchecked || unsettledState;
         } else if (failed.kind == StepFailure::other && !failed.pastPeak) {
             failed.pastPeak = pastPeak();
         }
@@ -1791,7 +1832,13 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                            !failed.startedPast && (failed.kind != StepFailure::singular || singularHeld);
     if (traceable) {
         const PathTrace& t = traced();
-        if (t.found == PathTrace::Found::reached) {
+        if (t.unfinished) {
+            // Stopped by the bound of what the account runs, short of the
+            // step's load: the signs of a limit the step's own iterations
+            // met, which those steps would settle, are not told as one.
+            failed.unchecked = failed.unchecked || claimed;
+            failed.limit = failed.pastPeak = failed.plateau = failed.nearCollapse = failed.byFall = false;
+        } else if (t.found == PathTrace::Found::reached) {
             // The path reaches the step's load: however little stiffness
             // its last state keeps (a column's bending past its buckling
             // load against its axial stiffness, a spring left alone by a
@@ -1829,7 +1876,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                    !failed.limit && !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
                    !(failed.pastPeak && !failed.byFall) &&
                    !(failed.kind == StepFailure::iterations &&
-                     (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
+                     (retried = true, failed.moreIterationsTake = moreIterations()))) {
             // Smaller steps, cut down as far as the trace goes, stopped with
             // no sign of a limit: the path reaches where they stopped, and
             // whether the model carries more is not known; displacement
@@ -2042,7 +2089,40 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // ten times as many, after every line above read what its own
     // iterations left.
     if (failed.kind == StepFailure::iterations && !failed.noFreeUnknowns && !failed.belowRoundOff && !retried)
-        failed.moreIterationsTake = convergesWithMoreIterations(algorithm);
+        failed.moreIterationsTake = moreIterations();
+    // What the account did not run, bounded by the step's own cost.
+    if (traceTaken && trace.unfinished) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
+                  << " (without their commits), ";
+        if (trace.from != theDomain->getCurrentTime())
+            std::cerr << "was stopped at load factor " << trace.from << ", short of the step's load";
+        else
+            std::cerr << "came to the step's load, load factor " << trace.from
+                      << ", but was stopped before it had taken again in smaller steps those that jumped or lost the "
+                         "definiteness of the run's first tangent";
+        std::cerr << ": its next step would have taken the account of this failed step past the "
+                  << accountIterations
+                  << " iterations it may run (twice what the step itself may take); whether the model's path "
+                     "reaches the step's load, and any limit before it, is not known from those steps"
+                  << (failed.unchecked ? ", and what the step's own iterations met (a tangent that lost its "
+                                         "definiteness, forces that fell) is not told as a limit, as those steps "
+                                         "were to settle it"
+                                       : "")
+                  << ".\n";
+    }
+    if (rerunBounded) {
+        if (moreIterationsTried == 0)
+            std::cerr << "Whether more iterations take the step was not tried: a run of it with more than its "
+                         "maximum_iterations = "
+                      << stepMaximum << " would take the account of this failed step past the " << accountIterations
+                      << " iterations it may run (twice what the step itself may take).\n";
+        else
+            std::cerr << "More iterations, up to " << moreIterationsTried
+                      << ", did not take the step either; more than that were not tried (they would take the account "
+                         "of this failed step past the "
+                      << accountIterations << " iterations it may run, twice what the step itself may take).\n";
+    }
     return finish();
 }
 

@@ -430,6 +430,8 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // A failed step's trace (no motion asked) also keeps where its states
     // came near their most load, for the displacement control it names.
     const bool failedStep = motion == nullptr;
+    const bool budgeted = failedStep && diagnosisLeft >= 0;
+    long mostConverged = 5;
     trace.yield = materialYieldOf(*theDomain);
     newton.onEachState([&] {
         if (trace.yield != MaterialYield::yielded && newton.lastStateOnPath())
@@ -554,12 +556,51 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             trace.cutTo = trace.cut ? std::max(trace.cutTo, pieceTo) : pieceTo;
             trace.cut = true;
         };
+        // A failed step's account runs no more than it may (diagnosisLeft):
+        // a piece is given what is left of it, at most the run's test's
+        // maximum, and the trace stops, unfinished, where that does not take
+        // the piece.
+        // A piece is given a few times the iterations the pieces so far
+        // converged in (`brief`), at most the run's test's: one that takes
+        // more is cut, as one that does not converge is, and the smaller
+        // pieces it is cut into come closer to the path (cut as far as it
+        // goes, it did not converge). Where the bound leaves less than
+        // brief, the trace stops there, unfinished.
+        std::unique_ptr<ConvergenceTest> shorter;
+        bool byBudget = false;
+        if (budgeted) {
+            const long brief = std::min<long>(test->getMaxNumTests(), std::max(10L, 2L * mostConverged));
+            if (diagnosisLeft <= 0) {
+                trace.unfinished = true;
+                trace.from = reached;
+                trace.to = piece.to;
+                break;
+            }
+            const long allowed = std::min(brief, diagnosisLeft);
+            byBudget = diagnosisLeft < brief;
+            if (allowed < test->getMaxNumTests()) {
+                shorter.reset(theTest->getCopy(static_cast<int>(allowed)));
+                newton.setConvergenceTest(shorter.get());
+            }
+        }
         if (control->newSubStepTo(piece.to) < 0) return trace;
         solver->markStep();
         newton.watchLoadFactors(reached, piece.to);
         if (std::exchange(tangentAtStart, false)) newton.keepStartTangent();
         const long tangentsBefore = newton.getNumPathTangentsPast();
         const int result = solveStep(newton);
+        if (budgeted) diagnosisLeft -= newton.getConvergenceTest()->getNumTests();
+        if (budgeted && result >= 0) mostConverged = std::max<long>(mostConverged, newton.getConvergenceTest()->getNumTests());
+        if (shorter != nullptr) {
+            const bool ranOut = byBudget && result < 0 && shorter->getNumTests() >= shorter->getMaxNumTests();
+            newton.setConvergenceTest(test.get());
+            if (ranOut) {
+                trace.unfinished = true;
+                trace.from = reached;
+                trace.to = piece.to;
+                break;
+            }
+        }
         if (step_refusal::noted() && !refusedBefore) {
             step_refusal::clear();
             trace.found = PathTrace::Found::nothing;
@@ -836,7 +877,17 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     double* references = theDomain->lastStepReferences();
     const double keptReferences[3] = {references[0], references[1], references[2]};
     const bool refusedBefore = step_refusal::noted();
-    std::unique_ptr<ConvergenceTest> more(test->getCopy(10 * test->getMaxNumTests()));
+    // Ten times the run's maximum, but no more than the step's account may
+    // still run: a rerun given no more than the step's own iterations would
+    // repeat them, and is not run.
+    const int maximum = test->getMaxNumTests();
+    moreIterationsTried = diagnosisLeft >= 0 ? static_cast<int>(std::min<long>(10L * maximum, diagnosisLeft))
+                                             : 10 * maximum;
+    if (moreIterationsTried <= maximum) {
+        moreIterationsTried = 0;
+        return false;
+    }
+    std::unique_ptr<ConvergenceTest> more(test->getCopy(moreIterationsTried));
     int result = -1;
     if (control == nullptr) {
         // Displacement control and arc length: the step again from its
@@ -872,6 +923,7 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     references[0] = keptReferences[0];
     references[1] = keptReferences[1];
     references[2] = keptReferences[2];
+    if (diagnosisLeft >= 0) diagnosisLeft = std::max(0L, diagnosisLeft - more->getNumTests());
     return result >= 0;
 }
 
@@ -1135,6 +1187,8 @@ int StaticAnalysis::analyze(int numSteps) {
         theAlgorithm->watchLoadFactors(theDomain->getcommittedTime(), theDomain->getCurrentTime());
         offPathStep = {};
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
+        stepIterationsDone =
+            theAlgorithm->getConvergenceTest() != nullptr ? theAlgorithm->getConvergenceTest()->getNumTests() : 0;
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
             // Only the states an algorithm iterates to balance are
             // equilibria to judge: one solve a step (With_no_convergence_check)

@@ -203,6 +203,10 @@ protected:
         // element's chord by more than the element tells, where the smaller
         // steps did not reach its load (OffPathStep::turn).
         bool unseenTurn = false;
+        // Whether the trace, which settles what the step's own iterations
+        // showed of a limit, was stopped by the bound of what the account
+        // runs, where those iterations showed some sign of one: none is told.
+        bool unchecked = false;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an
@@ -424,6 +428,11 @@ protected:
         // step's start and at the states the pieces converged to, together
         // (taken for a failed step's trace alone).
         MaterialYield yield = MaterialYield::unknown;
+        // A failed step's trace stopped, at load factor `from`, where its
+        // next piece would have passed what the step's account may run
+        // (diagnosisLeft): found is then `nothing`, and the pieces taken
+        // tell nothing of the path past that load.
+        bool unfinished = false;
         TraceSummary summary() const {
             return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo};
         }
@@ -446,8 +455,21 @@ protected:
     // advice to allow more iterations is given only where they take the
     // step. Under load control the state the step's iterations left is
     // restored after; under displacement control and arc length the model
-    // is left at the step's start, where the run ends.
+    // is left at the step's start, where the run ends. The rerun is held to
+    // what the step's account may still run (diagnosisLeft): moreIterationsTried
+    // is the most iterations it was given, 0 where that was no more than the
+    // step's own (it was not run).
     virtual bool convergesWithMoreIterations(EquiSolnAlgo&) { return true; }
+    int moreIterationsTried = 0;
+    // What a failed step's account may run to decide its message (the
+    // trace from the step's start, the rerun with more iterations), in
+    // iterations, each a solve of the model as one of the step's own:
+    // twice the iterations of the step, or twice its test's maximum where
+    // the step stopped before it (a material point's update refused); -1 while
+    // none is being told. The trace and the rerun take theirs from it.
+    long diagnosisLeft = -1;
+    // The iterations of the step the driver solved last (its test's count).
+    int stepIterationsDone = 0;
     // A node of a two-node element that follows large displacements (a
     // corotational beam), turned over a step by more than a quarter turn
     // more, or less, than the element's chord turned: such an element reads

@@ -26,7 +26,8 @@ model's at its load (in each node's translations, against the largest
 translation, and rotations, against the largest rotation). A run of status
 1 is refused as off the path, naming a DOF whose value on the path lies
 within 1.5 % of the own model's and whose value in the step's state does
-not; or it failed a step whose load smaller steps reach (and says so). A
+not; or it failed a step whose load smaller steps reach (and says so), or
+whose account was bounded short of telling (and says so). A
 step Newton's full increments fold over, or roll up by whole turns, is
 never kept.
 """
@@ -371,7 +372,8 @@ def check(case, status, output, folder, own):
                 faults.append("refused naming %s of node %d %g on the path, the own path's %g" % (dof, node, path, value))
             if abs(reached - value) < 0.1 * scale:
                 faults.append("refused a state near the path (%s of node %d: %g, own %g)" % (dof, node, reached, value))
-        elif "though smaller steps from its start reach its load" not in output:
+        elif ("though smaller steps from its start reach its load" not in output and
+              "iterations it may run (twice what the step itself may take)" not in output):
             faults.append("status 1, neither refused off the path naming it nor failed where smaller steps reach "
                           "its load: " + " | ".join(l[:300] for l in output.splitlines() if l.startswith("Error")))
     for claim in CLAIMS:

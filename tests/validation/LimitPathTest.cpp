@@ -52,6 +52,10 @@ const char* const claims[] = {"reached its equilibrium past a limit point",
                               "softens past its peak",
                               "past a peak"};
 
+// What a failed step's account says where the bound of what it runs (twice
+// the step's own iterations) stopped the smaller steps that settle it.
+const char* const accountBounded = "iterations it may run (twice what the step itself may take)";
+
 std::string claimIn(const std::string& output) {
     for (const char* claim : claims)
         if (output.find(claim) != std::string::npos) return claim;
@@ -1058,7 +1062,11 @@ TEST(LimitWalk, TheArchWhoseSmallerStepsLandJustShortOfItsLimitIsWarnedWithABrac
                     EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
                 if (run.status != 0) {
                     EXPECT_EQ(run.status, 1) << run.output;
-                    EXPECT_NE(claimIn(run.output), "") << run.output;
+                    // A limit is told, or the account that would tell it was
+                    // bounded, which is told.
+                    if (run.output.find(accountBounded) == std::string::npos) {
+                        EXPECT_NE(claimIn(run.output), "") << run.output;
+                    }
                     continue;
                 }
                 const std::string warned = "met that limit between load factor ";
@@ -1275,7 +1283,14 @@ void walkColumn(double ratio) {
                 // step off it by more than a tenth.
                 const std::string key = "to an equilibrium off the path the run followed";
                 if (run.output.find(key) == std::string::npos) {
-                    // Otherwise the smaller steps reached the step's load.
+                    // Otherwise the smaller steps reached the step's load, or
+                    // were stopped by the bound of what a failed step's
+                    // account runs, which is told, and nothing is claimed of
+                    // a limit.
+                    if (run.output.find(accountBounded) != std::string::npos) {
+                        EXPECT_EQ(claimIn(run.output), "") << run.output;
+                        continue;
+                    }
                     EXPECT_NE(run.output.find("though smaller steps from its start reach its load"),
                               std::string::npos)
                         << run.output;
@@ -1905,8 +1920,12 @@ std::string examplesFootingOnThreeLayers() {
     return example.substr(0, drive).replace(depth, 7, "nz = 3;");
 }
 
+// The footing's steps fail where a material point's update is refused,
+// after a few iterations; maximum_iterations bounds what the account of such
+// a failed step runs (twice it), and here leaves it room for the smaller
+// steps that follow the plateau.
 std::string footingAnalysis(const std::string& algorithm) {
-    return "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 30;\n"
+    return "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 1000;\n"
            "define algorithm " + algorithm + ";\ndefine solver UMFPack;\n";
 }
 
