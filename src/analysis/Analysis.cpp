@@ -1176,6 +1176,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                          "form: where its first step fails, a smaller increment in as many more steps takes the "
                          "same way";
     } else if (failed.unchecked && text.halves) {
+        if (iterations != nullptr)
+            std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...): more iterations "
+                         "took the step. ";
         std::cerr << "Smaller load factor increments (define load factor increment ...) tell whether the step's load "
                      "is past a limit of the model (below one they converge, and the step that fails brackets it more "
                      "closely), or give enable subincrement using minimum_time_step = ...; after define algorithm "
@@ -1500,8 +1503,13 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // its own where it took more than its test's maximum.
     ConvergenceTest* stepTest = algorithm.getConvergenceTest();
     const int stepMaximum = stepTest != nullptr ? stepTest->getMaxNumTests() : 0;
-    const long accountIterations = 2L * std::max(stepIterationsDone, stepMaximum);
-    diagnosisLeft = accountIterations;
+    const long accountIterations = 2L * std::max(std::min(stepIterationsDone, stepMaximum), stepMaximum);
+    // Where the step's iterations ran out, half of its own maximum is kept
+    // for the iterations past it that tell whether more take the step; the
+    // smaller steps take the rest, and the iterations past it what they
+    // leave too.
+    long keptForRerun = stepTest != nullptr && stepTest->getNumTests() >= stepMaximum ? stepMaximum / 2 : 0;
+    diagnosisLeft = accountIterations - keptForRerun;
     struct BudgetEnd {
         long& left;
         ~BudgetEnd() { left = -1; }
@@ -1510,6 +1518,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // step's maximum by that bound (and so told as not tried beyond it).
     bool rerunBounded = false;
     const auto moreIterations = [&] {
+        diagnosisLeft += std::exchange(keptForRerun, 0L);
         const bool take = convergesWithMoreIterations(algorithm);
         rerunBounded = !take && moreIterationsTried < 10 * stepMaximum;
         return take;
@@ -1836,8 +1845,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             // Stopped by the bound of what the account runs, short of the
             // step's load: the signs of a limit the step's own iterations
             // met, which those steps would settle, are not told as one.
-            failed.unchecked = failed.unchecked || claimed;
-            failed.limit = failed.pastPeak = failed.plateau = failed.nearCollapse = failed.byFall = false;
+            // (Iterations that came no nearer to balance than the step's
+            // start, from a soft state, are told as they are: a collapse or
+            // a step too large for them.)
+            const bool told = failed.limit || failed.pastPeak || failed.plateau || failed.byFall || failed.farOff;
+            failed.unchecked = failed.unchecked || told;
+            failed.limit = failed.pastPeak = failed.plateau = failed.byFall = false;
         } else if (t.found == PathTrace::Found::reached) {
             // The path reaches the step's load: however little stiffness
             // its last state keeps (a column's bending past its buckling
@@ -2117,10 +2130,16 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                          "maximum_iterations = "
                       << stepMaximum << " would take the account of this failed step past the " << accountIterations
                       << " iterations it may run (twice what the step itself may take).\n";
+        else if (moreIterationsWentOn)
+            std::cerr << "More iterations, up to " << moreIterationsTried << " in all (the step's own "
+                      << stepMaximum << " and " << moreIterationsTried - stepMaximum
+                      << " going on from where they stopped), did not take the step either; more than that were not "
+                         "tried (they would take the account of this failed step past the "
+                      << accountIterations << " iterations it may run, twice what the step itself may take).\n";
         else
             std::cerr << "More iterations, up to " << moreIterationsTried
-                      << ", did not take the step either; more than that were not tried (they would take the account "
-                         "of this failed step past the "
+                      << " taking the step again from its start, did not take it either; more than that were not "
+                         "tried (they would take the account of this failed step past the "
                       << accountIterations << " iterations it may run, twice what the step itself may take).\n";
     }
     return finish();

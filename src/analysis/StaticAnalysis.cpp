@@ -14,6 +14,7 @@
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/ConvergenceTest.h"
+#include "analysis/ConvergenceTests.h"
 #include "analysis/DOF_Graph.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/DOF_Numberer.h"
@@ -589,7 +590,11 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         if (std::exchange(tangentAtStart, false)) newton.keepStartTangent();
         const long tangentsBefore = newton.getNumPathTangentsPast();
         const int result = solveStep(newton);
-        if (budgeted) diagnosisLeft -= newton.getConvergenceTest()->getNumTests();
+        if (budgeted) {
+            // A test that ran out counts one test past its maximum.
+            ConvergenceTest* used = newton.getConvergenceTest();
+            diagnosisLeft = std::max(0L, diagnosisLeft - std::min(used->getNumTests(), used->getMaxNumTests()));
+        }
         if (budgeted && result >= 0) mostConverged = std::max<long>(mostConverged, newton.getConvergenceTest()->getNumTests());
         if (shorter != nullptr) {
             const bool ranOut = byBudget && result < 0 && shorter->getNumTests() >= shorter->getMaxNumTests();
@@ -878,16 +883,29 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     const double keptReferences[3] = {references[0], references[1], references[2]};
     const bool refusedBefore = step_refusal::noted();
     // Ten times the run's maximum, but no more than the step's account may
-    // still run: a rerun given no more than the step's own iterations would
-    // repeat them, and is not run.
+    // still run. Newton keeps nothing of one iteration for the next but the
+    // state it reached: under an absolute test its iterations past the
+    // step's own go on from the state those left, as a run with more of them
+    // would. The other algorithms (a tangent kept from the step's start, a
+    // search's own state), a relative test (its reference the step's first
+    // unbalance) and the path controls take the step again from its start:
+    // given no more than the step's own iterations, that rerun would repeat
+    // them, and is not run.
     const int maximum = test->getMaxNumTests();
-    moreIterationsTried = diagnosisLeft >= 0 ? static_cast<int>(std::min<long>(10L * maximum, diagnosisLeft))
-                                             : 10 * maximum;
-    if (moreIterationsTried <= maximum) {
+    const long left = diagnosisLeft >= 0 ? diagnosisLeft : 10L * maximum;
+    const auto* named = dynamic_cast<const HistoryConvergenceTest*>(test);
+    const auto* newton = dynamic_cast<const NewtonRaphson*>(&algorithm);
+    const bool goesOn = control != nullptr && named != nullptr &&
+                        named->statementName().find("Relative") == std::string::npos &&
+                        newton != nullptr && newton->getTangentFlag() == 0;
+    const int further = static_cast<int>(std::min<long>(goesOn ? 9L * maximum : 10L * maximum, left));
+    moreIterationsTried = goesOn ? maximum + further : further;
+    moreIterationsWentOn = goesOn;
+    if (goesOn ? further < 1 : further <= maximum) {
         moreIterationsTried = 0;
         return false;
     }
-    std::unique_ptr<ConvergenceTest> more(test->getCopy(moreIterationsTried));
+    std::unique_ptr<ConvergenceTest> more(test->getCopy(further));
     int result = -1;
     if (control == nullptr) {
         // Displacement control and arc length: the step again from its
@@ -911,9 +929,11 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     } else
     keepingFailedState([&] {
         const parallel::QuietConsole quiet;
-        driver_support::revertWithLoads(*theDomain);
-        theIntegrator->revertToLastStep();
-        control->newSubStepTo(to);
+        if (!goesOn) {
+            driver_support::revertWithLoads(*theDomain);
+            theIntegrator->revertToLastStep();
+            control->newSubStepTo(to);
+        }
         algorithm.setConvergenceTest(more.get());
         algorithm.watchLoadFactors(from, to);
         result = solveStep(algorithm);
@@ -923,7 +943,8 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     references[0] = keptReferences[0];
     references[1] = keptReferences[1];
     references[2] = keptReferences[2];
-    if (diagnosisLeft >= 0) diagnosisLeft = std::max(0L, diagnosisLeft - more->getNumTests());
+    if (diagnosisLeft >= 0)
+        diagnosisLeft = std::max(0L, diagnosisLeft - std::min(more->getNumTests(), more->getMaxNumTests()));
     return result >= 0;
 }
 

@@ -461,6 +461,10 @@ protected:
     // step's own (it was not run).
     virtual bool convergesWithMoreIterations(EquiSolnAlgo&) { return true; }
     int moreIterationsTried = 0;
+    // Whether those went on from the state the step's own iterations left
+    // (moreIterationsTried counting them), or took the step again from its
+    // start.
+    bool moreIterationsWentOn = false;
     // What a failed step's account may run to decide its message (the
     // trace from the step's start, the rerun with more iterations), in
     // iterations, each a solve of the model as one of the step's own:

@@ -1251,7 +1251,12 @@ void walkColumn(double ratio) {
                 SCOPED_TRACE(name);
                 const std::string script = elasticColumn(ratio, lateral, loadControl(algorithm, steps, 1.0 / steps));
                 const VeskRun run = runVesk(name, script);
-                for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
+                // "no point of them yielded" says what the elastic column is.
+                std::string told = run.output;
+                for (auto at = told.find("no point of them yielded"); at != std::string::npos;
+                     at = told.find("no point of them yielded", at))
+                    told.erase(at, std::string("no point of them yielded").size());
+                for (const char* word : yieldWords) EXPECT_EQ(told.find(word), std::string::npos) << run.output;
                 expectSoundAdvice(name, algorithm, script, run);
                 const StageResults r(run.resultFile("col", "s"));
                 ASSERT_TRUE(r.ok()) << run.output;
