@@ -433,6 +433,55 @@ TEST(LimitPath, AStringLoadedInOneOrTwoStepsIsToldTheStepsThatTakeItAndNeverStan
     }
 }
 
+// What a failed step's account runs (the smaller steps, the iterations past
+// the step's own) is bounded by twice the iterations the step may take. The
+// slack string in one Newton step takes 17 iterations: given 12, the
+// iterations past them, within the bound, take it, and the advice to allow
+// more is given (24, twice as many, take the step); given 8, the bound lets
+// them go no further than 16, which do not take it, and so says the line,
+// advising none (as many indeed fail). The smaller steps stopped by the bound are told, and no
+// limit is claimed.
+TEST(LimitPath, AFailedStepsAccountRunsNoMoreThanTwiceTheStepsIterationsAndSaysWhatItDidNotRun) {
+    const auto drive = [](int iterations) {
+        return "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-9 maximum_iterations = " +
+               std::to_string(iterations) +
+               ";\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\nsimulate 1 "
+               "steps using static algorithm;\n";
+    };
+    const std::string bounded = std::string("iterations it may run (twice what the step itself may take)");
+    {
+        const VeskRun run = runVesk("string_account_12", string(1e-10, drive(12)));
+        ASSERT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        EXPECT_NE(run.output.find("past the 24 " + bounded), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Allow more iterations or a looser tolerance (define convergence test ...): more "
+                                  "iterations took the step"),
+                  std::string::npos)
+            << run.output;
+        const VeskRun more = runVesk("string_account_24", string(1e-10, drive(24)));
+        EXPECT_EQ(more.status, 0) << more.output;
+    }
+    {
+        const VeskRun run = runVesk("string_account_8", string(1e-10, drive(8)));
+        ASSERT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        EXPECT_NE(run.output.find("past the 16 " + bounded), std::string::npos) << run.output;
+        const std::string key = "More iterations, up to ";
+        const auto at = run.output.find(key);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const int tried = std::atoi(run.output.c_str() + at + key.size());
+        EXPECT_GT(tried, 8) << run.output;
+        EXPECT_LE(tried, 16) << run.output;
+        EXPECT_NE(run.output.find(" in all (the step's own 8 and ", at), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("did not take the step either; more than that were not tried", at),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("llow more iterations"), std::string::npos) << run.output;
+        const VeskRun more = runVesk("string_account_tried", string(1e-10, drive(tried)));
+        EXPECT_EQ(more.status, 1) << more.output;
+    }
+}
+
 TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakesIt) {
     // The string's midspan w under P, by hand: 2 N w / l = P with N = EA (l -
     // L0) / L0 and l = sqrt(L0^2 + w^2) (its bending, EI = 20 N m^2, carries
