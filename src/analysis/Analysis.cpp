@@ -853,6 +853,18 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                         else
                             std::cerr << ": a limit point of its elastic path, where it snaps through, or a "
                                          "bifurcation, where it buckles, not a missing support";
+                    } else if (yield == MaterialYield::unknown) {
+                        // Elements that do not tell whether their points
+                        // yielded: either cause may be the model's.
+                        std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step "
+                                     "does not: the model lost the stiffness on the way, its materials there at the "
+                                     "limit of their strength or its geometry at a limit or a bifurcation (whether its "
+                                     "materials yielded is not known: its elements do not tell)";
+                        if (atState != nullptr)
+                            std::cerr << ", " << atState << ", not a missing support";
+                        else
+                            std::cerr << ": the load asked is past a limit of the model's path, not a missing "
+                                         "support";
                     } else {
                         std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step "
                                      "does not: the model lost the stiffness on the way, its materials there at the "

@@ -482,6 +482,62 @@ TEST(LimitPath, AFailedStepsAccountRunsNoMoreThanTwiceTheStepsIterationsAndSaysW
     }
 }
 
+// A steel01 bar of 1 m (EA = 2e7 N, yield 25 kN, hardening b = 0.01) whose
+// end closes, 1.5 mm out, onto a stop five times as stiff (a contact of
+// 1e8 N/m), pulled by F in one step: its path softens at the yield and
+// stiffens at the stop, and rises all along (by hand the end is at 1.5 mm +
+// (F - 25.05 kN) / 1.002e8 N/m past the closing). A piece of the smaller
+// steps that crosses from the soft branch onto the stop moves several times
+// what the stop's tangent gives for it, yet no more than ten times: it is
+// no jump across states of falling load, and no limit is told.
+std::string springOnStop(double F, const std::string& drive) {
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"sp\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 "
+         "dofs;\nadd node No 3 at (1.0015*m, 0*m, 0*m) with 3 dofs;\nadd material No 1 type uniaxial_steel01 "
+         "yield_strength = 250*MPa elastic_modulus = 200*GPa strain_hardening_ratio = 0.01 a1 = 0 a2 = 1 a3 = 0 a4 = "
+         "1;\nadd element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-4*m^2 mass_density = "
+         "0*kg/m^3;\nadd element No 2 type ForceBasedHardContact with nodes (2, 3) axial_stiffness = 1e8*N/m "
+         "shear_stiffness = 1e6*N/m axial_viscous_damping = 0*N*s/m shear_viscous_damping = 0*N*s/m friction_ratio = 0 "
+         "contact_plane_vector = (1, 0, 0);\nfix node No 1 dofs ux uy uz;\nfix node No 3 dofs ux uy uz;\nfix node No 2 "
+         "dofs uy uz;\nnew loading stage \"s\";\nadd load No 1 to node No 2 type linear Fx = "
+      << F << "*N;\n" << drive << "bye;\n";
+    return s.str();
+}
+
+TEST(LimitPath, ASofteningSpringClosingOntoAStopFiveTimesStifferInOneStepIsToldNoLimit) {
+    for (const double F : {40e3, 60e3}) {
+        const double hand = 1.5e-3 + (F - 25e3 - 0.01 * 2e7 * 0.25e-3) / (0.01 * 2e7 + 1e8);
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "spring_on_stop_" + std::to_string(static_cast<int>(F / 1e3)) + "_" +
+                                     folderName(algorithm);
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(name, springOnStop(F, loadControl(algorithm, 1, 1.0)));
+            EXPECT_EQ(claimIn(run.output), "") << run.output;
+            if (run.status == 0) {
+                const StageResults r(run.resultFile("sp", "s"));
+                ASSERT_TRUE(r.ok()) << run.output;
+                EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), hand, 1e-6 * hand) << run.output;
+                continue;
+            }
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+                << run.output;
+            // The steps named take it, to the hand value.
+            const double advised = advisedStep(run.output);
+            ASSERT_GT(advised, 0.0) << run.output;
+            const int steps = static_cast<int>(std::lround(1.0 / advised));
+            const VeskRun newton = runVesk(name + "_advised", springOnStop(F, loadControl("Newton", steps, advised)));
+            ASSERT_EQ(newton.status, 0) << newton.output;
+            EXPECT_EQ(claimIn(newton.output), "") << newton.output;
+            const StageResults r(newton.resultFile("sp", "s"));
+            ASSERT_TRUE(r.ok()) << newton.output;
+            EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), hand, 1e-6 * hand) << newton.output;
+        }
+    }
+}
+
 TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakesIt) {
     // The string's midspan w under P, by hand: 2 N w / l = P with N = EA (l -
     // L0) / L0 and l = sqrt(L0^2 + w^2) (its bending, EI = 20 N m^2, carries
@@ -1571,6 +1627,127 @@ std::string elasticPortal(const std::string& drive) {
 
 }  // namespace
 
+// A portal frame of corotational fibre beams (3 m columns fixed at their
+// bases, a 6 m beam, six elements each; four fibres of 0.0025 m^2 at
+// (+-0.05, +-0.05) m, EI = 5e6 N m^2) of steel01 whose yield stress is a
+// hundred times the columns' stress at the frame's sway buckling load (3.386
+// MN a column, by the planar model of tests/analysis/pdelta_pushover.py: 339
+// MPa over 0.01 m^2), so that the sway of the buckled branch the smaller
+// steps follow bends no fibre near it, loaded to `ratio` times that load with
+// `lateral` of it across.
+std::string steelPortal(double ratio, double lateral, const std::string& drive) {
+    const double H = 3.0, L = 6.0, buckling = 3.386e6, P = ratio * buckling;
+    const int n = 6;
+    std::vector<std::pair<double, double>> at;
+    const auto node = [&](double x, double z) {
+        for (std::size_t i = 0; i < at.size(); ++i)
+            if (std::fabs(at[i].first - x) < 1e-9 && std::fabs(at[i].second - z) < 1e-9) return static_cast<int>(i) + 1;
+        at.emplace_back(x, z);
+        return static_cast<int>(at.size());
+    };
+    std::vector<std::pair<int, int>> members;
+    for (const double x : {0.0, L})
+        for (int k = 0; k < n; ++k) members.emplace_back(node(x, k * H / n), node(x, (k + 1) * H / n));
+    for (int k = 0; k < n; ++k) members.emplace_back(node(k * L / n, H), node((k + 1) * L / n, H));
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"sp\";\n";
+    for (std::size_t i = 0; i < at.size(); ++i)
+        s << "add node No " << i + 1 << " at (" << at[i].first << "*m, 0*m, " << at[i].second << "*m) with 6 dofs;\n";
+    s << "add material No 1 type uniaxial_steel01 yield_strength = " << 100 * buckling / 0.01
+      << "*Pa elastic_modulus = 200*GPa strain_hardening_ratio = 0.01 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd section No 1 "
+         "type FiberSection TorsionConstant_GJ = 1000*kN*m^2;\n";
+    const double fibres[4][2] = {{0.05, 0.05}, {-0.05, 0.05}, {-0.05, -0.05}, {0.05, -0.05}};
+    for (int k = 0; k < 4; ++k)
+        s << "add fiber No " << k + 1 << " using material No 1 to section No 1 fiber_cross_section = 0.0025*m^2 "
+          << "fiber_location = (" << fibres[k][0] << "*m, " << fibres[k][1] << "*m);\n";
+    for (std::size_t e = 0; e < members.size(); ++e)
+        s << "add element No " << e + 1 << " type BeamColumnDispFiber3d_Corotational with nodes (" << members[e].first
+          << ", " << members[e].second
+          << ") number_of_integration_points = 5 section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, "
+             "0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    for (std::size_t i = 0; i < at.size(); ++i)
+        s << "fix node No " << i + 1 << (at[i].second == 0.0 ? " dofs all;\n" : " dofs uy rx rz;\n");
+    s << "new loading stage \"s\";\nadd load No 1 to node No " << node(0.0, H) << " type linear Fz = " << -P
+      << "*N;\nadd load No 2 to node No " << node(L, H) << " type linear Fz = " << -P << "*N;\nadd load No 3 to node No "
+      << node(0.0, H) << " type linear Fx = " << lateral * P << "*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+// The steel frame loaded to 1.2 and 1.5 times its buckling load, its fibres
+// inside their elastic range: under every algorithm, in 2, 4 and 8 steps,
+// nothing is told of yielding, a collapse or a plateau; where smaller steps
+// take a failed step, they are
+// named as taking it (the materials stayed elastic, so the smaller steps'
+// integration from the step's start is a run's), not as what may serve.
+TEST(LimitWalk, AnElasticSteelFrameThatBucklesIsToldNothingOfYielding) {
+    for (const double ratio : {1.2, 1.5})
+    for (const int steps : {2, 4, 8})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "steel_portal_" + std::to_string(static_cast<int>(ratio * 10)) + "_" +
+                                     std::to_string(steps) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(name, steelPortal(ratio, 1e-3, loadControl(algorithm, steps, 1.0 / steps)));
+            std::string told = run.output;
+            for (auto at = told.find("no point of them yielded"); at != std::string::npos;
+                 at = told.find("no point of them yielded", at))
+                told.erase(at, std::string("no point of them yielded").size());
+            // (A stalled modified Newton is told what may change the stiffness
+            // of such a model on the way, "a material yielding" among them.)
+            for (const char* word : {"yielded", "materials yielding", "collapse", "plateau", "softens past"})
+                EXPECT_EQ(told.find(word), std::string::npos) << word << "\n" << run.output;
+            EXPECT_EQ(run.output.find("may serve"), std::string::npos) << run.output;
+        }
+}
+
+// A column of four plane-stress quadrilaterals (1 m wide, 4 m tall, 0.1 m
+// thick) of a plastic-damage concrete (30 MPa in compression), pressed at
+// its top by four times what it carries: past its collapse, where its
+// elements do not tell whether their points yielded (nor so a collapse or a
+// plateau of the load, which need materials that yielded). Its failed step
+// is told a limit or a bifurcation of its path, its materials' yielding not
+// known, and never that the model carries no more load.
+std::string quadColumn(const std::string& drive) {
+    std::ostringstream s;
+    s << "model name \"qc\";\n";
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i < 2; ++i)
+            s << "add node No " << 2 * j + i + 1 << " at (" << i << "*m, " << j << "*m, 0*m) with 3 dofs;\n";
+    s << "add material No 1 type PlasticDamageConcretePlaneStress elastic_modulus = 30*GPa poisson_ratio = 0.2 "
+         "tensile_yield_strength = 3*MPa compressive_yield_strength = 30*MPa plastic_deformation_rate = 0.4 "
+         "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n";
+    for (int j = 0; j < 4; ++j)
+        s << "add element No " << j + 1 << " type ElasticFourNodeQuad with nodes (" << 2 * j + 1 << ", " << 2 * j + 2
+          << ", " << 2 * j + 4 << ", " << 2 * j + 3 << ") use material No 1 thickness = 0.1*m;\n";
+    s << "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n";
+    for (int n = 3; n <= 10; ++n) s << "fix node No " << n << " dofs uz;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No 9 type linear Fy = -6000*kN;\nadd load No 2 to node No 10 "
+         "type linear Fy = -6000*kN;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+TEST(LimitWalk, AColumnOfQuadrilateralsPastItsCollapseIsToldItsMaterialsYieldingIsNotKnown) {
+    for (const std::string& algorithm : everyAlgorithm()) {
+        if (!iterates(algorithm)) continue;
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk("quad_column_" + folderName(algorithm), quadColumn(loadControl(algorithm, 10, 0.1)));
+        EXPECT_EQ(run.status, 1) << run.output;
+        ASSERT_NE(run.output.find("Error: the static run's step "), std::string::npos) << run.output;
+        for (const char* word : {"carries no more load", "collapse", "plateau", "every point yielded", "which yielded"})
+            EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
+        // Where its tangent is singular, the cause is told as a limit of the
+        // path, the materials' part not known.
+        if (run.output.find("its tangent is singular at the node and DOF named above") == std::string::npos) continue;
+        EXPECT_NE(run.output.find("a limit or a bifurcation of the model's path"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("(whether its materials yielded is not known: its elements do not tell)"),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
 // The words of a collapse, of a plateau and of yielding are for materials
 // that yielded: the elastic frame past its buckling load, under every
 // algorithm, is told none of them (Modified Newton and BFGS in one step were
@@ -1734,6 +1911,49 @@ TEST(LimitWalk, TheFibreBeamPastItsCollapseIsBracketedOrToldTheControlThatTellsI
             expectLimitTold(name, run, limit, [&](const std::string& s) { return fibreBeam(control + s); }, "fb", "s",
                             driven);
         }
+}
+
+// The displacement control a failed step of the fibre beam is named reaches a
+// quarter as far again as where the smaller steps reached their most load
+// factor L (the midspan's motion there, Y), in steps of no more than a
+// quarter of what the midspan moves elastically under the whole load at L:
+// by hand, the fixed-ended beam's L P l^3 / (192 EI), EI = 200 GPa x 10
+// fibres of 0.002 m^2 at 0.01 to 0.09 m (6.6e-5 m^4), l = 4 m.
+TEST(LimitWalk, TheFibreBeamsNamedControlReachesAQuarterAsFarAgainInStepsOfAQuarterOfTheElasticMotion) {
+    const double P = 650e3, l = 4.0, EI = 200e9 * 0.002 * 2 * (1 + 9 + 25 + 49 + 81) * 1e-4;
+    int named = 0;
+    for (const int steps : {8, 13, 26})
+        for (const char* algorithm : {"Newton", "BFGS"}) {
+            const std::string name = "fibre_beam_named_" + std::to_string(steps) + "_" + algorithm;
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(
+                name, fibreBeam(loadControl(algorithm, steps, 1.0 / steps, "Absolute_Norm_Unbalanced_Force tolerance = 1e-3")));
+            const std::string key = "To tell it, drive the run by the DOF the path moved most instead (define static "
+                                    "integrator displacement_control using node No ";
+            const auto at = run.output.find(key);
+            if (at == std::string::npos) continue;
+            ++named;
+            EXPECT_EQ(run.output.compare(at + key.size(), 13, "9 dof uy incr"), 0) << run.output;
+            const double increment = numberAfter(run.output.substr(at), "increment ");
+            const double count = numberAfter(run.output.substr(at), "*m; and simulate ");
+            const double way = numberAfter(run.output.substr(at), "using static algorithm;, which take it ");
+            const std::string again = "m from where the run began, a quarter as far again as where smaller steps "
+                                      "reached load factor ";
+            const auto reach = run.output.find(again, at);
+            ASSERT_NE(reach, std::string::npos) << run.output;
+            const double L = numberAfter(run.output.substr(reach), again);
+            const double Y = numberAfter(run.output.substr(reach), " (");
+            const double elastic = L * P * l * l * l / (192 * EI);
+            // At most a quarter of the elastic motion (the increment given to
+            // three digits), and the steps go a quarter as far again as Y.
+            // (A hundredth of the way, the least step, is below that here.)
+            EXPECT_LT(1.25 * Y / 100, elastic / 4) << run.output;
+            EXPECT_LE(std::fabs(increment), elastic / 4 * (1 + 5e-3)) << elastic << "\n" << run.output;
+            EXPECT_NEAR(count * std::fabs(increment), way, 5e-3 * way + 1e-3) << run.output;
+            EXPECT_GE(way, 1.25 * Y * (1 - 1e-2)) << run.output;
+            EXPECT_LE(way, 1.25 * Y * (1 + 1e-2) + std::fabs(increment)) << run.output;
+        }
+    EXPECT_GT(named, 0);
 }
 
 namespace {
