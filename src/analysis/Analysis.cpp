@@ -1515,12 +1515,17 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // its own where it took more than its test's maximum.
     ConvergenceTest* stepTest = algorithm.getConvergenceTest();
     const int stepMaximum = stepTest != nullptr ? stepTest->getMaxNumTests() : 0;
-    const long accountIterations = 2L * std::max(std::min(stepIterationsDone, stepMaximum), stepMaximum);
-    // Where the step's iterations ran out, half of its own maximum is kept
-    // for the iterations past it that tell whether more take the step; the
-    // smaller steps take the rest, and the iterations past it what they
-    // leave too.
-    long keptForRerun = stepTest != nullptr && stepTest->getNumTests() >= stepMaximum ? stepMaximum / 2 : 0;
+    // (No less than twice the iterations a piece of the smaller steps needs
+    // to tell anything by stopping: a step allowed a handful takes no
+    // measure of the path.)
+    const long accountIterations = 2L * std::max(stepMaximum, minimumTraceIterations);
+    // Where the step's iterations ran out, half of its own maximum (no less
+    // than that handful) is kept for the iterations past it that tell
+    // whether more take the step; the smaller steps take the rest, and the
+    // iterations past it what they leave too.
+    long keptForRerun = stepTest != nullptr && stepTest->getNumTests() >= stepMaximum
+                            ? std::min(accountIterations / 2, std::max<long>(stepMaximum / 2, minimumTraceIterations))
+                            : 0;
     diagnosisLeft = accountIterations - keptForRerun;
     struct BudgetEnd {
         long& left;
