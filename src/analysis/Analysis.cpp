@@ -853,6 +853,18 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                         else
                             std::cerr << ": a limit point of its elastic path, where it snaps through, or a "
                                          "bifurcation, where it buckles, not a missing support";
+                    } else if (yield == MaterialYield::unknown) {
+                        // Elements that do not tell whether their points
+                        // yielded: either cause may be the model's.
+                        std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step "
+                                     "does not: the model lost the stiffness on the way, its materials there at the "
+                                     "limit of their strength or its geometry at a limit or a bifurcation (whether its "
+                                     "materials yielded is not known: its elements do not tell)";
+                        if (atState != nullptr)
+                            std::cerr << ", " << atState << ", not a missing support";
+                        else
+                            std::cerr << ": the load asked is past a limit of the model's path, not a missing "
+                                         "support";
                     } else {
                         std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step "
                                      "does not: the model lost the stiffness on the way, its materials there at the "
@@ -1041,11 +1053,17 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             break;
         case StepFailure::other: std::cerr << " (the lines above say why)"; break;
         case StepFailure::offPath:
-            std::cerr << ": it converged to an equilibrium off the path the run followed, one of another branch of "
-                         "the model's equilibria (named above)";
+            std::cerr << (failed.unseenTurn
+                              ? ": it converged to a state that turns a node past its element's chord by more than "
+                                "the element tells (named above)"
+                              : ": it converged to an equilibrium off the path the run followed, one of another "
+                                "branch of the model's equilibria (named above)");
             break;
     }
-    if (failed.trace.reached && failed.kind != StepFailure::offPath)
+    if (failed.unchecked)
+        std::cerr << ", and smaller steps from its start, which tell whether its load is past a limit of the model, "
+                     "were stopped short of it (named above)";
+    else if (failed.trace.reached && failed.kind != StepFailure::offPath)
         std::cerr << ", though smaller steps from its start reach its load with no limit between (named above)";
     else if (failed.limitUnknown)
         std::cerr << ", and smaller steps from its start reached load factor " << failed.reachedMost
@@ -1169,6 +1187,24 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << ". Its steps are not checked against the model's elastic motion, which the run could not "
                          "form: where its first step fails, a smaller increment in as many more steps takes the "
                          "same way";
+    } else if (failed.unchecked && text.halves) {
+        if (iterations != nullptr)
+            std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...): more iterations "
+                         "took the step. ";
+        std::cerr << "Smaller load factor increments (define load factor increment ...) tell whether the step's load "
+                     "is past a limit of the model (below one they converge, and the step that fails brackets it more "
+                     "closely), or give enable subincrement using minimum_time_step = ...; after define algorithm "
+                     "(which switches it off) to take a failing step again in halves; displacement control (define "
+                     "static integrator displacement_control using node ... dof ... increment ...;) and arc length "
+                     "(define static integrator arclength_control with arc_length = ... and alpha = ...;) follow the "
+                     "path past a limit";
+    } else if (failed.unseenTurn) {
+        // No smaller steps were shown to keep to the path.
+        std::cerr << "Smaller load factor increments may keep to the path (Newton's smaller steps from the step's "
+                     "start did not reach its load, so none is shown to); displacement control (define static "
+                     "integrator displacement_control using node ... dof ... increment ...;) or arc length (define "
+                     "static integrator arclength_control with arc_length = ... and alpha = ...;) follow it past a "
+                     "limit";
     } else if (failed.kind == StepFailure::offPath || failed.trace.reached) {
         // Verified advice: the trace's steps did what it says.
         const bool offPath = failed.kind == StepFailure::offPath;
@@ -1432,6 +1468,30 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             !(dynamic_cast<const NewtonRaphson*>(&algorithm) != nullptr && iterating->getTangentFlag() == 0))
             failed.algorithmFix = "define algorithm Newton; (which forms the tangent at each state its iterations "
                                   "reach)";
+        failed.unseenTurn = offPathStep.turn.found;
+        if (failed.unseenTurn) {
+            const UnseenTurn& turn = offPathStep.turn;
+            const KeptPrecision digits(std::cerr, 4);
+            std::cerr << "The step's iterations converged, at load factor " << std::setprecision(10)
+                      << theDomain->getCurrentTime() << std::setprecision(4) << ", to a state that turns node "
+                      << turn.node << " by " << turn.turn << " rad over the step, where the chord of element "
+                      << turn.element << " (between nodes " << turn.first << " and " << turn.second << ") turned by "
+                      << turn.chord
+                      << " rad: the element reads the turns of its ends against its chord from their sines, which "
+                         "tell no turn past a quarter (it reads such a turn as a smaller one, and a whole turn as "
+                         "none), so its forces are those of another state than the one the step's results hold. "
+                         "Newton, taking the step again from its start in "
+                      << traceSteps(offPathStep.trace) << ", did not reach the step's load";
+            if (offPathStep.traceLimit)
+                std::cerr << " (it met a limit of the model's path between load factor " << std::setprecision(10)
+                          << offPathStep.traceFrom << " and " << offPathStep.traceTo << ")";
+            else if (offPathStep.trace.pieces > 0)
+                std::cerr << " (it converged to load factor " << std::setprecision(10) << offPathStep.traceFrom
+                          << " and no further)";
+            std::cerr << ": no state of the path at that load is known to set the step's against, and the run does "
+                         "not take it.\n";
+            return finish();
+        }
         {
         const KeptPrecision digits(std::cerr, 4);
         std::cerr << "The step's iterations converged, at load factor " << std::setprecision(10)
@@ -1450,6 +1510,36 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         }
         return finish();
     }
+    // What the account may run to decide its lines (the trace, the rerun
+    // with more iterations): twice the iterations the step itself may take,
+    // its own where it took more than its test's maximum.
+    ConvergenceTest* stepTest = algorithm.getConvergenceTest();
+    const int stepMaximum = stepTest != nullptr ? stepTest->getMaxNumTests() : 0;
+    // (No less than twice the iterations a piece of the smaller steps needs
+    // to tell anything by stopping: a step allowed a handful takes no
+    // measure of the path.)
+    const long accountIterations = 2L * std::max(stepMaximum, minimumTraceIterations);
+    // Where the step's iterations ran out, half of its own maximum (no less
+    // than that handful) is kept for the iterations past it that tell
+    // whether more take the step; the smaller steps take the rest, and the
+    // iterations past it what they leave too.
+    long keptForRerun = stepTest != nullptr && stepTest->getNumTests() >= stepMaximum
+                            ? std::min(accountIterations / 2, std::max<long>(stepMaximum / 2, minimumTraceIterations))
+                            : 0;
+    diagnosisLeft = accountIterations - keptForRerun;
+    struct BudgetEnd {
+        long& left;
+        ~BudgetEnd() { left = -1; }
+    } budgetEnd{diagnosisLeft};
+    // Whether the rerun with more iterations was held short of ten times the
+    // step's maximum by that bound (and so told as not tried beyond it).
+    bool rerunBounded = false;
+    const auto moreIterations = [&] {
+        diagnosisLeft += std::exchange(keptForRerun, 0L);
+        const bool take = convergesWithMoreIterations(algorithm);
+        rerunBounded = !take && moreIterationsTried < 10 * stepMaximum;
+        return take;
+    };
     LinearSOE* soe = integrator.getLinearSOEptr();
     LinearSOESolver* solver = soe != nullptr ? soe->getSolver() : nullptr;
     // Only a static step of load control is read for a limit of the
@@ -1527,6 +1617,11 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // steps reach.
     const char* const withinReach = "at a state the step's iterations reached, which tells nothing of a limit of the "
                                     "model: smaller steps from the step's start reach its load (named below)";
+    // Words for one where those smaller steps were stopped by the bound of
+    // what the account runs: whether it tells a limit is not known.
+    const char* const notSettled = "at a state the step's iterations reached, which is not known to tell a limit of "
+                                   "the model: smaller steps from the step's start, which would tell, were stopped "
+                                   "short of its load (named below)";
     // Whether the initial stiffness holds the DOF a singular tangent lost.
     bool singularHeld = false;
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
@@ -1542,14 +1637,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         failed.liftOff = equationOwner(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), node, dof) &&
                          contact_watch::liftedOffAt(*theDomain, node).contact != 0;
         const bool reachable = held && !failed.liftOff && traced().found == PathTrace::Found::reached;
-        failed.limit = held && lastOnPath && !reachable;
+        // The smaller steps stopped by the account's bound settle nothing.
+        const bool unsettledState = held && !failed.liftOff && lastOnPath && traced().unfinished;
+        failed.unchecked = unsettledState;
+        failed.limit = held && lastOnPath && !reachable && !unsettledState;
         failed.farOff = held && (!lastOnPath || reachable);
         reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), held,
                                "The system of equations",
-                               reachable     ? withinReach
-                               : !lastOnPath ? "at a state an iteration reached far off the model's path (its "
-                                               "unbalance no load of the model's pattern)"
-                                             : nullptr,
+                               reachable        ? withinReach
+                               : !lastOnPath    ? "at a state an iteration reached far off the model's path (its "
+                                                  "unbalance no load of the model's pattern)"
+                               : unsettledState ? notSettled
+                                                : nullptr,
                                yieldKnown());
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.
@@ -1675,10 +1774,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         checkTrialState();
         if (trialLost >= 0) {
             const bool reachable = traced().found == PathTrace::Found::reached;
+            const bool unsettledState = traced().unfinished;
             reportSingularEquation(*integrator.getAnalysisModelPtr(), trialLost, true,
                                    "The tangent of the state the last iteration reached",
-                                   reachable ? withinReach : nullptr, yieldKnown());
-            failed.limit = !reachable;
+                                   reachable ? withinReach : unsettledState ? notSettled : nullptr, yieldKnown());
+            failed.limit = !reachable && !unsettledState;
+            failed.unchecked = failed.unchecked || unsettledState;
         } else if (failed.kind == StepFailure::other && !failed.pastPeak) {
             failed.pastPeak = pastPeak();
         }
@@ -1757,7 +1858,17 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                            !failed.startedPast && (failed.kind != StepFailure::singular || singularHeld);
     if (traceable) {
         const PathTrace& t = traced();
-        if (t.found == PathTrace::Found::reached) {
+        if (t.unfinished) {
+            // Stopped by the bound of what the account runs, short of the
+            // step's load: the signs of a limit the step's own iterations
+            // met, which those steps would settle, are not told as one.
+            // (Iterations that came no nearer to balance than the step's
+            // start, from a soft state, are told as they are: a collapse or
+            // a step too large for them.)
+            const bool told = failed.limit || failed.pastPeak || failed.plateau || failed.byFall || failed.farOff;
+            failed.unchecked = failed.unchecked || told;
+            failed.limit = failed.pastPeak = failed.plateau = failed.byFall = false;
+        } else if (t.found == PathTrace::Found::reached) {
             // The path reaches the step's load: however little stiffness
             // its last state keeps (a column's bending past its buckling
             // load against its axial stiffness, a spring left alone by a
@@ -1795,7 +1906,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                    !failed.limit && !failed.plateau && !(failed.nearCollapse && !failed.diverged) &&
                    !(failed.pastPeak && !failed.byFall) &&
                    !(failed.kind == StepFailure::iterations &&
-                     (retried = true, failed.moreIterationsTake = convergesWithMoreIterations(algorithm)))) {
+                     (retried = true, failed.moreIterationsTake = moreIterations()))) {
             // Smaller steps, cut down as far as the trace goes, stopped with
             // no sign of a limit: the path reaches where they stopped, and
             // whether the model carries more is not known; displacement
@@ -2008,7 +2119,46 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // ten times as many, after every line above read what its own
     // iterations left.
     if (failed.kind == StepFailure::iterations && !failed.noFreeUnknowns && !failed.belowRoundOff && !retried)
-        failed.moreIterationsTake = convergesWithMoreIterations(algorithm);
+        failed.moreIterationsTake = moreIterations();
+    // What the account did not run, bounded by the step's own cost.
+    if (traceTaken && trace.unfinished) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
+                  << " (without their commits), ";
+        if (trace.from != theDomain->getCurrentTime())
+            std::cerr << "was stopped at load factor " << trace.from << ", short of the step's load";
+        else
+            std::cerr << "came to the step's load, load factor " << trace.from
+                      << ", but was stopped before it had taken again in smaller steps those that jumped or lost the "
+                         "definiteness of the run's first tangent";
+        std::cerr << ": its next step would have taken the account of this failed step past the "
+                  << accountIterations
+                  << " iterations it may run (twice what the step itself may take); whether the model's path "
+                     "reaches the step's load, and any limit before it, is not known from those steps"
+                  << (failed.unchecked ? ", and what the step's own iterations met (a tangent that lost its "
+                                         "definiteness, forces that fell) is not told as a limit, as those steps "
+                                         "were to settle it"
+                                       : "")
+                  << ".\n";
+    }
+    if (rerunBounded) {
+        if (moreIterationsTried == 0)
+            std::cerr << "Whether more iterations take the step was not tried: a run of it with more than its "
+                         "maximum_iterations = "
+                      << stepMaximum << " would take the account of this failed step past the " << accountIterations
+                      << " iterations it may run (twice what the step itself may take).\n";
+        else if (moreIterationsWentOn)
+            std::cerr << "More iterations, up to " << moreIterationsTried << " in all (the step's own "
+                      << stepMaximum << " and " << moreIterationsTried - stepMaximum
+                      << " going on from where they stopped), did not take the step either; more than that were not "
+                         "tried (they would take the account of this failed step past the "
+                      << accountIterations << " iterations it may run, twice what the step itself may take).\n";
+        else
+            std::cerr << "More iterations, up to " << moreIterationsTried
+                      << " taking the step again from its start, did not take it either; more than that were not "
+                         "tried (they would take the account of this failed step past the "
+                      << accountIterations << " iterations it may run, twice what the step itself may take).\n";
+    }
     return finish();
 }
 

@@ -14,6 +14,7 @@
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/ConvergenceTest.h"
+#include "analysis/ConvergenceTests.h"
 #include "analysis/DOF_Graph.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/DOF_Numberer.h"
@@ -38,6 +39,7 @@
 namespace {
 
 constexpr int staticAnalysisType = 1;
+constexpr double pi = 3.14159265358979323846;
 
 // Where two motions of the model from one state (in the system's
 // equations) part: in some kind of DOF (translations, rotations, pore
@@ -57,7 +59,9 @@ struct Apart {
     std::string dof;
     double first = 0.0, second = 0.0;  // the two motions there
 };
-Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second) {
+// With wholeTurns, two rotations that differ by whole turns are alike: a
+// node's rotation is its elements' only modulo a turn.
+Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second, bool wholeTurns = false) {
     Apart found;
     if (first.size() != second.size()) return found;
     struct Kind {
@@ -82,7 +86,8 @@ Apart whereApart(AnalysisModel& model, const Vector& first, const Vector& second
             // from nothing by its motions' differences alone.
             const double committed = node != nullptr && i < node->getNumberDOF() ? node->getDisp()(i) : 0.0;
             k.scale = std::max({k.scale, std::fabs(first(e)), std::fabs(second(e)), std::fabs(committed)});
-            const double difference = std::fabs(first(e) - second(e));
+            const double difference = kind == 1 && wholeTurns ? std::fabs(std::remainder(first(e) - second(e), 2.0 * pi))
+                                                               : std::fabs(first(e) - second(e));
             if (difference > k.difference) {
                 k.difference = difference;
                 k.node = group->getNodeTag();
@@ -233,7 +238,19 @@ double StaticAnalysis::movedAlongLoad() const {
     return load ^ control->stepIncrement();
 }
 
-std::string StaticAnalysis::judgeConvergedState() {
+bool StaticAnalysis::endsRun(int step, int numSteps) const {
+    return step == numSteps && (splitDepth == 0 || halvesEndRun);
+}
+
+bool StaticAnalysis::tangentMayChange() {
+    if (materialYieldOf(*getDomainPtr()) != MaterialYield::cannot) return true;
+    ElementIter& elements = getDomainPtr()->getElements();
+    while (Element* element = elements())
+        if (element->followsLargeDisplacements()) return true;
+    return false;
+}
+
+std::string StaticAnalysis::judgeConvergedState(bool* slower, bool definitenessOnly) {
     const auto* control = dynamic_cast<const LoadControl*>(theIntegrator);
     LinearSOESolver* solver = theSOE->getSolver();
     if (control == nullptr || solver == nullptr) return "";
@@ -267,9 +284,24 @@ std::string StaticAnalysis::judgeConvergedState() {
     if (lost)
         return "the tangent stiffness at the state it reached was no longer positive definite, as it was where the "
                "run began";
-    if (along > 0.0 && !(along > jumpRatio * flexible)) return "";
+    if (definitenessOnly) return "";
+    // A step that moved the model far less than both its start's tangent
+    // and its end's give went past the states between to a state of its
+    // own (a column near its buckling load, nearly singular sideways,
+    // folded over by full Newton increments where its path sways), as a
+    // path that stiffens or softens does not: its motion lies between what
+    // its two tangents give.
+    const double started = theAlgorithm->stepIterations().firstWork;
     std::ostringstream evidence;
     evidence.precision(3);
+    if (along > 0.0 && slowRatio * along < flexible && slowRatio * along < started) {
+        if (slower != nullptr) *slower = true;
+        evidence << "the step moved the model along its load " << along / flexible
+                 << " times as far as the tangent stiffness at the state it reached gives for that load, and "
+                 << along / started << " times as far as the one where it began gives: far less than either";
+        return evidence.str();
+    }
+    if (along > 0.0 && !(along > jumpRatio * flexible)) return "";
     if (along > 0.0)
         evidence << "the step moved the model along its load " << along / flexible
                  << " times as far as the tangent stiffness at the state it reached gives for that load: the states "
@@ -277,6 +309,56 @@ std::string StaticAnalysis::judgeConvergedState() {
     else
         evidence << "the step moved the model against its load, which no state of a stable path does";
     return evidence.str();
+}
+
+Analysis::UnseenTurn StaticAnalysis::turnPastChord() {
+    // A quarter turn: the most a turn of an element's end against its chord
+    // is read as from its sine.
+    constexpr double quarterTurn = 1.5707963267948966;
+    UnseenTurn found;
+    double most = quarterTurn;
+    ElementIter& elements = getDomainPtr()->getElements();
+    while (Element* element = elements()) {
+        if (!element->followsLargeDisplacements() || element->getNumExternalNodes() != 2) continue;
+        Node** ends = element->getNodePtrs();
+        if (ends == nullptr || ends[0] == nullptr || ends[1] == nullptr) continue;
+        // Nodes of three translations and three rotations, named so.
+        bool rotates = true;
+        for (int k = 0; k < 2 && rotates; ++k) {
+            const int count = ends[k]->getNumberDOF();
+            rotates = count >= 6;
+            for (int i = 0; i < 6 && rotates; ++i) {
+                const char* name = nodeDofName(i, count);
+                rotates = name != nullptr && name[0] == (i < 3 ? 'u' : 'r');
+            }
+        }
+        if (!rotates) continue;
+        // The chord where the step began and where it ended, and the angle
+        // between them.
+        const Vector& at0 = ends[0]->getCrds();
+        const Vector& at1 = ends[1]->getCrds();
+        double before[3], after[3];
+        for (int a = 0; a < 3; ++a) {
+            const double span = a < at0.size() && a < at1.size() ? at1(a) - at0(a) : 0.0;
+            before[a] = span + ends[1]->getDisp()(a) - ends[0]->getDisp()(a);
+            after[a] = span + ends[1]->getTrialDisp()(a) - ends[0]->getTrialDisp()(a);
+        }
+        const double cross[3] = {before[1] * after[2] - before[2] * after[1], before[2] * after[0] - before[0] * after[2],
+                                 before[0] * after[1] - before[1] * after[0]};
+        const double chord = std::atan2(std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]),
+                                        before[0] * after[0] + before[1] * after[1] + before[2] * after[2]);
+        for (int k = 0; k < 2; ++k) {
+            const Vector& now = ends[k]->getTrialDisp();
+            const Vector& then = ends[k]->getDisp();
+            const double turn = std::sqrt((now(3) - then(3)) * (now(3) - then(3)) + (now(4) - then(4)) * (now(4) - then(4)) +
+                                          (now(5) - then(5)) * (now(5) - then(5)));
+            if (std::fabs(turn - chord) > most) {
+                most = std::fabs(turn - chord);
+                found = {true, ends[k]->getTag(), element->getTag(), ends[0]->getTag(), ends[1]->getTag(), turn, chord};
+            }
+        }
+    }
+    return found;
 }
 
 // Each free translation of the model: its node, its DOF's name, its
@@ -349,6 +431,8 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // A failed step's trace (no motion asked) also keeps where its states
     // came near their most load, for the displacement control it names.
     const bool failedStep = motion == nullptr;
+    const bool budgeted = failedStep && diagnosisLeft >= 0;
+    long mostConverged = 5;
     trace.yield = materialYieldOf(*theDomain);
     newton.onEachState([&] {
         if (trace.yield != MaterialYield::yielded && newton.lastStateOnPath())
@@ -473,12 +557,55 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             trace.cutTo = trace.cut ? std::max(trace.cutTo, pieceTo) : pieceTo;
             trace.cut = true;
         };
+        // A failed step's account runs no more than it may (diagnosisLeft):
+        // a piece is given what is left of it, at most the run's test's
+        // maximum, and the trace stops, unfinished, where that does not take
+        // the piece.
+        // A piece is given a few times the iterations the pieces so far
+        // converged in (`brief`), at most the run's test's: one that takes
+        // more is cut, as one that does not converge is, and the smaller
+        // pieces it is cut into come closer to the path (cut as far as it
+        // goes, it did not converge). Where the bound leaves less than
+        // brief, the trace stops there, unfinished.
+        std::unique_ptr<ConvergenceTest> shorter;
+        bool byBudget = false;
+        if (budgeted) {
+            const long brief = std::min<long>(test->getMaxNumTests(), std::max(10L, 2L * mostConverged));
+            if (diagnosisLeft <= 0) {
+                trace.unfinished = true;
+                trace.from = reached;
+                trace.to = piece.to;
+                break;
+            }
+            const long allowed = std::min(brief, diagnosisLeft);
+            byBudget = diagnosisLeft < brief;
+            if (allowed < test->getMaxNumTests()) {
+                shorter.reset(theTest->getCopy(static_cast<int>(allowed)));
+                newton.setConvergenceTest(shorter.get());
+            }
+        }
         if (control->newSubStepTo(piece.to) < 0) return trace;
         solver->markStep();
         newton.watchLoadFactors(reached, piece.to);
         if (std::exchange(tangentAtStart, false)) newton.keepStartTangent();
         const long tangentsBefore = newton.getNumPathTangentsPast();
         const int result = solveStep(newton);
+        if (budgeted) {
+            // A test that ran out counts one test past its maximum.
+            ConvergenceTest* used = newton.getConvergenceTest();
+            diagnosisLeft = std::max(0L, diagnosisLeft - std::min(used->getNumTests(), used->getMaxNumTests()));
+        }
+        if (budgeted && result >= 0) mostConverged = std::max<long>(mostConverged, newton.getConvergenceTest()->getNumTests());
+        if (shorter != nullptr) {
+            const bool ranOut = byBudget && result < 0 && shorter->getNumTests() >= shorter->getMaxNumTests();
+            newton.setConvergenceTest(test.get());
+            if (ranOut) {
+                trace.unfinished = true;
+                trace.from = reached;
+                trace.to = piece.to;
+                break;
+            }
+        }
         if (step_refusal::noted() && !refusedBefore) {
             step_refusal::clear();
             trace.found = PathTrace::Found::nothing;
@@ -755,7 +882,30 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     double* references = theDomain->lastStepReferences();
     const double keptReferences[3] = {references[0], references[1], references[2]};
     const bool refusedBefore = step_refusal::noted();
-    std::unique_ptr<ConvergenceTest> more(test->getCopy(10 * test->getMaxNumTests()));
+    // Ten times the run's maximum, but no more than the step's account may
+    // still run. Newton keeps nothing of one iteration for the next but the
+    // state it reached: under an absolute test its iterations past the
+    // step's own go on from the state those left, as a run with more of them
+    // would. The other algorithms (a tangent kept from the step's start, a
+    // search's own state), a relative test (its reference the step's first
+    // unbalance) and the path controls take the step again from its start:
+    // given no more than the step's own iterations, that rerun would repeat
+    // them, and is not run.
+    const int maximum = test->getMaxNumTests();
+    const long left = diagnosisLeft >= 0 ? diagnosisLeft : 10L * maximum;
+    const auto* named = dynamic_cast<const HistoryConvergenceTest*>(test);
+    const auto* newton = dynamic_cast<const NewtonRaphson*>(&algorithm);
+    const bool goesOn = control != nullptr && named != nullptr &&
+                        named->statementName().find("Relative") == std::string::npos &&
+                        newton != nullptr && newton->getTangentFlag() == 0;
+    const int further = static_cast<int>(std::min<long>(goesOn ? 9L * maximum : 10L * maximum, left));
+    moreIterationsTried = goesOn ? maximum + further : further;
+    moreIterationsWentOn = goesOn;
+    if (goesOn ? further < 1 : further <= maximum) {
+        moreIterationsTried = 0;
+        return false;
+    }
+    std::unique_ptr<ConvergenceTest> more(test->getCopy(further));
     int result = -1;
     if (control == nullptr) {
         // Displacement control and arc length: the step again from its
@@ -779,9 +929,11 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     } else
     keepingFailedState([&] {
         const parallel::QuietConsole quiet;
-        driver_support::revertWithLoads(*theDomain);
-        theIntegrator->revertToLastStep();
-        control->newSubStepTo(to);
+        if (!goesOn) {
+            driver_support::revertWithLoads(*theDomain);
+            theIntegrator->revertToLastStep();
+            control->newSubStepTo(to);
+        }
         algorithm.setConvergenceTest(more.get());
         algorithm.watchLoadFactors(from, to);
         result = solveStep(algorithm);
@@ -791,10 +943,12 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     references[0] = keptReferences[0];
     references[1] = keptReferences[1];
     references[2] = keptReferences[2];
+    if (diagnosisLeft >= 0)
+        diagnosisLeft = std::max(0L, diagnosisLeft - std::min(more->getNumTests(), more->getMaxNumTests()));
     return result >= 0;
 }
 
-int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
+int StaticAnalysis::verifyConvergedStep(const std::string& evidence, const UnseenTurn& turn, bool slower) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
     if (control == nullptr) return 0;
     Domain* theDomain = getDomainPtr();
@@ -809,13 +963,38 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
         // tolerance: the signs its iterations met were of states off the
         // path.
         if (!apart.apart) return 0;
+        // Nor where they differ only by whole turns of nodes' rotations,
+        // which their elements do not tell apart (a slack string's ends,
+        // which nothing holds, turned round by Newton's increments): the
+        // model is kept at the path's state, whose rotations are the ones
+        // its path gives.
+        if (!whereApart(*theAnalysisModel, moved, traced, true).apart) return 0;
         // The values the line names are the DOF's, the committed one plus
         // each motion.
         Node* node = theDomain->getNode(apart.node);
         const double committed =
             node != nullptr && apart.index < node->getNumberDOF() ? node->getDisp()(apart.index) : 0.0;
-        offPathStep = {true,          apart.node,      apart.dof, committed + apart.first, committed + apart.second,
-                       trace.summary(), trace.yield};
+        offPathStep = {};
+        offPathStep.found = true;
+        offPathStep.node = apart.node;
+        offPathStep.dof = apart.dof;
+        offPathStep.reached = committed + apart.first;
+        offPathStep.path = committed + apart.second;
+        offPathStep.trace = trace.summary();
+        offPathStep.yield = trace.yield;
+        return -3;
+    }
+    // A state whose rotations its elements do not tell, where no state of
+    // the path at the step's load is known: not taken either.
+    if (turn.found) {
+        offPathStep = {};
+        offPathStep.found = true;
+        offPathStep.trace = trace.summary();
+        offPathStep.yield = trace.yield;
+        offPathStep.turn = turn;
+        offPathStep.traceLimit = trace.found == PathTrace::Found::limit;
+        offPathStep.traceFrom = trace.from;
+        offPathStep.traceTo = trace.to;
         return -3;
     }
     // The step's own state again: its iterations from its start.
@@ -828,7 +1007,8 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence) {
         theAlgorithm->watchLoadFactors(from, to);
         res = solveStep(*theAlgorithm);
     }
-    if (res < 0) return res;
+    // A step that moved less than its tangents give shows no limit.
+    if (res < 0 || slower) return res;
     warnOfLimitPointPassed(runStep, from, to, evidence.c_str(),
                            trace.found == PathTrace::Found::limit ? &trace : nullptr);
     return res;
@@ -879,10 +1059,14 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
     theIntegrator->revertToLastStep();
     const double from = theDomain->getCurrentTime();
     std::cerr << "The step from load factor " << from << " to " << from + d << " (increment " << d << ") "
-              << (offPathStep.found ? "converged to an equilibrium off the path the run followed (at DOF " +
-                                          offPathStep.dof + " of node " + std::to_string(offPathStep.node) +
-                                          "), which smaller steps may keep to"
-                                    : std::string("did not converge"))
+              << (offPathStep.found && offPathStep.turn.found
+                      ? "converged to a state that turns node " + std::to_string(offPathStep.turn.node) +
+                            " past the chord of element " + std::to_string(offPathStep.turn.element) +
+                            " by more than the element tells, which smaller steps may keep clear of"
+                  : offPathStep.found ? "converged to an equilibrium off the path the run followed (at DOF " +
+                                            offPathStep.dof + " of node " + std::to_string(offPathStep.node) +
+                                            "), which smaller steps may keep to"
+                                      : std::string("did not converge"))
               << "\n";
     std::cout << "\n\n" << std::string(76, '#') << "\n"
               << "     Starting Sub-Increment with Load Factor Increment --> " << d / 2 << ": two steps from load "
@@ -892,9 +1076,12 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
 
     theDomain->setDeltaLambda(d / 2);
     theIntegrator->setDeltaLambda(d / 2);
+    // The halves of the run's last step end the run with the second.
+    const bool lastBefore = std::exchange(halvesEndRun, endsRun(step, numSteps));
     ++splitDepth;
     const int inner = analyze(2);
     --splitDepth;
+    halvesEndRun = lastBefore;
     theDomain->setDeltaLambda(d);
     theIntegrator->setDeltaLambda(d);
     // The half steps report their own failure and write the restart file;
@@ -1008,6 +1195,7 @@ int StaticAnalysis::analyze(int numSteps) {
         }
 
         const long pastBefore = solver != nullptr ? solver->factorisationsPastReference() : 0;
+        const long factorisedBefore = solver != nullptr ? solver->getNumFactorisations() : 0;
         if (solver != nullptr) solver->markStep();
         pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
         signsAtStepStart = {};
@@ -1020,6 +1208,8 @@ int StaticAnalysis::analyze(int numSteps) {
         theAlgorithm->watchLoadFactors(theDomain->getcommittedTime(), theDomain->getCurrentTime());
         offPathStep = {};
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
+        stepIterationsDone =
+            theAlgorithm->getConvergenceTest() != nullptr ? theAlgorithm->getConvergenceTest()->getNumTests() : 0;
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
             // Only the states an algorithm iterates to balance are
             // equilibria to judge: one solve a step (With_no_convergence_check)
@@ -1059,6 +1249,7 @@ int StaticAnalysis::analyze(int numSteps) {
             // balance a load of its pattern (a slack string's rotations carry
             // that balance at any angle): the step is traced before any word.
             std::string evidence;
+            bool slower = false, judged = true;
             if (!limitPointTold && iterates && (pathTangent || pathFall))
                 evidence = pathTangent ? "the tangent stiffness its iterations formed at states of the model's path "
                                          "(states in balance with a load of its pattern) was no longer positive "
@@ -1067,8 +1258,27 @@ int StaticAnalysis::analyze(int numSteps) {
                                          "between states of its path (states in balance with a load of its "
                                          "pattern), a negative stiffness along it";
             else if (!limitPointTold && iterates && (offPath || farther))
-                evidence = judgeConvergedState();
-            if (!evidence.empty()) res = verifyConvergedStep(evidence);
+                evidence = judgeConvergedState(&slower);
+            else
+                judged = false;
+            // The run's last step: no later step forms the tangent at the
+            // state it converged to. Where its iterations formed none past
+            // the step's start (modified Newton, BFGS, one Newton iteration),
+            // that tangent is formed here, outside the algorithm's step, and
+            // its definiteness held to the run's first's: iterations that
+            // kept the start's tangent take a straight column past its Euler
+            // load without a sign of it. (A model whose tangent cannot change,
+            // of elastic materials and small displacements, is spared it.)
+            if (!judged && !limitPointTold && iterates && endsRun(i, numSteps) &&
+                solver->getNumFactorisations() - factorisedBefore <= 1 && tangentMayChange())
+                evidence = judgeConvergedState(nullptr, true);
+            // A node the step turned past its element's chord by more than
+            // the element tells (a column folded over, or rolled up by
+            // whole turns, where its path sways): the elements' forces are
+            // of another state than the one the results would hold. Traced
+            // whatever the run told before.
+            const UnseenTurn turn = iterates ? turnPastChord() : UnseenTurn{};
+            if (!evidence.empty() || turn.found) res = verifyConvergedStep(evidence, turn, slower);
             // Steps of a run cut in halves are not numbered as the run's.
             if (res >= 0)
                 previousStep = {splitDepth == 0 ? runStep : 0, theDomain->getcommittedTime(),
@@ -1081,7 +1291,10 @@ int StaticAnalysis::analyze(int numSteps) {
             if (theIntegrator->getClassTag() == LoadControl::classTag &&
                 driver_support::halvesFailedStep(resultsOf(*theIntegrator), theDomain->getcommittedTime(), increment,
                                                  driver_support::loadStep, true,
-                                                 offPathStep.found
+                                                 offPathStep.found && offPathStep.turn.found
+                                                     ? "converged to a state that turns a node past its element's "
+                                                       "chord by more than the element tells"
+                                                 : offPathStep.found
                                                      ? "converged to an equilibrium off the path the run followed"
                                                      : "did not converge")) {
                 if (splitStep(increment, i, numSteps) < 0) return -3;

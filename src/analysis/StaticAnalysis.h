@@ -199,6 +199,14 @@ protected:
         // unknowns (every DOF held), over which the average norms are 0 / 0,
         // no number, that meets no tolerance: the test failed, not the model.
         bool noFreeUnknowns = false;
+        // For a step off the path: whether its state turned a node past its
+        // element's chord by more than the element tells, where the smaller
+        // steps did not reach its load (OffPathStep::turn).
+        bool unseenTurn = false;
+        // Whether the trace, which settles what the step's own iterations
+        // showed of a limit, was stopped by the bound of what the account
+        // runs, where those iterations showed some sign of one: none is told.
+        bool unchecked = false;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an
@@ -420,6 +428,11 @@ protected:
         // step's start and at the states the pieces converged to, together
         // (taken for a failed step's trace alone).
         MaterialYield yield = MaterialYield::unknown;
+        // A failed step's trace stopped, at load factor `from`, where its
+        // next piece would have passed what the step's account may run
+        // (diagnosisLeft): found is then `nothing`, and the pieces taken
+        // tell nothing of the path past that load.
+        bool unfinished = false;
         TraceSummary summary() const {
             return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo};
         }
@@ -442,8 +455,36 @@ protected:
     // advice to allow more iterations is given only where they take the
     // step. Under load control the state the step's iterations left is
     // restored after; under displacement control and arc length the model
-    // is left at the step's start, where the run ends.
+    // is left at the step's start, where the run ends. The rerun is held to
+    // what the step's account may still run (diagnosisLeft): moreIterationsTried
+    // is the most iterations it was given, 0 where that was no more than the
+    // step's own (it was not run).
     virtual bool convergesWithMoreIterations(EquiSolnAlgo&) { return true; }
+    int moreIterationsTried = 0;
+    // Whether those went on from the state the step's own iterations left
+    // (moreIterationsTried counting them), or took the step again from its
+    // start.
+    bool moreIterationsWentOn = false;
+    // What a failed step's account may run to decide its message (the
+    // trace from the step's start, the rerun with more iterations), in
+    // iterations, each a solve of the model as one of the step's own:
+    // twice the iterations of the step, or twice its test's maximum where
+    // the step stopped before it (a material point's update refused); -1 while
+    // none is being told. The trace and the rerun take theirs from it.
+    long diagnosisLeft = -1;
+    // The iterations of the step the driver solved last (its test's count).
+    int stepIterationsDone = 0;
+    // A node of a two-node element that follows large displacements (a
+    // corotational beam), turned over a step by more than a quarter turn
+    // more, or less, than the element's chord turned: such an element reads
+    // the turns of its ends against its chord from their sines, so it reads
+    // such a turn as a smaller one, and a whole turn as none. The state's
+    // rotations there are not those of the element's forces.
+    struct UnseenTurn {
+        bool found = false;
+        int node = 0, element = 0, first = 0, second = 0;
+        double turn = 0.0, chord = 0.0;
+    };
     // Where a step converged to an equilibrium off the path the run
     // followed, the driver ends the run there as at a failed step (its
     // results would not continue the path asked): set before it calls
@@ -459,6 +500,14 @@ protected:
         // What the materials told of their elastic range at the trace's
         // states, which are the path's.
         MaterialYield yield = MaterialYield::unknown;
+        // Where the step's state turned a node by more than its element
+        // tells (turn) and the trace did not reach the step's load, so that
+        // no state of the path is known to compare it with: what the trace
+        // found (a limit of the path, or its stop), between load factor
+        // traceFrom and traceTo.
+        UnseenTurn turn;
+        bool traceLimit = false;
+        double traceFrom = 0.0, traceTo = 0.0;
     } offPathStep;
 
     // The wall clock of a run: the outermost analyze call starts it, and
@@ -632,9 +681,28 @@ private:
     // work along the motion that tangent gives for it: a step whose state
     // lost the definiteness, or that moved the model jumpRatio times as far
     // (or against its load), passed a limit point, and is warned of.
-    // Returns the evidence the warning names, empty where the state tells
-    // none.
-    std::string judgeConvergedState();
+    // Where the step moved the model along its load far less than both
+    // the tangent of its start and the tangent of the state it reached give
+    // for that load (slowRatio times less), that too is evidence, and
+    // `slower` is set: a state the step went to past the states between
+    // (a stable path moves about as far as its tangents give), though it
+    // shows no limit. With definitenessOnly, only the lost definiteness is
+    // evidence. Returns the evidence the warning names, empty where the
+    // state tells none.
+    std::string judgeConvergedState(bool* slower = nullptr, bool definitenessOnly = false);
+    static constexpr double slowRatio = 10.0;
+    // Whether step `step` of `numSteps` of this run (of its halves, where it
+    // takes a step in halves) is the run's last.
+    bool endsRun(int step, int numSteps) const;
+    // Set while the halves of the run's last step are taken.
+    bool halvesEndRun = false;
+    // Whether the model's tangent may change as it moves: some element
+    // follows large displacements, or some material may yield (a model of
+    // elastic materials and small displacements keeps its first).
+    bool tangentMayChange();
+    // The node of the model turned most past its element's chord over the
+    // step (UnseenTurn), or none found.
+    UnseenTurn turnPastChord();
     // The work of the step's load increment along the motion the step made
     // (0 where it is not known).
     double movedAlongLoad() const;
@@ -662,8 +730,14 @@ private:
     // reached it elsewhere tells that the step converged off the path:
     // offPathStep is set and -3 returned (the run ends there, or takes the
     // step again in halves). Otherwise the step is solved again as it was
-    // (its result returned) and warned of as passing a limit point.
-    int verifyConvergedStep(const std::string& evidence);
+    // (its result returned) and warned of as passing a limit point; or,
+    // where the step's state turned a node past its element's chord
+    // (`turn`), the step is not taken either: offPathStep names the turn and
+    // what the trace found, and -3 is returned. Where the step moved the
+    // model far less along its load than its tangents give (`slower`), with
+    // no limit shown, a trace that does not reach its load tells nothing,
+    // and the step is kept quietly.
+    int verifyConvergedStep(const std::string& evidence, const UnseenTurn& turn = {}, bool slower = false);
 
     ConstraintHandler* theConstraintHandler;
     DOF_Numberer* theDOF_Numberer;

@@ -24,6 +24,10 @@ StatementLine inner;      // the block statement of it that runs now
 bool running_failed = false;
 bool running_failure_shown = false;
 Place running_failure;    // where the running statement failed first
+// Whether the top-level statement failed outside its blocks (its own
+// command, a condition of its if or while), and where: counted when it ends.
+bool top_level_failed = false;
+Place top_level_failure;
 int failed = 0;
 Place first_failed;
 std::string first_failed_text;  // its source line, blanks around it taken off
@@ -70,6 +74,7 @@ void begin_statement(const std::string& file, StatementSpan span)
     inner = {};
     running_failed = false;
     running_failure_shown = false;
+    top_level_failed = false;
 }
 
 StatementLine enter_block_statement(StatementLine statement)
@@ -86,9 +91,21 @@ void leave_block_statement(StatementLine outer)
 
 void note_statement_failure()
 {
+    const Place place = runningPlace();
     if (!running_failed)
-        running_failure = runningPlace();
+        running_failure = place;
     running_failed = true;
+    // A statement of a block counts from the moment it fails, once each time
+    // it runs: the runs that follow in the loop's later passes, or after the
+    // if, are told of it and record it.
+    if (inner.file != nullptr) {
+        if (!inner.failed)
+            count(place);
+        inner.failed = true;
+    } else if (!top_level_failed) {
+        top_level_failed = true;
+        top_level_failure = place;
+    }
 }
 
 void note_failure_shown()
@@ -115,9 +132,10 @@ bool failed_inside_block(std::int64_t& top_level_line)
 
 void end_statement()
 {
-    if (running_failed)
-        count(running_failure);
+    if (top_level_failed)
+        count(top_level_failure);
     running_failed = false;
+    top_level_failed = false;
     inner = {};
 }
 
@@ -167,6 +185,8 @@ std::string first_failed_statement()
 void reset_statement_failures()
 {
     running_failed = false;
+    top_level_failed = false;
+    inner = {};
     failed = 0;
     first_failed = {};
     first_failed_text.clear();

@@ -1,8 +1,12 @@
 #pragma once
 // The record of failed statements: a statement fails when it meets a run-time
 // error or when a command of it is refused (its command function returns a
-// negative code). A statement counts once, however many of its commands fail
-// (a while loop, a command per DOF). A run without the terminal ends with a
+// negative code). A statement counts once each time it runs and fails,
+// however many of its commands fail (a command per DOF): a statement of the
+// block of an if or a while counts at the moment it fails, once each pass of
+// the loop it fails in (the runs after it, in the same statement, are told
+// of it and record it); a top-level statement counts once, when it ends,
+// for a failure outside its blocks. A run without the terminal ends with a
 // closing line naming the count and the place of the first failed statement,
 // and with a non-zero status; an analysis stage that starts after failures
 // says so and its result file records them.
@@ -26,6 +30,8 @@ void begin_statement(const std::string& file, StatementSpan span);
 struct StatementLine {
     const std::string* file = nullptr;
     StatementSpan span;
+    // Whether it failed in this run of it (and so was counted).
+    bool failed = false;
 };
 // Marks the block statement that runs now and gives the one it replaces,
 // which leave_block_statement puts back once it has run. A statement left by

@@ -73,7 +73,11 @@ TEST(FactorOnce, LinearStaticRunFactorisesOnceWhateverTheAlgorithm) {
 TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
     // A hardening chain: Newton forms a new tangent, and so a new
     // factorisation, in every iteration; modified Newton once per step and
-    // Newton on the initial stiffness once for the whole run.
+    // Newton on the initial stiffness once for the whole run. Where a run's
+    // last step formed no tangent past its start (both of those), the run
+    // forms the tangent of the state it reached once more, after the step,
+    // to hold its definiteness to the run's first: one factorisation more a
+    // run.
     struct Case {
         const char* name;
         int tangentFlag;
@@ -97,9 +101,9 @@ TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
         q.finish();
         ASSERT_EQ(result, 0) << q.err;
         if (c.tangentFlag == 1)
-            EXPECT_EQ(factorisations(*rig.soe), 2);  // one per run: each run starts afresh
+            EXPECT_EQ(factorisations(*rig.soe), 2 + 2);  // one per run: each run starts afresh
         else if (c.modified)
-            EXPECT_EQ(factorisations(*rig.soe), 2);
+            EXPECT_EQ(factorisations(*rig.soe), 2 + 2);
         else
             EXPECT_EQ(factorisations(*rig.soe), iterations);
     }

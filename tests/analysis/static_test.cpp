@@ -90,9 +90,12 @@ TEST(StaticAnalysis, NewtonConvergesOnAHardeningChainAndModifiedNewtonNeedsMoreI
         iterations[modified] = test->getNumTests();
         EXPECT_NEAR(chain.committedDisp(2), d, 1e-10);
         EXPECT_NEAR(chain.committedDisp(3), 2 * d, 1e-10);
-        // Only Newton re-forms the tangent in every iteration.
+        // Only Newton re-forms the tangent in every iteration; modified
+        // Newton forms it once in its step, and the run's end once more at
+        // the state the step reached (its definiteness held to the run's
+        // first's).
         if (modified) {
-            EXPECT_EQ(chain.springs[0]->tangentCalls, 1);
+            EXPECT_EQ(chain.springs[0]->tangentCalls, 1 + 1);
         }
     }
     EXPECT_GT(iterations[1], iterations[0]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../output/H5FileReader.h"
 #include "VeskRun.h"
@@ -88,6 +89,113 @@ TEST(FailedStatementsRecord, ACleanScriptsFileRecordsNone)
     ASSERT_TRUE(file.hasAttribute("Failed_Statements"));
     EXPECT_EQ(file.intAttribute("Failed_Statements"), 0);
     EXPECT_EQ(file.textAttribute("First_Failed_Statement"), "");
+}
+
+// One brick loaded at a corner; a while loop of three passes, each a new
+// elastic load case of the same name with a load of the same number (both
+// refused from the second pass on) and a run. The loop goes on after each
+// refusal, and each refusal counts from the moment it is made: the second
+// pass's run comes after 2 failed statements, the third's after 4; the end
+// of the script counts 4, the first at line 19.
+std::string loopScript(const std::string& loop)
+{
+    return R"(model name "lf";
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (0*m, 1*m, 0*m) with 3 dofs;
+add node No 4 at (1*m, 1*m, 0*m) with 3 dofs;
+add node No 5 at (0*m, 0*m, 1*m) with 3 dofs;
+add node No 6 at (1*m, 0*m, 1*m) with 3 dofs;
+add node No 7 at (0*m, 1*m, 1*m) with 3 dofs;
+add node No 8 at (1*m, 1*m, 1*m) with 3 dofs;
+add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.0;
+add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs ux uz;
+fix node No 4 dofs uz;
+F = 1000*N;
+pass = 1;
+)" + loop + "bye;\n";
+}
+
+TEST(FailedStatementsRecord, AStatementThatFailsInALoopCountsAtEachPassFromTheMomentItFails)
+{
+    const struct {
+        const char* name;
+        std::string loop;
+        // The counts the runs of the loop are warned of (none where 0), the
+        // count the file of the last run records and the end's count.
+        std::vector<int> warned;
+        int recorded, closing;
+        const char* first;
+    } cases[] = {
+        {"loop_failed_count",
+         "while pass < 4 {\n"
+         "    new elastic loading case \"c\";\n"
+         "    add load No 5 to node No 8 type linear Fz = -F;\n"
+         "    define algorithm With_no_convergence_check;\n"
+         "    define solver UMFPack;\n"
+         "    define load factor increment 1;\n"
+         "    simulate 1 steps using static algorithm;\n"
+         "    F = 2*F;\n"
+         "    pass += 1;\n"
+         "};\n",
+         {2, 4}, 4, 4, "line 19 of \"loop_failed_count.zuv\": new elastic loading case \"c\";"},
+        // The same statements in an if's block inside the loop: each counts
+        // at its own line, once a pass.
+        {"loop_if_failed_count",
+         "while pass < 4 {\n"
+         "    if (pass > 0) {\n"
+         "        new elastic loading case \"c\";\n"
+         "        add load No 5 to node No 8 type linear Fz = -F;\n"
+         "    };\n"
+         "    define algorithm With_no_convergence_check;\n"
+         "    define solver UMFPack;\n"
+         "    define load factor increment 1;\n"
+         "    simulate 1 steps using static algorithm;\n"
+         "    F = 2*F;\n"
+         "    pass += 1;\n"
+         "};\n",
+         {2, 4}, 4, 4, "line 20 of \"loop_if_failed_count.zuv\": new elastic loading case \"c\";"},
+        // One refusal in an if's block at the top level, then a run: warned
+        // of 1, its file records 1.
+        {"if_failed_count",
+         "if (pass > 0) {\n"
+         "    add load No 5 to node No 9 type linear Fz = -F;\n"
+         "};\n"
+         "new elastic loading case \"c\";\n"
+         "add load No 5 to node No 8 type linear Fz = -F;\n"
+         "define algorithm With_no_convergence_check;\n"
+         "define solver UMFPack;\n"
+         "define load factor increment 1;\n"
+         "simulate 1 steps using static algorithm;\n",
+         {1}, 1, 1, "line 19 of \"if_failed_count.zuv\": add load No 5 to node No 9 type linear Fz = -F;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(c.name, loopScript(c.loop));
+        EXPECT_EQ(run.status, 1) << run.output;
+        // Each run after a failure is warned of the count then, in order.
+        std::size_t at = 0;
+        for (const int count : c.warned) {
+            const std::string warning = "WARNING: this stage runs after " + std::to_string(count) +
+                                        (count == 1 ? " statement" : " statements") + " of the script failed";
+            at = run.output.find(warning, at);
+            ASSERT_NE(at, std::string::npos) << warning << "\n" << run.output;
+            EXPECT_NE(run.output.find(std::string("The first failed statement: ") + c.first, at), std::string::npos)
+                << run.output;
+            ++at;
+        }
+        const std::string closing = std::to_string(c.closing) + (c.closing == 1 ? " statement" : " statements") +
+                                    " failed; the first at line " +
+                                    std::string(c.first).substr(5, std::string(c.first).find(':') - 5) + ".";
+        EXPECT_NE(run.output.find(closing), std::string::npos) << closing << "\n" << run.output;
+        H5FileReader file(run.resultFile("lf", "c"));
+        ASSERT_TRUE(file.ok()) << run.output;
+        EXPECT_EQ(file.intAttribute("Failed_Statements"), c.recorded);
+        EXPECT_EQ(file.textAttribute("First_Failed_Statement"), c.first);
+    }
 }
 
 } // namespace

@@ -52,6 +52,10 @@ const char* const claims[] = {"reached its equilibrium past a limit point",
                               "softens past its peak",
                               "past a peak"};
 
+// What a failed step's account says where the bound of what it runs (twice
+// the step's own iterations) stopped the smaller steps that settle it.
+const char* const accountBounded = "iterations it may run (twice what the step itself may take)";
+
 std::string claimIn(const std::string& output) {
     for (const char* claim : claims)
         if (output.find(claim) != std::string::npos) return claim;
@@ -429,6 +433,63 @@ TEST(LimitPath, AStringLoadedInOneOrTwoStepsIsToldTheStepsThatTakeItAndNeverStan
     }
 }
 
+// What a failed step's account runs (the smaller steps, the iterations past
+// the step's own) is bounded by twice the iterations the step may take (10
+// at least): its advice of more iterations holds within it. The slack string
+// in one Newton step takes 17 iterations; given 5, 8 or 12, either more are
+// advised, and a run allowed the bound takes the step, or the line says how
+// far they were tried (a run allowed that many fails too) or that they were
+// not; no limit is claimed.
+TEST(LimitPath, AFailedStepsAccountRunsNoMoreThanTwiceTheStepsIterationsAndSaysWhatItDidNotRun) {
+    const auto drive = [](int iterations) {
+        return "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-9 maximum_iterations = " +
+               std::to_string(iterations) +
+               ";\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\nsimulate 1 "
+               "steps using static algorithm;\n";
+    };
+    int advised = 0, bounded = 0;
+    for (const int iterations : {5, 8, 12}) {
+        SCOPED_TRACE(iterations);
+        const int bound = 2 * std::max(iterations, 10);
+        const VeskRun run = runVesk("string_account_" + std::to_string(iterations), string(1e-10, drive(iterations)));
+        ASSERT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        if (run.output.find("Allow more iterations") != std::string::npos) {
+            ++advised;
+            const VeskRun more = runVesk("string_account_bound_" + std::to_string(iterations),
+                                         string(1e-10, drive(bound)));
+            EXPECT_EQ(more.status, 0) << run.output << more.output;
+            continue;
+        }
+        ++bounded;
+        const std::string key = "More iterations, up to ";
+        const auto at = run.output.find(key);
+        if (at == std::string::npos) {
+            EXPECT_NE(run.output.find("Whether more iterations take the step was not tried"), std::string::npos)
+                << run.output;
+            continue;
+        }
+        const int tried = std::atoi(run.output.c_str() + at + key.size());
+        EXPECT_GT(tried, iterations) << run.output;
+        EXPECT_LE(tried, iterations + bound) << run.output;
+        EXPECT_NE(run.output.find(" in all (the step's own " + std::to_string(iterations) + " and ", at),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("more than that were not tried (they would take the account of this failed step "
+                                  "past the " +
+                                      std::to_string(bound) + " iterations it may run",
+                                  at),
+                  std::string::npos)
+            << run.output;
+        const VeskRun more = runVesk("string_account_tried_" + std::to_string(iterations),
+                                     string(1e-10, drive(tried)));
+        EXPECT_EQ(more.status, 1) << run.output << more.output;
+    }
+    // Both outcomes are met: 12 and 10 more take the step, 5 and 10 do not.
+    EXPECT_GT(advised, 0);
+    EXPECT_GT(bounded, 0);
+}
+
 TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakesIt) {
     // The string's midspan w under P, by hand: 2 N w / l = P with N = EA (l -
     // L0) / L0 and l = sqrt(L0^2 + w^2) (its bending, EI = 20 N m^2, carries
@@ -445,6 +506,19 @@ TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakes
     const StageResults r(newton.resultFile("string", "s"));
     ASSERT_TRUE(r.ok());
     EXPECT_NEAR(-r.displacement(2, 2), low, 1e-3 * low);
+    // Every step's state is the path's, its ends' rotations too: the end a
+    // pin leaves free turns by one and a half times its half's chord, 1.5
+    // atan(w / L0) (the element's end there carries no moment, and the
+    // midspan node does not turn), where Newton's first increments from the
+    // slack string turn it round by whole turns its element does not tell
+    // (50.3 rad at the first step).
+    ASSERT_EQ(r.steps(), 11);
+    for (int step = 1; step <= 10; ++step) {
+        double a = 0.0, b = 1.0;
+        for (int i = 0; i < 200; ++i) (load(0.5 * (a + b)) < 1e3 * step ? a : b) = 0.5 * (a + b);
+        EXPECT_NEAR(-r.displacement(2, 2, step), a, 1e-3 * a) << "step " << step;
+        EXPECT_NEAR(r.displacement(1, 4, step), 1.5 * std::atan(a / L0), 3e-3 * std::atan(a / L0)) << "step " << step;
+    }
 
     // Modified Newton and BFGS keep the step's first tangent, that of the
     // slack string (its bending alone): their first increment stretches it
@@ -1045,7 +1119,11 @@ TEST(LimitWalk, TheArchWhoseSmallerStepsLandJustShortOfItsLimitIsWarnedWithABrac
                     EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
                 if (run.status != 0) {
                     EXPECT_EQ(run.status, 1) << run.output;
-                    EXPECT_NE(claimIn(run.output), "") << run.output;
+                    // A limit is told, or the account that would tell it was
+                    // bounded, which is told.
+                    if (run.output.find(accountBounded) == std::string::npos) {
+                        EXPECT_NE(claimIn(run.output), "") << run.output;
+                    }
                     continue;
                 }
                 const std::string warned = "met that limit between load factor ";
@@ -1230,7 +1308,12 @@ void walkColumn(double ratio) {
                 SCOPED_TRACE(name);
                 const std::string script = elasticColumn(ratio, lateral, loadControl(algorithm, steps, 1.0 / steps));
                 const VeskRun run = runVesk(name, script);
-                for (const char* word : yieldWords) EXPECT_EQ(run.output.find(word), std::string::npos) << run.output;
+                // "no point of them yielded" says what the elastic column is.
+                std::string told = run.output;
+                for (auto at = told.find("no point of them yielded"); at != std::string::npos;
+                     at = told.find("no point of them yielded", at))
+                    told.erase(at, std::string("no point of them yielded").size());
+                for (const char* word : yieldWords) EXPECT_EQ(told.find(word), std::string::npos) << run.output;
                 expectSoundAdvice(name, algorithm, script, run);
                 const StageResults r(run.resultFile("col", "s"));
                 ASSERT_TRUE(r.ok()) << run.output;
@@ -1262,7 +1345,14 @@ void walkColumn(double ratio) {
                 // step off it by more than a tenth.
                 const std::string key = "to an equilibrium off the path the run followed";
                 if (run.output.find(key) == std::string::npos) {
-                    // Otherwise the smaller steps reached the step's load.
+                    // Otherwise the smaller steps reached the step's load, or
+                    // were stopped by the bound of what a failed step's
+                    // account runs, which is told, and nothing is claimed of
+                    // a limit.
+                    if (run.output.find(accountBounded) != std::string::npos) {
+                        EXPECT_EQ(claimIn(run.output), "") << run.output;
+                        continue;
+                    }
                     EXPECT_NE(run.output.find("though smaller steps from its start reach its load"),
                               std::string::npos)
                         << run.output;
@@ -1331,6 +1421,72 @@ TEST(LimitWalk, AColumnUnderDisplacementControlIsAdvisedMoreIterationsOnlyWhereT
 TEST(LimitWalk, TheColumnAt1_2PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.2); }
 TEST(LimitWalk, TheColumnAt1_5PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.5); }
 TEST(LimitWalk, TheColumnAt1_71PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorithm) { walkColumn(1.71); }
+
+// The perfect column (no lateral load) loaded to 1.2 Pcr, its step that
+// crosses Euler's load (at load factor 1 / 1.2, and the ten beams' own 0.2 %
+// above it) the run's last: under every iterating algorithm, whether its
+// iterations formed a tangent past the step's start or not (Modified_Newton
+// and BFGS keep the start's, at which the straight column is stable), the
+// run is warned that the step passed a limit point, with a bracket that holds
+// the crossing: 0.75 to 0.875 in one step, within the step of 0.8 to 1 in
+// five. Crossing in a step before the last, it is warned of too, and below
+// Euler's load (0.9 Pcr in one step) nothing is told.
+TEST(LimitWalk, APerfectColumnPastEulersLoadIsWarnedWithABracketUnderEveryAlgorithmWhereTheCrossingStepIsLast) {
+    const double euler = 1.0 / 1.2, mesh = 1.002 / 1.2;
+    const struct {
+        double ratio;
+        int steps;
+        double from, to;  // the bracket's bounds at most and at least
+    } cases[] = {{1.2, 1, 0.75, 0.875}, {1.2, 5, 0.8, 1.0}, {1.2, 3, 2.0 / 3.0, 1.0}, {1.2, 10, 0.8, 0.9},
+                 {0.9, 1, 0.0, 0.0}};
+    for (const auto& c : cases)
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "perfect_column_" + std::to_string(static_cast<int>(c.ratio * 100)) + "_" +
+                                     std::to_string(c.steps) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(name, elasticColumn(c.ratio, 0.0, loadControl(algorithm, c.steps, 1.0 / c.steps,
+                                                                                       "Absolute_Norm_Displacement_Increment tolerance = 1e-10")));
+            ASSERT_EQ(run.status, 0) << run.output;
+            for (const char* word : yieldWords) {
+                if (std::string(word) == "past a limit point") continue;
+                EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
+            }
+            const auto warned = run.output.find("reached its equilibrium past a limit point");
+            if (c.ratio < 1.0) {
+                EXPECT_EQ(warned, std::string::npos) << run.output;
+                continue;
+            }
+            ASSERT_NE(warned, std::string::npos) << run.output;
+            // Once a run.
+            EXPECT_EQ(run.output.find("reached its equilibrium past a limit point", warned + 1), std::string::npos)
+                << run.output;
+            // The bracket: the trace's "met that limit between load factor A
+            // and B", else the step's own "near this step (load factor A to
+            // B)".
+            double from = 0.0, to = 0.0;
+            const std::string traced = "met that limit between load factor ";
+            const std::string within = "lies near this step (load factor ";
+            char* next = nullptr;
+            if (const auto at = run.output.find(traced); at != std::string::npos) {
+                from = std::strtod(run.output.c_str() + at + traced.size(), &next);
+                to = std::strtod(next + 5, nullptr);  // " and "
+            } else {
+                const auto near = run.output.find(within);
+                ASSERT_NE(near, std::string::npos) << run.output;
+                from = std::strtod(run.output.c_str() + near + within.size(), &next);
+                to = std::strtod(next + 4, nullptr);  // " to "
+            }
+            EXPECT_LE(from, euler) << run.output;
+            EXPECT_GE(to, mesh) << run.output;
+            EXPECT_GE(from, c.from - 1e-9) << run.output;
+            EXPECT_LE(to, c.to + 1e-9) << run.output;
+            // The straight column is kept: the last state's sway is round-off.
+            const StageResults r(run.resultFile("col", "s"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            EXPECT_LT(std::fabs(r.displacement(11, 0, r.steps() - 1)), 1e-9) << run.output;
+        }
+}
 
 namespace {
 
@@ -1422,6 +1578,127 @@ std::string elasticPortal(const std::string& drive) {
 }
 
 }  // namespace
+
+// A portal frame of corotational fibre beams (3 m columns fixed at their
+// bases, a 6 m beam, six elements each; four fibres of 0.0025 m^2 at
+// (+-0.05, +-0.05) m, EI = 5e6 N m^2) of steel01 whose yield stress is a
+// hundred times the columns' stress at the frame's sway buckling load (3.386
+// MN a column, by the planar model of tests/analysis/pdelta_pushover.py: 339
+// MPa over 0.01 m^2), so that the sway of the buckled branch the smaller
+// steps follow bends no fibre near it, loaded to `ratio` times that load with
+// `lateral` of it across.
+std::string steelPortal(double ratio, double lateral, const std::string& drive) {
+    const double H = 3.0, L = 6.0, buckling = 3.386e6, P = ratio * buckling;
+    const int n = 6;
+    std::vector<std::pair<double, double>> at;
+    const auto node = [&](double x, double z) {
+        for (std::size_t i = 0; i < at.size(); ++i)
+            if (std::fabs(at[i].first - x) < 1e-9 && std::fabs(at[i].second - z) < 1e-9) return static_cast<int>(i) + 1;
+        at.emplace_back(x, z);
+        return static_cast<int>(at.size());
+    };
+    std::vector<std::pair<int, int>> members;
+    for (const double x : {0.0, L})
+        for (int k = 0; k < n; ++k) members.emplace_back(node(x, k * H / n), node(x, (k + 1) * H / n));
+    for (int k = 0; k < n; ++k) members.emplace_back(node(k * L / n, H), node((k + 1) * L / n, H));
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"sp\";\n";
+    for (std::size_t i = 0; i < at.size(); ++i)
+        s << "add node No " << i + 1 << " at (" << at[i].first << "*m, 0*m, " << at[i].second << "*m) with 6 dofs;\n";
+    s << "add material No 1 type uniaxial_steel01 yield_strength = " << 100 * buckling / 0.01
+      << "*Pa elastic_modulus = 200*GPa strain_hardening_ratio = 0.01 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd section No 1 "
+         "type FiberSection TorsionConstant_GJ = 1000*kN*m^2;\n";
+    const double fibres[4][2] = {{0.05, 0.05}, {-0.05, 0.05}, {-0.05, -0.05}, {0.05, -0.05}};
+    for (int k = 0; k < 4; ++k)
+        s << "add fiber No " << k + 1 << " using material No 1 to section No 1 fiber_cross_section = 0.0025*m^2 "
+          << "fiber_location = (" << fibres[k][0] << "*m, " << fibres[k][1] << "*m);\n";
+    for (std::size_t e = 0; e < members.size(); ++e)
+        s << "add element No " << e + 1 << " type BeamColumnDispFiber3d_Corotational with nodes (" << members[e].first
+          << ", " << members[e].second
+          << ") number_of_integration_points = 5 section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, "
+             "0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    for (std::size_t i = 0; i < at.size(); ++i)
+        s << "fix node No " << i + 1 << (at[i].second == 0.0 ? " dofs all;\n" : " dofs uy rx rz;\n");
+    s << "new loading stage \"s\";\nadd load No 1 to node No " << node(0.0, H) << " type linear Fz = " << -P
+      << "*N;\nadd load No 2 to node No " << node(L, H) << " type linear Fz = " << -P << "*N;\nadd load No 3 to node No "
+      << node(0.0, H) << " type linear Fx = " << lateral * P << "*N;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+// The steel frame loaded to 1.2 and 1.5 times its buckling load, its fibres
+// inside their elastic range: under every algorithm, in 2, 4 and 8 steps,
+// nothing is told of yielding, a collapse or a plateau; where smaller steps
+// take a failed step, they are
+// named as taking it (the materials stayed elastic, so the smaller steps'
+// integration from the step's start is a run's), not as what may serve.
+TEST(LimitWalk, AnElasticSteelFrameThatBucklesIsToldNothingOfYielding) {
+    for (const double ratio : {1.2, 1.5})
+    for (const int steps : {2, 4, 8})
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "steel_portal_" + std::to_string(static_cast<int>(ratio * 10)) + "_" +
+                                     std::to_string(steps) + "_" + folderName(algorithm);
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(name, steelPortal(ratio, 1e-3, loadControl(algorithm, steps, 1.0 / steps)));
+            std::string told = run.output;
+            for (auto at = told.find("no point of them yielded"); at != std::string::npos;
+                 at = told.find("no point of them yielded", at))
+                told.erase(at, std::string("no point of them yielded").size());
+            // (A stalled modified Newton is told what may change the stiffness
+            // of such a model on the way, "a material yielding" among them.)
+            for (const char* word : {"yielded", "materials yielding", "collapse", "plateau", "softens past"})
+                EXPECT_EQ(told.find(word), std::string::npos) << word << "\n" << run.output;
+            EXPECT_EQ(run.output.find("may serve"), std::string::npos) << run.output;
+        }
+}
+
+// A column of four plane-stress quadrilaterals (1 m wide, 4 m tall, 0.1 m
+// thick) of a plastic-damage concrete (30 MPa in compression), pressed at
+// its top by four times what it carries: past its collapse, where its
+// elements do not tell whether their points yielded (nor so a collapse or a
+// plateau of the load, which need materials that yielded). Its failed step
+// is told a limit or a bifurcation of its path, its materials' yielding not
+// known, and never that the model carries no more load.
+std::string quadColumn(const std::string& drive) {
+    std::ostringstream s;
+    s << "model name \"qc\";\n";
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i < 2; ++i)
+            s << "add node No " << 2 * j + i + 1 << " at (" << i << "*m, " << j << "*m, 0*m) with 3 dofs;\n";
+    s << "add material No 1 type PlasticDamageConcretePlaneStress elastic_modulus = 30*GPa poisson_ratio = 0.2 "
+         "tensile_yield_strength = 3*MPa compressive_yield_strength = 30*MPa plastic_deformation_rate = 0.4 "
+         "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n";
+    for (int j = 0; j < 4; ++j)
+        s << "add element No " << j + 1 << " type ElasticFourNodeQuad with nodes (" << 2 * j + 1 << ", " << 2 * j + 2
+          << ", " << 2 * j + 4 << ", " << 2 * j + 3 << ") use material No 1 thickness = 0.1*m;\n";
+    s << "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n";
+    for (int n = 3; n <= 10; ++n) s << "fix node No " << n << " dofs uz;\n";
+    s << "new loading stage \"s\";\nadd load No 1 to node No 9 type linear Fy = -6000*kN;\nadd load No 2 to node No 10 "
+         "type linear Fy = -6000*kN;\n"
+      << drive << "bye;\n";
+    return s.str();
+}
+
+TEST(LimitWalk, AColumnOfQuadrilateralsPastItsCollapseIsToldItsMaterialsYieldingIsNotKnown) {
+    for (const std::string& algorithm : everyAlgorithm()) {
+        if (!iterates(algorithm)) continue;
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk("quad_column_" + folderName(algorithm), quadColumn(loadControl(algorithm, 10, 0.1)));
+        EXPECT_EQ(run.status, 1) << run.output;
+        ASSERT_NE(run.output.find("Error: the static run's step "), std::string::npos) << run.output;
+        for (const char* word : {"carries no more load", "collapse", "plateau", "every point yielded", "which yielded"})
+            EXPECT_EQ(run.output.find(word), std::string::npos) << word << "\n" << run.output;
+        // Where its tangent is singular, the cause is told as a limit of the
+        // path, the materials' part not known.
+        if (run.output.find("its tangent is singular at the node and DOF named above") == std::string::npos) continue;
+        EXPECT_NE(run.output.find("a limit or a bifurcation of the model's path"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("(whether its materials yielded is not known: its elements do not tell)"),
+                  std::string::npos)
+            << run.output;
+    }
+}
 
 // The words of a collapse, of a plateau and of yielding are for materials
 // that yielded: the elastic frame past its buckling load, under every
@@ -1586,6 +1863,49 @@ TEST(LimitWalk, TheFibreBeamPastItsCollapseIsBracketedOrToldTheControlThatTellsI
             expectLimitTold(name, run, limit, [&](const std::string& s) { return fibreBeam(control + s); }, "fb", "s",
                             driven);
         }
+}
+
+// The displacement control a failed step of the fibre beam is named reaches a
+// quarter as far again as where the smaller steps reached their most load
+// factor L (the midspan's motion there, Y), in steps of no more than a
+// quarter of what the midspan moves elastically under the whole load at L:
+// by hand, the fixed-ended beam's L P l^3 / (192 EI), EI = 200 GPa x 10
+// fibres of 0.002 m^2 at 0.01 to 0.09 m (6.6e-5 m^4), l = 4 m.
+TEST(LimitWalk, TheFibreBeamsNamedControlReachesAQuarterAsFarAgainInStepsOfAQuarterOfTheElasticMotion) {
+    const double P = 650e3, l = 4.0, EI = 200e9 * 0.002 * 2 * (1 + 9 + 25 + 49 + 81) * 1e-4;
+    int named = 0;
+    for (const int steps : {8, 13, 26})
+        for (const char* algorithm : {"Newton", "BFGS"}) {
+            const std::string name = "fibre_beam_named_" + std::to_string(steps) + "_" + algorithm;
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(
+                name, fibreBeam(loadControl(algorithm, steps, 1.0 / steps, "Absolute_Norm_Unbalanced_Force tolerance = 1e-3")));
+            const std::string key = "To tell it, drive the run by the DOF the path moved most instead (define static "
+                                    "integrator displacement_control using node No ";
+            const auto at = run.output.find(key);
+            if (at == std::string::npos) continue;
+            ++named;
+            EXPECT_EQ(run.output.compare(at + key.size(), 13, "9 dof uy incr"), 0) << run.output;
+            const double increment = numberAfter(run.output.substr(at), "increment ");
+            const double count = numberAfter(run.output.substr(at), "*m; and simulate ");
+            const double way = numberAfter(run.output.substr(at), "using static algorithm;, which take it ");
+            const std::string again = "m from where the run began, a quarter as far again as where smaller steps "
+                                      "reached load factor ";
+            const auto reach = run.output.find(again, at);
+            ASSERT_NE(reach, std::string::npos) << run.output;
+            const double L = numberAfter(run.output.substr(reach), again);
+            const double Y = numberAfter(run.output.substr(reach), " (");
+            const double elastic = L * P * l * l * l / (192 * EI);
+            // At most a quarter of the elastic motion (the increment given to
+            // three digits), and the steps go a quarter as far again as Y.
+            // (A hundredth of the way, the least step, is below that here.)
+            EXPECT_LT(1.25 * Y / 100, elastic / 4) << run.output;
+            EXPECT_LE(std::fabs(increment), elastic / 4 * (1 + 5e-3)) << elastic << "\n" << run.output;
+            EXPECT_NEAR(count * std::fabs(increment), way, 5e-3 * way + 1e-3) << run.output;
+            EXPECT_GE(way, 1.25 * Y * (1 - 1e-2)) << run.output;
+            EXPECT_LE(way, 1.25 * Y * (1 + 1e-2) + std::fabs(increment)) << run.output;
+        }
+    EXPECT_GT(named, 0);
 }
 
 namespace {
@@ -1826,8 +2146,12 @@ std::string examplesFootingOnThreeLayers() {
     return example.substr(0, drive).replace(depth, 7, "nz = 3;");
 }
 
+// The footing's steps fail where a material point's update is refused,
+// after a few iterations; maximum_iterations bounds what the account of such
+// a failed step runs (twice it), and here leaves it room for the smaller
+// steps that follow the plateau.
 std::string footingAnalysis(const std::string& algorithm) {
-    return "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 30;\n"
+    return "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 1000;\n"
            "define algorithm " + algorithm + ";\ndefine solver UMFPack;\n";
 }
 
