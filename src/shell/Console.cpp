@@ -487,8 +487,17 @@ void release(long tid, int fd, bool own_thread)
 
 } // namespace
 
+void unblock_release_signal()
+{
+    sigset_t release_signal;
+    sigemptyset(&release_signal);
+    sigaddset(&release_signal, interrupt_signal);
+    pthread_sigmask(SIG_UNBLOCK, &release_signal, nullptr);
+}
+
 void prepare()
 {
+    unblock_release_signal();
     if (null_fd < 0)
         null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     for (int fd = 1; fd <= 2; ++fd) {

@@ -116,4 +116,11 @@ void release_held_writes();
 // held. Async-signal-safe.
 bool release_held_writes_now(const void* context);
 
+// The signal a held thread is interrupted with (above) reaches every
+// thread: a process started with it blocked (a mask its starter passed on)
+// has it unblocked on the calling thread, whose mask the threads it starts
+// later take. As the program loads, before the libraries start their own
+// threads, and again by prepare().
+void unblock_release_signal();
+
 } // namespace console
