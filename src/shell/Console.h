@@ -105,10 +105,11 @@ void route_streams_to_report();
 bool streams_routed();
 
 // After a request's bound: a thread held in a write to descriptor 1 or 2
-// whose console takes nothing, seen so at two looks in a row (the
-// watchdog's, 10 ms apart), is let go: the console is cut short, its
-// descriptors put on /dev/null (the write, taken up again, ends there), and
-// the thread interrupted. The run, its request pending, ends at its next
+// (or to another descriptor of the file one of them is open on, a
+// library's duplicate) whose console takes nothing, seen so at two looks in
+// a row (the watchdog's, 10 ms apart), is let go: the console is cut short,
+// its descriptors and the one written put on /dev/null (the write, taken up
+// again, ends there), and the thread interrupted. The run, its request pending, ends at its next
 // safe point. On the watchdog's thread.
 void release_held_writes();
 // The same at once, for a repeated request: `context` is the signal's
