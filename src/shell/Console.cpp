@@ -360,15 +360,23 @@ bool is_write_call(long call)
            call == SYS_pwritev2 || call == SYS_sendto || call == SYS_sendmsg;
 }
 
-// Whether a write to `fd` can be held by its console: 1 or 2, open on a
-// file that is not a plain file or a disk (a pipe, a FIFO, a terminal, a
-// socket).
-bool console_can_hold(long fd)
+// The console (1 or 2) that can hold a write to `fd`, or 0: `fd` is open on
+// a file that is not a plain file or a disk (a pipe, a FIFO, a terminal, a
+// socket), and it is descriptor 1 or 2, or another descriptor of the file
+// one of them was open on when it was last looked at (a library's
+// duplicate of the standard output). Async-signal-safe.
+int console_holding(long fd)
 {
-    if (fd != 1 && fd != 2)
-        return false;
     struct stat st{};
-    return fstat(static_cast<int>(fd), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode);
+    if (fd < 0 || fd > INT_MAX || fstat(static_cast<int>(fd), &st) != 0 || S_ISREG(st.st_mode) ||
+        S_ISBLK(st.st_mode))
+        return 0;
+    if (fd == 1 || fd == 2)
+        return static_cast<int>(fd);
+    for (int c = 1; c <= 2; ++c)
+        if (consoles[c].way != Way::none && st.st_dev == consoles[c].device && st.st_ino == consoles[c].inode)
+            return c;
+    return 0;
 }
 
 // Reads a decimal number from `text`, moving it past; -1 where none.
@@ -426,8 +434,9 @@ long write_waited_in(long tid)
     return fd;
 }
 
-// Calls found(tid, fd) for every thread of the process but the calling one
-// that waits in a write to a console that can hold it. Async-signal-safe.
+// Calls found(tid, fd, console) for every thread of the process but the
+// calling one that waits in a write to `fd`, which the console `console`
+// can hold. Async-signal-safe.
 template <class Found>
 void each_held_write(Found found)
 {
@@ -447,8 +456,9 @@ void each_held_write(Found found)
             const long tid = read_decimal(name);
             if (tid <= 0 || *name != '\0' || tid == self)
                 continue;
-            if (const long fd = write_waited_in(tid); console_can_hold(fd))
-                found(tid, static_cast<int>(fd));
+            const long fd = write_waited_in(tid);
+            if (const int console = console_holding(fd))
+                found(tid, static_cast<int>(fd), console);
         }
     }
     close(tasks);
@@ -459,19 +469,20 @@ void each_held_write(Found found)
 constexpr int interrupt_signal = SIGURG;
 void interrupted(int) {}
 
-// Lets go of the thread `tid` held in a write to `fd`: its console is cut
-// short and its descriptors put on /dev/null, where the write, taken up
-// again, ends; the thread is interrupted unless it is the caller.
-// Async-signal-safe.
-void release(long tid, int fd, bool own_thread)
+// Lets go of the thread `tid` held in a write to `fd`, which the console
+// `console` holds: the console is cut short and its descriptors, `fd`
+// among them, put on /dev/null, where the write, taken up again, ends; the
+// thread is interrupted unless it is the caller. Async-signal-safe.
+void release(long tid, int fd, int console, bool own_thread)
 {
     if (null_fd < 0)
         return;
     const bool both = same_file(1, 2);
-    cut_short[consoles[fd].same_as].store(true);
+    cut_short[consoles[console].same_as].store(true);
     dup2(null_fd, fd);
+    dup2(null_fd, console);
     if (both)
-        dup2(null_fd, 3 - fd);
+        dup2(null_fd, 3 - console);
     if (own_thread)
         return;
     static std::atomic<bool> installed{false};
@@ -487,8 +498,17 @@ void release(long tid, int fd, bool own_thread)
 
 } // namespace
 
+void unblock_release_signal()
+{
+    sigset_t release_signal;
+    sigemptyset(&release_signal);
+    sigaddset(&release_signal, interrupt_signal);
+    pthread_sigmask(SIG_UNBLOCK, &release_signal, nullptr);
+}
+
 void prepare()
 {
+    unblock_release_signal();
     if (null_fd < 0)
         null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     for (int fd = 1; fd <= 2; ++fd) {
@@ -635,20 +655,21 @@ void release_held_writes()
     {
         long tid;
         int fd;
+        int console;
     };
     constexpr int most = 64;
     static Held before[most];
     static int before_count = 0;
     Held now[most];
     int count = 0;
-    each_held_write([&](long tid, int fd) {
+    each_held_write([&](long tid, int fd, int console) {
         if (count < most)
-            now[count++] = {tid, fd};
+            now[count++] = {tid, fd, console};
     });
     for (int k = 0; k < count; ++k)
         for (int j = 0; j < before_count; ++j)
-            if (before[j].tid == now[k].tid && before[j].fd == now[k].fd && console_can_hold(now[k].fd))
-                release(now[k].tid, now[k].fd, false);
+            if (before[j].tid == now[k].tid && before[j].fd == now[k].fd && console_holding(now[k].fd))
+                release(now[k].tid, now[k].fd, now[k].console, false);
     for (int k = 0; k < count; ++k)
         before[k] = now[k];
     before_count = count;
@@ -664,17 +685,18 @@ bool release_held_writes_now(const void* context)
     if (const auto* signal_context = static_cast<const ucontext_t*>(context)) {
         const greg_t* registers = signal_context->uc_mcontext.gregs;
         const auto* at = reinterpret_cast<const unsigned char*>(registers[REG_RIP]);
-        if (at && at[0] == 0x0f && at[1] == 0x05 && is_write_call(registers[REG_RAX]) &&
-            console_can_hold(registers[REG_RDI])) {
-            release(gettid(), static_cast<int>(registers[REG_RDI]), true);
-            held = true;
+        if (at && at[0] == 0x0f && at[1] == 0x05 && is_write_call(registers[REG_RAX])) {
+            if (const int console = console_holding(registers[REG_RDI])) {
+                release(gettid(), static_cast<int>(registers[REG_RDI]), console, true);
+                held = true;
+            }
         }
     }
 #else
     (void)context;
 #endif
-    each_held_write([&](long tid, int fd) {
-        release(tid, fd, false);
+    each_held_write([&](long tid, int fd, int console) {
+        release(tid, fd, console, false);
         held = true;
     });
     return held;

@@ -105,15 +105,23 @@ void route_streams_to_report();
 bool streams_routed();
 
 // After a request's bound: a thread held in a write to descriptor 1 or 2
-// whose console takes nothing, seen so at two looks in a row (the
-// watchdog's, 10 ms apart), is let go: the console is cut short, its
-// descriptors put on /dev/null (the write, taken up again, ends there), and
-// the thread interrupted. The run, its request pending, ends at its next
+// (or to another descriptor of the file one of them is open on, a
+// library's duplicate) whose console takes nothing, seen so at two looks in
+// a row (the watchdog's, 10 ms apart), is let go: the console is cut short,
+// its descriptors and the one written put on /dev/null (the write, taken up
+// again, ends there), and the thread interrupted. The run, its request pending, ends at its next
 // safe point. On the watchdog's thread.
 void release_held_writes();
 // The same at once, for a repeated request: `context` is the signal's
 // (the handler's own thread may be the one held). Whether a thread was
 // held. Async-signal-safe.
 bool release_held_writes_now(const void* context);
+
+// The signal a held thread is interrupted with (above) reaches every
+// thread: a process started with it blocked (a mask its starter passed on)
+// has it unblocked on the calling thread, whose mask the threads it starts
+// later take. As the program loads, before the libraries start their own
+// threads, and again by prepare().
+void unblock_release_signal();
 
 } // namespace console

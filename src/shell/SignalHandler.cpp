@@ -637,12 +637,14 @@ void install_signal_handlers()
     // a safe point, and the waits for input look at it themselves. The
     // sender of each signal tells a repeated request from a new one.
     action.sa_flags = SA_RESTART | SA_ONSTACK | SA_SIGINFO;
-    for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2})
+    for (int signum : {SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2})
         sigaction(signum, &action, nullptr);
-    // The hang-up and the quit key end the run as SIGTERM does, unless the
-    // process was started with them ignored (nohup ignores SIGHUP, so that
-    // a run goes on after its terminal closes): those stay ignored.
-    for (int signum : {SIGHUP, SIGQUIT}) {
+    // The interrupt and quit keys and the hang-up end the run as SIGTERM
+    // does, unless the process was started with them ignored: those stay
+    // ignored (nohup ignores SIGHUP, so that a run goes on after its
+    // terminal closes; a shell script's background command has SIGINT and
+    // SIGQUIT ignored, so that the keys that end the script leave it going).
+    for (int signum : {SIGINT, SIGHUP, SIGQUIT}) {
         struct sigaction given{};
         if (sigaction(signum, nullptr, &given) == 0 && !(given.sa_flags & SA_SIGINFO) && given.sa_handler == SIG_IGN)
             continue;

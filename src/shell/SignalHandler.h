@@ -19,8 +19,9 @@
 //   safe point. Nothing on the way waits on the console: the note of the
 //   request (written by the watchdog in the console's turn, on a line of its
 //   own) and the report reach the console as far as it takes them at once,
-//   the run log whole. SIGHUP and SIGQUIT that the process was started with
-//   ignored (nohup) stay ignored.
+//   the run log whole. SIGINT, SIGHUP and SIGQUIT that the process was
+//   started with ignored (nohup, a shell script's background command) stay
+//   ignored.
 // - SIGSEGV, SIGABRT, SIGILL and SIGFPE cannot wait: the handler writes the
 //   report with async-signal-safe calls only (no allocation, no stream), to
 //   the run log and the terminal, and ends the process with _exit and the

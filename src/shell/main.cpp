@@ -49,10 +49,13 @@ void open_closed_standard_descriptors()
 // Runs before any library starts, so before any file is opened. The BLAS
 // starts its threads as it loads, each with its work buffer, and under an
 // address-space or data limit too many of them fail to start or spin:
-// their count is sized to the limits here, before the BLAS reads it.
+// their count is sized to the limits here, before the BLAS reads it. Those
+// threads take the signal mask set here, in which the signal that lets go
+// of a thread held in a write to the console is not blocked.
 void size_threads_before_libraries_start(int, char** argv, char** envp)
 {
     open_closed_standard_descriptors();
+    console::unblock_release_signal();
     parallel::sizeBlasStartToLimits(argv, envp);
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*size_threads_at_load)(int, char**, char**) =

@@ -99,12 +99,13 @@ TEST(SignalHandler, RequestsToEndTheRunWaitForTheNextSafePoint)
     }
 }
 
-// A hang-up or a quit the process was started with ignored (nohup, a
-// script's background command) stays ignored: raised, it leaves the run
-// going; the other requests are taken all the same.
-TEST(SignalHandler, AHangUpOrQuitIgnoredAtTheStartStaysIgnored)
+// An interrupt, a hang-up or a quit the process was started with ignored
+// (nohup, a script's background command, trap '' INT) stays ignored:
+// raised, it leaves the run going; the other requests are taken all the
+// same.
+TEST(SignalHandler, AnInterruptHangUpOrQuitIgnoredAtTheStartStaysIgnored)
 {
-    for (int signum : {SIGHUP, SIGQUIT}) {
+    for (int signum : {SIGINT, SIGHUP, SIGQUIT}) {
         auto [out, status] = run_in_child([signum] {
             std::signal(signum, SIG_IGN);
             install_signal_handlers();

@@ -13,7 +13,9 @@
  *   stdout and stderr;
  * - "write": writes LIBRARY_BYTES bytes (200000 where unset) of text lines
  *   straight to the descriptor LIBRARY_FD (1 where unset), as a Fortran
- *   runtime's WRITE or a library's own write(2) does;
+ *   runtime's WRITE or a library's own write(2) does; with LIBRARY_DUP set,
+ *   to a duplicate of it (dup), as a library that keeps a descriptor of its
+ *   own for the console does;
  * - "printf": prints as many bytes of text lines with printf (LIBRARY_FD 1)
  *   or fprintf to stderr (2), flushing after each. */
 #define _GNU_SOURCE
@@ -62,7 +64,8 @@ static void look(void)
 static void lines(int print)
 {
     const long bytes = atol(setting("LIBRARY_BYTES", "200000"));
-    const int fd = atoi(setting("LIBRARY_FD", "1"));
+    const int given = atoi(setting("LIBRARY_FD", "1"));
+    const int fd = !print && getenv("LIBRARY_DUP") ? dup(given) : given;
     static const char line[] = "a line a library writes to its console\n";
     for (long k = 0; k < bytes; k += sizeof line - 1) {
         if (!print) {
@@ -70,7 +73,7 @@ static void lines(int print)
                 break;
             continue;
         }
-        FILE* stream = fd == 2 ? stderr : stdout;
+        FILE* stream = given == 2 ? stderr : stdout;
         fputs(line, stream);
         fflush(stream);
     }

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """stop_ignored_signals.py VESK WORKDIR
 
-A hang-up or a quit that the run was started with ignored stays ignored:
+A hang-up, an interrupt or a quit that the run was started with ignored
+stays ignored:
 - under nohup, on a terminal that then closes (the hang-up reaches the run):
   the run goes on, its output in nohup.out;
-- SIGHUP or SIGQUIT ignored by the one who started the run (as a shell
-  script's background command has SIGQUIT ignored): the signal sent later
-  leaves the run going.
+- SIGHUP, SIGINT or SIGQUIT ignored by the one who started the run (as a
+  shell script's background command has SIGINT and SIGQUIT ignored, and
+  `trap '' INT` has its commands start so): the signal sent later leaves the
+  run going.
 Each run then still ends for a request (SIGTERM) as any run does, with its
 status. Beside them, the same signals not ignored end the run with theirs
-(1 and 3), its note and report in the run log."""
+(1, 2 and 3), its note and report in the run log."""
 import glob
 import os
 import pty
@@ -117,7 +119,7 @@ def start(ignored):
     """The run, its console a file, started with the signals `ignored` ignored."""
     def setup():
         # (The test itself may have been started with them ignored.)
-        for signum in (signal.SIGHUP, signal.SIGQUIT):
+        for signum in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
             signal.signal(signum, signal.SIG_IGN if signum in ignored else signal.SIG_DFL)
     with open("console.txt", "wb") as out:
         p = subprocess.Popen([VESK, "-n", "-f", "s.zuv"], stdin=subprocess.DEVNULL, stdout=out,
@@ -126,7 +128,7 @@ def start(ignored):
     return p.pid
 
 
-for signum, status in ((signal.SIGHUP, 1), (signal.SIGQUIT, 3)):
+for signum, status in ((signal.SIGHUP, 1), (signal.SIGINT, 2), (signal.SIGQUIT, 3)):
     name = signal.Signals(signum).name
     label = "%s ignored at the start" % name
     clean()

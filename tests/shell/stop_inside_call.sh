@@ -59,7 +59,9 @@ run_case() {
   want=15
   [ "$signal" = INT ] && want=2
   rm -f held_* vesk_*.log inside out.txt back.txt
-  HELD_CALL_TRIGGER="$PWD/$RESTART" HELD_CALL_INSIDE="$PWD/inside" LD_PRELOAD="$HELD" \
+  # SIGINT as from a terminal (a script's background command has it
+  # ignored, and a run keeps it ignored then).
+  env --default-signal=INT HELD_CALL_TRIGGER="$PWD/$RESTART" HELD_CALL_INSIDE="$PWD/inside" LD_PRELOAD="$HELD" \
     "$VESK" -n -f held.zuv >out.txt 2>&1 &
   local pid=$!
   local deadline=$((SECONDS + 120))

@@ -11,9 +11,12 @@
 # write does: the thread is let go 2 s after the request, and the run ends
 # at its next safe point with the signal's status, its report in the run
 # log and its result file completed; a second request from another process
-# a second or more later ends it so at once, not as a crash does. Beside
+# a second or more later ends it so at once, not as a crash does. The same
+# where the library writes to a duplicate of the descriptor. Beside
 # them, standard output a file and standard error the FIFO: the file gets
-# the run's later lines whole.
+# the run's later lines whole; and runs started with SIGURG blocked or
+# ignored (a mask or a disposition the starter passes on), which the let-go
+# must reach all the same.
 set -u
 VESK="$1"
 LIBRARY="$2"
@@ -27,23 +30,32 @@ held_block 'add material No 2 type linear_elastic_isotropic_3d mass_density = 20
   'simulate constitutive testing strain control pure shear use material No 2 confinement_strain = 0.001 strain_increment_size = 1e-4 maximum_strain = 1e-3 number_of_increment = 2;' \
   'print "after the test";' >held.zuv
 
-# run_case DOES FD SPLIT AGAIN: the library does DOES ("write" or "printf")
-# to descriptor FD; SPLIT "split": standard output a file, standard error
-# the FIFO (else both the FIFO); AGAIN "again": a second request from
-# another process 1.2 s after the first.
+# run_case DOES FD SPLIT AGAIN [HOW]: the library does DOES ("write" or
+# "printf") to descriptor FD; SPLIT "split": standard output a file,
+# standard error the FIFO (else both the FIFO); AGAIN "again": a second
+# request from another process 1.2 s after the first; HOW "urg-block" or
+# "urg-ignore": the run started with SIGURG so; "dup": the library writes to
+# a duplicate of FD of its own.
 run_case() {
-  local does="$1" fd="$2" split="$3" again="$4" label pid start log
-  label="a library's $does to descriptor $fd${split:+ (standard output a file)}${again:+, then a second request}"
+  local does="$1" fd="$2" split="$3" again="$4" how="${5:-}" label pid start log
+  label="a library's $does to descriptor $fd"
+  local started=(env)
+  case "$how" in
+    dup) label+=" through a duplicate of its own" started=(env LIBRARY_DUP=1) ;;
+    urg-block) label+=", SIGURG blocked at the start" started=(env --block-signal=URG) ;;
+    urg-ignore) label+=", SIGURG ignored at the start" started=(env --ignore-signal=URG) ;;
+  esac
+  label+="${split:+ (standard output a file)}${again:+, then a second request}"
   rm -rf held_* paths_* vesk_*.log console.fifo out.txt *.zuvoutput
   mkfifo console.fifo
   # The console: the FIFO held open here, read by nobody.
   exec 3<>console.fifo
   if [ -n "$split" ]; then
-    env LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" OMP_NUM_THREADS=1 \
-      "$VESK" -n -f held.zuv >out.txt 2>console.fifo 3<&- &
+    "${started[@]}" LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" \
+      OMP_NUM_THREADS=1 "$VESK" -n -f held.zuv >out.txt 2>console.fifo 3<&- &
   else
-    env LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" OMP_NUM_THREADS=1 \
-      "$VESK" -n -f held.zuv >console.fifo 2>&1 3<&- &
+    "${started[@]}" LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" \
+      OMP_NUM_THREADS=1 "$VESK" -n -f held.zuv >console.fifo 2>&1 3<&- &
   fi
   pid=$!
   local deadline=$((SECONDS + 120))
@@ -98,4 +110,10 @@ for does in write printf; do
 done
 run_case write 1 "" again
 run_case printf 2 split again
+run_case write 1 "" "" urg-block
+run_case printf 2 split "" urg-block
+run_case write 2 "" "" urg-ignore
+run_case write 1 "" "" dup
+run_case write 2 split "" dup
+run_case write 1 "" again dup
 exit "$FAILED"

@@ -41,8 +41,11 @@ for k in range(12):
         reader, child = pty.openpty()
     else:
         reader, child = os.pipe()
+    # SIGINT as a terminal gives it (a run started with it ignored keeps it
+    # ignored, and this test may have been started so).
     p = subprocess.Popen([VESK, "-n", "-f", "p.zuv"], cwd=folder, stdout=child, stderr=child,
-                         stdin=subprocess.DEVNULL, env=dict(os.environ, OMP_NUM_THREADS="1"))
+                         stdin=subprocess.DEVNULL, env=dict(os.environ, OMP_NUM_THREADS="1"),
+                         preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
     os.close(child)
     got = bytearray()
     done = threading.Event()

@@ -20,8 +20,10 @@ in_work_folder "$WORK"
 
 # Starts vesk on a script in the background; waits until its run log exists
 # (main has started) or the text $2 is in its output, or the run has ended.
+# The run takes SIGINT as from a terminal (a script's background command
+# has it ignored, and a run keeps it ignored then).
 start() {
-  "$VESK" -n -f "$1" >out.txt 2>&1 &
+  env --default-signal=INT "$VESK" -n -f "$1" >out.txt 2>&1 &
   pid=$!
   local deadline=$((SECONDS + 300))
   while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
