@@ -703,7 +703,7 @@ namespace {
 // Von Mises of c = 100 kPa in plane strain (radius sqrt(3) c), `hardening`
 // its isotropic hardening rate. Prandtl's collapse pressure (2 + pi) c is the
 // load factor 0.7345. Each interval of the mesh's lines split `fine` times.
-std::string footing(const char* hardening, const std::string& drive, int fine = 1) {
+std::string footing(const char* hardening, const std::string& drive, int fine = 1, double settlement = 0.0) {
     const double xLines[] = {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
     const double zLines[] = {0, -0.25, -0.5, -0.75, -1.0, -1.5, -2.0, -3.0, -4.0};
     std::vector<double> xs, zs;
@@ -775,8 +775,18 @@ std::string footing(const char* hardening, const std::string& drive, int fine = 
     s << "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = 1e-6 "
          "stress_relative_tolerance = 1e-6 maximum_iterations = 100;\nnew loading stage \"push\";\n";
     int k = 0;
-    for (const auto& [n, f] : loads)
-        s << "add load No " << ++k << " to node No " << n << " type linear Fz = " << -f << "*N;\n";
+    if (settlement != 0.0) {
+        // The footing's nodes driven down by `settlement` at a load factor
+        // of 1 (the imposed motion's time), in place of the pressure.
+        for (const auto& [n, f] : loads)
+            s << "add imposed motion No " << ++k << " to node No " << n
+              << " dof uz displacement_scale_unit = 1*m displacement_file = \"settle_u.txt\" velocity_scale_unit = "
+                 "1*m/s velocity_file = \"settle_0.txt\" acceleration_scale_unit = 1*m/s^2 acceleration_file = "
+                 "\"settle_0.txt\";\n";
+    } else {
+        for (const auto& [n, f] : loads)
+            s << "add load No " << ++k << " to node No " << n << " type linear Fz = " << -f << "*N;\n";
+    }
     s << drive << "bye;\n";
     return s.str();
 }
@@ -908,6 +918,36 @@ TEST(LimitPath, AStepThatSnapsThroughIsWarnedOfWhereTheIterationsShowedNoSignOfI
         EXPECT_GT(std::fabs(snap), 10 * std::fabs(before));
         EXPECT_LT(r.displacement(11, 2, 18), -0.5);
     }
+}
+
+// The footing driven down by an imposed motion of its nodes (8 mm at a load
+// factor of 1) in one step of Modified_Newton, whose iterations run out: the
+// smaller steps of its account, taken one after another without commits,
+// each move the driven nodes from where the one before left them, and reach
+// the step's load (as Newton's steps of 1/8 do, committed, in a run of its
+// own); nothing is told of a limit the path does not meet.
+TEST(LimitPath, AFootingDrivenDownInOneModifiedNewtonStepIsToldTheSmallerStepsThatTakeIt) {
+    const std::vector<InputFile> settle = {{"settle_u.txt", "0 0\n1 -0.008\n"}, {"settle_0.txt", "0 0\n1 0\n"}};
+    const VeskRun run = runVesk("footing_driven_modified_newton",
+                                footing("0*Pa", loadControl("Modified_Newton", 1, 1.0,
+                                                            "Absolute_Norm_Unbalanced_Force tolerance = 1e-2"),
+                                        1, -0.008),
+                                settle);
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(claimIn(run.output), "") << run.output;
+    EXPECT_EQ(run.output.find("and no further"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+        << run.output;
+    const double advised = advisedStep(run.output);
+    ASSERT_GT(advised, 0.0) << run.output;
+    const int steps = static_cast<int>(std::lround(1.0 / advised));
+    const VeskRun newton = runVesk("footing_driven_newton",
+                                   footing("0*Pa", loadControl("Newton", steps, advised,
+                                                               "Absolute_Norm_Unbalanced_Force tolerance = 1e-2"),
+                                           1, -0.008),
+                                   settle);
+    EXPECT_EQ(newton.status, 0) << newton.output;
+    EXPECT_EQ(claimIn(newton.output), "") << newton.output;
 }
 
 TEST(LimitPath, TheFootingsCollapseIsToldAlikeOnOneFourAndTheDefaultThreadCount) {
