@@ -84,9 +84,26 @@ int LoadControl::applyLoadPredicting(double lambda) {
         model->applyLoadDomain(lambda);
         return 0;
     }
+    // What the driven DOFs (those without equation) move by from the state
+    // the step starts from: the last commit, or the state a sub-step without
+    // commit reached (the smaller steps a failed step's account takes one
+    // after another); the nodes keep those values until the first update.
+    // Measured from the commit there, a sub-step's driven DOFs would push
+    // the free DOFs, already at the sub-step's start, by the whole way from
+    // the commit again.
+    drivenStart.clear();
+    {
+        DOF_GrpIter& groups = model->getDOFs();
+        while (DOF_Group* group = groups()) {
+            Node* node = group->getNode();
+            if (node == nullptr) continue;
+            const ID& id = group->getID();
+            for (int d = 0; d < id.size(); ++d)
+                if (id(d) < 0) drivenStart.push_back(node->getTrialDisp()(d));
+        }
+    }
     model->applyLoadKeepingElements(lambda);
-    // What the driven DOFs (those without equation) move by since the last
-    // commit; the nodes keep their committed values until the first update.
+    std::size_t at = 0;
     DOF_GrpIter& groups = model->getDOFs();
     while (DOF_Group* group = groups()) {
         Node* node = group->getNode();
@@ -94,10 +111,10 @@ int LoadControl::applyLoadPredicting(double lambda) {
         const ID& id = group->getID();
         for (int d = 0; d < id.size(); ++d) {
             if (id(d) >= 0) continue;
-            const double value = node->getTrialDisp()(d), committed = node->getDisp()(d);
-            if (value == committed) continue;
-            driven.push_back({node, group->getTag(), d, value, value - committed});
-            node->setTrialDisp(committed, d);
+            const double value = node->getTrialDisp()(d), before = drivenStart[at++];
+            if (value == before) continue;
+            driven.push_back({node, group->getTag(), d, value, value - before});
+            node->setTrialDisp(before, d);
         }
     }
     if (driven.empty()) return 0;

@@ -50,10 +50,12 @@ public:
 private:
     // The loads of load factor lambda applied. Where DOFs without equation
     // are driven (a support moved by its constraint, an imposed motion, a
-    // DOF tied to them), their increment reaches the free DOFs in the step's
-    // first solve: the nodes keep their committed values, the unbalance of
-    // the first iteration takes -K_fp du_p with the tangent of the state the
-    // step starts from, and the first update gives the driven DOFs their
+    // DOF tied to them), their increment from the state the step starts
+    // from (the last commit, or the state a sub-step without commit
+    // reached) reaches the free DOFs in the step's first solve: the nodes
+    // keep their values there, the unbalance of the first iteration takes
+    // -K_fp du_p with the tangent of that state, and the first update gives
+    // the driven DOFs their
     // values with the free DOFs' increment. So the first iteration is the
     // predictor of the whole model, no element meets the driven nodes'
     // increment alone, and no convergence test passes an iteration that
@@ -70,6 +72,9 @@ private:
         double increment;
     };
     std::vector<Driven> driven;
+    // The driven DOFs' values where the step starts, in the DOF groups'
+    // order (kept for its storage from step to step).
+    std::vector<double> drivenStart;
     bool drivenLoadPending = false;
     Vector drivenLoad, elementIncrement, elementForce, unbalance, stepMotion;
 

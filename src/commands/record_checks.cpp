@@ -534,9 +534,14 @@ void warn_of_drm_motions_off_the_run(double start, double end, double step)
                              << end << " s";
         };
         const auto fromZero = [&]() -> std::ostream& {
-            return std::cerr << "A record is read on the stage's clock, which starts at 0: to shake the stage from "
-                                "its start, let "
-                             << words.times << " start at 0 (its times less " << first << " s)";
+            std::cerr << "A record is read on the stage's clock, which starts at 0: to shake the stage from its "
+                         "start, let "
+                      << words.times << " start at 0 (its times ";
+            if (first < 0.0)
+                std::cerr << "plus " << -first << " s)";
+            else
+                std::cerr << "less " << first << " s)";
+            return std::cerr;
         };
         if (!round_off::beyond(end, first)) {
             head() << ": they do not meet, and the load shakes nothing in this run (before the record's first "
@@ -575,6 +580,32 @@ void warn_of_drm_motions_off_the_run(double start, double end, double step)
                        << " s. Run the stage over those times, or let the record's shaking come within the stage's "
                           "run (a shorter add_compensation_time of its wave field, or the record's quiet start cut)."
                        << std::endl;
+                continue;
+            }
+            // A record that moves before the run begins: the run starts
+            // from rest where the free field is in motion already (a
+            // record whose times start at -1 s, its shaking under way at 0),
+            // and the model takes what the record did before as a jump at
+            // its first steps, a shock of the model's own. A thousandth of
+            // the peak leaves the tails a field's transform carries round
+            // (a damped column's ringing, 1e-5 of its peak) untold.
+            constexpr double moving = 1e-3;
+            double before = 0.0;
+            int loudest = 0;
+            for (int i = 0; i < n && round_off::beyond(start, times[i]); ++i)
+                if (peaks[i] > before) {
+                    before = peaks[i];
+                    loudest = i;
+                }
+            if (peaks[at] > 0.0 && before > moving * peaks[at]) {
+                head() << ": from t = " << first << " s to t = " << start
+                       << " s, before the run begins, the record is not at rest (" << before << " "
+                       << drm->motionUnit() << " at t = " << times[loudest] << " s, against its peak of "
+                       << peaks[at]
+                       << "), which the run does not take: it starts from rest while the free field is in motion, "
+                          "and the model takes that motion as a jump at its first steps, a shock the record does "
+                          "not hold. ";
+                fromZero() << "." << std::endl;
                 continue;
             }
         }

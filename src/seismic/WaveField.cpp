@@ -596,10 +596,12 @@ void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, c
     if (!outcropRecord)
         s << "there the motions are the record's round-off amplified (an undamped column carried back from a depth "
              "divides by a transfer value near zero at its resonances). ";
-    else if (outcropDepth > 0.0 && !(atDepth * bound >= 1.0))
-        s << "there the motions are the record's round-off amplified (a record below the free surface of undamped "
-             "bedrock is divided by cos(2 pi f z / Vs), near zero where the depth z is an odd number of quarter "
-             "waves). ";
+    else if (outcropDepth > 0.0 && atDepth * atDepth * amplification[flagged.front()] < 1.0)
+        // The transfer there is the column's from the outcrop times 1 /
+        // |cos(k z)|: told as that division where it is the larger factor.
+        s << "there the motions are the record's round-off amplified (a record below the free surface of bedrock "
+             "that damps little or nothing is divided by cos(2 pi f z / Vs), near zero where the depth z is an odd "
+             "number of quarter waves). ";
     else
         s << "the column resonates over its bedrock there, and its motions grow by as much with whatever the record "
              "holds at those frequencies, its rounding too. ";
@@ -648,12 +650,19 @@ int WaveField::depth2layer(double depth) {
 
 int WaveField::deconvolution2bedrock() {
     if (checkProfile() < 0 || checkMotion("deconvolution2bedrock") < 0) return -1;
-    const int L = static_cast<int>(soil_Vs.size()), top = L - 1, n = _Ntime, bins = n / 2 + 1;
+    const int L = static_cast<int>(soil_Vs.size()), n = _Ntime, bins = n / 2 + 1;
     // The record is the motion at depth z below the free surface of a
     // half-space of the bedrock's material: 2 A cos(k z), A the amplitude of
     // the incident (up-going) wave at that surface. The same incident wave
     // arrives at the top of the real half-space, where the layers above
-    // reflect it: the motion there is T(top) A / U(top).
+    // reflect it: the motion there is T(top) A / U(top). The top is where
+    // the bedrock begins: a depth computed within it (the record's own,
+    // deeper than the soil) splits it at a boundary of the bedrock's
+    // material, where the incident wave has travelled further.
+    int top = L - 1;
+    while (top > 0 && soil_Vs[top - 1] == soil_Vs.back() && soil_rho[top - 1] == soil_rho.back() &&
+           soil_damp[top - 1] == soil_damp.back())
+        --top;
     const double z = std::fabs(motion_depth) <= dbl_min ? 0.0 : motion_depth;
     const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
 
@@ -684,7 +693,7 @@ int WaveField::deconvolution2bedrock() {
     outcropRecord = true;
     outcropDepth = z;
     givenBandSamples = n;
-    motion_depth = soil_depth.back();
+    motion_depth = soil_depth[static_cast<std::size_t>(top)];
     resultsStale = true;
     return 1;
 }

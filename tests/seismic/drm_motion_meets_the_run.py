@@ -24,6 +24,10 @@ steps of 0.01 s (0 to 0.3 s, then to 0.6 s).
   naming where the motion passes that;
 - times from 0.01 s, the run's first step (as the inverse motion writes its
   forces): every step meets the record, and nothing is warned of;
+- times from -0.2 s: the record moves before the run begins (the pulse's
+  rise from 0 to 0.2 s of its clock, 2e-3 of its peak and more), which the
+  run starting at rest at 0 does not take; warned once, naming that part
+  (-0.2 to 0 s) and the times to change;
 - times from 0 s (the control): no such warning.
 And a recorder's record: an outcrop Ricker at 1 s of its clock, 1600 samples
 of 0.005 s from 5 s, in an undamped three-layer profile over rock, and a
@@ -129,6 +133,9 @@ CASES = {
                                "over this run the record stays below 1e-6 of its peak (",
                                "and the load shakes nothing; it passes that only from t = "]),
     "from_first_step": (0.01, 0.0, None),
+    "from_-0.2s": (-0.2, 0.0, ["from t = -0.2 s to t = 1.79 s, and this stage's run from t = 0 s to t = 0.3 s: "
+                               "from t = -0.2 s to t = 0 s, before the run begins, the record is not at rest",
+                               "(its times plus 0.2 s)"]),
     "control": (0.0, 0.0, None),
 }
 

@@ -22,6 +22,12 @@ of 4 Hz, 16384 samples of 0.005 s; motions written at 0 and 30 m.
 - the record as the outcrop motion 100 m below the rock's free surface (a
   borehole in outcropping rock; undamped, its record stands still where 100
   m is an odd number of quarter waves): warned at those frequencies alike;
+- the record as the outcrop motion 47 m below the free surface of rock that
+  damps 0.1 % (as every layer does): its cos(k z) comes within 1.6e-3 of
+  zero near 4.79 Hz, no nearer, and divides the record by as much, while the
+  column carries the record from the outcrop no more than 10 times: warned at
+  the closed form's frequencies, the cause told as that division, not as the
+  column resonating;
 - the within record with 5% damping in every layer: no warning.
 Needs numpy.
 """
@@ -214,6 +220,45 @@ def main():
     if status != 0:
         faults.append("borehole 100 m: status %d" % status)
     expect_warning("borehole 100 m", out, from_borehole, 0.0, faults)
+
+    # 47 m below the free surface of rock damped 0.1 %: the division by cos(k z), near zero but not zero there,
+    # is what passes 1000, the column's own transfer from the outcrop staying below 6.
+    def from_damped_borehole(f):
+        boundaries, up, k = closed_form(f, 0.001)
+        with numpy.errstate(divide="ignore", invalid="ignore"):
+            return numpy.max([numpy.abs(u / (2.0 * up * numpy.cos(k * 47.0))) for u in boundaries], axis=0)
+    f = numpy.fft.rfftfreq(N, DT)
+    boundaries, up, k = closed_form(f, 0.001)
+    column = numpy.max([numpy.abs(u / (2.0 * up)) for u in boundaries], axis=0)
+    worst = numpy.argmax(from_damped_borehole(f))
+    if not (column.max() < 10.0 and 300.0 < 1.0 / abs(numpy.cos(k[worst] * 47.0)) < 1000.0):
+        faults.append("borehole 47 m, 0.1 %% damping: the closed form's case is not the one meant (column %g, "
+                      "1 / |cos k z| %g)" % (column.max(), 1.0 / abs(numpy.cos(k[worst] * 47.0))))
+    folder = os.path.join(WORK, "borehole_47m_damped")
+    status, out = vesk(folder, 47.0, "equivalent_rock_outcropping", 0.0, 0.001)
+    if status != 0:
+        faults.append("borehole 47 m, 0.1 %% damping: status %d" % status)
+    expect_warning("borehole 47 m, 0.1 % damping", out, from_damped_borehole, 0.0, faults)
+    for line in warnings_of(out):
+        if "is divided by cos(2 pi f z / Vs)" not in line or "the column resonates" in line:
+            faults.append("borehole 47 m, 0.1 % damping: the cause not told as the division by cos(k z): " + line)
+    # The motions are the record carried by that transfer: the incident wave of the outcropping rock, 2 U cos(k z)
+    # at the record's depth, is the one that meets the column at the top of the rock, 30 m down, however far
+    # below that the record's depth lies.
+    if status == 0:
+        x = padded_record(0.0)
+        X = numpy.fft.rfft(x)
+        H = boundaries[0] / (2.0 * up * numpy.cos(k * 47.0))
+        for depth, row in ((0, 0), (30, -1)):
+            y = numpy.loadtxt(os.path.join(folder, "site_at_depth_%d_acc.txt" % depth), comments="//")[:, 1]
+            if len(y) != len(x):
+                faults.append("borehole 47 m, 0.1 %% damping: %d samples at %d m, not %d" % (len(y), depth, len(x)))
+                continue
+            H = boundaries[row] / (2.0 * up * numpy.cos(k * 47.0))
+            error = numpy.max(numpy.abs(numpy.fft.rfft(y)[1:-1] - H[1:-1] * X[1:-1])) / numpy.max(numpy.abs(H * X))
+            if not error < 1e-9:
+                faults.append("borehole 47 m, 0.1 %% damping: the motion at %d m departs from the closed form by %g "
+                              "of its peak spectrum" % (depth, error))
 
     # Damped, the same within record is not warned of.
     folder = os.path.join(WORK, "within_30m_damped")

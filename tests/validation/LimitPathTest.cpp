@@ -490,6 +490,62 @@ TEST(LimitPath, AFailedStepsAccountRunsNoMoreThanTwiceTheStepsIterationsAndSaysW
     EXPECT_GT(bounded, 0);
 }
 
+// A steel01 bar of 1 m (EA = 2e7 N, yield 25 kN, hardening b = 0.01) whose
+// end closes, 1.5 mm out, onto a stop five times as stiff (a contact of
+// 1e8 N/m), pulled by F in one step: its path softens at the yield and
+// stiffens at the stop, and rises all along (by hand the end is at 1.5 mm +
+// (F - 25.05 kN) / 1.002e8 N/m past the closing). A piece of the smaller
+// steps that crosses from the soft branch onto the stop moves several times
+// what the stop's tangent gives for it, yet no more than ten times: it is
+// no jump across states of falling load, and no limit is told.
+std::string springOnStop(double F, const std::string& drive) {
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"sp\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 "
+         "dofs;\nadd node No 3 at (1.0015*m, 0*m, 0*m) with 3 dofs;\nadd material No 1 type uniaxial_steel01 "
+         "yield_strength = 250*MPa elastic_modulus = 200*GPa strain_hardening_ratio = 0.01 a1 = 0 a2 = 1 a3 = 0 a4 = "
+         "1;\nadd element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-4*m^2 mass_density = "
+         "0*kg/m^3;\nadd element No 2 type ForceBasedHardContact with nodes (2, 3) axial_stiffness = 1e8*N/m "
+         "shear_stiffness = 1e6*N/m axial_viscous_damping = 0*N*s/m shear_viscous_damping = 0*N*s/m friction_ratio = 0 "
+         "contact_plane_vector = (1, 0, 0);\nfix node No 1 dofs ux uy uz;\nfix node No 3 dofs ux uy uz;\nfix node No 2 "
+         "dofs uy uz;\nnew loading stage \"s\";\nadd load No 1 to node No 2 type linear Fx = "
+      << F << "*N;\n" << drive << "bye;\n";
+    return s.str();
+}
+
+TEST(LimitPath, ASofteningSpringClosingOntoAStopFiveTimesStifferInOneStepIsToldNoLimit) {
+    for (const double F : {40e3, 60e3}) {
+        const double hand = 1.5e-3 + (F - 25e3 - 0.01 * 2e7 * 0.25e-3) / (0.01 * 2e7 + 1e8);
+        for (const std::string& algorithm : everyAlgorithm()) {
+            if (!iterates(algorithm)) continue;
+            const std::string name = "spring_on_stop_" + std::to_string(static_cast<int>(F / 1e3)) + "_" +
+                                     folderName(algorithm);
+            SCOPED_TRACE(name);
+            const VeskRun run = runVesk(name, springOnStop(F, loadControl(algorithm, 1, 1.0)));
+            EXPECT_EQ(claimIn(run.output), "") << run.output;
+            if (run.status == 0) {
+                const StageResults r(run.resultFile("sp", "s"));
+                ASSERT_TRUE(r.ok()) << run.output;
+                EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), hand, 1e-6 * hand) << run.output;
+                continue;
+            }
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+                << run.output;
+            // The steps named take it, to the hand value.
+            const double advised = advisedStep(run.output);
+            ASSERT_GT(advised, 0.0) << run.output;
+            const int steps = static_cast<int>(std::lround(1.0 / advised));
+            const VeskRun newton = runVesk(name + "_advised", springOnStop(F, loadControl("Newton", steps, advised)));
+            ASSERT_EQ(newton.status, 0) << newton.output;
+            EXPECT_EQ(claimIn(newton.output), "") << newton.output;
+            const StageResults r(newton.resultFile("sp", "s"));
+            ASSERT_TRUE(r.ok()) << newton.output;
+            EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), hand, 1e-6 * hand) << newton.output;
+        }
+    }
+}
+
 TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakesIt) {
     // The string's midspan w under P, by hand: 2 N w / l = P with N = EA (l -
     // L0) / L0 and l = sqrt(L0^2 + w^2) (its bending, EI = 20 N m^2, carries
@@ -647,7 +703,7 @@ namespace {
 // Von Mises of c = 100 kPa in plane strain (radius sqrt(3) c), `hardening`
 // its isotropic hardening rate. Prandtl's collapse pressure (2 + pi) c is the
 // load factor 0.7345. Each interval of the mesh's lines split `fine` times.
-std::string footing(const char* hardening, const std::string& drive, int fine = 1) {
+std::string footing(const char* hardening, const std::string& drive, int fine = 1, double settlement = 0.0) {
     const double xLines[] = {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
     const double zLines[] = {0, -0.25, -0.5, -0.75, -1.0, -1.5, -2.0, -3.0, -4.0};
     std::vector<double> xs, zs;
@@ -719,8 +775,18 @@ std::string footing(const char* hardening, const std::string& drive, int fine = 
     s << "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = 1e-6 "
          "stress_relative_tolerance = 1e-6 maximum_iterations = 100;\nnew loading stage \"push\";\n";
     int k = 0;
-    for (const auto& [n, f] : loads)
-        s << "add load No " << ++k << " to node No " << n << " type linear Fz = " << -f << "*N;\n";
+    if (settlement != 0.0) {
+        // The footing's nodes driven down by `settlement` at a load factor
+        // of 1 (the imposed motion's time), in place of the pressure.
+        for (const auto& [n, f] : loads)
+            s << "add imposed motion No " << ++k << " to node No " << n
+              << " dof uz displacement_scale_unit = 1*m displacement_file = \"settle_u.txt\" velocity_scale_unit = "
+                 "1*m/s velocity_file = \"settle_0.txt\" acceleration_scale_unit = 1*m/s^2 acceleration_file = "
+                 "\"settle_0.txt\";\n";
+    } else {
+        for (const auto& [n, f] : loads)
+            s << "add load No " << ++k << " to node No " << n << " type linear Fz = " << -f << "*N;\n";
+    }
     s << drive << "bye;\n";
     return s.str();
 }
@@ -852,6 +918,36 @@ TEST(LimitPath, AStepThatSnapsThroughIsWarnedOfWhereTheIterationsShowedNoSignOfI
         EXPECT_GT(std::fabs(snap), 10 * std::fabs(before));
         EXPECT_LT(r.displacement(11, 2, 18), -0.5);
     }
+}
+
+// The footing driven down by an imposed motion of its nodes (8 mm at a load
+// factor of 1) in one step of Modified_Newton, whose iterations run out: the
+// smaller steps of its account, taken one after another without commits,
+// each move the driven nodes from where the one before left them, and reach
+// the step's load (as Newton's steps of 1/8 do, committed, in a run of its
+// own); nothing is told of a limit the path does not meet.
+TEST(LimitPath, AFootingDrivenDownInOneModifiedNewtonStepIsToldTheSmallerStepsThatTakeIt) {
+    const std::vector<InputFile> settle = {{"settle_u.txt", "0 0\n1 -0.008\n"}, {"settle_0.txt", "0 0\n1 0\n"}};
+    const VeskRun run = runVesk("footing_driven_modified_newton",
+                                footing("0*Pa", loadControl("Modified_Newton", 1, 1.0,
+                                                            "Absolute_Norm_Unbalanced_Force tolerance = 1e-2"),
+                                        1, -0.008),
+                                settle);
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(claimIn(run.output), "") << run.output;
+    EXPECT_EQ(run.output.find("and no further"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("though smaller steps from its start reach its load"), std::string::npos)
+        << run.output;
+    const double advised = advisedStep(run.output);
+    ASSERT_GT(advised, 0.0) << run.output;
+    const int steps = static_cast<int>(std::lround(1.0 / advised));
+    const VeskRun newton = runVesk("footing_driven_newton",
+                                   footing("0*Pa", loadControl("Newton", steps, advised,
+                                                               "Absolute_Norm_Unbalanced_Force tolerance = 1e-2"),
+                                           1, -0.008),
+                                   settle);
+    EXPECT_EQ(newton.status, 0) << newton.output;
+    EXPECT_EQ(claimIn(newton.output), "") << newton.output;
 }
 
 TEST(LimitPath, TheFootingsCollapseIsToldAlikeOnOneFourAndTheDefaultThreadCount) {
