@@ -305,7 +305,7 @@ std::string FileRewrite::installing(const Changes& changes) {
                     }
                 }
                 if (held.count(path) == 0) return hdf5_storage::readThrough(set);
-                HDF5Handle original(H5Dopen2(before, path.c_str(), H5P_DEFAULT), H5Dclose);
+                HDF5Handle original(hdf5_storage::openDataset(before, path.c_str()), H5Dclose);
                 if (!original.valid()) return hdf5_storage::readThrough(set);
                 return sameAsBefore(set, original);
             },

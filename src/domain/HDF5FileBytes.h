@@ -39,6 +39,9 @@ public:
         addressBytes = static_cast<unsigned>(address);
         lengthBytes = static_cast<unsigned>(length);
         base = userBlock;
+        // (The library reads nothing past the end its superblock gives.)
+        haddr_t end = HADDR_UNDEF;
+        if (H5Fget_eoa(file, &end) >= 0 && end != HADDR_UNDEF) allocated = end;
         HDF5Handle access(H5Fget_access_plist(file), H5Pclose);
         void* handle = nullptr;
         struct stat status {};
@@ -46,6 +49,10 @@ public:
             handle != nullptr && ::fstat(*static_cast<int*>(handle), &status) == 0 && S_ISREG(status.st_mode)) {
             descriptor = *static_cast<int*>(handle);
             size = static_cast<hsize_t>(status.st_size);
+            identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::uint64_t>(status.st_size),
+                        static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
+                            static_cast<std::uint64_t>(status.st_mtim.tv_nsec)};
         } else {
             size = sizeByName(file);
         }
@@ -77,7 +84,7 @@ public:
     // from: an object at `address` of `bytes` lies inside it.
     bool inside(hsize_t address, hsize_t bytes) const {
         if (size == std::numeric_limits<hsize_t>::max()) return true;  // its size cannot be told
-        const hsize_t end = size > base ? size - base : 0;
+        const hsize_t end = std::min<hsize_t>(size > base ? size - base : 0, allocated);
         return address <= end && bytes <= end - address;
     }
 
@@ -103,6 +110,9 @@ public:
     }
 
     unsigned addressBytes = 0, lengthBytes = 0;
+    // The file on its disk as it was when this was made (device, inode,
+    // size, time of its last change), where its bytes can be read.
+    std::array<std::uint64_t, 4> identity{};
 
 private:
     // Whether the library's addresses of chunks count from the file's first
@@ -171,6 +181,7 @@ private:
 
     int descriptor = -1;
     hsize_t base = 0;
+    hsize_t allocated = std::numeric_limits<hsize_t>::max();  // the end of the file's space, as its superblock gives it
     hsize_t size = std::numeric_limits<hsize_t>::max();
     static constexpr std::size_t pageBytes = 4096;
     mutable std::vector<unsigned char> page;

@@ -16,6 +16,7 @@
 
 #include "domain/HDF5FileBytes.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Headers.h"
 
 // The library's registration of a filter. Its public form (H5Zregister)
 // keeps the filters the library defines itself from being replaced; this one
@@ -462,6 +463,9 @@ std::string parameterFault(const std::vector<Filter>& filters, hid_t type, hsize
         const auto at = [&](std::size_t k) { return k < f.values.size() ? hsize_t{f.values[k]} : ~hsize_t{0}; };
         switch (f.id) {
             case H5Z_FILTER_SHUFFLE:
+                // (The library sets no element size for values of variable
+                // length, and its chunks skip the filter.)
+                if (f.count == 0 && variableInside(type)) break;
                 if (f.count != 1) return count("one (the bytes of a value)");
                 if (at(0) != size)
                     return told("for values of " + plural(at(0), "byte", "bytes") +
@@ -1309,6 +1313,8 @@ std::string readThrough(hid_t dataset) {
     if (H5Sget_simple_extent_type(space) == H5S_NULL) return "";
     const std::size_t size = H5Tget_size(type);
     const bool variable = variableInside(type);
+    // (The library reads a value of variable length where its heap ID says.)
+    if (std::string why = variable ? variableFault(dataset) : std::string(); !why.empty()) return why;
     const int rank = H5Sget_simple_extent_ndims(space);
     hsize_t dims[H5S_MAX_RANK] = {};
     if (rank > 0) H5Sget_simple_extent_dims(space, dims, nullptr);
@@ -1363,6 +1369,9 @@ namespace {
 // Each attribute of an object read whole in its own type.
 std::string attributesThrough(hid_t object) {
     QuietHDF5 quiet;
+    // (The library decodes every attribute message of the header as it
+    // lists them.)
+    if (!headersFault(object).empty()) return unreadable(libraryReason());
     std::string why;
     const herr_t walked = H5Aiterate2(
         object, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
@@ -1482,6 +1491,9 @@ std::string firstUnreadable(hid_t file, std::string& name,
     // library's path to where it is, and the blocks of the file each object
     // met takes (a few for a group or a dataset of contiguous values, a
     // dataset's chunks where they do not lie one after the other).
+    // The headers of the file, checked from its bytes before the library
+    // decodes any of them.
+    if (std::string why = headersFault(file, &name); !why.empty()) return why;
     H5O_info_t root{};
     walk.why = H5Oget_info2(file, &root, H5O_INFO_ALL) >= 0 ? attributesThrough(file) : std::string(indexDamage);
     if (!walk.why.empty()) walk.name = "/";
@@ -1522,7 +1534,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
                            "with the object in it";
                 return 1;
             }
-            HDF5Handle object(H5Oopen(location, name, H5P_DEFAULT), H5Oclose);
+            HDF5Handle object(openObject(location, name), H5Oclose);
             if (!object.valid()) {
                 walk.why = damaged("cannot be opened");
                 return 1;
