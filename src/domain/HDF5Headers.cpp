@@ -1407,15 +1407,13 @@ bool rootOf(const FileBytes& bytes, std::uint64_t& root) {
     return true;
 }
 
-Verdict verdictOf(hid_t location) {
-    QuietHDF5 quiet;
+Verdict verdictOf(hid_t file, hid_t location) {
     Verdict verdict;
-    HDF5Handle file(H5Iget_file_id(location), H5Fclose);
     // A file open to be written is one this program writes (or writes
     // into, after its walk read-only): what lies on disk is not yet what
     // the library holds of it.
     unsigned intent = 0;
-    if (!file.valid() || H5Fget_intent(file, &intent) < 0 || (intent & H5F_ACC_RDWR) != 0) return verdict;
+    if (H5Fget_intent(file, &intent) < 0 || (intent & H5F_ACC_RDWR) != 0) return verdict;
     const FileBytes bytes(location);
     std::uint64_t root = 0;
     if (!bytes.readable() || !rootOf(bytes, root)) return verdict;
@@ -1432,6 +1430,28 @@ Verdict verdictOf(hid_t location) {
     verdicts.push_back(verdict);
     if (verdicts.size() > 64) verdicts.pop_front();
     return verdict;
+}
+
+// The verdict of the file that holds `location`. A reader asks it at each
+// object it opens: the verdict of the file last asked of on this thread is
+// kept by the file's identifier, which the library does not give again to
+// another file.
+const Verdict& verdictOf(hid_t location) {
+    thread_local struct {
+        hid_t file = H5I_INVALID_HID;
+        Verdict verdict;
+    } last;
+    QuietHDF5 quiet;
+    HDF5Handle file(H5Iget_file_id(location), H5Fclose);
+    if (!file.valid()) {
+        last = {};
+        return last.verdict;
+    }
+    if (file != last.file) {
+        last.verdict = verdictOf(file, location);
+        last.file = file;
+    }
+    return last.verdict;
 }
 
 // A link on the way to `path` that leads to another file.
@@ -1452,7 +1472,7 @@ Fault linkOutOfFile(hid_t location, const char* path) {
 
 template <class Open>
 hid_t openChecked(hid_t location, const char* path, std::string* why, Open open) {
-    const Verdict verdict = verdictOf(location);
+    const Verdict& verdict = verdictOf(location);
     Fault fault = verdict.fault;
     if (fault.empty() && verdict.external) fault = linkOutOfFile(location, path);
     if (!fault.empty()) {
@@ -1512,7 +1532,7 @@ bool expandChunk(Bytes& stored, std::size_t bytes, const std::vector<std::pair<H
 }  // namespace
 
 std::string headersFault(hid_t location, std::string* object) {
-    const Verdict verdict = verdictOf(location);
+    const Verdict& verdict = verdictOf(location);
     if (verdict.fault.empty()) return "";
     if (object != nullptr) *object = verdict.fault.object;
     leaveAsLibraryError(reasonOf(verdict.fault));
