@@ -484,12 +484,16 @@ public:
                                                         : "has a damaged reference count message";
                     return false;
                 }
-                Bytes& kept = bodies.emplace_back(body, body + size);
-                list.push_back({type, flags, kept.data(), size});
+                // (Each body kept in one block of this header's own, at its
+                // place there.)
+                list.push_back({type, flags, nullptr, size});
+                places.push_back(bodies.size());
+                bodies.insert(bodies.end(), body, body + size);
                 return true;
             },
             &why);
         if (!whole) return why;
+        for (std::size_t k = 0; k < list.size(); ++k) list[k].body = bodies.data() + places[k];
         unsigned char signature[4] = {};
         if (!file.read(address, 4, signature) || std::memcmp(signature, "OHDR", 4) != 0) return "";
         for (const Block& block : held) {
@@ -512,7 +516,8 @@ public:
 
 private:
     const FileBytes& file;
-    std::deque<Bytes> bodies;  // each message's body, where `list` points
+    Bytes bodies;  // each message's body, one after the other, where `list` points
+    std::vector<std::size_t> places;
 };
 
 // ---- the checks of one header's messages -----------------------------------------------
