@@ -275,7 +275,7 @@ bool readWhole(const std::string& file, const char* dataset, std::vector<double>
     QuietHDF5 quiet;
     values.clear();
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!id.valid() || H5Lexists(id, dataset + 1, H5P_DEFAULT) <= 0)
+    if (!id.valid() || linkState(id, dataset + 1) != LinkState::present)
         return false;
     HDF5Handle set(hdf5_storage::openDataset(id, dataset), H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
