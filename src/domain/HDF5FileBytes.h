@@ -90,20 +90,33 @@ public:
 
     bool read(hsize_t address, std::size_t bytes, unsigned char* out) const {
         if (!readable() || !inside(address, bytes)) return false;
-        // A small read goes through a page of the file kept here: a header,
-        // the nodes and the heap of a group lie close together.
+        // A small read goes through the few pages of the file kept here: a
+        // header, the nodes and the heap of a group lie close together, on
+        // one page or on pages side by side. A page lies on a multiple of
+        // its size (or ends where the read does, for one across such a
+        // bound), so that a walk that meets the objects from the last one
+        // written down takes each page once, as one that meets them from the
+        // first does; the page used longest ago gives way to a new one.
         if (bytes <= pageBytes / 4) {
-            if (page.empty() || address < pageAt || address + bytes > pageAt + pageHeld) {
-                page.resize(pageBytes);
-                pageAt = address;
-                pageHeld = 0;
-                const hsize_t end = size == std::numeric_limits<hsize_t>::max() || size < base ? address + pageBytes
+            Page* page = nullptr;
+            for (Page& kept : pages)
+                if (kept.held > 0 && address >= kept.at && address + bytes <= kept.at + kept.held) page = &kept;
+            if (page == nullptr) {
+                page = &*std::min_element(pages.begin(), pages.end(),
+                                          [](const Page& a, const Page& b) { return a.used < b.used; });
+                page->bytes.resize(pageBytes);
+                hsize_t start = address - address % pageBytes;
+                if (address + bytes > start + pageBytes) start = address + bytes - pageBytes;
+                page->at = start;
+                page->held = 0;
+                const hsize_t end = size == std::numeric_limits<hsize_t>::max() || size < base ? start + pageBytes
                                                                                                : size - base;
-                const std::size_t want = static_cast<std::size_t>(std::min<hsize_t>(pageBytes, end - address));
-                if (!readRaw(address, want, page.data())) return false;
-                pageHeld = want;
+                const std::size_t want = static_cast<std::size_t>(std::min<hsize_t>(pageBytes, end - start));
+                if (!readRaw(start, want, page->bytes.data())) return false;
+                page->held = want;
             }
-            std::memcpy(out, page.data() + (address - pageAt), bytes);
+            page->used = ++reads;
+            std::memcpy(out, page->bytes.data() + (address - page->at), bytes);
             return true;
         }
         return readRaw(address, bytes, out);
@@ -183,10 +196,15 @@ private:
     hsize_t base = 0;
     hsize_t allocated = std::numeric_limits<hsize_t>::max();  // the end of the file's space, as its superblock gives it
     hsize_t size = std::numeric_limits<hsize_t>::max();
-    static constexpr std::size_t pageBytes = 4096;
-    mutable std::vector<unsigned char> page;
-    mutable hsize_t pageAt = 0;
-    mutable std::size_t pageHeld = 0;
+    static constexpr std::size_t pageBytes = 16384;
+    struct Page {
+        std::vector<unsigned char> bytes;
+        hsize_t at = 0;
+        std::size_t held = 0;
+        std::uint64_t used = 0;  // the read that last took it
+    };
+    mutable std::array<Page, 4> pages;
+    mutable std::uint64_t reads = 0;
 };
 
 inline std::uint64_t littleEndian(const unsigned char* bytes, unsigned count) {
