@@ -1439,13 +1439,15 @@ Verdict verdictOf(hid_t file, hid_t location) {
 
 // The verdict of the file that holds `location`. A reader asks it at each
 // object it opens: the verdict of the file last asked of on this thread is
-// kept by the file's identifier, which the library does not give again to
-// another file.
+// kept by the file's identifier, and by the location it was asked at (a
+// walk opens each object at the group it walks), identifiers the library
+// does not give again to another object.
 const Verdict& verdictOf(hid_t location) {
     thread_local struct {
-        hid_t file = H5I_INVALID_HID;
+        hid_t location = H5I_INVALID_HID, file = H5I_INVALID_HID;
         Verdict verdict;
     } last;
+    if (location == last.location && last.file != H5I_INVALID_HID) return last.verdict;
     QuietHDF5 quiet;
     HDF5Handle file(H5Iget_file_id(location), H5Fclose);
     if (!file.valid()) {
@@ -1456,6 +1458,7 @@ const Verdict& verdictOf(hid_t location) {
         last.verdict = verdictOf(file, location);
         last.file = file;
     }
+    last.location = location;
     return last.verdict;
 }
 

@@ -1366,12 +1366,12 @@ std::string readThrough(hid_t dataset) {
 
 namespace {
 
-// Each attribute of an object read whole in its own type.
+// Each attribute of an object read whole in its own type. The library
+// decodes every attribute message of the header as it lists them: the
+// object is one of a file whose headers passed the checks (the walk below
+// asks them of the file first, and opens each object through them).
 std::string attributesThrough(hid_t object) {
     QuietHDF5 quiet;
-    // (The library decodes every attribute message of the header as it
-    // lists them.)
-    if (!headersFault(object).empty()) return unreadable(libraryReason());
     std::string why;
     const herr_t walked = H5Aiterate2(
         object, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
