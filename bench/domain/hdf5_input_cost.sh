@@ -6,7 +6,11 @@
 # - drm: a DRM file of 2,800,000 steps (24 x 2.8M motions, chunks of
 #   24 x 8192 compressed by gzip at level 1, the oldest format, as another
 #   program writes it) read by a DRM load over 4 steps; then the same file
-#   with the values' bytes shuffled before gzip (h5py's usual choice).
+#   with the values' bytes shuffled before gzip (h5py's usual choice);
+# - headers: the DRM file as vesk writes it with 20,000 groups of an
+#   attribute each beside its datasets (a file that keeps other data of its
+#   own), read by the same load: the checks read every object's header once
+#   a file; and the random-field file of the fixtures read whole.
 # Prints farm-bench's report of each (the A/B lines: VESK over OTHER).
 # Usage: hdf5_input_cost.sh VESK OTHER [runs]   (needs farm-bench and h5py)
 set -euo pipefail
@@ -88,3 +92,25 @@ for form in plain shuffle; do
     farm-bench -n "$RUNS" --timeout 900 --vs "$OTHER -n -f run.zuv" -- "$VESK" -n -f run.zuv
     rm -f drm.h5
 done
+
+# The checks of the headers: every object of the file read once, before the
+# library is asked of any.
+/usr/bin/python3 - <<'PY'
+import shutil, h5py
+shutil.copy("drm_wave_layer.h5", "drm.h5")
+with h5py.File("drm.h5", "a") as f:
+    extra = f.create_group("extra")
+    for i in range(20000):
+        extra.create_group("g%06d" % i).attrs["n"] = i
+PY
+echo "== a DRM load read from the DRM file vesk writes, with 20,000 groups beside its datasets ($(du -h drm.h5 | cut -f1))"
+farm-bench -n "$RUNS" --timeout 900 --vs "$OTHER -n -f run.zuv" -- "$VESK" -n -f run.zuv
+rm -f drm.h5
+mkdir "$WORK/rf"
+cd "$WORK/rf"
+cp "$FIXTURES/random_field_shared_globals.h5" rf.h5
+printf '%s\n' 'add random field No 2 with Hermite polynomial chaos karhunen Loeve expansion hdf5_file = "rf.h5";' \
+    'generate Hermite polynomial chaos karhunen Loeve expansion file from random field No 2 hdf5_file = "out.h5";' \
+    'bye;' > rf.zuv
+echo "== the random-field file of the fixtures read whole and written out again"
+farm-bench -n "$RUNS" --timeout 900 --vs "$OTHER -n -f rf.zuv" -- "$VESK" -n -f rf.zuv

@@ -278,12 +278,15 @@ std::string FileRewrite::installing(const Changes& changes) {
         // The datasets written by their objects: the walk may meet one under
         // another of its names (a hard link to it, a second name of a group
         // on its way), which holds what was written.
+        // (Asked only of headers that pass the checks: the walk below
+        // refuses the file otherwise.)
         std::map<haddr_t, std::string> writtenObjects;
-        for (const std::string& path : written) {
-            H5O_info_t info{};
-            if (H5Oget_info_by_name2(made, path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) >= 0)
-                writtenObjects.emplace(info.addr, path);
-        }
+        if (hdf5_storage::headersFault(made).empty())
+            for (const std::string& path : written) {
+                H5O_info_t info{};
+                if (H5Oget_info_by_name2(made, path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) >= 0)
+                    writtenObjects.emplace(info.addr, path);
+            }
         const std::string why = hdf5_storage::firstUnreadable(
             made, name, [&](const std::string& met, hid_t set) -> std::string {
                 std::string path = met;
@@ -305,7 +308,7 @@ std::string FileRewrite::installing(const Changes& changes) {
                     }
                 }
                 if (held.count(path) == 0) return hdf5_storage::readThrough(set);
-                HDF5Handle original(H5Dopen2(before, path.c_str(), H5P_DEFAULT), H5Dclose);
+                HDF5Handle original(hdf5_storage::openDataset(before, path.c_str()), H5Dclose);
                 if (!original.valid()) return hdf5_storage::readThrough(set);
                 return sameAsBefore(set, original);
             },

@@ -163,7 +163,7 @@ bool check_dataset_exist(std::string file, std::string path)
     {
         const hid_t id = openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id >= 0) {
-            const hid_t dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
+            const hid_t dataset = hdf5_storage::openDataset(id, path.c_str());
             if (dataset >= 0) {
                 found = true;
                 H5Dclose(dataset);
@@ -192,7 +192,7 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
     {
         id = openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id >= 0)
-            dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
+            dataset = hdf5_storage::openDataset(id, path.c_str());
         if (dataset >= 0)
             space = H5Dget_space(dataset);
         if (space >= 0)

@@ -188,7 +188,7 @@ bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& c
                                 "damaged");
         return false;
     }
-    HDF5Handle dataset(H5Dopen2(file, "Coordinates", H5P_DEFAULT), H5Dclose);
+    HDF5Handle dataset(hdf5_storage::openDataset(file, "Coordinates"), H5Dclose);
     HDF5Handle space(dataset.valid() ? H5Dget_space(dataset) : H5I_INVALID_HID, H5Sclose);
     if (!space.valid()) {
         printHDF5Errors();
@@ -474,7 +474,7 @@ int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, con
         return -1;
     }
     if (listsNodes == LinkState::present) {
-        HDF5Handle nodes(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
+        HDF5Handle nodes(hdf5_storage::openDataset(file, "DRM Nodes"), H5Dclose);
         HDF5Handle space(nodes.valid() ? H5Dget_space(nodes) : H5I_INVALID_HID, H5Sclose);
         const hssize_t listed = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
         if (listed != static_cast<hssize_t>(M)) {
@@ -501,7 +501,7 @@ int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, con
         return -1;
     }
     if (flagsNodes == LinkState::present) {
-        HDF5Handle flags(H5Dopen2(file, "Is Boundary Node", H5P_DEFAULT), H5Dclose);
+        HDF5Handle flags(hdf5_storage::openDataset(file, "Is Boundary Node"), H5Dclose);
         HDF5Handle space(flags.valid() ? H5Dget_space(flags) : H5I_INVALID_HID, H5Sclose);
         const hssize_t listed = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
         if (listed < 0) {

@@ -179,7 +179,7 @@ void note_load_case_model_cleared() {
 std::string nonlinear_response_of_result_file(const std::string& file) {
     QuietHDF5 quiet;
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!id.valid() || H5Aexists(id, "Nonlinear_Response") <= 0) return {};
+    if (!id.valid() || !hdf5_storage::headersFault(id).empty() || H5Aexists(id, "Nonlinear_Response") <= 0) return {};
     HDF5Handle attribute(H5Aopen(id, "Nonlinear_Response", H5P_DEFAULT), H5Aclose);
     HDF5Handle type(attribute.valid() ? H5Aget_type(attribute) : H5I_INVALID_HID, H5Tclose);
     if (!type.valid() || H5Tget_class(type) != H5T_STRING) return {};

@@ -54,7 +54,7 @@ bool extentsOf(const std::string& file, const std::string& dataset, hsize_t exte
 {
     QuietHDF5 quiet;
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+    HDF5Handle set(id.valid() ? hdf5_storage::openDataset(id, dataset.c_str()) : H5I_INVALID_HID, H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     return space.valid() && H5Sget_simple_extent_ndims(space) == 2 &&
            H5Sget_simple_extent_dims(space, extent, nullptr) == 2;
@@ -148,7 +148,7 @@ std::map<std::string, DatasetForm> datasetsOf(const std::string& file)
         [](hid_t location, const char* name, const H5O_info_t* info, void* data) -> herr_t {
             if (info->type != H5O_TYPE_DATASET)
                 return 0;
-            HDF5Handle set(H5Dopen2(location, name, H5P_DEFAULT), H5Dclose);
+            HDF5Handle set(hdf5_storage::openDataset(location, name), H5Dclose);
             if (set.valid())
                 (*static_cast<std::map<std::string, DatasetForm>*>(data))[name] = formOf(set, info->addr);
             return 0;
@@ -183,7 +183,7 @@ public:
             if (id.valid() && linkState(id, path.c_str()) == LinkState::present &&
                 H5Oget_info_by_name2(id, path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) >= 0 &&
                 info.type == H5O_TYPE_DATASET) {
-                HDF5Handle set(H5Dopen2(id, path.c_str(), H5P_DEFAULT), H5Dclose);
+                HDF5Handle set(hdf5_storage::openDataset(id, path.c_str()), H5Dclose);
                 if (set.valid())
                     form = formOf(set, info.addr);
             }
@@ -275,9 +275,9 @@ bool readWhole(const std::string& file, const char* dataset, std::vector<double>
     QuietHDF5 quiet;
     values.clear();
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!id.valid() || H5Lexists(id, dataset + 1, H5P_DEFAULT) <= 0)
+    if (!id.valid() || linkState(id, dataset + 1) != LinkState::present)
         return false;
-    HDF5Handle set(H5Dopen2(id, dataset, H5P_DEFAULT), H5Dclose);
+    HDF5Handle set(hdf5_storage::openDataset(id, dataset), H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     const hssize_t count = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
     if (count < 0)
@@ -415,7 +415,7 @@ std::string readMatrix(hid_t set, FloatMatrix& matrix)
 // shape it must have; "" or why not.
 std::string writeMatrix(hid_t file, const std::string& dataset, const FloatMatrix& matrix)
 {
-    HDF5Handle set(H5Dopen2(file, dataset.c_str(), H5P_DEFAULT), H5Dclose);
+    HDF5Handle set(hdf5_storage::openDataset(file, dataset.c_str()), H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     hsize_t extent[2] = {0, 0};
     const hsize_t columns = matrix.empty() ? 0 : matrix.front().size();
@@ -496,7 +496,7 @@ bool holdsFloats(hid_t type)
 // "" or why not.
 std::string exactStorage(hid_t file, const std::string& dataset)
 {
-    HDF5Handle set(H5Dopen2(file, dataset.c_str(), H5P_DEFAULT), H5Dclose);
+    HDF5Handle set(hdf5_storage::openDataset(file, dataset.c_str()), H5Dclose);
     HDF5Handle creation(set.valid() ? H5Dget_create_plist(set) : H5I_INVALID_HID, H5Pclose);
     HDF5Handle stored(set.valid() ? H5Dget_type(set) : H5I_INVALID_HID, H5Tclose);
     if (!creation.valid() || !stored.valid())
@@ -552,7 +552,7 @@ std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, con
     FloatMatrix matrix;
     QuietHDF5 quiet;
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+    HDF5Handle set(id.valid() ? hdf5_storage::openDataset(id, dataset.c_str()) : H5I_INVALID_HID, H5Dclose);
     const std::string why = set.valid() ? readMatrix(set, matrix) : std::string("cannot be opened: the file is damaged");
     if (!why.empty()) {
         std::cerr << combineError << "dataset " << shown(dataset) << " of " << file << " " << why
@@ -667,7 +667,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             double declared = static_cast<double>(held->width);
             for (const hsize_t extent : held->extents)
                 declared *= static_cast<double>(extent);
-            HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+            HDF5Handle set(id.valid() ? hdf5_storage::openDataset(id, dataset.c_str()) : H5I_INVALID_HID, H5Dclose);
             if (!error && declared > static_cast<double>(fileSize) && (!set.valid() || !datasetWritten(set))) {
                 std::cerr << combineError << shown(dataset) << " of " << filenames[i] << " declares "
                           << formText(*held)

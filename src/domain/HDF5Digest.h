@@ -104,6 +104,7 @@ inline bool storedDigest(hid_t dataset, std::uint64_t& value) {
 template <class T>
 DigestCheck checkDigest(hid_t dataset, const T* values, std::size_t count) {
     std::uint64_t stored = 0;
+    if (!hdf5_storage::headersFault(dataset).empty()) return DigestCheck::Unreadable;  // (its attributes unread)
     if (!storedDigest(dataset, stored)) return DigestCheck::Absent;
     ContentDigest digest;
     digest.add(values, 0, count);
@@ -123,6 +124,10 @@ using SlabVisitor = std::function<void(const double* values, hsize_t firstRow, h
 // so that what else its reader wants of the whole takes no pass of its own.
 inline DigestCheck checkDigest(hid_t dataset, std::string* reason = nullptr, const SlabVisitor& visit = {}) {
     std::uint64_t stored = 0;
+    if (!hdf5_storage::headersFault(dataset).empty()) {
+        if (reason != nullptr) *reason = libraryReason();
+        return DigestCheck::Unreadable;
+    }
     if (!storedDigest(dataset, stored)) return DigestCheck::Absent;
     QuietHDF5 quiet;
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);

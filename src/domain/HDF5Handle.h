@@ -7,6 +7,7 @@
 // checksummed datasets and the words of the library's last failure.
 #include <hdf5.h>
 
+#include "domain/HDF5Headers.h"
 #include "numerics/MemoryGuard.h"
 #include "numerics/TextFile.h"
 
@@ -266,9 +267,11 @@ inline std::string writeFailureReason() {
 enum class LinkState { absent, present, unreadable };
 // A path ("Model/Nodes/Coordinates") is looked up group by group: a group
 // on the way that is not there makes the whole path absent (the library's
-// call fails on it).
+// call fails on it). A file whose headers the checks refuse is unreadable
+// (the library's last error says why) before the library decodes them.
 inline LinkState linkState(hid_t location, const char* name) {
     QuietHDF5 quiet;
+    if (!hdf5_storage::headersFault(location).empty()) return LinkState::unreadable;
     const std::string path(name);
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string part = path.substr(0, end);

@@ -14,7 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "domain/HDF5FileBytes.h"
 #include "domain/HDF5Handle.h"
+#include "domain/HDF5Headers.h"
 
 // The library's registration of a filter. Its public form (H5Zregister)
 // keeps the filters the library defines itself from being replaced; this one
@@ -46,245 +48,6 @@ std::string damaged(const std::string& what) { return what + ": the file is dama
 const char* const outside =
     ", which this program does not read (none of its own files stores values so): give a file that holds the "
     "values itself";
-
-// ---- the file that holds an object ---------------------------------------
-
-// The file an object lives in, as the library sees it: the sizes of its
-// addresses and lengths, and, where the library reads it through its POSIX
-// driver (every file this program opens to read), its bytes.
-class FileBytes {
-public:
-    explicit FileBytes(hid_t object) {
-        HDF5Handle file(H5Iget_file_id(object), H5Fclose);
-        if (!file.valid()) return;
-        HDF5Handle creation(H5Fget_create_plist(file), H5Pclose);
-        std::size_t address = 0, length = 0;
-        hsize_t userBlock = 0;
-        if (!creation.valid() || H5Pget_sizes(creation, &address, &length) < 0 ||
-            H5Pget_userblock(creation, &userBlock) < 0)
-            return;
-        addressBytes = static_cast<unsigned>(address);
-        lengthBytes = static_cast<unsigned>(length);
-        base = userBlock;
-        HDF5Handle access(H5Fget_access_plist(file), H5Pclose);
-        void* handle = nullptr;
-        struct stat status {};
-        if (access.valid() && H5Pget_driver(access) == H5FD_SEC2 && H5Fget_vfd_handle(file, access, &handle) >= 0 &&
-            handle != nullptr && ::fstat(*static_cast<int*>(handle), &status) == 0 && S_ISREG(status.st_mode)) {
-            descriptor = *static_cast<int*>(handle);
-            size = static_cast<hsize_t>(status.st_size);
-        } else {
-            size = sizeByName(file);
-        }
-    }
-
-    bool readable() const { return descriptor >= 0 && addressBytes >= 2 && addressBytes <= 8 && lengthBytes >= 2 && lengthBytes <= 8; }
-
-    // The file's addresses count from its base, past its user block (a
-    // block of the file's start that HDF5 leaves to another program: MATLAB
-    // keeps 512 bytes there). The library's address of a contiguous block
-    // (H5Dget_offset) counts from the file's first byte, for a reader of
-    // the file's bytes; its addresses of chunks (H5Dget_chunk_info) count
-    // as the file's own do in this library, and from the first byte in
-    // others. Each is made an address from the base here: every check and
-    // read of this file takes those.
-    // The address from the base of a block the library places at `offset`
-    // from the file's first byte; false for one inside the user block.
-    bool fromStart(haddr_t offset, hsize_t& address) const {
-        if (offset < base) return false;
-        address = offset - base;
-        return true;
-    }
-    haddr_t chunkAddress(haddr_t address) const {
-        if (address == HADDR_UNDEF || base == 0 || !chunkAddressesFromStart()) return address;
-        return address >= base ? address - base : HADDR_UNDEF;
-    }
-
-    // The bytes the file holds beyond its base, where its addresses count
-    // from: an object at `address` of `bytes` lies inside it.
-    bool inside(hsize_t address, hsize_t bytes) const {
-        if (size == std::numeric_limits<hsize_t>::max()) return true;  // its size cannot be told
-        const hsize_t end = size > base ? size - base : 0;
-        return address <= end && bytes <= end - address;
-    }
-
-    bool read(hsize_t address, std::size_t bytes, unsigned char* out) const {
-        if (!readable() || !inside(address, bytes)) return false;
-        // A small read goes through a page of the file kept here: a header,
-        // the nodes and the heap of a group lie close together.
-        if (bytes <= pageBytes / 4) {
-            if (page.empty() || address < pageAt || address + bytes > pageAt + pageHeld) {
-                page.resize(pageBytes);
-                pageAt = address;
-                pageHeld = 0;
-                const hsize_t end = size == std::numeric_limits<hsize_t>::max() || size < base ? address + pageBytes
-                                                                                               : size - base;
-                const std::size_t want = static_cast<std::size_t>(std::min<hsize_t>(pageBytes, end - address));
-                if (!readRaw(address, want, page.data())) return false;
-                pageHeld = want;
-            }
-            std::memcpy(out, page.data() + (address - pageAt), bytes);
-            return true;
-        }
-        return readRaw(address, bytes, out);
-    }
-
-    unsigned addressBytes = 0, lengthBytes = 0;
-
-private:
-    // Whether the library's addresses of chunks count from the file's first
-    // byte: told once, by a file made in memory with a user block, whose one
-    // chunk the library places and whose bytes show where it lies.
-    static bool chunkAddressesFromStart() {
-        static const bool fromStart = [] {
-            QuietHDF5 quiet;
-            constexpr hsize_t block = 512, values = 4;
-            const double mark[values] = {1.0e-300, -2.5e+300, 3.75e-200, -4.125e+200};
-            HDF5Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
-            HDF5Handle creation(H5Pcreate(H5P_FILE_CREATE), H5Pclose);
-            HDF5Handle layout(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
-            if (!access.valid() || !creation.valid() || !layout.valid() || H5Pset_fapl_core(access, 1 << 16, 0) < 0 ||
-                H5Pset_userblock(creation, block) < 0 || H5Pset_chunk(layout, 1, &values) < 0)
-                return false;
-            HDF5Handle file(H5Fcreate("vesk chunk origin", H5F_ACC_TRUNC, creation, access), H5Fclose);
-            HDF5Handle space(H5Screate_simple(1, &values, nullptr), H5Sclose);
-            HDF5Handle dataset(file.valid() && space.valid() ? H5Dcreate2(file, "d", H5T_IEEE_F64LE, space, H5P_DEFAULT,
-                                                                           layout, H5P_DEFAULT)
-                                                              : H5I_INVALID_HID,
-                               H5Dclose);
-            hsize_t offset[1] = {0}, size = 0;
-            unsigned mask = 0;
-            haddr_t address = HADDR_UNDEF;
-            if (!dataset.valid() || H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, mark) < 0 ||
-                H5Fflush(file, H5F_SCOPE_LOCAL) < 0 ||
-                H5Dget_chunk_info(dataset, space, 0, offset, &mask, &address, &size) < 0)
-                return false;
-            const ssize_t bytes = H5Fget_file_image(file, nullptr, 0);
-            if (bytes <= 0) return false;
-            std::vector<unsigned char> image(static_cast<std::size_t>(bytes));
-            if (H5Fget_file_image(file, image.data(), image.size()) != bytes) return false;
-            // (The image may begin at the superblock or hold the user block.)
-            const auto* first = reinterpret_cast<const unsigned char*>(mark);
-            const auto* signature = reinterpret_cast<const unsigned char*>("\x89HDF\r\n\x1a\n");
-            const auto at = std::search(image.begin(), image.end(), first, first + sizeof mark);
-            const auto superblock = std::search(image.begin(), image.end(), signature, signature + 8);
-            return at != image.end() && superblock != image.end() && at > superblock &&
-                   static_cast<haddr_t>(at - superblock) + block == address;
-        }();
-        return fromStart;
-    }
-
-    static hsize_t sizeByName(hid_t file) {
-        const ssize_t length = H5Fget_name(file, nullptr, 0);
-        if (length <= 0) return std::numeric_limits<hsize_t>::max();
-        std::string name(static_cast<std::size_t>(length) + 1, '\0');
-        if (H5Fget_name(file, name.data(), name.size()) < 0) return std::numeric_limits<hsize_t>::max();
-        name.resize(static_cast<std::size_t>(length));
-        std::error_code error;
-        const std::uintmax_t bytes = std::filesystem::file_size(name, error);
-        return error ? std::numeric_limits<hsize_t>::max() : static_cast<hsize_t>(bytes);
-    }
-
-    bool readRaw(hsize_t address, std::size_t bytes, unsigned char* out) const {
-        std::size_t done = 0;
-        while (done < bytes) {
-            const ssize_t got =
-                ::pread(descriptor, out + done, bytes - done, static_cast<off_t>(base + address + done));
-            if (got <= 0) return false;
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-
-    int descriptor = -1;
-    hsize_t base = 0;
-    hsize_t size = std::numeric_limits<hsize_t>::max();
-    static constexpr std::size_t pageBytes = 4096;
-    mutable std::vector<unsigned char> page;
-    mutable hsize_t pageAt = 0;
-    mutable std::size_t pageHeld = 0;
-};
-
-std::uint64_t littleEndian(const unsigned char* bytes, unsigned count) {
-    std::uint64_t value = 0;
-    for (unsigned k = count; k-- > 0;) value = (value << 8) | bytes[k];
-    return value;
-}
-
-bool undefinedAddress(const unsigned char* bytes, unsigned count) {
-    return std::all_of(bytes, bytes + count, [](unsigned char b) { return b == 0xFF; });
-}
-
-// ---- object headers ------------------------------------------------------------
-
-// A block of the file: its address (from the base) and its bytes.
-struct Block {
-    hsize_t address = 0, bytes = 0;
-};
-
-// Each message of an object header: its type, its body and the body's bytes;
-// false to stop.
-using HeaderMessage = std::function<bool(unsigned type, const unsigned char* body, std::size_t bytes)>;
-
-// The object header at `header` read from the file's bytes, in either
-// format (the oldest, or the one that begins "OHDR"), its continuations
-// followed: each message handed to `message` until it says stop, and the
-// blocks the header takes in the file added to `blocks` where given. False
-// where the header is not as the format has it (or `message` stopped).
-bool readHeader(const FileBytes& file, hsize_t header, std::vector<Block>* blocks, const HeaderMessage& message) {
-    unsigned char prefix[40] = {};
-    if (!file.read(header, 16, prefix)) return false;
-    struct Messages {
-        hsize_t address, bytes;  // where the messages of a block lie
-    };
-    std::vector<Messages> chunks;
-    const bool second = std::memcmp(prefix, "OHDR", 4) == 0;
-    bool creationOrder = false;
-    if (second) {
-        if (!file.read(header, sizeof prefix, prefix) || prefix[4] != 2) return false;
-        const unsigned flags = prefix[5];
-        const unsigned at = 6 + ((flags & 0x20) != 0 ? 16 : 0) + ((flags & 0x10) != 0 ? 4 : 0);
-        const unsigned width = 1u << (flags & 3);
-        creationOrder = (flags & 0x04) != 0;
-        const hsize_t bytes = littleEndian(prefix + at, width);
-        chunks.push_back({header + at + width, bytes});
-        if (blocks != nullptr) blocks->push_back({header, at + width + bytes + 4});  // its checksum last
-    } else {
-        if (prefix[0] != 1) return false;
-        const hsize_t bytes = littleEndian(prefix + 8, 4);
-        chunks.push_back({header + 16, bytes});
-        if (blocks != nullptr) blocks->push_back({header, 16 + bytes});
-    }
-    for (std::size_t b = 0; b < chunks.size() && b < 64; ++b) {
-        const auto [address, bytes] = chunks[b];
-        if (bytes > (hsize_t{1} << 24)) return false;
-        std::vector<unsigned char> block(static_cast<std::size_t>(bytes));
-        if (!file.read(address, block.size(), block.data())) return false;
-        std::size_t at = 0, end = block.size();
-        if (second && b > 0) {
-            if (end < 8 || std::memcmp(block.data(), "OCHK", 4) != 0) return false;
-            at = 4;
-            end -= 4;
-        }
-        const std::size_t head = second ? (creationOrder ? 6 : 4) : 8;
-        while (at + head <= end) {
-            const unsigned type = second ? block[at] : static_cast<unsigned>(littleEndian(&block[at], 2));
-            const std::size_t size = static_cast<std::size_t>(littleEndian(&block[at + (second ? 1 : 2)], 2));
-            const std::size_t body = at + head;
-            if (body + size > end) return false;
-            if (type == 0x10 && size >= file.addressBytes + file.lengthBytes) {
-                const Messages more{littleEndian(&block[body], file.addressBytes),
-                                    littleEndian(&block[body + file.addressBytes], file.lengthBytes)};
-                chunks.push_back(more);
-                if (blocks != nullptr) blocks->push_back({more.address, more.bytes});
-            } else if (!message(type, &block[body], size)) {
-                return false;
-            }
-            at = body + size;
-        }
-    }
-    return true;
-}
 
 // ---- where the file keeps what a walk meets --------------------------------------
 
@@ -502,7 +265,7 @@ void addObjectBlocks(const FileBytes& file, hsize_t header, StorageMap& map) {
     hsize_t tree = 0, heap = 0;
     bool table = false;
     const unsigned a = file.addressBytes;
-    readHeader(file, header, &own, [&](unsigned type, const unsigned char* body, std::size_t bytes) {
+    readHeader(file, header, &own, [&](unsigned type, unsigned, const unsigned char* body, std::size_t bytes) {
         if (type == 0x11 && bytes >= 2u * a && !undefinedAddress(body, a) && !undefinedAddress(body + a, a)) {
             tree = littleEndian(body, a);
             heap = littleEndian(body + a, a);
@@ -700,6 +463,9 @@ std::string parameterFault(const std::vector<Filter>& filters, hid_t type, hsize
         const auto at = [&](std::size_t k) { return k < f.values.size() ? hsize_t{f.values[k]} : ~hsize_t{0}; };
         switch (f.id) {
             case H5Z_FILTER_SHUFFLE:
+                // (The library sets no element size for values of variable
+                // length, and its chunks skip the filter.)
+                if (f.count == 0 && variableInside(type)) break;
                 if (f.count != 1) return count("one (the bytes of a value)");
                 if (at(0) != size)
                     return told("for values of " + plural(at(0), "byte", "bytes") +
@@ -1006,7 +772,7 @@ public:
     // another layout.
     bool locate(hsize_t header) {
         bool found = false;
-        readHeader(file, header, nullptr, [&](unsigned type, const unsigned char* body, std::size_t size) {
+        readHeader(file, header, nullptr, [&](unsigned type, unsigned, const unsigned char* body, std::size_t size) {
             if (type != 0x08) return true;
             found = layout(body, size);
             return false;
@@ -1547,6 +1313,8 @@ std::string readThrough(hid_t dataset) {
     if (H5Sget_simple_extent_type(space) == H5S_NULL) return "";
     const std::size_t size = H5Tget_size(type);
     const bool variable = variableInside(type);
+    // (The library reads a value of variable length where its heap ID says.)
+    if (std::string why = variable ? variableFault(dataset) : std::string(); !why.empty()) return why;
     const int rank = H5Sget_simple_extent_ndims(space);
     hsize_t dims[H5S_MAX_RANK] = {};
     if (rank > 0) H5Sget_simple_extent_dims(space, dims, nullptr);
@@ -1598,7 +1366,10 @@ std::string readThrough(hid_t dataset) {
 
 namespace {
 
-// Each attribute of an object read whole in its own type.
+// Each attribute of an object read whole in its own type. The library
+// decodes every attribute message of the header as it lists them: the
+// object is one of a file whose headers passed the checks (the walk below
+// asks them of the file first, and opens each object through them).
 std::string attributesThrough(hid_t object) {
     QuietHDF5 quiet;
     std::string why;
@@ -1720,6 +1491,9 @@ std::string firstUnreadable(hid_t file, std::string& name,
     // library's path to where it is, and the blocks of the file each object
     // met takes (a few for a group or a dataset of contiguous values, a
     // dataset's chunks where they do not lie one after the other).
+    // The headers of the file, checked from its bytes before the library
+    // decodes any of them.
+    if (std::string why = headersFault(file, &name); !why.empty()) return why;
     H5O_info_t root{};
     walk.why = H5Oget_info2(file, &root, H5O_INFO_ALL) >= 0 ? attributesThrough(file) : std::string(indexDamage);
     if (!walk.why.empty()) walk.name = "/";
@@ -1760,7 +1534,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
                            "with the object in it";
                 return 1;
             }
-            HDF5Handle object(H5Oopen(location, name, H5P_DEFAULT), H5Oclose);
+            HDF5Handle object(openObject(location, name), H5Oclose);
             if (!object.valid()) {
                 walk.why = damaged("cannot be opened");
                 return 1;

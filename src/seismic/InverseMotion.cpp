@@ -750,8 +750,8 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
                   << "; nothing is computed.\n";
         return -1;
     }
-    HDF5Handle dataset(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
-    if (!dataset.valid()) return drmNodesFailure(hdf5_file);
+    HDF5Handle dataset(hdf5_storage::openDataset(file, "DRM Nodes"), H5Dclose);
+    if (!dataset.valid()) return drmNodesFailure(hdf5_file, libraryReason());
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     if (!space.valid()) return drmNodesFailure(hdf5_file);
     const int rank = H5Sget_simple_extent_ndims(space);

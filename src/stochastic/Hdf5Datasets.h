@@ -204,7 +204,7 @@ public:
     template <class T>
     bool read(const char* name, std::vector<long long> extents, std::vector<T>& values,
               std::vector<hsize_t>* dimsOut = nullptr) {
-        const hid_t set = H5Dopen2(id, name, H5P_DEFAULT);
+        const hid_t set = hdf5_storage::openDataset(id, name);
         if (set < 0) {
             // Not there, or there and not to be opened.
             const std::string reason = libraryReason();

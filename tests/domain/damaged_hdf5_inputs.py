@@ -270,6 +270,8 @@ def try_case(kind, number, at, xor):
         problem = "did not end"
     elif status < 0 or status > 1 or "Caught SIG" in out:
         problem = "ended with status %s (a signal)" % status
+    elif any(report in out for report in ("AddressSanitizer", "LeakSanitizer", "runtime error:")):
+        problem = "ended with status %s after a sanitizer's report" % status
     elif status == 1 and name not in out:
         problem = "was refused without naming %s" % name
     elif status == 1 and os.path.exists(os.path.join(folder, "combined.h5.zuvoutput")):

@@ -28,9 +28,9 @@ namespace {
 hid_t openDataset(hid_t file, const char* name, hid_t access = H5P_DEFAULT)
 {
     QuietHDF5 quiet;
-    if (H5Lexists(file, name, H5P_DEFAULT) <= 0)
+    if (linkState(file, name) != LinkState::present)
         return H5I_INVALID_HID;
-    return H5Dopen2(file, name, access);
+    return hdf5_storage::openDataset(file, name, nullptr, access);
 }
 
 // The rank of a dataset's file dataspace and its extents (rank -1 on failure).

@@ -318,7 +318,7 @@ std::string drmRepeatedTagIn(hid_t file, const char* dataset)
     QuietHDF5 quiet;
     if (linkState(file, dataset) != LinkState::present)
         return {};
-    HDF5Handle set(H5Dopen2(file, dataset, H5P_DEFAULT), H5Dclose);
+    HDF5Handle set(hdf5_storage::openDataset(file, dataset), H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     const hssize_t count = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
     if (count < 2 || !hdf5_storage::fault(set).empty() || !datasetWritten(set))

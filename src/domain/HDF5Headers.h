@@ -1,0 +1,71 @@
+#ifndef VESK_DOMAIN_HDF5HEADERS_H
+#define VESK_DOMAIN_HDF5HEADERS_H
+
+// The checks of an HDF5 input file's headers, made from the file's bytes
+// before the library decodes them.
+//
+// The library decodes the messages of an object's header as it opens the
+// object or is asked about its attributes, and trusts what it reads: a chunk
+// extent of 0 in a layout message ends the process by a division by zero as
+// the dataset opens; a length in an attribute, filter or link message that
+// runs past the message is copied from the bytes behind it; a global-heap ID
+// whose index the heap lacks is read from outside the heap's table; a
+// symbol node that lists more entries than it has room for is decoded past
+// its end. None of this is covered by a checksum in the oldest format (the
+// default of most programs), and the latest format's checksums hold for a
+// header that was written damaged. So every object of the file is walked
+// from its root group once, before the library is asked about any of them:
+// - each object header (versions 1 and 2, their continuation blocks, the
+//   checksums of version 2) and the messages a reader's calls decode:
+//   dataspace, datatype (nested types within their message), fill value,
+//   layout (chunk extents of at least 1, of the dataset's rank and of less
+//   than the 4 GB the library holds), filter pipeline (names and values
+//   within the message), external file list (names in the group's heap),
+//   attributes (name, type, dataspace and values within the message; their
+//   values of variable length in the file's global heap), links;
+// - each group's links: the oldest format's tree of symbol nodes and its
+//   heap of names (each name inside the heap, in the order a search goes,
+//   listed once, no name inside another), the links a header holds (each
+//   name once). A group that holds its links in a fractal heap (dense
+//   storage, a structure with checksums) is left to the library to list.
+// The file's verdict is kept while the file is open: the checks read the
+// headers once per file, not per dataset.
+#include <hdf5.h>
+
+#include <string>
+
+namespace hdf5_storage {
+
+// What is wrong with the headers of the file that holds `location` (a file,
+// a group, a dataset): "" when nothing, else the words that follow the
+// object's name in a message ("has a damaged layout message (...): the file
+// is damaged"), and the object in `object` (its path from the root group,
+// "/" for the root group itself). A fault is also left as the library's last
+// error, in words that name the object (libraryReason() gives it), for a
+// reader that tells the library's reason of a failed open. Where the file's
+// bytes cannot be read (a file the library reads through a driver of its
+// own) nothing is checked.
+std::string headersFault(hid_t location, std::string* object = nullptr);
+
+// The dataset at `path` of `location` opened (H5Dopen2, with the dataset
+// access properties `access`), once the headers of its file pass
+// headersFault() and no link on the path leads to another file:
+// H5I_INVALID_HID otherwise, the library's last error (and `*why`, where
+// given) saying why, in words that name the object at fault.
+hid_t openDataset(hid_t location, const char* path, std::string* why = nullptr, hid_t access = H5P_DEFAULT);
+
+// The same for an object of any kind (H5Oopen).
+hid_t openObject(hid_t location, const char* path, std::string* why = nullptr);
+
+// Before the library reads the values of variable length (texts, sequences)
+// of an open dataset: each global-heap ID its stored values hold names an
+// object of a heap collection of the file, of the length the ID gives. ""
+// when so (or where the dataset holds no such values), else why not, in
+// words that follow the dataset's name. Values the file stores in chunks
+// compressed by a filter other than deflate, the shuffle and Fletcher-32
+// cannot be checked, and are refused.
+std::string variableFault(hid_t dataset);
+
+}  // namespace hdf5_storage
+
+#endif

@@ -1,0 +1,690 @@
+#!/usr/bin/env python3
+"""damaged_hdf5_headers.py VESK FIXTURES WORK [KIND ...]
+
+The headers of every kind of HDF5 file vesk reads, one byte changed at a
+time: the messages of every object's header (dataspace, datatype, fill
+value, layout, filter pipeline, attributes, links, the group's symbol
+table), the tree of a group's links and its heap of names, the global
+heap's collections and the heap IDs of values of variable length. Each file
+in the oldest format (as vesk and most programs write it) and in the latest
+one (whose header checksums are made right again after the change, as a
+header written damaged would carry them). The bytes are drawn with a fixed
+seed from each message and structure.
+
+A changed file is refused with status 1 by a message that names it, or read
+as the library reads it: with status 0 the run's results are those of the
+same run on the file as h5py reads it and writes it again (its datasets and
+attributes that read), and a file h5py cannot read is not read with status
+0 where the run needs what it cannot read. Never a signal, never an end
+past the bound.
+
+Then the damage that ended the process inside the library or was read wrong
+with status 0, each refused naming the file: a chunk extent of 0 in a
+layout message (the oldest and the latest format), a variable-length text's
+heap ID changed (its collection's address, its index, its length), an
+attribute message's type size past the message, a link's name offset moved
+onto another link's name or into the middle of one; and a file that holds a
+dataset more than the layout reads as before. Needs h5py.
+"""
+import concurrent.futures
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import threading
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import damaged_hdf5_inputs as kinds  # noqa: E402  (the kinds' scripts and bases; re-executes under Debian's h5py)
+import h5py  # noqa: E402
+import numpy  # noqa: E402
+
+VESK, FIXTURES, WORK = sys.argv[1:4]
+ONLY = sys.argv[4:]
+BOUND = 60
+PER_MESSAGE = 4  # bytes drawn from each message and structure
+
+RF = ('add random field No 2 with Hermite polynomial chaos karhunen Loeve expansion hdf5_file = "rf.h5";\n'
+      'generate Hermite polynomial chaos karhunen Loeve expansion file from random field No 2 hdf5_file = "out.h5";\n'
+      'bye;\n')
+DRM_FORCE_READ = kinds.DRM_READ.replace(
+    'add domain reduction method loading No 1 hdf5_file = "drm.h5";',
+    'add load No 1 type domain reduction method force hdf5_file = "drm.h5" scale_factor = 1;')
+RESULTS = ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
+           "Model/Elements/Gauss_Outputs", "Model/Nodes/Support_Reactions"]
+MOTIONS = ["Accelerations", "Displacements", "Time"]
+
+
+def base_drm_forces(folder):
+    kinds.prepare_fixtures(folder, ["drm_wave_column.zuv", "drm_wave_layer.h5", "wave_acc.txt", "wave_dis.txt",
+                                    "wave_soil.txt"])
+    status, out = kinds.run(folder, 'include "drm_wave_column.zuv";\ngenerate domain reduction method force file '
+                            'from wave field No 1 in direction ux soil_surface at z = 2*m hdf5_file = '
+                            '"drm_wave_layer.h5";\nbye;\n')
+    assert status == 0, out
+    os.rename(os.path.join(folder, "drm_wave_layer.h5"), os.path.join(folder, "drm.h5"))
+
+
+def latest(make, name):
+    """The kind's file written again by h5py in the latest format, each
+    dataset of more than a few values in chunks of gzip after the shuffle,
+    the attributes kept."""
+    def base(folder):
+        make(folder)
+        path = os.path.join(folder, name)
+        with h5py.File(path, "r") as s, h5py.File(path + ".new", "w", libver="latest") as t:
+            copy_attributes(s, t)
+
+            def each(n, o):
+                if isinstance(o, h5py.Group):
+                    copy_attributes(o, t.require_group(n))
+                    return
+                values = o[()]
+                numeric = o.dtype.kind in "iuf" and o.shape and o.size > 4
+                made = t.create_dataset(n, data=values, **(dict(chunks=True, compression="gzip", shuffle=True)
+                                                           if numeric else {}))
+                copy_attributes(o, made)
+            s.visititems(each)
+        os.replace(path + ".new", path)
+    return base
+
+
+def variable_text(make):
+    """The first case file's "Analysis_Options" as another program stores
+    it: a text of variable length, in the file's global heap."""
+    def base(folder):
+        make(folder)
+        with h5py.File(os.path.join(folder, "cube_down.h5.zuvoutput"), "r+") as f:
+            old = f["Analysis_Options"]
+            attributes, values = dict(old.attrs), old[()]
+            del f["Analysis_Options"]
+            made = f.create_dataset("Analysis_Options", data=values, dtype=h5py.string_dtype())
+            for k, v in attributes.items():
+                made.attrs[k] = v
+            f.attrs["Note"] = "written again by another program"
+    return base
+
+
+def copy_attributes(source, target):
+    for k in source.attrs:
+        try:
+            target.attrs[k] = source.attrs[k]
+        except Exception:  # one the library cannot read is left out
+            pass
+
+
+# kind: the file changed, the script, the run's results compared (file and
+# datasets; None: every numeric dataset; "" for a statement that writes
+# nothing: its status alone), how the base folder is made.
+KINDS = {
+    "random_field": ("rf.h5", RF, ("out.h5", None), kinds.base_random_field),
+    "random_field_latest": ("rf.h5", RF, ("out.h5", None), latest(kinds.base_random_field, "rf.h5")),
+    "triple_product": ("sparse.h5", kinds.KINDS["triple_product"][1], ("", None), kinds.base_products),
+    "double_product": ("double.h5", kinds.KINDS["double_product"][1], ("", None), kinds.base_products),
+    "drm_motions": ("drm.h5", kinds.DRM_READ, ("drm_column_shaking.h5.zuvoutput", RESULTS), kinds.base_drm),
+    "drm_compressed": ("drm.h5", kinds.DRM_READ, ("drm_column_shaking.h5.zuvoutput", RESULTS),
+                       kinds.base_drm_compressed),
+    "drm_latest": ("drm.h5", kinds.DRM_READ, ("drm_column_shaking.h5.zuvoutput", RESULTS),
+                   latest(kinds.base_drm, "drm.h5")),
+    "drm_forces": ("drm.h5", DRM_FORCE_READ, ("drm_column_shaking.h5.zuvoutput", RESULTS), base_drm_forces),
+    "inclined_layer": ("layer.h5", kinds.INCLINED, ("layer.h5", MOTIONS), kinds.base_inclined),
+    "combine_first": ("cube_down.h5.zuvoutput", kinds.COMBINE, ("combined.h5.zuvoutput", RESULTS),
+                      kinds.base_cases),
+    "combine_later": ("cube_side.h5.zuvoutput", kinds.COMBINE, ("combined.h5.zuvoutput", RESULTS),
+                      kinds.base_cases),
+    "combine_text": ("cube_down.h5.zuvoutput", kinds.COMBINE, ("combined.h5.zuvoutput", RESULTS),
+                     variable_text(kinds.base_cases)),
+    "combine_latest": ("cube_down.h5.zuvoutput", kinds.COMBINE, ("combined.h5.zuvoutput", RESULTS),
+                       latest(kinds.base_cases, "cube_down.h5.zuvoutput")),
+}
+
+
+def run(folder, script):
+    return kinds.run(folder, script, timeout=BOUND)
+
+
+# ---- the file's structures, from its bytes ---------------------------------
+
+MASK = 0xFFFFFFFF
+
+
+def lookup3(data):
+    """The library's checksum of its metadata (Jenkins' lookup3, seed 0)."""
+    def rot(x, k):
+        return ((x << k) | (x >> (32 - k))) & MASK
+    n = len(data)
+    a = b = c = (0xDEADBEEF + n) & MASK
+    i = 0
+    while n > 12:
+        a = (a + int.from_bytes(data[i:i + 4], "little")) & MASK
+        b = (b + int.from_bytes(data[i + 4:i + 8], "little")) & MASK
+        c = (c + int.from_bytes(data[i + 8:i + 12], "little")) & MASK
+        a = (a - c) & MASK; a ^= rot(c, 4); c = (c + b) & MASK
+        b = (b - a) & MASK; b ^= rot(a, 6); a = (a + c) & MASK
+        c = (c - b) & MASK; c ^= rot(b, 8); b = (b + a) & MASK
+        a = (a - c) & MASK; a ^= rot(c, 16); c = (c + b) & MASK
+        b = (b - a) & MASK; b ^= rot(a, 19); a = (a + c) & MASK
+        c = (c - b) & MASK; c ^= rot(b, 4); b = (b + a) & MASK
+        n -= 12
+        i += 12
+    if n == 0:
+        return c
+    tail = bytes(data[i:i + n]) + bytes(12 - n)
+    a = (a + int.from_bytes(tail[0:4], "little")) & MASK
+    b = (b + int.from_bytes(tail[4:8], "little")) & MASK
+    c = (c + int.from_bytes(tail[8:12], "little")) & MASK
+    c ^= b; c = (c - rot(b, 14)) & MASK
+    a ^= c; a = (a - rot(c, 11)) & MASK
+    b ^= a; b = (b - rot(a, 25)) & MASK
+    c ^= b; c = (c - rot(b, 16)) & MASK
+    a ^= c; a = (a - rot(c, 4)) & MASK
+    b ^= a; b = (b - rot(a, 14)) & MASK
+    c ^= b; c = (c - rot(b, 24)) & MASK
+    return c
+
+
+def u(data, at, width):
+    return int.from_bytes(data[at:at + width], "little")
+
+
+def header(data, address):
+    """The object header at `address`: its messages [(type, body, size)] and
+    the checksummed blocks of the latest format [(start, end)]."""
+    messages, checked = [], []
+    if data[address:address + 4] == b"OHDR":
+        flags = data[address + 5]
+        at = address + 6 + (16 if flags & 0x20 else 0) + (4 if flags & 0x10 else 0)
+        width = 1 << (flags & 3)
+        first = at + width
+        pending = [(address, first, first + u(data, at, width))]
+        head, v2 = 6 if flags & 0x04 else 4, True
+    else:
+        pending = [(address, address + 16, address + 16 + u(data, address + 8, 4))]
+        head, v2 = 8, False
+    for block, at, end in pending[:64]:
+        if v2:
+            checked.append((block, end + 4))
+        while at + head <= end:
+            kind = data[at] if v2 else u(data, at, 2)
+            size = u(data, at + 1, 2) if v2 else u(data, at + 2, 2)
+            body = at + head
+            messages.append((kind, body, size))
+            if kind == 0x10:
+                where, length = u(data, body, 8), u(data, body + 8, 8)
+                pending.append((where, where + 4, where + length - 4) if v2 else (where, where, where + length))
+            at = body + size
+    return messages, checked
+
+
+def structures(path):
+    """The byte ranges of the file's structures whose bytes are changed, each
+    with the checksummed blocks a change inside it must make right again:
+    [(name, start, end, checked)]."""
+    data = open(path, "rb").read()
+    addresses = {}
+    with h5py.File(path, "r") as f:
+        addresses["/"] = h5py.h5o.get_info(f.id).addr
+
+        def visit(name, obj):
+            addresses.setdefault(name, h5py.h5o.get_info(obj.id).addr)
+        f.visititems(visit)
+    found = []
+    kept = {0x01: "dataspace", 0x02: "link info", 0x03: "datatype", 0x05: "fill value", 0x06: "link",
+            0x08: "layout", 0x0A: "group info", 0x0B: "filter pipeline", 0x0C: "attribute", 0x11: "symbol table",
+            0x15: "attribute info", 0x10: "continuation"}
+    for name, address in sorted(addresses.items()):
+        messages, checked = header(data, address)
+        for kind, body, size in messages:
+            if kind in kept and size > 0:
+                found.append(("%s %s" % (name, kept[kind]), body, body + size, checked))
+            if kind == 0x11:
+                tree, heap = u(data, body, 8), u(data, body + 8, 8)
+                found.append(("%s heap of names" % name, heap, heap + 32, []))
+                nodes = [tree]
+                while nodes and len(found) < 100000:
+                    node = nodes.pop()
+                    if data[node:node + 4] == b"TREE":
+                        entries = u(data, node + 6, 2)
+                        found.append(("%s tree node" % name, node, node + 24 + entries * 16 + 8, []))
+                        nodes += [u(data, node + 24 + 8 + 16 * k, 8) for k in range(entries)]
+                    elif data[node:node + 4] == b"SNOD":
+                        found.append(("%s symbol node" % name, node, node + 8 + 40 * u(data, node + 6, 2), []))
+    at = data.find(b"GCOL")
+    while at >= 0:
+        found.append(("heap collection", at, at + 16 + 16 * 4, []))
+        at = data.find(b"GCOL", at + 4)
+    return found
+
+
+def changes(kind):
+    """(offset, xor, checked blocks) of each change of the kind's file, in a
+    fixed order."""
+    name = KINDS[kind][0]
+    path = os.path.join(WORK, kind, "base", name)
+    draw = random.Random("%s %d" % (kind, os.path.getsize(path)))
+    made = []
+    for what, start, end, checked in structures(path):
+        offsets = list(range(start, end))
+        for at in sorted(draw.sample(offsets, min(PER_MESSAGE, len(offsets)))):
+            made.append((what, at, draw.choice([0xFF, 0x01, 0x80, 0x10, 0x04, draw.randrange(1, 256)]), checked))
+    return made
+
+
+def apply(data, at, xor, checked):
+    data[at] ^= xor
+    for start, end in checked:
+        if start <= at < end:
+            data[end - 4:end] = lookup3(bytes(data[start:end - 4])).to_bytes(4, "little")
+
+
+# ---- the file as the library reads it ----------------------------------------
+
+def as_read(source, target, names):
+    """The datasets and attributes of `source` that h5py reads, each looked up
+    by its name in the undamaged file (`names`, groups before what they
+    hold), written plainly into `target`: "" or what h5py could not read
+    (it is left out)."""
+    lost = []
+    # A dataset of more values than a file of this size may hold (one
+    # whose extent the change made larger) is not read into memory.
+    most = max(64 << 20, 64 * os.path.getsize(source))
+    with h5py.File(source, "r") as s, h5py.File(target, "w") as t:
+        copy_attributes(s, t)
+        for name in names:
+            try:
+                obj = s[name]
+                if isinstance(obj, h5py.Group):
+                    copy_attributes(obj, t.require_group(name))
+                    continue
+                if obj.size * obj.dtype.itemsize > most:
+                    lost.append("%s (%s values)" % (name, obj.shape))
+                    continue
+                made = t.create_dataset(name, data=obj[()])
+                copy_attributes(obj, made)
+            except Exception as error:
+                lost.append("%s (%s)" % (name, error))
+    return "; ".join(lost)
+
+
+def names_of(path):
+    names = []
+    with h5py.File(path, "r") as f:
+        f.visit(names.append)
+    return names
+
+
+def as_read_all(pairs):
+    """as_read() of each (source, target), in processes of their own: the
+    library may end the process on a damaged file (that one is told as not
+    read), or take its memory (bounded). {source: what was not read}."""
+    told = {}
+    rest = list(pairs)
+    while rest:
+        listing = os.path.join(WORK, "as_read_%d.txt" % threading.get_ident())
+        with open(listing, "w") as f:
+            f.write("".join("%s\t%s\t%s\n" % (source, target, base) for source, target, base in rest))
+        def bounded():
+            import resource
+            resource.setrlimit(resource.RLIMIT_AS, (4 << 30, 4 << 30))
+        try:
+            done = subprocess.run([sys.executable, os.path.abspath(__file__), "--as-read", listing, "-"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=BOUND,
+                                  preexec_fn=bounded)
+            lines = done.stdout.decode("utf-8", "replace").splitlines()
+        except subprocess.TimeoutExpired as stop:
+            lines = (stop.stdout or b"").decode("utf-8", "replace").splitlines()
+        started = None
+        for line in lines:
+            mark, _, rest_of_line = line.partition(" ")
+            if mark == "start":
+                started = int(rest_of_line)
+            elif mark == "done":
+                number, _, lost = rest_of_line.partition(" ")
+                told[rest[int(number)][0]] = lost
+                started = None
+        if started is None:
+            break
+        told[rest[started][0]] = "the file (the library's read of it ended the process)"
+        rest = rest[started + 1:]
+    return told
+
+
+def as_read_listed(listing):
+    pairs = [line.rstrip("\n").split("\t") for line in open(listing)]
+    names = {}
+    for number, (source, target, base) in enumerate(pairs):
+        print("start %d" % number, flush=True)
+        try:
+            if base not in names:
+                names[base] = names_of(base)
+            lost = as_read(source, target, names[base])
+        except Exception as error:  # h5py does not open it
+            lost = "the file (%s)" % error
+        print("done %d %s" % (number, lost.replace("\n", " ")), flush=True)
+
+
+def results(kind, folder):
+    observed, which = KINDS[kind][2]
+    if not observed:
+        return {}
+    path = os.path.join(folder, observed)
+    if not os.path.exists(path):
+        return None
+    with h5py.File(path, "r") as f:
+        names = which
+        if names is None:
+            names = []
+            f.visititems(lambda n, o: names.append(n) if isinstance(o, h5py.Dataset) and o.dtype.kind in "iuf" else None)
+        found = {}
+        for n in names:
+            try:
+                if n in f:
+                    found[n] = f[n][()]
+            except Exception as error:  # not read by h5py: told as such
+                found[n] = str(error)
+        return found
+
+
+def same(a, b):
+    if a is None or b is None:
+        return a is b
+    if set(a) != set(b):
+        return False
+    for n in a:
+        if isinstance(a[n], str) or isinstance(b[n], str):
+            if not (isinstance(a[n], str) and isinstance(b[n], str)):
+                return False
+        elif a[n].shape != b[n].shape or not numpy.allclose(a[n], b[n], rtol=1e-12, atol=0, equal_nan=True):
+            return False
+    return True
+
+
+def folder_of(kind, tag):
+    folder = os.path.join(WORK, kind, tag)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(os.path.join(WORK, kind, "base"), folder)
+    return folder
+
+
+def verdict(kind, said, status, out, refusal_due=False):
+    """What is wrong with a run's ending, apart from its results."""
+    name = KINDS[kind][0]
+    if status is None:
+        return "%s: no end within %d s" % (said, BOUND)
+    if status < 0 or status > 1 or "Caught SIG" in out or "AddressSanitizer" in out or "runtime error:" in out:
+        return "%s: ended with status %s (a signal or a sanitizer's report)\n%s" % (said, status, out[-1500:])
+    if status == 1 and name not in out:
+        return "%s: refused without naming %s\n%s" % (said, name, out[-1500:])
+    if refusal_due and status != 1:
+        return "%s: status %s where a refusal naming %s is due\n%s" % (said, status, name, out[-1500:])
+    return None
+
+
+# ---- the damage that ended the process or was read wrong ----------------------
+
+def layout_message(path, dataset):
+    data = open(path, "rb").read()
+    with h5py.File(path, "r") as f:
+        address = h5py.h5o.get_info(f[dataset].id).addr
+    messages, checked = header(data, address)
+    kind, body, size = next(m for m in messages if m[0] == 0x08)
+    return data, body, checked
+
+
+def chunk_extent_zero(dataset):
+    """The first chunk extent of `dataset` made 0 in its layout message (a
+    version 3 message in the oldest format, version 4 in the latest)."""
+    def change(path):
+        data, body, checked = layout_message(path, dataset)
+        data = bytearray(data)
+        assert data[body + 1] == 2, "%s is not chunked" % dataset
+        if data[body] == 3:
+            at, width = body + 3 + 8, 4  # version, class, rank, the index's address
+        else:
+            assert data[body] == 4, "a layout message of version %d" % data[body]
+            at, width = body + 5, data[body + 4]  # version, class, flags, rank, extents' width
+        data[at:at + width] = bytes(width)
+        for start, end in checked:
+            if start <= at < end:
+                data[end - 4:end] = lookup3(bytes(data[start:end - 4])).to_bytes(4, "little")
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def single_chunk_unfiltered(dataset):
+    """The filter mask of `dataset`'s one chunk (the latest format's index
+    of a single chunk, which keeps its stored size and mask in the layout
+    message) made to skip every filter: its compressed bytes would be
+    copied as a whole chunk's values."""
+    def change(path):
+        data, body, checked = layout_message(path, dataset)
+        data = bytearray(data)
+        assert data[body:body + 3] == bytes([4, 2, 2]), "%s is not one compressed chunk" % dataset
+        rank, width = data[body + 3], data[body + 4]
+        at = body + 5 + rank * width
+        assert data[at] == 1, "%s is not indexed as a single chunk" % dataset
+        data[at + 1 + 8:at + 1 + 12] = (0xFFFF).to_bytes(4, "little")  # after its stored size
+        for start, end in checked:
+            if start <= at < end:
+                data[end - 4:end] = lookup3(bytes(data[start:end - 4])).to_bytes(4, "little")
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def heap_id(how):
+    """The heap ID of the first case file's "Analysis_Options" (a text of
+    variable length, contiguous) changed."""
+    def change(path):
+        with h5py.File(path, "r") as f:
+            at = f["Analysis_Options"].id.get_offset()
+        data = bytearray(open(path, "rb").read())
+        length, address, index = struct.unpack_from("<IQI", data, at)
+        if how == "address":
+            address += 8
+        elif how == "far":
+            address = len(data) + 4096
+        elif how == "index":
+            index = 7
+        elif how == "length":
+            length = 1 << 30
+        elif how == "longer":
+            length += 1
+        struct.pack_into("<IQI", data, at, length, address, index)
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def chunked_text(how):
+    """A dataset of texts of variable length added to the case file, in
+    chunks of 16 (compressed by gzip after the shuffle, or not), the index of
+    its fifth text's heap ID made 7 in its chunk."""
+    def change(path):
+        texts = numpy.array(["text %d" % k for k in range(40)], dtype=object)
+        options = dict(compression="gzip", shuffle=True) if how == "compressed" else {}
+        with h5py.File(path, "r+") as f:
+            made = f.create_dataset("Notes", data=texts, dtype=h5py.string_dtype(), chunks=(16,), **options)
+            mask, stored = made.id.read_direct_chunk((0,))
+            raw = bytearray(zlib.decompress(stored) if how == "compressed" else stored)
+            shuffled = how == "compressed" and mask & 1 == 0  # (the library may skip the shuffle: it is optional)
+            count = len(raw) // 16
+            if shuffled:  # undone: byte b of value i at b * count + i
+                raw = bytearray(raw[b * count + i] for i in range(count) for b in range(16))
+            struct.pack_into("<I", raw, 4 * 16 + 12, 7)
+            if shuffled:
+                raw = bytearray(raw[i * 16 + b] for b in range(16) for i in range(count))
+            if how == "compressed":
+                raw = zlib.compress(bytes(raw))
+            made.id.write_direct_chunk((0,), bytes(raw), mask)
+    return change
+
+
+def attribute_type_size(dataset):
+    """The high byte of the type's size in the first attribute message of
+    `dataset` (its digest) made 0xff: the type runs past the message."""
+    def change(path):
+        data = bytearray(open(path, "rb").read())
+        with h5py.File(path, "r") as f:
+            address = h5py.h5o.get_info(f[dataset].id).addr
+        messages, _ = header(data, address)
+        kind, body, size = next(m for m in messages if m[0] == 0x0C)
+        data[body + 5] ^= 0xFF
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def root_entry_name(link, onto):
+    """The root group's symbol-node entry of `link` made to name the heap's
+    bytes at the name of `onto` plus the offset given (0: the same name)."""
+    target, shift = onto
+    def change(path):
+        data = bytearray(open(path, "rb").read())
+        messages, _ = header(data, h5py_root(path))
+        body = next(b for k, b, s in messages if k == 0x11)
+        tree, heap = u(data, body, 8), u(data, body + 8, 8)
+        names = u(data, heap + 24, 8)
+        offsets, nodes = {}, [tree]
+        while nodes:
+            node = nodes.pop()
+            if data[node:node + 4] == b"TREE":
+                nodes += [u(data, node + 24 + 8 + 16 * k, 8) for k in range(u(data, node + 6, 2))]
+                continue
+            for e in range(u(data, node + 6, 2)):
+                offset = u(data, node + 8 + 40 * e, 8)
+                text = bytes(data[names + offset:data.index(b"\0", names + offset)]).decode()
+                offsets[text] = node + 8 + 40 * e
+        at = offsets[link]
+        new = u(data, offsets[target], 8) + shift
+        data[at:at + 8] = new.to_bytes(8, "little")
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def h5py_root(path):
+    with h5py.File(path, "r") as f:
+        return h5py.h5o.get_info(f.id).addr
+
+
+def extra_dataset(path):
+    with h5py.File(path, "r+") as f:
+        f["Notes by the user"] = numpy.arange(4.0)
+
+
+# kind: [(what, change, refused)]: refused True where a refusal naming the
+# file is due, False where the run reads the file as before.
+KNOWN = {
+    "drm_motions": [("chunk extent 0 of Accelerations", chunk_extent_zero("Accelerations"), True),
+                    ("chunk extent 0 of Displacements", chunk_extent_zero("Displacements"), True)],
+    "drm_latest": [("chunk extent 0 of Displacements", chunk_extent_zero("Displacements"), True),
+                   ("one chunk skipping its filters", single_chunk_unfiltered("Is Boundary Node"), True)],
+    "drm_forces": [("chunk extent 0 of DRM Forces", chunk_extent_zero("DRM Forces"), True)],
+    "random_field": [("chunk extent 0 of PC Coefficients", chunk_extent_zero("PC Coefficients"), True),
+                     ("Captured Variance named Correlation", root_entry_name("Captured Variance", ("Correlation", 0)),
+                      True),
+                     ("KL Eigenvalues named inside Marginal Distributions",
+                      root_entry_name("KL Eigenvalues", ("Marginal Distributions", 4)), True),
+                     ("PC named as the tail of PC Variance", root_entry_name("PC", ("PC Variance", 2)), True),
+                     ("a dataset more", extra_dataset, False)],
+    "random_field_latest": [("chunk extent 0 of Correlation", chunk_extent_zero("Correlation"), True)],
+    "triple_product": [("chunk extent 0 of Triple Product", chunk_extent_zero("Triple Product"), True),
+                       ("attribute type past the message", attribute_type_size("Triple Product"), True)],
+    "double_product": [("attribute type past the message", attribute_type_size("Double Product"), True)],
+    "combine_first": [("chunk extent 0 of Gauss_Outputs", chunk_extent_zero("Model/Elements/Gauss_Outputs"), True),
+                      ("heap ID in a chunk", chunked_text("plain"), True),
+                      ("heap ID in a compressed chunk", chunked_text("compressed"), True)],
+    "combine_latest": [("chunk extent 0 of Coordinates", chunk_extent_zero("Model/Nodes/Coordinates"), True)],
+    "combine_text": [("heap ID %s" % how, heap_id(how), True) for how in ("address", "far", "index", "length", "longer")],
+    "inclined_layer": [("a dataset more", extra_dataset, False)],
+}
+
+
+def main():
+    if sys.argv[1] == "--as-read":
+        as_read_listed(sys.argv[2])
+        return 0
+    wanted = ONLY or list(KINDS)
+    shutil.rmtree(WORK, ignore_errors=True)
+    clean = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        for kind in wanted:
+            base = os.path.join(WORK, kind, "base")
+            KINDS[kind][3](base)
+            folder = folder_of(kind, "whole")
+            status, out = run(folder, KINDS[kind][1])
+            assert status == 0, "%s: the undamaged file does not read\n%s" % (kind, out)
+            clean[kind] = results(kind, folder)
+        failures = []
+        # The damage of the table, each in its folder.
+        known = []
+        for kind in wanted:
+            for number, (what, change, refused) in enumerate(KNOWN.get(kind, [])):
+                folder = folder_of(kind, "known%02d" % number)
+                change(os.path.join(folder, KINDS[kind][0]))
+                known.append((kind, what, refused, folder, pool.submit(run, folder, KINDS[kind][1])))
+        for kind, what, refused, folder, job in known:
+            status, out = job.result()
+            said = "%s, %s" % (kind, what)
+            problem = verdict(kind, said, status, out, refusal_due=refused)
+            if problem is None and not refused and (status != 0 or not same(results(kind, folder), clean[kind])):
+                problem = "%s: status %s, or results other than the clean file's, where the file reads as before\n%s" % (
+                    said, status, out[-1500:])
+            if problem:
+                failures.append(problem)
+        # One byte changed at a time.
+        jobs = []
+        for kind in wanted:
+            for number, (what, at, xor, checked) in enumerate(changes(kind)):
+                folder = folder_of(kind, "%04d" % number)
+                path = os.path.join(folder, KINDS[kind][0])
+                data = bytearray(open(path, "rb").read())
+                apply(data, at, xor, checked)
+                open(path, "wb").write(bytes(data))
+                open(path + ".damaged", "wb").write(bytes(data))  # as it was before the run (which may write into it)
+                said = "%s: byte %d (%s) changed (xor 0x%02x)" % (kind, at, what, xor)
+                jobs.append((kind, said, folder, pool.submit(run, folder, KINDS[kind][1])))
+        counts = {}
+        again = []
+        for kind, said, folder, job in jobs:
+            status, out = job.result()
+            counts.setdefault(kind, [0, 0])[0 if status == 0 else 1] += 1
+            problem = verdict(kind, said, status, out)
+            if problem:
+                failures.append(problem)
+            elif status == 0:
+                # The same run on the file as the library reads it.
+                mirror = folder + "_as_read"
+                shutil.rmtree(mirror, ignore_errors=True)
+                shutil.copytree(os.path.join(WORK, kind, "base"), mirror)
+                again.append((kind, said, folder, mirror, out))
+            else:
+                shutil.rmtree(folder, ignore_errors=True)
+        pairs = [(os.path.join(folder, KINDS[kind][0] + ".damaged"), os.path.join(mirror, KINDS[kind][0]),
+                  os.path.join(WORK, kind, "base", KINDS[kind][0])) for kind, _, folder, mirror, _ in again]
+        parts = [pool.submit(as_read_all, pairs[k::8]) for k in range(8)]
+        lost = {}
+        for part in parts:
+            lost.update(part.result())
+        runs = [(kind, said, folder, mirror, out, lost.get(os.path.join(folder, KINDS[kind][0] + ".damaged"), ""),
+                 pool.submit(run, mirror, KINDS[kind][1])) for kind, said, folder, mirror, out in again]
+        for kind, said, folder, mirror, out, lost, job in runs:
+            status, mirrored = job.result()
+            if status != 0 or not same(results(kind, folder), results(kind, mirror)):
+                failures.append("%s: status 0, where the file as the library reads it%s gives status %s%s\n%s" % (
+                    said, " (without %s)" % lost if lost else "", status,
+                    "" if status != 0 else " and other results", out[-800:]))
+            else:
+                shutil.rmtree(folder, ignore_errors=True)
+                shutil.rmtree(mirror, ignore_errors=True)
+    for kind in wanted:
+        if kind in counts:
+            print("%s: %d changes read with status 0, %d refused" % (kind, counts[kind][0], counts[kind][1]))
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%d of %d changed files answered otherwise than due" % (
+        len(failures), len(jobs) + sum(len(KNOWN.get(k, [])) for k in wanted)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
