@@ -77,7 +77,7 @@ bool variableLength(hid_t type) {
 
 // Whether the dataset `made` of the new file holds what `original` holds in
 // the file it was copied from: its type, its extents and its values, read
-// through the library in slabs of whole rows of about a million values.
+// through the library in slabs of about a million values (slabsOf()).
 // "" or why not, in words that follow the dataset's name. A value that does
 // not read in the file before the write either is no value the write
 // changed.
@@ -110,9 +110,9 @@ std::string sameAsBefore(hid_t made, hid_t original) {
     for (int d = 1; d < rank; ++d) rowValues *= dims[d];
     const hsize_t rows = rank > 0 ? dims[0] : 1;
     if (rowValues == 0 || rows == 0) return "";
-    // The blocks compared: slabs of whole rows; or, where the dataset
-    // stores chunks at few places of its grid, each chunk it stores (at the
-    // same places in both files).
+    // The blocks compared: slabs in the order the file stores the values;
+    // or, where the dataset stores chunks at few places of its grid, each
+    // chunk it stores (at the same places in both files).
     std::vector<std::pair<std::vector<hsize_t>, std::vector<hsize_t>>> blocks;
     if (!places.empty()) {
         HDF5Handle creation(H5Dget_create_plist(made), H5Pclose);
@@ -126,15 +126,8 @@ std::string sameAsBefore(hid_t made, hid_t original) {
             blocks.emplace_back(std::move(start), std::move(count));
         }
     } else {
-        const hsize_t slabRows = std::max<hsize_t>(1, (hsize_t{1} << 20) / rowValues);
-        for (hsize_t first = 0; first < rows; first += slabRows) {
-            std::vector<hsize_t> start(static_cast<std::size_t>(rank), 0), count(dims, dims + rank);
-            if (rank > 0) {
-                start[0] = first;
-                count[0] = std::min(slabRows, rows - first);
-            }
-            blocks.emplace_back(std::move(start), std::move(count));
-        }
+        for (hdf5_storage::Slab& slab : hdf5_storage::slabsOf(made))
+            blocks.emplace_back(std::move(slab.start), std::move(slab.count));
     }
     std::vector<unsigned char> mine, theirs;
     for (auto& [start, count] : blocks) {

@@ -884,9 +884,13 @@ struct Chunks {
     std::vector<hsize_t> offsets;  // where each stored chunk stands (rank values each), when asked for
 };
 
+// (`exact`: each chunk's place kept with where it stands in the dataset, to
+// name the two chunks that share bytes; else only the runs of chunks that lie
+// one after the other, a few bytes for a dataset written in order, and the
+// check is made again exactly where two runs share bytes.)
 std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, hid_t type, int rank,
                          const hsize_t* dims, const hsize_t* maxdims, const std::vector<Filter>& filters,
-                         Chunks* out, StorageMap* map) {
+                         Chunks* out, StorageMap* map, bool exact = false) {
     hsize_t chunk[H5S_MAX_RANK] = {};
     if (rank < 1 || H5Pget_chunk(creation, H5S_MAX_RANK, chunk) != rank)
         return damaged("stores its " + extentText(rank, dims) + " values in chunks of another rank");
@@ -965,22 +969,55 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     };
 
     // Where each chunk lies in the file, and where it stands in the dataset
-    // (rank values from `at` of placeOffsets).
+    // (rank values from `at` of placeOffsets), where `exact`; else the runs
+    // of chunks that lie one after the other in the file.
     struct Place {
         hsize_t address, size;
         std::size_t at;
     };
+    struct Run {
+        hsize_t address, bytes;
+    };
     std::vector<Place> places;
     std::vector<hsize_t> placeOffsets;
-    places.reserve(static_cast<std::size_t>(std::min<hsize_t>(stored, hsize_t{1} << 20)));
+    std::vector<Run> runs;
+    const std::size_t keptBefore = keep ? out->offsets.size() : 0;
+    if (exact) places.reserve(static_cast<std::size_t>(std::min<hsize_t>(stored, hsize_t{1} << 20)));
     auto note = [&](const StoredChunk& c) {
+        if (!exact) {
+            if (!runs.empty() && runs.back().address + runs.back().bytes == c.address)
+                runs.back().bytes += c.size;
+            else
+                runs.push_back({c.address, c.size});
+            return;
+        }
         places.push_back({c.address, c.size, placeOffsets.size()});
         placeOffsets.insert(placeOffsets.end(), c.offset, c.offset + rank);
     };
+    // The dataset's blocks of the file: its chunks, and the nodes of the
+    // index where they were read.
+    auto held = [&](const std::vector<Block>* nodes) {
+        if (map == nullptr) return;
+        if (nodes != nullptr)
+            for (const Block& node : *nodes) map->add(node.address, node.bytes, StorageMap::Held::chunkIndex);
+        for (const Run& r : runs) map->add(r.address, r.bytes, StorageMap::Held::values);
+        for (const Place& p : places) map->add(p.address, p.size, StorageMap::Held::values);
+    };
     // No two chunks in the same bytes (one chunk would be read at two places
-    // of the dataset); then the chunks, and the nodes of the index where they
-    // were read, are the dataset's blocks of the file.
+    // of the dataset).
     auto placed = [&](const std::vector<Block>* nodes) -> std::string {
+        if (!exact) {
+            // (The chunks of a run lie one after the other: two share bytes
+            // only where two runs do.)
+            std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.address < b.address; });
+            for (std::size_t k = 1; k < runs.size(); ++k)
+                if (runs[k].address - runs[k - 1].address < runs[k - 1].bytes) {
+                    if (keep) out->offsets.resize(keptBefore);
+                    return chunkedFault(dataset, file, creation, type, rank, dims, maxdims, filters, out, map, true);
+                }
+            held(nodes);
+            return "";
+        }
         std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.address < b.address; });
         for (std::size_t k = 1; k < places.size(); ++k) {
             const Place& a = places[k - 1];
@@ -990,11 +1027,7 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
                            extentText(rank, &placeOffsets[b.at]) +
                            " in the same bytes of the file (its chunk index lists one chunk at two places)");
         }
-        if (map != nullptr) {
-            if (nodes != nullptr)
-                for (const Block& node : *nodes) map->add(node.address, node.bytes, StorageMap::Held::chunkIndex);
-            for (const Place& p : places) map->add(p.address, p.size, StorageMap::Held::values);
-        }
+        held(nodes);
         return "";
     };
 
@@ -1063,6 +1096,7 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
             if (keep) out->offsets.resize(kept);  // the walk did not follow the index: the lookups below tell
             places.clear();
             placeOffsets.clear();
+            runs.clear();
         }
         // An index this reading does not follow: the first chunk, then the
         // library's lookups.
@@ -1302,6 +1336,57 @@ std::string readWhole(hid_t dataset, hid_t memoryType, void* values) {
     return read(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, values);
 }
 
+std::vector<Slab> slabsOf(hid_t dataset) {
+    QuietHDF5 quiet;
+    std::vector<Slab> slabs;
+    HDF5Handle space(H5Dget_space(dataset), H5Sclose);
+    if (!space.valid() || H5Sget_simple_extent_type(space) == H5S_NULL) return slabs;
+    const int rank = H5Sget_simple_extent_ndims(space);
+    if (rank < 0 || rank > H5S_MAX_RANK) return slabs;
+    hsize_t dims[H5S_MAX_RANK] = {};
+    if (rank > 0 && H5Sget_simple_extent_dims(space, dims, nullptr) != rank) return slabs;
+    for (int d = 0; d < rank; ++d)
+        if (dims[d] == 0) return slabs;
+    // The unit a slab is made of: a chunk, or a row.
+    hsize_t unit[H5S_MAX_RANK] = {};
+    HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
+    const bool chunked = rank > 0 && creation.valid() && H5Pget_layout(creation) == H5D_CHUNKED &&
+                         H5Pget_chunk(creation, H5S_MAX_RANK, unit) == rank;
+    for (int d = 0; d < rank; ++d) {
+        if (!chunked || unit[d] == 0) unit[d] = d == 0 ? 1 : dims[d];
+        unit[d] = std::min(unit[d], dims[d]);
+    }
+    // A slab grows from one unit along the last extent, then along the one
+    // before it where it spans the last whole, and so on.
+    hsize_t extent[H5S_MAX_RANK] = {};
+    hsize_t values = 1;
+    for (int d = 0; d < rank; ++d) {
+        extent[d] = unit[d];
+        values = extent[d] > mostBytes / values ? mostBytes : values * extent[d];
+    }
+    const hsize_t most = hsize_t{1} << 20;
+    for (int d = rank - 1; d >= 0; --d) {
+        if (d < rank - 1 && extent[d + 1] < dims[d + 1]) break;
+        const hsize_t others = std::max<hsize_t>(1, values / extent[d]);
+        const hsize_t units = std::max<hsize_t>(1, most / others / unit[d]);
+        extent[d] = units > dims[d] / unit[d] ? dims[d] : units * unit[d];
+        values = others > mostBytes / extent[d] ? mostBytes : others * extent[d];
+    }
+    std::vector<hsize_t> start(static_cast<std::size_t>(rank), 0);
+    for (bool more = true; more;) {
+        Slab slab{start, std::vector<hsize_t>(static_cast<std::size_t>(rank))};
+        for (int d = 0; d < rank; ++d) slab.count[d] = std::min(extent[d], dims[d] - start[d]);
+        slabs.push_back(std::move(slab));
+        more = false;
+        for (int d = rank - 1; d >= 0 && !more; --d) {
+            start[d] += extent[d];
+            more = start[d] < dims[d];
+            if (!more) start[d] = 0;
+        }
+    }
+    return slabs;
+}
+
 std::string readThrough(hid_t dataset) {
     Chunks chunks;
     if (std::string why = inspect(dataset, &chunks); !why.empty()) return why;
@@ -1347,20 +1432,8 @@ std::string readThrough(hid_t dataset) {
         }
         return "";
     }
-    // Slabs of whole rows of about a million values.
-    hsize_t rowValues = 1;
-    for (int d = 1; d < rank; ++d) rowValues *= dims[d];
-    const hsize_t rows = rank > 0 ? dims[0] : 1;
-    const hsize_t slabRows = rowValues == 0 ? rows : std::max<hsize_t>(1, (hsize_t{1} << 20) / rowValues);
-    for (hsize_t first = 0; first < rows && rowValues > 0; first += slabRows) {
-        hsize_t start[H5S_MAX_RANK] = {}, count[H5S_MAX_RANK] = {};
-        for (int d = 0; d < rank; ++d) count[d] = dims[d];
-        if (rank > 0) {
-            start[0] = first;
-            count[0] = std::min(slabRows, rows - first);
-        }
-        if (std::string why = readBlock(start, count); !why.empty()) return why;
-    }
+    for (const Slab& slab : slabsOf(dataset))
+        if (std::string why = readBlock(slab.start.data(), slab.count.data()); !why.empty()) return why;
     return "";
 }
 

@@ -133,6 +133,17 @@ std::string readWhole(hid_t dataset, hid_t memoryType, void* values);
 // by chunk, in time and memory of what it stores.
 std::string readThrough(hid_t dataset);
 
+// The slabs a dataset's values are read in, one after the other, about a
+// million values each (at least a chunk or a row), in the order the file
+// stores them: of whole chunks of a chunked dataset (each chunk read and
+// expanded once, whatever the shape of its chunks), of whole rows of any
+// other; one slab of no extents for a scalar, none for a dataset of no
+// values.
+struct Slab {
+    std::vector<hsize_t> start, count;
+};
+std::vector<Slab> slabsOf(hid_t dataset);
+
 // Every object of the file `file` (every object its groups reach) opened and
 // its attributes read, and each dataset checked and read through
 // (readThrough, or `readDataset` where given: it is handed the dataset's

@@ -27,7 +27,13 @@ float dataset of both files, or of one, stored as doubles (with and without
 the digest attribute): the combined values are numpy's 1.2 first + 1.6
 later of the files as vesk wrote them. A summed dataset of values that are no
 numbers (records of two fields) is refused naming the file, the dataset and
-what it holds, not as damage. Needs h5py (Debian: python3-h5py).
+what it holds, not as damage.
+A dataset the first file holds beyond the model's, compressed in chunks of
+several shapes (one value deep along a long extent, of several along each of
+three extents, of one extent), is read through chunk by chunk: with its first
+or its last chunk's bytes inverted it is refused naming the file and the
+dataset; whole, the files combine, telling only that the later file lacks
+it. Needs h5py (Debian: python3-h5py).
 """
 import concurrent.futures
 import os
@@ -262,6 +268,43 @@ def number_forms(base):
     return problems
 
 
+# The shapes of an extra dataset's chunks: (the dataset's extents, its chunks).
+CHUNK_FORMS = {"one step a chunk": ((24, 5000), (24, 1)), "three extents": ((7, 9, 11), (3, 2, 4)),
+               "one extent": ((5000,), (7,)), "rows of chunks": ((50, 3000), (8, 256))}
+
+
+def chunk_forms(base):
+    problems = []
+    for form, (shape, chunks) in CHUNK_FORMS.items():
+        for which in ("whole", "first", "last"):
+            folder = os.path.join(WORK, "chunks %s %s" % (form, which))
+            shutil.rmtree(folder, ignore_errors=True)
+            shutil.copytree(base, folder)
+            path = os.path.join(folder, FIRST)
+            with h5py.File(path, "a") as f:
+                d = f.create_dataset("Extra", data=numpy.arange(numpy.prod(shape), dtype=float).reshape(shape),
+                                     chunks=chunks, compression="gzip")
+                at = tuple(0 if which == "first" else (n - 1) // c * c for n, c in zip(shape, chunks))
+                info = d.id.get_chunk_info_by_coord(at)
+            if which != "whole":
+                data = bytearray(open(path, "rb").read())
+                for k in range(info.size):
+                    data[info.byte_offset + k] ^= 0xFF
+                open(path, "wb").write(bytes(data))
+            status, out = run(folder, COMBINE)
+            lines = [l for l in out.splitlines() if l.startswith("Error:") or l.startswith("WARNING:")]
+            if which == "whole":
+                # (The later file lacks it: told, and the first file's taken.)
+                if status != 0 or [l for l in lines if "%s lacks Extra" % LATER not in l]:
+                    problems.append("chunks %s, whole: status %s\n%s" % (form, status, "\n".join(lines[-3:])))
+            elif status != 1 or not any("Extra of %s" % FIRST in l and "damaged" in l for l in lines) or \
+                    os.path.exists(os.path.join(folder, OUT)):
+                problems.append("chunks %s, %s chunk %s inverted: status %s, where a refusal naming Extra of %s "
+                                "is due\n%s" % (form, which, at, status, FIRST, "\n".join(lines[-3:])))
+            shutil.rmtree(folder, ignore_errors=True)
+    return problems
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     base = os.path.join(WORK, "base")
@@ -280,6 +323,7 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         failures = [f for f in pool.map(lambda c: try_case(c[0], *c[1]), enumerate(cases)) if f]
     failures += number_forms(base)
+    failures += chunk_forms(base)
     for failure in failures:
         print("FAIL: " + failure)
     print("%d datasets, %d damaged case files combined, %d not as expected" % (len(names), len(cases), len(failures)))
