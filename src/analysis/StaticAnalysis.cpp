@@ -837,9 +837,10 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         trace.lastFlexibility = endFlexibility;
         startPrediction = endPrediction;
     }
-    if (!done && pending.empty()) {
+    if (!done && pending.empty() && !trace.unfinished) {
         // Every piece converged, with no limit between: the path reaches the
-        // step's load.
+        // step's load. (A last piece that the account's bound stopped did
+        // not converge: the trace is unfinished at its start.)
         trace.found = PathTrace::Found::reached;
         trace.from = trace.to = to;
         const double initial = initialFlexibility(*theIntegrator, load);
