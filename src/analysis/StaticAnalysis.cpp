@@ -840,7 +840,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     if (!done && pending.empty() && !trace.unfinished) {
         // Every piece converged, with no limit between: the path reaches the
         // step's load. (A last piece that the account's bound stopped did
-        // not converge: the trace is unfinished at its start.)
+        // not converge: the trace is unfinished at that piece's start.)
         trace.found = PathTrace::Found::reached;
         trace.from = trace.to = to;
         const double initial = initialFlexibility(*theIntegrator, load);
