@@ -44,13 +44,21 @@ public:
     // alone keeps the account within about twice the step's time already
     // (each of its iterations costs about one of the step's own).
     static constexpr double timedFrom = 1.0;
+    // And only on a model of at least this many equations, whose
+    // factorisation is what makes the account's iterations cost more than
+    // the step's own: on a smaller one the iteration bound alone holds the
+    // account, so that what a message tells of a small model does not
+    // depend on the build, the machine or its load (a slow build or a busy
+    // machine takes a small model's step past timedFrom).
+    static constexpr int timedFromEquations = 20000;
 
-    // Starts the account of a step whose own iterations, `stepIterations`
-    // of them, took `stepSeconds`: it may run twice that in all, of which
+    // Starts the account of a step of a model of `equations` equations whose
+    // own iterations, `stepIterations` of them, took `stepSeconds`: it may
+    // run twice that in all, of which
     // the time of `keptForRerun` of the step's own iterations is left to
     // the rerun with more iterations (the smaller steps may not take it).
-    void start(double stepSeconds, long stepIterations, long keptForRerun) {
-        bounded = stepSeconds >= timedFrom;
+    void start(double stepSeconds, long stepIterations, long keptForRerun, int equations) {
+        bounded = stepSeconds >= timedFrom && equations >= timedFromEquations;
         began = Clock::now();
         budget = 2.0 * stepSeconds;
         stepPerIteration = stepIterations > 0 ? stepSeconds / static_cast<double>(stepIterations) : 0.0;

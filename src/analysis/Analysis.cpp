@@ -1532,9 +1532,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // where those formed no tangent (modified Newton, BFGS), on a model whose
     // factorisation dominates. The time of the iterations kept for the rerun,
     // at the step's own pace, is kept for it too.
+    LinearSOE* soe = integrator.getLinearSOEptr();
     accountClock.start(stepSecondsDone,
                        stepTest != nullptr ? std::min(stepTest->getNumTests(), stepTest->getMaxNumTests()) : 0,
-                       keptForRerun);
+                       keptForRerun, soe != nullptr ? soe->getNumEqn() : 0);
     struct BudgetEnd {
         long& left;
         AccountClock& clock;
@@ -1552,7 +1553,6 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         rerunBounded = !take && moreIterationsTried < 10 * stepMaximum;
         return take;
     };
-    LinearSOE* soe = integrator.getLinearSOEptr();
     LinearSOESolver* solver = soe != nullptr ? soe->getSolver() : nullptr;
     // Only a static step of load control is read for a limit of the
     // model's path: its load factor is the one asked.

@@ -38,13 +38,14 @@ TEST(AccountTime, TimeLeftIsTurnedIntoTheWholeIterationsItAffords)
     for (const Case& c : cases) EXPECT_EQ(iterationsAfforded(c.left, c.perIteration), c.afforded) << c.name;
 }
 
-TEST(AccountTime, OnlyAStepOfASecondOrMoreIsBoundedByTime)
+TEST(AccountTime, OnlyAStepOfASecondOrMoreOfALargeModelIsBoundedByTime)
 {
+    constexpr int large = AccountClock::timedFromEquations;
     constexpr long unbounded = AccountClock::unbounded;
     AccountClock clock;
     // Just below the second: the count alone bounds the account, whatever
     // its smaller steps are seen to take.
-    clock.start(0.999, 100, 50);
+    clock.start(0.999, 100, 50, large);
     clock.traceBegins();
     clock.traceTook(10);
     EXPECT_FALSE(clock.timed());
@@ -56,7 +57,7 @@ TEST(AccountTime, OnlyAStepOfASecondOrMoreIsBoundedByTime)
     // iteration fewer than 200 as soon as any time has passed, and the
     // share kept for it is its own. Before the smaller steps timed an
     // iteration, their pieces have no bound by time.
-    clock.start(1e6, 100, 50);
+    clock.start(1e6, 100, 50, large);
     EXPECT_TRUE(clock.timed());
     EXPECT_DOUBLE_EQ(clock.seconds(), 2e6);
     EXPECT_EQ(clock.forRerun(), 199);
@@ -64,11 +65,15 @@ TEST(AccountTime, OnlyAStepOfASecondOrMoreIsBoundedByTime)
     EXPECT_EQ(clock.forTrace(), unbounded);
     // A step of just the second, with no count of its iterations: bounded
     // by time, but no iteration's time is known for the rerun.
-    clock.start(AccountClock::timedFrom, 0, 0);
+    clock.start(AccountClock::timedFrom, 0, 0, large);
     EXPECT_TRUE(clock.timed());
     EXPECT_EQ(clock.forRerun(), unbounded);
+    // A model of fewer equations: the count alone, however long its step.
+    clock.start(1e6, 100, 50, large - 1);
+    EXPECT_FALSE(clock.timed());
+    EXPECT_EQ(clock.forRerun(), unbounded);
     // An account that ended bounds nothing more.
-    clock.start(1e6, 100, 50);
+    clock.start(1e6, 100, 50, large);
     clock.stop();
     EXPECT_EQ(clock.forRerun(), unbounded);
     EXPECT_EQ(clock.forTrace(), unbounded);
