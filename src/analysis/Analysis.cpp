@@ -1527,10 +1527,23 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                             ? std::min(accountIterations / 2, std::max<long>(stepMaximum / 2, minimumTraceIterations))
                             : 0;
     diagnosisLeft = accountIterations - keptForRerun;
+    // And, where the step's own iterations took long, by twice their time:
+    // the iterations of the smaller steps cost more than the step's own
+    // where those formed no tangent (modified Newton, BFGS), on a model whose
+    // factorisation dominates. The time of the iterations kept for the rerun,
+    // at the step's own pace, is kept for it too.
+    LinearSOE* soe = integrator.getLinearSOEptr();
+    accountClock.start(stepSecondsDone,
+                       stepTest != nullptr ? std::min(stepTest->getNumTests(), stepTest->getMaxNumTests()) : 0,
+                       keptForRerun, soe != nullptr ? soe->getNumEqn() : 0);
     struct BudgetEnd {
         long& left;
-        ~BudgetEnd() { left = -1; }
-    } budgetEnd{diagnosisLeft};
+        AccountClock& clock;
+        ~BudgetEnd() {
+            left = -1;
+            clock.stop();
+        }
+    } budgetEnd{diagnosisLeft, accountClock};
     // Whether the rerun with more iterations was held short of ten times the
     // step's maximum by that bound (and so told as not tried beyond it).
     bool rerunBounded = false;
@@ -1540,7 +1553,6 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         rerunBounded = !take && moreIterationsTried < 10 * stepMaximum;
         return take;
     };
-    LinearSOE* soe = integrator.getLinearSOEptr();
     LinearSOESolver* solver = soe != nullptr ? soe->getSolver() : nullptr;
     // Only a static step of load control is read for a limit of the
     // model's path: its load factor is the one asked.
@@ -2120,7 +2132,19 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // iterations left.
     if (failed.kind == StepFailure::iterations && !failed.noFreeUnknowns && !failed.belowRoundOff && !retried)
         failed.moreIterationsTake = moreIterations();
-    // What the account did not run, bounded by the step's own cost.
+    // What the account did not run, bounded by the step's own cost: the
+    // bound that stopped it, its count or its time.
+    const auto pastBound = [&](bool byTime) {
+        std::ostringstream past;
+        if (byTime)
+            past << "the " << std::setprecision(3) << accountClock.seconds() << " s";
+        else
+            past << "the " << accountIterations << " iterations";
+        return past.str();
+    };
+    const auto boundWhy = [](bool byTime) {
+        return byTime ? "twice the time the step's own iterations took" : "twice what the step itself may take";
+    };
     if (traceTaken && trace.unfinished) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
@@ -2131,10 +2155,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             std::cerr << "came to the step's load, load factor " << trace.from
                       << ", but was stopped before it had taken again in smaller steps those that jumped or lost the "
                          "definiteness of the run's first tangent";
-        std::cerr << ": its next step would have taken the account of this failed step past the "
-                  << accountIterations
-                  << " iterations it may run (twice what the step itself may take); whether the model's path "
-                     "reaches the step's load, and any limit before it, is not known from those steps"
+        std::cerr << ": its next step would have taken the account of this failed step past "
+                  << pastBound(trace.byTime) << " it may run (" << boundWhy(trace.byTime)
+                  << "); whether the model's path reaches the step's load, and any limit before it, is not known "
+                     "from those steps"
                   << (failed.unchecked ? ", and what the step's own iterations met (a tangent that lost its "
                                          "definiteness, forces that fell) is not told as a limit, as those steps "
                                          "were to settle it"
@@ -2142,22 +2166,24 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << ".\n";
     }
     if (rerunBounded) {
+        const std::string past = pastBound(moreIterationsByTime);
+        const char* const why = boundWhy(moreIterationsByTime);
         if (moreIterationsTried == 0)
             std::cerr << "Whether more iterations take the step was not tried: a run of it with more than its "
                          "maximum_iterations = "
-                      << stepMaximum << " would take the account of this failed step past the " << accountIterations
-                      << " iterations it may run (twice what the step itself may take).\n";
+                      << stepMaximum << " would take the account of this failed step past " << past
+                      << " it may run (" << why << ").\n";
         else if (moreIterationsWentOn)
             std::cerr << "More iterations, up to " << moreIterationsTried << " in all (the step's own "
                       << stepMaximum << " and " << moreIterationsTried - stepMaximum
                       << " going on from where they stopped), did not take the step either; more than that were not "
-                         "tried (they would take the account of this failed step past the "
-                      << accountIterations << " iterations it may run, twice what the step itself may take).\n";
+                         "tried (they would take the account of this failed step past "
+                      << past << " it may run, " << why << ").\n";
         else
             std::cerr << "More iterations, up to " << moreIterationsTried
                       << " taking the step again from its start, did not take it either; more than that were not "
-                         "tried (they would take the account of this failed step past the "
-                      << accountIterations << " iterations it may run, twice what the step itself may take).\n";
+                         "tried (they would take the account of this failed step past "
+                      << past << " it may run, " << why << ").\n";
     }
     return finish();
 }

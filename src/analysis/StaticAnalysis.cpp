@@ -519,11 +519,16 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // factorisation a piece.
     const bool keepsState = !theAnalysisModel->drivesPlainDOFs();
     bool tangentAtStart = false;
+    // That tangent, formed, factorised and solved as an iteration of the
+    // pieces is, gives the time bound of a failed step's account the time
+    // of one before the first piece is taken.
+    if (budgeted) accountClock.traceBegins();
     if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
         const Vector firstLoad = theSOE->getB();
         if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0) {
             startPrediction = theSOE->getX();
             tangentAtStart = keepsState && !solver->lastPastReference();
+            if (budgeted) accountClock.traceTook(1);
         }
         theSOE->setSingularEquation(-1);
     }
@@ -567,18 +572,25 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         // pieces it is cut into come closer to the path (cut as far as it
         // goes, it did not converge). Where the bound leaves less than
         // brief, the trace stops there, unfinished.
+        // Where the account is bounded by time too, what is left of its
+        // count is no more than the iterations its time left affords
+        // (accountClock), and a trace that stops by it is told so.
         std::unique_ptr<ConvergenceTest> shorter;
-        bool byBudget = false;
+        bool byBudget = false, byTime = false;
         if (budgeted) {
             const long brief = std::min<long>(test->getMaxNumTests(), std::max(10L, 2L * mostConverged));
-            if (diagnosisLeft <= 0) {
+            const long afforded = accountClock.forTrace();
+            const long left = std::min(diagnosisLeft, afforded);
+            byTime = afforded < diagnosisLeft;
+            if (left <= 0) {
                 trace.unfinished = true;
+                trace.byTime = byTime;
                 trace.from = reached;
                 trace.to = piece.to;
                 break;
             }
-            const long allowed = std::min(brief, diagnosisLeft);
-            byBudget = diagnosisLeft < brief;
+            const long allowed = std::min(brief, left);
+            byBudget = left < brief;
             if (allowed < test->getMaxNumTests()) {
                 shorter.reset(theTest->getCopy(static_cast<int>(allowed)));
                 newton.setConvergenceTest(shorter.get());
@@ -593,7 +605,9 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         if (budgeted) {
             // A test that ran out counts one test past its maximum.
             ConvergenceTest* used = newton.getConvergenceTest();
-            diagnosisLeft = std::max(0L, diagnosisLeft - std::min(used->getNumTests(), used->getMaxNumTests()));
+            const long iterated = std::min(used->getNumTests(), used->getMaxNumTests());
+            diagnosisLeft = std::max(0L, diagnosisLeft - iterated);
+            accountClock.traceTook(iterated);
         }
         if (budgeted && result >= 0) mostConverged = std::max<long>(mostConverged, newton.getConvergenceTest()->getNumTests());
         if (shorter != nullptr) {
@@ -601,6 +615,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             newton.setConvergenceTest(test.get());
             if (ranOut) {
                 trace.unfinished = true;
+                trace.byTime = byTime;
                 trace.from = reached;
                 trace.to = piece.to;
                 break;
@@ -822,9 +837,10 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         trace.lastFlexibility = endFlexibility;
         startPrediction = endPrediction;
     }
-    if (!done && pending.empty()) {
+    if (!done && pending.empty() && !trace.unfinished) {
         // Every piece converged, with no limit between: the path reaches the
-        // step's load.
+        // step's load. (A last piece that the account's bound stopped did
+        // not converge: the trace is unfinished at that piece's start.)
         trace.found = PathTrace::Found::reached;
         trace.from = trace.to = to;
         const double initial = initialFlexibility(*theIntegrator, load);
@@ -898,9 +914,14 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     const bool goesOn = control != nullptr && named != nullptr &&
                         named->statementName().find("Relative") == std::string::npos &&
                         newton != nullptr && newton->getTangentFlag() == 0;
-    const int further = static_cast<int>(std::min<long>(goesOn ? 9L * maximum : 10L * maximum, left));
+    // Where the account is bounded by time too, no more than its time left
+    // affords at the time one of the step's own iterations took.
+    const long most = std::min<long>(goesOn ? 9L * maximum : 10L * maximum, left);
+    const long afforded = diagnosisLeft >= 0 ? accountClock.forRerun() : AccountClock::unbounded;
+    const int further = static_cast<int>(std::min(most, afforded));
     moreIterationsTried = goesOn ? maximum + further : further;
     moreIterationsWentOn = goesOn;
+    moreIterationsByTime = afforded < most;
     if (goesOn ? further < 1 : further <= maximum) {
         moreIterationsTried = 0;
         return false;
@@ -1207,7 +1228,9 @@ int StaticAnalysis::analyze(int numSteps) {
         // the opposite of its end's and its end's.
         theAlgorithm->watchLoadFactors(theDomain->getcommittedTime(), theDomain->getCurrentTime());
         offPathStep = {};
+        const auto solveBegan = std::chrono::steady_clock::now();
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
+        stepSecondsDone = std::chrono::duration<double>(std::chrono::steady_clock::now() - solveBegan).count();
         stepIterationsDone =
             theAlgorithm->getConvergenceTest() != nullptr ? theAlgorithm->getConvergenceTest()->getNumTests() : 0;
         if (res >= 0 && pastReferenceAtStepStart >= 0) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/AccountTime.h"
 #include "domain/MaterialYield.h"
 #include "numerics/Vector.h"
 
@@ -431,8 +432,10 @@ protected:
         // A failed step's trace stopped, at load factor `from`, where its
         // next piece would have passed what the step's account may run
         // (diagnosisLeft): found is then `nothing`, and the pieces taken
-        // tell nothing of the path past that load.
+        // tell nothing of the path past that load. `byTime` where the
+        // account's time bound stopped it (accountClock), not its count.
         bool unfinished = false;
+        bool byTime = false;
         TraceSummary summary() const {
             return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo};
         }
@@ -463,8 +466,10 @@ protected:
     int moreIterationsTried = 0;
     // Whether those went on from the state the step's own iterations left
     // (moreIterationsTried counting them), or took the step again from its
-    // start.
+    // start. Whether the account's time bound held them short of what its
+    // count would have let them run.
     bool moreIterationsWentOn = false;
+    bool moreIterationsByTime = false;
     // What a failed step's account may run to decide its message (the
     // trace from the step's start, the rerun with more iterations), in
     // iterations, each a solve of the model as one of the step's own:
@@ -472,8 +477,15 @@ protected:
     // the step stopped before it (a material point's update refused); -1 while
     // none is being told. The trace and the rerun take theirs from it.
     long diagnosisLeft = -1;
-    // The iterations of the step the driver solved last (its test's count).
+    // Its bound by time, where the step's own iterations took long: the
+    // trace's pieces and the rerun are given no more iterations than the
+    // time left affords.
+    AccountClock accountClock;
+    // The iterations of the step the driver solved last (its test's count),
+    // and the wall time of its solve, from its start to its end (seconds;
+    // 0 where the driver times none).
     int stepIterationsDone = 0;
+    double stepSecondsDone = 0.0;
     // A node of a two-node element that follows large displacements (a
     // corotational beam), turned over a step by more than a quarter turn
     // more, or less, than the element's chord turned: such an element reads

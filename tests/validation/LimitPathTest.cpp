@@ -2580,3 +2580,48 @@ TEST(LimitWalk, TheFramePastItsCollapseIsBracketedOrToldTheControlThatTellsItUnd
             }
         }
 }
+
+// The elastic cantilever of ten corotational beams pushed across by 120
+// times a hundredth of its Euler load (H L^2 / EI = 2.96, no limit on its
+// path) in one Modified_Newton step whose iterations run out: its account's
+// smaller steps, Newton's eight of 0.125, each take a few iterations, and
+// the bound of twice the step's maximum stops them at one of them, the last
+// among them. Where the last is stopped it did not converge: the line names
+// the load factor the seven before it reached, never the step's load, and
+// the smaller steps are not told as reaching it.
+TEST(LimitPath, SmallerStepsStoppedByTheAccountsBoundInTheirLastAreToldShortOfTheStepsLoad) {
+    const std::string key = "Newton, taking the step again from its start in 8 steps of 0.125 (without their commits), ";
+    const std::string stopped = "was stopped at load factor ";
+    int lastStopped = 0;
+    for (const int iterations : {24, 26, 28, 30, 32, 34, 36}) {
+        SCOPED_TRACE(iterations);
+        std::ostringstream drive;
+        drive << "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = "
+              << iterations
+              << ";\ndefine algorithm Modified_Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+                 "simulate 1 steps using static algorithm;\n";
+        const VeskRun run =
+            runVesk("last_piece_bounded_" + std::to_string(iterations), elasticColumn(0.01, 120.0, drive.str()));
+        ASSERT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        const auto at = run.output.find(key);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const std::string told = run.output.substr(at + key.size());
+        EXPECT_NE(told.rfind("converged at each and reached load factor 1 ", 0) == 0,
+                  told.rfind(stopped, 0) == 0)
+            << run.output;
+        if (told.rfind(stopped, 0) != 0) continue;
+        // The end of one of the first seven smaller steps, short of 1.
+        const double reached = std::strtod(told.c_str() + stopped.size(), nullptr);
+        const double k = reached / 0.125;
+        EXPECT_NEAR(k, std::round(k), 1e-9) << run.output;
+        EXPECT_LT(reached, 1.0 - 1e-9) << run.output;
+        EXPECT_NE(told.find("short of the step's load"), std::string::npos) << run.output;
+        for (const char* reach : {"smaller steps from its start reach its load",
+                                  "smaller steps from the step's start reach its load"})
+            EXPECT_EQ(run.output.find(reach), std::string::npos) << run.output;
+        if (std::fabs(reached - 0.875) < 1e-9) ++lastStopped;
+    }
+    // The bound met the last of the smaller steps in at least one run.
+    EXPECT_GT(lastStopped, 0);
+}

@@ -1,0 +1,108 @@
+#ifndef VESK_ANALYSIS_ACCOUNTTIME_H
+#define VESK_ANALYSIS_ACCOUNTTIME_H
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+// What a failed static step runs to decide its message (Newton's smaller
+// steps from its start, the rerun with more iterations) is bounded by
+// iterations: twice those the step itself may take. An iteration of those
+// smaller steps forms and factorises a tangent, which one of modified Newton
+// or BFGS does not, so on a model whose factorisation dominates the count
+// lets the account run several times the step's own time. Where the step's
+// own iterations took long, the account is bounded by time as well: twice
+// theirs in all. Its solves are never stopped mid-way: the time left is
+// turned into the iterations it affords, at the time an iteration has been
+// seen to take, and each solve is given no more than those.
+
+// The whole iterations secondsLeft affords at secondsPerIteration each:
+// none where no time is left; the largest count (no bound) where an
+// iteration's time is not known (not positive, or not a finite number).
+inline long iterationsAfforded(double secondsLeft, double secondsPerIteration) {
+    constexpr long unbounded = std::numeric_limits<long>::max();
+    if (!(secondsPerIteration > 0.0) || !std::isfinite(secondsPerIteration)) return unbounded;
+    if (!(secondsLeft > 0.0)) return 0;
+    const double afforded = std::floor(secondsLeft / secondsPerIteration);
+    return afforded >= static_cast<double>(unbounded) ? unbounded : static_cast<long>(afforded);
+}
+
+// The time bound of one failed step's account: its clock, started with the
+// account, and what the step's own iterations and the account's smaller steps
+// have shown an iteration to take.
+class AccountClock {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr long unbounded = std::numeric_limits<long>::max();
+    // The time bound holds only where the step's own iterations took at
+    // least this long (seconds). Below it the machine's load and the
+    // clock's grain move a bound of that size by as much as it bounds, so
+    // that what the message tells (whether the smaller steps reached the
+    // step's load, how far more iterations were tried) would change from
+    // one run of the same script to the next; and there the iteration bound
+    // alone keeps the account within about twice the step's time already
+    // (each of its iterations costs about one of the step's own).
+    static constexpr double timedFrom = 1.0;
+    // And only on a model of at least this many equations, whose
+    // factorisation is what makes the account's iterations cost more than
+    // the step's own: on a smaller one the iteration bound alone holds the
+    // account, so that what a message tells of a small model does not
+    // depend on the build, the machine or its load (a slow build or a busy
+    // machine takes a small model's step past timedFrom).
+    static constexpr int timedFromEquations = 20000;
+
+    // Starts the account of a step of a model of `equations` equations whose
+    // own iterations, `stepIterations` of them, took `stepSeconds`: it may
+    // run twice that in all, of which
+    // the time of `keptForRerun` of the step's own iterations is left to
+    // the rerun with more iterations (the smaller steps may not take it).
+    void start(double stepSeconds, long stepIterations, long keptForRerun, int equations) {
+        bounded = stepSeconds >= timedFrom && equations >= timedFromEquations;
+        began = Clock::now();
+        budget = 2.0 * stepSeconds;
+        stepPerIteration = stepIterations > 0 ? stepSeconds / static_cast<double>(stepIterations) : 0.0;
+        kept = std::min(budget, static_cast<double>(keptForRerun) * stepPerIteration);
+        traceIterations = 0;
+    }
+    void stop() { bounded = false; }
+    bool timed() const { return bounded; }
+    // The time the account may run in all, in seconds.
+    double seconds() const { return budget; }
+
+    // The smaller steps begin (before their first tangent), and have taken
+    // `iterations` more (their start's tangent, formed and factorised, counts
+    // as one).
+    void traceBegins() {
+        traceBegan = Clock::now();
+        traceIterations = 0;
+    }
+    void traceTook(long iterations) { traceIterations += std::max(0L, iterations); }
+    // The iterations the smaller steps' next piece may take by time: what
+    // the account's time left, less what is kept for the rerun, affords at
+    // the time an iteration of the smaller steps has taken so far (their
+    // whole time, the tangents they form between pieces among it); no bound
+    // where the time is not bounded or no iteration has been timed yet.
+    long forTrace() const {
+        if (!bounded || traceIterations == 0) return unbounded;
+        return iterationsAfforded(left() - kept, since(traceBegan) / static_cast<double>(traceIterations));
+    }
+    // The iterations the rerun may take by time: what the account's time
+    // left affords at the time one of the step's own iterations took (the
+    // rerun iterates by the step's own algorithm, from its start or from
+    // where its iterations stopped).
+    long forRerun() const { return bounded ? iterationsAfforded(left(), stepPerIteration) : unbounded; }
+
+private:
+    static double since(Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    }
+    double left() const { return budget - since(began); }
+
+    bool bounded = false;
+    Clock::time_point began{}, traceBegan{};
+    double budget = 0.0, kept = 0.0, stepPerIteration = 0.0;
+    long traceIterations = 0;
+};
+
+#endif
