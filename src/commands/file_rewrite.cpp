@@ -78,10 +78,10 @@ bool variableLength(hid_t type) {
 // Whether the dataset `made` of the new file holds what `original` holds in
 // the file it was copied from: its type, its extents and its values, read
 // through the library in slabs of about a million values (slabsOf()).
-// "" or why not, in words that follow the dataset's name. A value that does
-// not read in the file before the write either is no value the write
-// changed.
-std::string sameAsBefore(hid_t made, hid_t original) {
+// "" or why not, in words that follow the dataset's name; `unreadableBefore`
+// set where the values that do not read did not read in the file before the
+// write either (no damage of the write's, but no file that reads whole).
+std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
     std::vector<hsize_t> places, placesBefore;
     const std::string fault = hdf5_storage::fault(made, places);
     const std::string faultBefore = hdf5_storage::fault(original, placesBefore);
@@ -142,18 +142,29 @@ std::string sameAsBefore(hid_t made, hid_t original) {
                 return "cannot be read: the file is damaged";
         // (Both were checked above: each block is read as the library
         // reads it, every compressed chunk within its bound.)
+        bool bounded = true;  // whether each read that failed was stopped by a chunk's bound
         auto readBlock = [&](hid_t set, hid_t fileSpace, void* values) {
             hdf5_storage::Reading reading(set);
-            return H5Dread(set, native, memory, rank > 0 ? fileSpace : H5S_ALL, H5P_DEFAULT, values) >= 0
-                       ? std::string()
-                       : reading.failure();
+            if (H5Dread(set, native, memory, rank > 0 ? fileSpace : H5S_ALL, H5P_DEFAULT, values) >= 0)
+                return std::string();
+            bounded = bounded && reading.refusedByBound();
+            return reading.failure();
         };
         const std::string why = readBlock(made, madeSpace, mine.data());
         const std::string before = readBlock(original, space, theirs.data());
         if (!why.empty() || !before.empty()) {
             if (texts && why.empty()) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
             if (texts && before.empty()) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, theirs.data());
-            if (why == before) continue;  // the same failure as before the write
+            // The same failure as before the write: a chunk that expands past
+            // its bound in both (which the library may read; this program
+            // does not expand it) is no value the write changed; else the
+            // file given holds values that do not read, and a file put in
+            // place must read whole (the file given is left as it was).
+            if (why == before && bounded) continue;
+            if (why == before) {
+                unreadableBefore = true;
+                return why;
+            }
             return why.empty() ? "reads, where it did not read before the write: the file is damaged" : why;
         }
         bool same = true;
@@ -248,7 +259,13 @@ std::string FileRewrite::installing(const Changes& changes) {
         HDF5Handle before(openHdf5File(source.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
         // The file it was copied from read whole before the writes: they
         // went through a structure of it that its reads pass over.
+        // Whether what does not read did not read in the file given either.
+        bool unreadableBefore = false;
         auto notWhole = [&](const std::string& what) {
+            if (unreadableBefore)
+                return "the file as written beside " + target + " (" + writing + ", removed again) does not read whole: " +
+                       what + ", as in " + source + " itself before the write" + kept +
+                       ": give the file with that dataset whole";
             return "the file as written beside " + target + " (" + writing + ", removed again) does not read whole: " +
                    what + kept + ": the structure of " + source +
                    " does not take the writes (a damage that its reads pass over); write its datasets into a new file "
@@ -303,7 +320,7 @@ std::string FileRewrite::installing(const Changes& changes) {
                 if (held.count(path) == 0) return hdf5_storage::readThrough(set);
                 HDF5Handle original(hdf5_storage::openDataset(before, path.c_str()), H5Dclose);
                 if (!original.valid()) return hdf5_storage::readThrough(set);
-                return sameAsBefore(set, original);
+                return sameAsBefore(set, original, unreadableBefore);
             },
             used);
         if (!why.empty()) return notWhole((name == "/" ? std::string("the root group") : name) + " " + why);

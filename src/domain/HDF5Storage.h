@@ -109,6 +109,9 @@ public:
     // (For the filter that expands the chunks.)
     const ChunkBound& bound() const { return *held; }
     void refuse(std::string why) { refused = std::move(why); }
+    // Whether the last read failed by the bound of a chunk's expansion (a
+    // chunk the library itself may read), not by the library's own failure.
+    bool refusedByBound() const { return !refused.empty(); }
 
 private:
     ChunkBound own;
