@@ -917,7 +917,7 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     // Where the account is bounded by time too, no more than its time left
     // affords at the time one of the step's own iterations took.
     const long most = std::min<long>(goesOn ? 9L * maximum : 10L * maximum, left);
-    const long afforded = diagnosisLeft >= 0 ? accountClock.forRerun() : AccountClock::unbounded;
+    const long afforded = accountClock.forRerun();
     const int further = static_cast<int>(std::min(most, afforded));
     moreIterationsTried = goesOn ? maximum + further : further;
     moreIterationsWentOn = goesOn;
@@ -1231,8 +1231,6 @@ int StaticAnalysis::analyze(int numSteps) {
         const auto solveBegan = std::chrono::steady_clock::now();
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         stepSecondsDone = std::chrono::duration<double>(std::chrono::steady_clock::now() - solveBegan).count();
-        stepIterationsDone =
-            theAlgorithm->getConvergenceTest() != nullptr ? theAlgorithm->getConvergenceTest()->getNumTests() : 0;
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
             // Only the states an algorithm iterates to balance are
             // equilibria to judge: one solve a step (With_no_convergence_check)

@@ -481,10 +481,8 @@ protected:
     // trace's pieces and the rerun are given no more iterations than the
     // time left affords.
     AccountClock accountClock;
-    // The iterations of the step the driver solved last (its test's count),
-    // and the wall time of its solve, from its start to its end (seconds;
-    // 0 where the driver times none).
-    int stepIterationsDone = 0;
+    // The wall time of the solve of the step the driver solved last, from
+    // its start to its end (seconds; 0 where the driver times none).
     double stepSecondsDone = 0.0;
     // A node of a two-node element that follows large displacements (a
     // corotational beam), turned over a step by more than a quarter turn

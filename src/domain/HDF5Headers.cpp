@@ -1654,7 +1654,6 @@ std::string variableFault(hid_t dataset) {
     for (int d = 0; d < rank; ++d) chunkValues = times(chunkValues, chunk[d]);
     const std::size_t chunkBytes = static_cast<std::size_t>(times(chunkValues, type.size));
     Bytes raw;
-    Bytes values;
     for (hsize_t c = 0; c < held; ++c) {
         hsize_t offset[H5S_MAX_RANK] = {};
         unsigned mask = 0;

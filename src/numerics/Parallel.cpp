@@ -1237,8 +1237,6 @@ void holdConsole() {
     if (holdDepth++ == 0) (void)routeConsole();
 }
 
-bool keepsConsoleText() { return capturing != nullptr; }
-
 void releaseConsole() {
     if (holdDepth <= 0 || --holdDepth > 0) return;
     Pieces kept;

@@ -203,9 +203,6 @@ void keepLoopsOnThisThread();
 // back with the rest where the calling thread holds its console.
 void holdConsole();
 void releaseConsole();
-// Whether the calling thread runs a loop's work call, whose console text
-// the loop keeps and shows in order.
-bool keepsConsoleText();
 // Writes what the holding thread held back so far, from another thread (the
 // stop watchdog ending the run inside the call, which would never end).
 void writeHeldConsole();

@@ -109,14 +109,6 @@ Console prepared(int fd)
     return made;
 }
 
-// Whether the descriptors `a` and `b` are open on the same file.
-bool same_file(int a, int b)
-{
-    struct stat sa{};
-    struct stat sb{};
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // Looks at the console `fd` (1 or 2) again: made at start-up, and again
 // where the process was given another file there since.
 void prepare_console(int fd)
@@ -125,14 +117,14 @@ void prepare_console(int fd)
     // child of a fork, its output a pipe of its own).
     const Console old = consoles[fd];
     Console made = prepared(fd);
-    if (fd == 2 && same_file(1, 2))
+    if (fd == 2 && console_only::error_is_output())
         made.same_as = 1;
     consoles[fd] = made;
     if (old.way == Way::own)
         close(old.fd);
     // The standard error follows the standard output where it is its file.
     if (fd == 1 && consoles[2].way != Way::none)
-        consoles[2].same_as = same_file(1, 2) ? 1 : 2;
+        consoles[2].same_as = console_only::error_is_output() ? 1 : 2;
 }
 
 bool is_cut_short(int fd)
@@ -477,7 +469,7 @@ void release(long tid, int fd, int console, bool own_thread)
 {
     if (null_fd < 0)
         return;
-    const bool both = same_file(1, 2);
+    const bool both = console_only::error_is_output();
     cut_short[consoles[console].same_as].store(true);
     dup2(null_fd, fd);
     dup2(null_fd, console);
