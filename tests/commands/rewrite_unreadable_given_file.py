@@ -36,8 +36,13 @@ bye;
 
 def reads_whole(path):
     try:
+        # (A visit stops at the first callback that returns a value: the
+        # names are gathered first, then each dataset read.)
+        names = []
         with h5py.File(path, "r") as f:
-            f.visititems(lambda n, o: o[()] if isinstance(o, h5py.Dataset) else None)
+            f.visititems(lambda n, o: names.append(n) if isinstance(o, h5py.Dataset) else None)
+            for name in names:
+                f[name][()]
         return True
     except Exception:
         return False
