@@ -1555,6 +1555,21 @@ hid_t openObject(hid_t location, const char* path, std::string* why) {
     return openChecked(location, path, why, [&] { return H5Oopen(location, path, H5P_DEFAULT); });
 }
 
+std::uint64_t storedValueBytes(hid_t dataset) {
+    QuietHDF5 quiet;
+    const FileBytes bytes(dataset);
+    H5O_info_t info{};
+    if (!bytes.readable() || H5Oget_info2(dataset, &info, H5O_INFO_BASIC) < 0) return 0;
+    Header header(bytes);
+    if (!header.read(info.addr).empty()) return 0;
+    const Message* m = header.first(message::datatype);
+    Type type;
+    if (m == nullptr || !typeOf(bytes, m->body, m->size, (m->flags & message::sharedFlag) != 0, type).empty() ||
+        !told(type))
+        return 0;
+    return type.size;
+}
+
 std::string variableFault(hid_t dataset) {
     QuietHDF5 quiet;
     const FileBytes bytes(dataset);

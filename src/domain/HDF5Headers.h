@@ -32,6 +32,7 @@
 // headers once per file, not per dataset.
 #include <hdf5.h>
 
+#include <cstdint>
 #include <string>
 
 namespace hdf5_storage {
@@ -56,6 +57,13 @@ hid_t openDataset(hid_t location, const char* path, std::string* why = nullptr, 
 
 // The same for an object of any kind (H5Oopen).
 hid_t openObject(hid_t location, const char* path, std::string* why = nullptr);
+
+// The bytes a value of the open `dataset` takes in the file, as its
+// datatype message gives them (a text or a sequence of variable length is
+// its length and its heap ID there, not the pointer it is in memory, and a
+// compound that holds one is laid out with it); 0 where the header cannot be
+// read from the file's bytes.
+std::uint64_t storedValueBytes(hid_t dataset);
 
 // Before the library reads the values of variable length (texts, sequences)
 // of an open dataset: each global-heap ID its stored values hold names an

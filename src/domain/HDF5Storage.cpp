@@ -363,17 +363,53 @@ bool variableInside(hid_t type) {
     }
 }
 
-// The bytes a value of `type` takes in the file: its size for a type of
-// fixed size; for a text or a sequence of variable length, the length and
-// the heap's address and index that stand for it (its content lies in the
-// file's heap); 0 where that cannot be told (a compound or an array that
-// holds such values, a reference), whose sizes are then not compared.
-hsize_t diskValueBytes(hid_t type, unsigned addressBytes) {
-    const H5T_class_t kind = H5Tget_class(type);
-    if (kind == H5T_VLEN || (kind == H5T_STRING && H5Tis_variable_str(type) > 0))
-        return addressBytes == 0 ? 0 : 4 + hsize_t{addressBytes} + 4;
-    if (kind == H5T_REFERENCE || H5Tdetect_class(type, H5T_REFERENCE) > 0 || variableInside(type)) return 0;
-    return H5Tget_size(type);
+// The bytes a value of `type` (a dataset's type as the library hands it,
+// laid out in memory) takes in the file, as the library lays it out there: a
+// text or a sequence of variable length is its length and the address and
+// index of its content in the file's heap, an object reference the address
+// of its object, an array or a compound the bytes of its members so laid
+// out; 0 where that cannot be told.
+hsize_t layoutBytes(hid_t type, unsigned addressBytes) {
+    const std::size_t size = H5Tget_size(type);
+    const hsize_t heapId = addressBytes == 0 ? 0 : 4 + hsize_t{addressBytes} + 4;
+    switch (H5Tget_class(type)) {
+        case H5T_VLEN:
+            return heapId;
+        case H5T_STRING:
+            return H5Tis_variable_str(type) > 0 ? heapId : size;
+        case H5T_REFERENCE:
+            // (A region reference keeps its bytes in memory and in the file.)
+            return H5Tequal(type, H5T_STD_REF_OBJ) > 0 ? hsize_t{addressBytes} : size;
+        case H5T_ARRAY: {
+            HDF5Handle base(H5Tget_super(type), H5Tclose);
+            const std::size_t baseSize = base.valid() ? H5Tget_size(base) : 0;
+            const hsize_t bytes = base.valid() ? layoutBytes(base, addressBytes) : 0;
+            return baseSize == 0 || bytes == 0 ? 0 : size / baseSize * bytes;
+        }
+        case H5T_COMPOUND: {
+            // (The library moves each member on by what those before it
+            // grew or shrank.)
+            hsize_t bytes = size;
+            const int members = H5Tget_nmembers(type);
+            for (int m = 0; m < members; ++m) {
+                HDF5Handle member(H5Tget_member_type(type, static_cast<unsigned>(m)), H5Tclose);
+                const hsize_t own = member.valid() ? layoutBytes(member, addressBytes) : 0;
+                if (own == 0) return 0;
+                bytes = bytes + own - H5Tget_size(member);
+            }
+            return bytes;
+        }
+        default:
+            return size;
+    }
+}
+
+// The bytes a value of `dataset`, of `type`, takes in the file: the size its
+// datatype message gives, where the header is read from the file's bytes,
+// else as the library lays the type out there.
+hsize_t diskValueBytes(hid_t dataset, hid_t type, unsigned addressBytes) {
+    if (const std::uint64_t stored = storedValueBytes(dataset); stored != 0) return stored;
+    return layoutBytes(type, addressBytes);
 }
 
 // ---- filters ----------------------------------------------------------------
@@ -434,8 +470,9 @@ std::string filterName(const Filter& filter) {
     }
 }
 
-// What is wrong with the parameters of a dataset's filters for its type and
-// its chunks of `chunkValues` values, or "". Each filter the library
+// What is wrong with the parameters of a dataset's filters for its type (of
+// `size` bytes a value in the file) and its chunks of `chunkValues` values,
+// or "". Each filter the library
 // decodes takes its parameters as they are: a shuffle of another element
 // size gives every value read other bytes, a scale-offset or n-bit filter
 // set for values of another size or order decodes a chunk into another
@@ -445,8 +482,7 @@ std::string filterName(const Filter& filter) {
 // chunk's count of values and the type's class, size, sign and byte order
 // for scale-offset; the count, size, order, precision and offset for n-bit;
 // the bits of a value and the byte order for szip.
-std::string parameterFault(const std::vector<Filter>& filters, hid_t type, hsize_t chunkValues) {
-    const std::size_t size = H5Tget_size(type);
+std::string parameterFault(const std::vector<Filter>& filters, hid_t type, hsize_t size, hsize_t chunkValues) {
     const H5T_class_t kind = H5Tget_class(type);
     const bool number = kind == H5T_INTEGER || kind == H5T_FLOAT;
     const unsigned order = number && H5Tget_order(type) == H5T_ORDER_BE ? 1 : 0;
@@ -888,13 +924,14 @@ struct Chunks {
 // name the two chunks that share bytes; else only the runs of chunks that lie
 // one after the other, a few bytes for a dataset written in order, and the
 // check is made again exactly where two runs share bytes.)
-std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, hid_t type, int rank,
-                         const hsize_t* dims, const hsize_t* maxdims, const std::vector<Filter>& filters,
+std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, hid_t type, hsize_t storedBytes,
+                         int rank, const hsize_t* dims, const hsize_t* maxdims, const std::vector<Filter>& filters,
                          Chunks* out, StorageMap* map, bool exact = false) {
     hsize_t chunk[H5S_MAX_RANK] = {};
     if (rank < 1 || H5Pget_chunk(creation, H5S_MAX_RANK, chunk) != rank)
         return damaged("stores its " + extentText(rank, dims) + " values in chunks of another rank");
-    const hsize_t valueBytes = std::max<hsize_t>(1, H5Tget_size(type));
+    // (A value's bytes as the file stores it: a chunk holds those.)
+    const hsize_t valueBytes = std::max<hsize_t>(1, storedBytes != 0 ? storedBytes : H5Tget_size(type));
     hsize_t chunkBytes = valueBytes;
     for (int d = 0; d < rank; ++d) {
         const bool fixed = maxdims[d] != H5S_UNLIMITED;
@@ -907,7 +944,8 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     // The library holds a chunk in less than 4 GB.
     if (chunkBytes >= (hsize_t{1} << 32))
         return damaged("stores its values in chunks of " + extentText(rank, chunk) + ", larger than the library reads");
-    if (std::string why = parameterFault(filters, type, chunkBytes / valueBytes); !why.empty()) return why;
+    if (std::string why = parameterFault(filters, type, valueBytes, chunkBytes / valueBytes); !why.empty())
+        return why;
 
     // (The library takes no H5S_ALL for the dataspace here.)
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
@@ -1013,7 +1051,8 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
             for (std::size_t k = 1; k < runs.size(); ++k)
                 if (runs[k].address - runs[k - 1].address < runs[k - 1].bytes) {
                     if (keep) out->offsets.resize(keptBefore);
-                    return chunkedFault(dataset, file, creation, type, rank, dims, maxdims, filters, out, map, true);
+                    return chunkedFault(dataset, file, creation, type, storedBytes, rank, dims, maxdims, filters, out, map,
+                                        true);
                 }
             held(nodes);
             return "";
@@ -1206,7 +1245,12 @@ std::string inspect(hid_t dataset, Chunks* chunks) {
         if (maxdims[d] != H5S_UNLIMITED && dims[d] > maxdims[d])
             return damaged("declares " + extentText(rank, dims) + " values, beyond its largest extents " +
                            extentText(rank, maxdims));
-    if (std::string why = typeFault(type); !why.empty()) return why;
+    // (A form of numbers this program does not compute in matters only
+    // where the statement reads them: a dataset a walk meets that it leaves
+    // unread is checked for its storage alone; damage is refused in any.)
+    if (std::string why = typeFault(type);
+        !why.empty() && (map == nullptr || !map->unread || why.find(": the file is damaged") != std::string::npos))
+        return why;
     std::vector<Filter> filters;
     std::string why;
     if (!filtersOf(creation, filters, why)) return why;
@@ -1220,7 +1264,7 @@ std::string inspect(hid_t dataset, Chunks* chunks) {
         values *= dims[d];
     }
     const FileBytes file(dataset);
-    const hsize_t valueBytes = diskValueBytes(type, file.addressBytes);
+    const hsize_t valueBytes = diskValueBytes(dataset, type, file.addressBytes);
     if (valueBytes != 0 && values > mostBytes / valueBytes) return damaged("declares more values than can be counted");
     const hsize_t bytes = values * valueBytes;
     switch (layout) {
@@ -1246,7 +1290,7 @@ std::string inspect(hid_t dataset, Chunks* chunks) {
             return "";
         }
         case H5D_CHUNKED:
-            return chunkedFault(dataset, file, creation, type, rank, dims, maxdims, filters, chunks, map);
+            return chunkedFault(dataset, file, creation, type, valueBytes, rank, dims, maxdims, filters, chunks, map);
         default:
             return damaged("has a storage layout the library cannot tell");
     }
@@ -1285,7 +1329,7 @@ ChunkBound chunkBound(hid_t dataset) {
     hsize_t values = 1;
     for (int d = 0; d < rank; ++d) values = chunk[d] != 0 && values > mostBytes / chunk[d] ? mostBytes : values * chunk[d];
     const FileBytes file(dataset);
-    const hsize_t valueBytes = diskValueBytes(type, file.addressBytes);
+    const hsize_t valueBytes = diskValueBytes(dataset, type, file.addressBytes);
     bool exact = valueBytes != 0 && std::count(ids.begin(), ids.end(), H5Z_FILTER_DEFLATE) == 1;
     hsize_t bytes = values * std::max<hsize_t>(valueBytes, std::max<std::size_t>(H5Tget_size(type), 16) + 8);
     if (exact) bytes = values * valueBytes;

@@ -25,6 +25,14 @@ const std::vector<std::string> randomFieldDatasets = {
     "PC Dimension",      "Index to Global Dimension",      "Marginal Mean",    "Marginal Variance",
     "Correlation",       "PC Variance",     "Marginal Distributions",          "KL Eigenvalues",
     "Captured Variance"};
+// The datasets each of the other readers reads: only those are held to the
+// forms of values this program reads (another dataset of the file, which
+// the reader never opens, is checked for its storage alone).
+const std::vector<std::string> basisDatasets = {"PC", "Random Field", "PC Order", "PC Dimension",
+                                                "Index to Global Dimension", "PC Variance"};
+const std::vector<std::string> marginalDatasets = {"Random Field",      "PC Order",      "PC Dimension",
+                                                   "Index to Global Dimension", "Correlation", "Marginal Mean",
+                                                   "Marginal Variance", "Marginal Distributions"};
 
 long long extent(std::size_t n) { return static_cast<long long>(n); }
 
@@ -193,7 +201,7 @@ int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::stri
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who, "random-field file", randomFieldDatasets);
+        InputFile in(path, who, "random-field file", basisDatasets);
         if (!in.open() || !in.read("PC", {-1, -1}, table, &dims) || !in.read("Random Field", {}, fieldTag)) return -1;
         const long long P = static_cast<long long>(dims[0]), d = static_cast<long long>(dims[1]);
         if (fieldTag[0] != tag) {
@@ -238,7 +246,7 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, in
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who, "random-field file", randomFieldDatasets);
+        InputFile in(path, who, "random-field file", marginalDatasets);
         if (!in.open() || !in.read("Random Field", {}, fieldTag)) return -1;
         if (fieldTag[0] != tag) {
             std::cerr << "Hermite_PC_Karhunen_Loeve_expansion_hdf5input() - Random field tag is not consistent between "
