@@ -192,7 +192,8 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
     {
         id = openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id >= 0)
-            dataset = hdf5_storage::openDataset(id, path.c_str());
+            dataset = hdf5_storage::openDataset(id, path.c_str(), nullptr, H5P_DEFAULT,
+                                                hdf5_storage::OtherFiles::followed);
         if (dataset >= 0)
             space = H5Dget_space(dataset);
         if (space >= 0)

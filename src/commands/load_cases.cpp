@@ -628,10 +628,17 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                   << "; nothing is combined." << std::endl;
         return -1;
     };
+    // (The datasets it does not sum are copied, or read through: their
+    // storage is checked alone, whatever numbers they hold.)
+    auto isCombined = [&](const std::string& name) {
+        return std::any_of(datasets.begin(), datasets.end(),
+                           [&](const std::string& d) { return d == name || d == "/" + name; });
+    };
     for (const std::string& file : filenames) {
         std::string name;
-        const std::string why =
-            walk(file, name, [](const std::string&, hid_t set) { return hdf5_storage::fault(set); });
+        const std::string why = walk(file, name, [&](const std::string& path, hid_t set) {
+            return isCombined(path) ? hdf5_storage::fault(set) : hdf5_storage::storageFault(set);
+        });
         if (!why.empty())
             return refuseDamaged(file, name, why);
     }
@@ -641,10 +648,6 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     // file's there, as every dataset not summed is: both told once the sums
     // are written.
     std::vector<CaseDatasets> forms;
-    auto isCombined = [&](const std::string& name) {
-        return std::any_of(datasets.begin(), datasets.end(),
-                           [&](const std::string& d) { return d == name || d == "/" + name; });
-    };
     for (const std::string& file : filenames)
         forms.emplace_back(file);
     // Each summed dataset is read whole into memory: one that declares more

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1462,34 +1464,107 @@ const Verdict& verdictOf(hid_t location) {
     return last.verdict;
 }
 
-// A link on the way to `path` that leads to another file.
-Fault linkOutOfFile(hid_t location, const char* path) {
+// The first link on the way to `path` of `location` that leads to another
+// file: the path up to it (`link`) and the rest of the path past it
+// (`rest`, "" or starting with '/'); `link` is empty where there is none.
+// (Each part of the path is asked of the library in turn: a lookup of a
+// path goes through the links on its way.)
+struct OtherFileLink {
+    std::string link, rest;
+};
+OtherFileLink otherFileLink(hid_t location, const std::string& whole) {
     QuietHDF5 quiet;
-    const std::string whole(path);
     for (std::size_t end = whole.find('/', 1);; end = whole.find('/', end + 1)) {
         const std::string part = whole.substr(0, end);
         H5L_info_t link{};
         if (H5Lget_info(location, part.c_str(), &link, H5P_DEFAULT) < 0) return {};
-        if (link.type == H5L_TYPE_EXTERNAL)
-            return {part[0] == '/' ? part.substr(1) : part,
-                    "is a link to an object of another file, which this program does not follow: the values would not "
-                    "be this file's; give the file with the object in it"};
+        if (link.type == H5L_TYPE_EXTERNAL) return {part, end == std::string::npos ? std::string() : whole.substr(end)};
         if (end == std::string::npos) return {};
     }
 }
 
+const char* const notFollowed =
+    "which this program does not follow: the values would not be this file's; give the file with the object in it";
+
+// (The library follows at most 16 links on one path, soft or external.)
+constexpr int mostLinksFollowed = 16;
+
+// The file (device and inode) an open object lives in; zeros where its
+// bytes are not read.
+std::array<std::uint64_t, 2> fileOf(hid_t object) {
+    const FileBytes bytes(object);
+    return {bytes.identity[0], bytes.identity[1]};
+}
+
+// The object at `path` of `location` opened by `open` once the headers of
+// its file pass the checks, each link to another file on its way refused or
+// followed as `links` says: a file a link leads to is found as the library
+// finds it, its headers checked (and the links on the rest of the way in
+// it), and closed again; the library then opens the object through the
+// links itself, with the file access properties of the file that holds
+// them, and the object opened must lie in the file that was checked.
 template <class Open>
-hid_t openChecked(hid_t location, const char* path, std::string* why, Open open) {
-    const Verdict& verdict = verdictOf(location);
-    Fault fault = verdict.fault;
-    if (fault.empty() && verdict.external) fault = linkOutOfFile(location, path);
-    if (!fault.empty()) {
-        const std::string reason = reasonOf(fault);
-        if (why != nullptr) *why = reason;
-        leaveAsLibraryError(reason);
-        return H5I_INVALID_HID;
+hid_t openChecked(hid_t location, const char* path, std::string* why, OtherFiles links, Open open) {
+    std::string rest = path;
+    std::string through;  // the links followed, for a message: ", which is a link to /x of other.h5"
+    std::array<std::uint64_t, 2> checked{};
+    bool followedAny = false;
+    Fault fault;
+    {
+        std::vector<HDF5Handle> files;
+        hid_t at = location;
+        for (int followed = 0;; ++followed) {
+            const Verdict& verdict = verdictOf(at);
+            fault = verdict.fault;
+            if (!fault.empty() || !verdict.external) break;
+            const OtherFileLink link = otherFileLink(at, rest);
+            if (link.link.empty()) break;
+            if (links == OtherFiles::refused) {
+                fault = {link.link[0] == '/' ? link.link.substr(1) : link.link,
+                         "is a link to an object of another file, " + std::string(notFollowed)};
+                break;
+            }
+            if (followed == mostLinksFollowed) {
+                fault = {link.link, "is a link to an object of another file after " + number(mostLinksFollowed) +
+                                        " such links on the way, more than the library follows"};
+                break;
+            }
+            LinkedFile target = openLinkedFile(at, link.link.c_str());
+            if (!target.why.empty()) {
+                fault = {link.link, target.why};
+                break;
+            }
+            files.emplace_back(target.file, H5Fclose);
+            at = files.back();
+            through += (through.empty() ? ", which is a link to " : ", which leads to ") + target.object + " of " +
+                       target.name;
+            rest = target.object + link.rest;
+            checked = fileOf(at);
+            followedAny = true;
+        }
+    }  // (The files checked are closed before the library opens them again through the links.)
+    if (fault.empty()) {
+        const hid_t opened = open();
+        if (opened < 0 || !followedAny || fileOf(opened) == checked) return opened;
+        H5Oclose(opened);
+        fault = {path, "is a link to another file's object that the library finds in another file than the one "
+                       "this program checked: give the file with the object in it"};
+        through.clear();
     }
-    return open();
+    // The fault of another file is told after the link that led there.
+    std::string reason = reasonOf(fault);
+    if (!through.empty()) reason = "\"" + std::string(path) + "\"" + through + ", where " + reason;
+    if (why != nullptr) *why = reason;
+    leaveAsLibraryError(reason);
+    return H5I_INVALID_HID;
+}
+
+// The file named `name` opened to read with the file access properties
+// `access`, where it opens as an HDF5 file (the library passes over one that
+// does not as it looks for a linked file).
+hid_t openedToRead(const std::string& name, hid_t access) {
+    QuietHDF5 quiet;
+    return openHdf5File(name.c_str(), H5F_ACC_RDONLY, access);
 }
 
 // ---- the values of variable length a dataset stores --------------------------------------
@@ -1547,12 +1622,80 @@ std::string headersFault(hid_t location, std::string* object) {
     return verdict.fault.words;
 }
 
-hid_t openDataset(hid_t location, const char* path, std::string* why, hid_t access) {
-    return openChecked(location, path, why, [&] { return H5Dopen2(location, path, access); });
+hid_t openDataset(hid_t location, const char* path, std::string* why, hid_t access, OtherFiles links) {
+    return openChecked(location, path, why, links, [&] { return H5Dopen2(location, path, access); });
 }
 
-hid_t openObject(hid_t location, const char* path, std::string* why) {
-    return openChecked(location, path, why, [&] { return H5Oopen(location, path, H5P_DEFAULT); });
+hid_t openObject(hid_t location, const char* path, std::string* why, OtherFiles links) {
+    return openChecked(location, path, why, links, [&] { return H5Oopen(location, path, H5P_DEFAULT); });
+}
+
+LinkedFile openLinkedFile(hid_t location, const char* link) {
+    QuietHDF5 quiet;
+    LinkedFile found;
+    H5L_info_t info{};
+    std::vector<char> value;
+    const char *file = nullptr, *object = nullptr;
+    unsigned flags = 0;
+    if (H5Lget_info(location, link, &info, H5P_DEFAULT) >= 0 && info.type == H5L_TYPE_EXTERNAL &&
+        info.u.val_size > 0 && info.u.val_size < 65536) {
+        value.resize(info.u.val_size);
+        if (H5Lget_val(location, link, value.data(), value.size(), H5P_DEFAULT) < 0 ||
+            H5Lunpack_elink_val(value.data(), value.size(), &flags, &file, &object) < 0)
+            file = object = nullptr;
+    }
+    if (file == nullptr || object == nullptr || *file == '\0' || *object == '\0') {
+        found.why = "is a link to an object of another file whose name cannot be read: the file is damaged";
+        return found;
+    }
+    found.name = file;
+    found.object = object;
+    namespace fs = std::filesystem;
+    // The places the library looks, in its order.
+    std::vector<std::string> places;
+    std::string name = found.name;
+    if (fs::path(name).is_absolute()) {
+        places.push_back(name);
+        name = fs::path(name).filename().string();
+    }
+    if (const char* prefixes = std::getenv("HDF5_EXT_PREFIX"); prefixes != nullptr) {
+        const std::string all = prefixes;
+        for (std::size_t from = 0; from <= all.size();) {
+            const std::size_t to = std::min(all.find(':', from), all.size());
+            if (to > from) places.push_back(all.substr(from, to - from) + "/" + name);
+            from = to + 1;
+        }
+    }
+    // (The library opens a linked file with the access properties of the
+    // file that holds the link, closed weakly: it stays open while an object
+    // of it is.)
+    HDF5Handle holder(H5Iget_file_id(location), H5Fclose);
+    HDF5Handle access(holder.valid() ? H5Fget_access_plist(holder) : H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+    if (access.valid()) H5Pset_fclose_degree(access, H5F_CLOSE_WEAK);
+    {
+        const ssize_t length = holder.valid() ? H5Fget_name(holder, nullptr, 0) : -1;
+        if (length > 0) {
+            std::string own(static_cast<std::size_t>(length) + 1, '\0');
+            H5Fget_name(holder, own.data(), own.size());
+            own.resize(static_cast<std::size_t>(length));
+            std::error_code error;
+            const fs::path folder = fs::absolute(fs::path(own), error).parent_path();
+            if (!error) places.push_back((folder / name).string());
+        }
+    }
+    places.push_back(name);
+    for (const std::string& place : places) {
+        found.file = openedToRead(place, access);
+        if (found.file >= 0) return found;
+    }
+    found.why = "is a link to " + found.object + " of " + found.name +
+                ", a file that is not found (looked for" +
+                (fs::path(found.name).is_absolute() ? " where the link names it," : std::string()) +
+                " beside the file that holds the link and in the folder vesk runs in" +
+                (std::getenv("HDF5_EXT_PREFIX") != nullptr ? std::string(", and in the folders of HDF5_EXT_PREFIX")
+                                                           : std::string()) +
+                ") or does not open as an HDF5 file: give the file the link names, or the file with the object in it";
+    return found;
 }
 
 std::uint64_t storedValueBytes(hid_t dataset) {

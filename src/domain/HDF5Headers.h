@@ -48,15 +48,41 @@ namespace hdf5_storage {
 // own) nothing is checked.
 std::string headersFault(hid_t location, std::string* object = nullptr);
 
+// How a reader meets a link to an object of another file (an external
+// link) on the way to what it reads. A statement that only reads the file
+// follows it as the library does, the other file checked as the first is
+// (`followed`); one that writes into the file, or reads what it writes
+// from it (a combination's case files), refuses it: its writes would go
+// into the other file, or the values would not be the file's (`refused`).
+enum class OtherFiles { refused, followed };
+
 // The dataset at `path` of `location` opened (H5Dopen2, with the dataset
 // access properties `access`), once the headers of its file pass
-// headersFault() and no link on the path leads to another file:
-// H5I_INVALID_HID otherwise, the library's last error (and `*why`, where
-// given) saying why, in words that name the object at fault.
-hid_t openDataset(hid_t location, const char* path, std::string* why = nullptr, hid_t access = H5P_DEFAULT);
+// headersFault() and each link on the path that leads to another file is
+// refused or followed as `links` says (the other file's headers passing
+// too): H5I_INVALID_HID otherwise, the library's last error (and `*why`,
+// where given) saying why, in words that name the object at fault.
+hid_t openDataset(hid_t location, const char* path, std::string* why = nullptr, hid_t access = H5P_DEFAULT,
+                  OtherFiles links = OtherFiles::refused);
 
 // The same for an object of any kind (H5Oopen).
-hid_t openObject(hid_t location, const char* path, std::string* why = nullptr);
+hid_t openObject(hid_t location, const char* path, std::string* why = nullptr,
+                 OtherFiles links = OtherFiles::refused);
+
+// The file that the external link at `link` of `location` names, opened to
+// read where the library looks for it: the name itself where it is a full
+// path, else (or where that file does not open, by the last part of its
+// name) in each folder of the environment's HDF5_EXT_PREFIX (folders
+// parted by ':'), in the folder of the file that holds the link, and as the
+// name stands (from the folder the program runs in): the first of these
+// that opens as an HDF5 file. `object` is the object's path there; `why`
+// says, where no file is found or the link's value does not read, why not
+// (in words that follow the link's name).
+struct LinkedFile {
+    hid_t file = H5I_INVALID_HID;  // the caller's to close
+    std::string name, object, why;  // the file as the link names it, the object's path in it
+};
+LinkedFile openLinkedFile(hid_t location, const char* link);
 
 // The bytes a value of the open `dataset` takes in the file, as its
 // datatype message gives them (a text or a sequence of variable length is

@@ -1219,8 +1219,11 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
 }
 
 // The checks of fault(), with what they found of a chunked dataset's chunks
-// in `chunks` (where given).
-std::string inspect(hid_t dataset, Chunks* chunks) {
+// in `chunks` (where given). `numbers`: whether the statement computes with
+// the dataset's values (a reader of them), which must then be numbers of a
+// form it computes in; a dataset it reads through or copies, or that a walk
+// leaves unread, is checked for its storage alone (its damage refused).
+std::string inspect(hid_t dataset, Chunks* chunks, bool numbers = true) {
     QuietHDF5 quiet;
     // Where a walk of the file waits for the dataset's blocks.
     StorageMap* map = mapFor(dataset);
@@ -1245,11 +1248,9 @@ std::string inspect(hid_t dataset, Chunks* chunks) {
         if (maxdims[d] != H5S_UNLIMITED && dims[d] > maxdims[d])
             return damaged("declares " + extentText(rank, dims) + " values, beyond its largest extents " +
                            extentText(rank, maxdims));
-    // (A form of numbers this program does not compute in matters only
-    // where the statement reads them: a dataset a walk meets that it leaves
-    // unread is checked for its storage alone; damage is refused in any.)
     if (std::string why = typeFault(type);
-        !why.empty() && (map == nullptr || !map->unread || why.find(": the file is damaged") != std::string::npos))
+        !why.empty() && ((numbers && (map == nullptr || !map->unread)) ||
+                         why.find(": the file is damaged") != std::string::npos))
         return why;
     std::vector<Filter> filters;
     std::string why;
@@ -1300,9 +1301,11 @@ std::string inspect(hid_t dataset, Chunks* chunks) {
 
 std::string fault(hid_t dataset) { return inspect(dataset, nullptr); }
 
+std::string storageFault(hid_t dataset) { return inspect(dataset, nullptr, false); }
+
 std::string fault(hid_t dataset, std::vector<hsize_t>& sparseOffsets) {
     Chunks chunks;
-    std::string why = inspect(dataset, &chunks);
+    std::string why = inspect(dataset, &chunks, false);
     sparseOffsets.clear();
     if (why.empty() && chunks.stored < chunks.grid) sparseOffsets = std::move(chunks.offsets);
     return why;
@@ -1433,7 +1436,7 @@ std::vector<Slab> slabsOf(hid_t dataset) {
 
 std::string readThrough(hid_t dataset) {
     Chunks chunks;
-    if (std::string why = inspect(dataset, &chunks); !why.empty()) return why;
+    if (std::string why = inspect(dataset, &chunks, false); !why.empty()) return why;
     QuietHDF5 quiet;
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     HDF5Handle stored(H5Dget_type(dataset), H5Tclose);
@@ -1573,9 +1576,59 @@ bool onTheWay(const std::string& path, const std::vector<std::string>* used) {
 
 }  // namespace
 
+namespace {
+
+// (The library follows at most 16 links to other files on one path.)
+constexpr int mostFilesFollowed = 16;
+
+std::string walkOf(hid_t file, std::string& name, const std::function<std::string(const std::string&, hid_t)>& readDataset,
+                   const std::vector<std::string>* used, OtherFiles links, int followed);
+
+// The object an external link at `link` of `file` names walked as the file
+// itself is, where `used` (the paths the statement reads, or every one)
+// goes through it: "" when it reads, else why, in words that follow the
+// link's name.
+std::string linkedWalk(hid_t file, const std::string& link,
+                       const std::function<std::string(const std::string&, hid_t)>& readDataset,
+                       const std::vector<std::string>* used, int followed) {
+    if (followed >= mostFilesFollowed)
+        return "is a link to an object of another file after " + std::to_string(mostFilesFollowed) +
+               " such links on the way, more than the library follows";
+    LinkedFile target = openLinkedFile(file, link.c_str());
+    if (!target.why.empty()) return target.why;
+    HDF5Handle other(target.file, H5Fclose);
+    std::string object = target.object;
+    while (object.size() > 1 && object.back() == '/') object.pop_back();
+    // The paths of the other file the statement reads through the link.
+    std::vector<std::string> inner;
+    const std::string prefix = object == "/" ? std::string() : object;
+    if (used == nullptr) inner.push_back(object);
+    for (const std::string& u : used != nullptr ? *used : std::vector<std::string>{}) {
+        const std::string whole = !u.empty() && u[0] == '/' ? u.substr(1) : u;
+        if (whole == link) inner.push_back(object);
+        else if (whole.size() > link.size() && whole.compare(0, link.size(), link) == 0 && whole[link.size()] == '/')
+            inner.push_back(prefix + whole.substr(link.size()));
+    }
+    std::string innerName;
+    const std::string why = walkOf(other, innerName, readDataset, &inner, OtherFiles::followed, followed + 1);
+    if (why.empty()) return "";
+    const std::string named = innerName.empty() || innerName == "/" ? std::string("its root group")
+                                                                     : "\"" + innerName + "\"";
+    return "is a link to " + target.object + " of " + target.name + ", where " + named + " " + why;
+}
+
+}  // namespace
+
 std::string firstUnreadable(hid_t file, std::string& name,
                             const std::function<std::string(const std::string&, hid_t)>& readDataset,
-                            const std::vector<std::string>* used) {
+                            const std::vector<std::string>* used, OtherFiles links) {
+    return walkOf(file, name, readDataset, used, links, 0);
+}
+
+namespace {
+
+std::string walkOf(hid_t file, std::string& name, const std::function<std::string(const std::string&, hid_t)>& readDataset,
+                   const std::vector<std::string>* used, OtherFiles links, int followed) {
     QuietHDF5 quiet;
     SmallMetadataCache cache(file);
     const FileBytes bytes(file);
@@ -1597,7 +1650,12 @@ std::string firstUnreadable(hid_t file, std::string& name,
         // The objects of more than one name met so far (by their headers'
         // addresses): another name of one is not walked again.
         std::unordered_set<haddr_t> named;
+        // The links to other files the statement reads through, where it
+        // follows them: walked once this file's walk is done.
+        bool follow = false;
+        std::vector<std::string> linked;
     } walk;
+    walk.follow = links == OtherFiles::followed;
     walk.read = &readDataset;
     walk.used = used;
     walk.bytes = &bytes;
@@ -1636,6 +1694,10 @@ std::string firstUnreadable(hid_t file, std::string& name,
                 // not follow: nothing of this file is behind it. Refused
                 // where the statement reads or writes through it.
                 if (!onTheWay(name, walk.used)) return 0;
+                if (walk.follow) {
+                    walk.linked.emplace_back(name);
+                    return 0;
+                }
                 std::string target;
                 if (link->u.val_size > 0 && link->u.val_size < 65536) {
                     std::vector<char> value(link->u.val_size);
@@ -1675,7 +1737,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
                 walk.why = *walk.read ? (*walk.read)(name, object) : readThrough(object);
                 // Its blocks, where what read it did not check its storage.
                 if (first && walk.map->dataset == object) {
-                    const std::string own = inspect(object, nullptr);
+                    const std::string own = inspect(object, nullptr, false);
                     if (walk.why.empty()) walk.why = own;
                 }
                 walk.map->dataset = H5I_INVALID_HID;
@@ -1699,12 +1761,18 @@ std::string firstUnreadable(hid_t file, std::string& name,
     }
     // No two objects in the same bytes of the file.
     if (walk.why.empty()) walk.why = map.overlap(file, walk.name);
+    for (std::size_t k = 0; walk.why.empty() && k < walk.linked.size(); ++k) {
+        walk.name = walk.linked[k];
+        walk.why = linkedWalk(file, walk.name, readDataset, used, followed);
+    }
     if (walk.why.empty()) return "";
     name = walk.name;
     return walk.why;
 }
 
-std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<std::string>& used) {
+}  // namespace
+
+std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<std::string>& used, OtherFiles links) {
     // What a statement needs of a file it reads or writes into goes through
     // its structure (every group's links and their index, every object's
     // header and attributes, every dataset's storage and chunk index, which
@@ -1714,7 +1782,7 @@ std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<s
     // others (a large compressed dataset the statement never reads) are not
     // expanded.
     std::string why = firstUnreadable(
-        file, name, [](const std::string&, hid_t dataset) { return fault(dataset); }, &used);
+        file, name, [](const std::string&, hid_t dataset) { return fault(dataset); }, &used, links);
     if (name == "/") name = "the root group";
     return why;
 }

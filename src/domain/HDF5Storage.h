@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "domain/HDF5Headers.h"
+
 namespace hdf5_storage {
 
 // What is wrong with the stored form of `dataset`, in words that follow "it"
@@ -62,7 +64,12 @@ namespace hdf5_storage {
 //   tells its size, and its mask is read with its bytes.)
 // A compressed chunk is checked as it is read (Reading).
 std::string fault(hid_t dataset);
-// fault(), and where a chunked dataset that stores chunks at fewer places
+// The checks of fault() for a dataset whose values the statement does not
+// compute with (it copies them, reads them through, or passes them by): its
+// storage alone, whatever form of numbers it holds (numbers of 16 bits, long
+// doubles), its damage refused.
+std::string storageFault(hid_t dataset);
+// storageFault(), and where a chunked dataset that stores chunks at fewer places
 // than its grid holds (the rest read as its fill value) stores them: each
 // chunk's offset, rank values each, in `sparseOffsets` (empty for any other
 // dataset), as readThrough() reads such a dataset chunk by chunk.
@@ -130,7 +137,7 @@ std::string read(hid_t dataset, hid_t memoryType, hid_t memorySpace, hid_t fileS
 // holds), as read() does.
 std::string readWhole(hid_t dataset, hid_t memoryType, void* values);
 
-// The dataset read through in its own type after fault() finds nothing,
+// The dataset read through in its own type after storageFault() finds nothing,
 // keeping nothing: "" when every value it stores reads. A chunked dataset
 // that stores chunks at few places of its grid (a sparse one) is read chunk
 // by chunk, in time and memory of what it stores.
@@ -160,7 +167,11 @@ std::vector<Slab> slabsOf(hid_t dataset);
 // link at one of them or at a group on the way is refused; any other is
 // passed over, as a reader that never opens it does, and so is a dataset
 // outside them stored in a form this program does not read, where it is not
-// damaged); none given: every object of the file is used. Two names of one
+// damaged); none given: every object of the file is used. Where `links`
+// follows such links (a statement that only reads the file), the other
+// file's object is walked in its turn as this file is (its file's headers,
+// its storage, its blocks apart from each other), and refused, named by the
+// link, where it does not read. Two names of one
 // object (hard links) are one object. No two objects may keep anything in
 // the same bytes of the file (the values of two datasets, a chunk and an
 // object header, a dataset's values and a group's heap of link names, ...):
@@ -170,7 +181,7 @@ std::vector<Slab> slabsOf(hid_t dataset);
 // that lie one after the other), not with the values they hold.
 std::string firstUnreadable(hid_t file, std::string& name,
                             const std::function<std::string(const std::string&, hid_t)>& readDataset = {},
-                            const std::vector<std::string>* used = nullptr);
+                            const std::vector<std::string>* used = nullptr, OtherFiles links = OtherFiles::refused);
 
 // The structure of the open file `file` walked as firstUnreadable() does,
 // each dataset's storage checked (fault()) and its values left unread: for
@@ -179,7 +190,8 @@ std::string firstUnreadable(hid_t file, std::string& name,
 // read); the datasets it reads are checked again as it reads them. `used`:
 // the datasets the statement reads or writes. `name` is the object as a
 // message names it ("the root group" for "/").
-std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<std::string>& used);
+std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<std::string>& used,
+                              OtherFiles links = OtherFiles::refused);
 
 // firstUnreadableOf() of the file at `path`, opened to read; "" as well
 // where the file does not open (its caller tells that).

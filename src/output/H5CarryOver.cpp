@@ -38,7 +38,7 @@ bool readable(hid_t file, hid_t dataset) {
 std::vector<hsize_t> extentsOf(hid_t file, const std::string& path) {
     QuietHDF5 quiet;
     if (linkState(file, path.c_str()) != LinkState::present) return {};
-    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str()), H5Dclose);
+    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str(), nullptr, H5P_DEFAULT, hdf5_storage::OtherFiles::followed), H5Dclose);
     if (!readable(file, dataset)) return {};
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     const int rank = H5Sget_simple_extent_ndims(space);
@@ -53,7 +53,7 @@ std::vector<int> intsOf(hid_t file, const std::string& path) {
     const std::vector<hsize_t> dims = extentsOf(file, path);
     if (dims.size() != 1 || dims[0] == 0) return {};
     std::vector<int> values(dims[0]);
-    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str()), H5Dclose);
+    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str(), nullptr, H5P_DEFAULT, hdf5_storage::OtherFiles::followed), H5Dclose);
     hdf5_storage::Reading reading(dataset);
     if (H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) return {};
     return values;
@@ -64,7 +64,7 @@ std::vector<float> floatsOf(hid_t file, const std::string& path) {
     const std::vector<hsize_t> dims = extentsOf(file, path);
     if (dims.size() != 1 || dims[0] == 0) return {};
     std::vector<float> values(dims[0]);
-    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str()), H5Dclose);
+    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str(), nullptr, H5P_DEFAULT, hdf5_storage::OtherFiles::followed), H5Dclose);
     hdf5_storage::Reading reading(dataset);
     if (H5Dread(dataset, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) return {};
     return values;
@@ -75,7 +75,7 @@ std::vector<float> floatsOf(hid_t file, const std::string& path) {
 bool readColumns(hid_t file, const std::string& path, hsize_t rows, hsize_t c0, hsize_t n, std::vector<float>& out) {
     out.assign(rows * n, 0.0f);
     if (rows == 0 || n == 0) return true;
-    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str()), H5Dclose);
+    HDF5Handle dataset(hdf5_storage::openDataset(file, path.c_str(), nullptr, H5P_DEFAULT, hdf5_storage::OtherFiles::followed), H5Dclose);
     if (!readable(file, dataset)) return false;
     HDF5Handle filespace(H5Dget_space(dataset), H5Sclose);
     const hsize_t start[2] = {0, c0}, count[2] = {rows, n};

@@ -40,7 +40,8 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
     const LinkState there = linkState(file, dataset_name.c_str());
     if (there == LinkState::unreadable)
         refuse(file_name, dataset_name, "its list of datasets cannot be read where it would name it: the file is damaged");
-    HDF5Handle dataset(there == LinkState::present ? hdf5_storage::openDataset(file, dataset_name.c_str())
+    HDF5Handle dataset(there == LinkState::present ? hdf5_storage::openDataset(file, dataset_name.c_str(), nullptr, H5P_DEFAULT,
+                                                                             hdf5_storage::OtherFiles::followed)
                                                    : H5I_INVALID_HID,
                        H5Dclose);
     if (!dataset.valid())

@@ -152,7 +152,9 @@ public:
         id = openHdf5File(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         std::string object;
         if (id >= 0) {
-            if (const std::string why = hdf5_storage::firstUnreadableOf(id, object, used); !why.empty()) {
+            if (const std::string why =
+                    hdf5_storage::firstUnreadableOf(id, object, used, hdf5_storage::OtherFiles::followed);
+                !why.empty()) {
                 refuse((object == "the root group" ? "its root group" : "its dataset \"" + object + "\"") + " " + why);
                 H5Fclose(id);
                 id = -1;
@@ -204,7 +206,8 @@ public:
     template <class T>
     bool read(const char* name, std::vector<long long> extents, std::vector<T>& values,
               std::vector<hsize_t>* dimsOut = nullptr) {
-        const hid_t set = hdf5_storage::openDataset(id, name);
+        const hid_t set =
+            hdf5_storage::openDataset(id, name, nullptr, H5P_DEFAULT, hdf5_storage::OtherFiles::followed);
         if (set < 0) {
             // Not there, or there and not to be opened.
             const std::string reason = libraryReason();

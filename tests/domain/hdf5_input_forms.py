@@ -146,12 +146,13 @@ def contents(path):
 
 
 def rewrite(path, form=None, target=None, libver="earliest", every=None, userblock=0, values_last=False,
-            digests=None):
+            digests=None, file_options=None):
     """The file written anew by h5py (no attribute kept but the digest, where
     `digests` (or DIGESTS) asks and the values keep their type): each
     dataset as it is, `target` written by `form(file, name, values)`, every
     numeric dataset of more than one value by `every(file, name, values)`
-    where given; with a user block of `userblock` bytes. `values_last`: every
+    where given; with a user block of `userblock` bytes and the other
+    options of the file `file_options` (its file space). `values_last`: every
     dataset made first and its values written after, in turn, so that the
     last one's values end the file."""
     items = contents(path)
@@ -161,7 +162,7 @@ def rewrite(path, form=None, target=None, libver="earliest", every=None, userblo
         with h5py.File(path, "r") as f:
             kept = {n: (f[n].attrs["VESK digest"], f[n].dtype) for n, v, d in items if "VESK digest" in f[n].attrs}
     later = []
-    with h5py.File(path + ".new", "w", libver=libver, userblock_size=userblock) as f:
+    with h5py.File(path + ".new", "w", libver=libver, userblock_size=userblock, **(file_options or {})) as f:
         for name, values, dtype in items:
             if isinstance(values, numpy.ndarray) and values.dtype.kind == "O":
                 values = numpy.array([v if isinstance(v, bytes) else str(v).encode() for v in values.ravel()])
@@ -203,6 +204,112 @@ def change_chunk_extent(path, name, old, new):
 
 
 # ---- the forms --------------------------------------------------------------
+
+# Kinds whose statement only reads the file (it follows a link to another
+# file's object as the library does), and those that write into it or take
+# what they write from it (which refuse such a link on their way).
+# (The groups of datasets of the user's that forms add.)
+USER_GROUPS = ("User", "Moved")
+READERS = ["random_field", "random_field_basis", "triple_product", "double_product", "drm", "drm_forces"]
+WRITERS = ["inclined", "inverse", "combine"]
+
+
+def extra_datasets(libver):
+    """Datasets of the user's beside the ones the statement reads, in the
+    types and forms other programs give them: texts of variable length
+    (h5py's own type for every text: a note, a log grown line by line in
+    h5py's chunks of 1024) unfiltered in chunks and compressed, a compound
+    holding such a text, sequences of variable length, object and region
+    references, an enumeration, texts of fixed length, and floating-point
+    numbers of 16, 32, 64 bits, long doubles and big-endian doubles; each
+    file rewritten in `libver`'s format. Each is read as the library reads
+    it: the statement does not read them."""
+    def apply(path, name):
+        rewrite(path, libver=libver)
+        text = h5py.string_dtype()
+        texts = numpy.array(["case by hand", "checked", "", "seen"] * 8, dtype=object)
+        with h5py.File(path, "r+") as f:
+            g = f.create_group("User")
+            g.create_dataset("notes_chunks_1", data=texts, dtype=text, chunks=(1,), maxshape=(None,))
+            g.create_dataset("notes_chunks_16_gzip", data=texts, dtype=text, chunks=(16,), compression="gzip")
+            log = g.create_dataset("log", shape=(0,), maxshape=(None,), dtype=text)
+            for line in ("mesh from the mesher", "layer picked", "checked"):
+                log.resize((log.shape[0] + 1,))
+                log[-1] = line
+            pair = numpy.dtype([("n", "<i4"), ("what", text)])
+            pairs = numpy.array([(k, "entry %d" % k) for k in range(5)], dtype=pair)
+            g.create_dataset("compound_chunks_1", data=pairs, chunks=(1,))
+            g.create_dataset("compound_chunks_2_gzip", data=pairs, chunks=(2,), compression="gzip", shuffle=True)
+            sequence = h5py.vlen_dtype(numpy.dtype("i4"))
+            d = g.create_dataset("sequences", shape=(3,), dtype=sequence, chunks=(1,))
+            for k in range(3):
+                d[k] = numpy.arange(k + 1, dtype="i4")
+            d = g.create_dataset("objects", shape=(2,), dtype=h5py.ref_dtype, chunks=(1,))
+            d[0] = g["sequences"].ref
+            d = g.create_dataset("regions", shape=(2,), dtype=h5py.regionref_dtype, chunks=(1,))
+            d[0] = g["sequences"].regionref[0:2]
+            colour = h5py.enum_dtype({"red": 0, "green": 1}, basetype="i1")
+            g.create_dataset("enum", data=numpy.array([0, 1, 1], dtype="i1"), dtype=colour, chunks=(2,))
+            g.create_dataset("fixed_texts", data=numpy.array([b"abc", b"de"], dtype="S4"), chunks=(1,))
+            for kind in ("f2", "f4", "f8", "g", ">f8"):
+                g.create_dataset("floats_" + kind.replace(">", "be_"), data=numpy.linspace(0.1, 2.0, 7).astype(kind),
+                                 chunks=(3,))
+    return apply
+
+
+def external_links_read(path, name):
+    """Each numeric dataset moved into a file beside it and reached by an
+    external link at its own path."""
+    rewrite(path)
+    other = os.path.join(os.path.dirname(path), "values.h5")
+    with h5py.File(path, "a") as f, h5py.File(other, "w") as o:
+        names = []
+        f.visititems(lambda n, ob: names.append(n) if isinstance(ob, h5py.Dataset) and ob.dtype.kind in "iuf"
+                     else None)
+        for n in names:
+            o.create_dataset(n, data=f[n][()])
+            for key, value in f[n].attrs.items():
+                o[n].attrs[key] = value
+            del f[n]
+            f[n] = h5py.ExternalLink("values.h5", "/" + n)
+
+
+def linked_through(damage=None, hops=1, missing=False):
+    """The dataset reached through `hops` external links to files beside
+    it (the last holding its values): damaged in the last file by
+    `damage(file, dataset)`, or the last file missing."""
+    def apply(path, name):
+        def form(f, name, values):
+            folder = os.path.dirname(f.filename)
+            for hop in range(hops, 0, -1):
+                with h5py.File(os.path.join(folder, "hop%d.h5" % hop), "w", libver="earliest") as h:
+                    if hop == hops:
+                        h.create_dataset("d", data=values, chunks=values.shape, maxshape=(None,) * values.ndim)
+                    else:
+                        h["d"] = h5py.ExternalLink("hop%d.h5" % (hop + 1), "/d")
+            f[name] = h5py.ExternalLink("hop1.h5", "/d")
+        rewrite(path, form, name)
+        last = os.path.join(os.path.dirname(path), "hop%d.h5" % hops)
+        if missing:
+            os.remove(last)
+        elif damage is not None:
+            damage(last, "d")
+    return apply
+
+
+def grown_chunk_extent(path, name):
+    shape = h5py.File(path, "r")[name].shape
+    change_chunk_extent(path, name, shape, shape[:-1] + (shape[-1] + 1,))
+
+
+def soft_linked(path, name):
+    """The dataset moved to another group, a soft link left at its path."""
+    rewrite(path)
+    with h5py.File(path, "a") as f:
+        f.move(name, "/Moved/" + name.replace("/", "_"))
+        f[name] = h5py.SoftLink("/Moved/" + name.replace("/", "_"))
+
+
 
 def chunked(**options):
     def form(f, name, values):
@@ -778,6 +885,29 @@ FORMS = {
     "resizable_latest": (lambda p, n: rewrite(p, libver="latest", every=lambda f, m, v: f.create_dataset(
         m, data=v, chunks=True, maxshape=(None,) * v.ndim)), "same", None),
     "text_dataset_added": (notes, "same", None),
+    # Datasets of the user's that the statement does not read, of every type
+    # and form, in every format; each kind read as without them.
+    "extra_datasets_earliest": (extra_datasets("earliest"), "same", READERS + ["inclined", "inverse"]),
+    "extra_datasets_v108": (extra_datasets("v108"), "same", READERS + ["inclined", "inverse"]),
+    "extra_datasets_v110": (extra_datasets("v110"), "same", READERS + ["inclined", "inverse"]),
+    "extra_datasets_latest": (extra_datasets("latest"), "same", READERS + ["inclined", "inverse"]),
+    "extra_datasets_earliest_case": (extra_datasets("earliest"), "sums", ["combine"]),
+    "extra_datasets_latest_case": (extra_datasets("latest"), "sums", ["combine"]),
+    "paged_file_space": (lambda p, n: rewrite(p, libver="latest", every=chunked(chunks=True, compression="gzip"),
+                                              file_options=dict(fs_strategy="page", fs_persist=True)),
+                         "same", READERS + ["inclined", "inverse"]),
+    "paged_file_space_case": (lambda p, n: rewrite(p, libver="latest", every=chunked(chunks=True, compression="gzip"),
+                                                   file_options=dict(fs_strategy="page", fs_persist=True)),
+                              "sums", ["combine"]),
+    # A statement that only reads the file follows a link to another file's
+    # object as the library does, the other file checked as the first.
+    "external_links_read": (external_links_read, "same", READERS),
+    "external_link_two_hops": (linked_through(hops=2), "same", READERS),
+    "external_link_to_damaged": (linked_through(damage=grown_chunk_extent),
+                                 r"is a link to /d of hop1\.h5[\s\S]*the file is damaged", READERS),
+    "external_link_to_missing": (linked_through(missing=True), "hop1\.h5, a file that is not found", READERS),
+    "soft_link": (soft_linked, "same", READERS + ["inclined", "inverse"]),
+    "soft_link_case": (soft_linked, "sums", ["combine"]),
     "unfiltered_chunk_extent": (unfiltered_chunk_extent, "in chunks|stores its chunk", None),
     "virtual_self": (virtual_form("self"), "virtual dataset", None),
     "virtual_missing_source": (virtual_form("missing"), "virtual dataset", None),
@@ -787,7 +917,7 @@ FORMS = {
     "external_fifo": (external_form("fifo"), "external raw storage", None),
     "deflate_bomb_latest": (deflate_bomb, "expands to more than", None),
     "filter_not_built_in": (lzf, '"lzf"', None),
-    "external_link": (external_link, "link to an object of another file", ["combine"]),
+    "external_link": (external_link, "link to an object of another file", WRITERS),
     "rows_beyond_stored": (rows_beyond_stored, "more than the file holds", ["combine"]),
     "sparse_dataset": (sparse_dataset, "same", ["combine"]),
     "name_heap_byte": (name_heap_byte, "KL Eigenvalues|the links of its groups", ["random_field"]),
@@ -881,7 +1011,9 @@ def base_folder(kind):
 
 def numbers(path, which):
     """The numeric datasets of a file (of `which`, where given), by every
-    name they have but the one hard_link gives."""
+    name they have but the one hard_link gives, and but those of the user's
+    groups that the forms add (User, Moved): a file a statement writes into
+    keeps them as they are."""
     with h5py.File(path, "r") as f:
         names = which
         if names is None:
@@ -892,7 +1024,7 @@ def numbers(path, which):
                     if isinstance(group.get(key, getlink=True), h5py.ExternalLink):
                         continue
                     item = group.get(key)
-                    if isinstance(item, h5py.Group):
+                    if isinstance(item, h5py.Group) and not (prefix == "" and key in USER_GROUPS):
                         visit(item, prefix + key + "/")
                     elif isinstance(item, h5py.Dataset) and item.dtype.kind in "iuf" and key != "Another name":
                         names.append(prefix + key)

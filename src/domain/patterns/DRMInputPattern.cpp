@@ -24,13 +24,23 @@
 
 namespace {
 
+// How the load meets a link to another file's object: a file it opens to
+// read (a DRM load) is only read, the link followed as the library follows
+// it; one it opens to write into refuses it.
+hdf5_storage::OtherFiles otherFiles(hid_t file)
+{
+    unsigned intent = 0;
+    return H5Fget_intent(file, &intent) >= 0 && (intent & H5F_ACC_RDWR) == 0 ? hdf5_storage::OtherFiles::followed
+                                                                            : hdf5_storage::OtherFiles::refused;
+}
+
 // `access`: the dataset access properties (its chunk cache).
 hid_t openDataset(hid_t file, const char* name, hid_t access = H5P_DEFAULT)
 {
     QuietHDF5 quiet;
     if (linkState(file, name) != LinkState::present)
         return H5I_INVALID_HID;
-    return hdf5_storage::openDataset(file, name, nullptr, access);
+    return hdf5_storage::openDataset(file, name, nullptr, access, otherFiles(file));
 }
 
 // The rank of a dataset's file dataspace and its extents (rank -1 on failure).
@@ -264,8 +274,9 @@ int DRMInputPattern::openAndRead(bool writable, const std::string& path)
     // The file's structure read whole first: no two datasets in the same bytes.
     std::string object;
     if (const std::string why = hdf5_storage::firstUnreadableOf(
-            id_file, object, {"Elements", "DRM Nodes", "Is Boundary Node", "Time", "Accelerations", "Displacements",
-                              "DRM Forces"});
+            id_file, object,
+            {"Elements", "DRM Nodes", "Is Boundary Node", "Time", "Accelerations", "Displacements", "DRM Forces"},
+            otherFiles(id_file));
         !why.empty()) {
         error((object == "the root group" ? object : "\"" + object + "\"") + " of \"" + HDF5filename + "\" " + why);
         clean_all_data();
