@@ -1468,19 +1468,36 @@ const Verdict& verdictOf(hid_t location) {
 // file: the path up to it (`link`) and the rest of the path past it
 // (`rest`, "" or starting with '/'); `link` is empty where there is none.
 // (Each part of the path is asked of the library in turn: a lookup of a
-// path goes through the links on its way.)
+// path goes through the links on its way. A soft link on the way is taken
+// to the path it names, as the library takes it.)
 struct OtherFileLink {
     std::string link, rest;
 };
-OtherFileLink otherFileLink(hid_t location, const std::string& whole) {
+OtherFileLink otherFileLink(hid_t location, std::string whole) {
     QuietHDF5 quiet;
-    for (std::size_t end = whole.find('/', 1);; end = whole.find('/', end + 1)) {
-        const std::string part = whole.substr(0, end);
-        H5L_info_t link{};
-        if (H5Lget_info(location, part.c_str(), &link, H5P_DEFAULT) < 0) return {};
-        if (link.type == H5L_TYPE_EXTERNAL) return {part, end == std::string::npos ? std::string() : whole.substr(end)};
-        if (end == std::string::npos) return {};
+    for (int soft = 0; soft <= 16; ++soft) {
+        bool again = false;
+        for (std::size_t end = whole.find('/', 1); !again; end = whole.find('/', end + 1)) {
+            const std::string part = whole.substr(0, end);
+            const std::string rest = end == std::string::npos ? std::string() : whole.substr(end);
+            H5L_info_t link{};
+            if (H5Lget_info(location, part.c_str(), &link, H5P_DEFAULT) < 0) return {};
+            if (link.type == H5L_TYPE_EXTERNAL) return {part, rest};
+            if (link.type == H5L_TYPE_SOFT && link.u.val_size > 0 && link.u.val_size < 65536) {
+                std::string value(link.u.val_size, '\0');
+                if (H5Lget_val(location, part.c_str(), value.data(), value.size(), H5P_DEFAULT) < 0) return {};
+                value.resize(std::strlen(value.c_str()));
+                if (value.empty()) return {};
+                const std::size_t slash = part.rfind('/');
+                const std::string group = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+                whole = (value[0] == '/' ? value : group + value) + rest;
+                again = true;
+            } else if (end == std::string::npos) {
+                return {};
+            }
+        }
     }
+    return {};
 }
 
 const char* const notFollowed =

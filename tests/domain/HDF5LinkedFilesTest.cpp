@@ -8,7 +8,6 @@
 // open is the one the library's own traversal reads. Where the library finds
 // no file, the checked open names the link's file as not found.
 #include <gtest/gtest.h>
-
 #include <hdf5.h>
 #include <unistd.h>
 
@@ -56,8 +55,9 @@ struct Case {
     // Files made, by place under the case's folder, with their values; a
     // negative value makes a file of text there.
     std::vector<std::pair<const char*, double>> files;
-    const char* prefixes;  // HDF5_EXT_PREFIX ("@" for the case's folder), or none
-    bool parentByRelativeName = false;  // the file of the link opened by a name relative to the folder run in
+    const char* prefixes;               // HDF5_EXT_PREFIX ("@" for the case's folder), or none
+    bool parentByRelativeName = false;  // the file of the link opened by a name
+                                        // relative to the folder run in
 };
 
 class HDF5LinkedFilesTest : public ::testing::TestWithParam<Case> {
@@ -80,8 +80,7 @@ protected:
     }
     std::string placed(const char* text) const {
         std::string s = text;
-        for (std::size_t at = s.find('@'); at != std::string::npos; at = s.find('@'))
-            s.replace(at, 1, root.string());
+        for (std::size_t at = s.find('@'); at != std::string::npos; at = s.find('@')) s.replace(at, 1, root.string());
         return s;
     }
 
@@ -108,7 +107,8 @@ TEST_P(HDF5LinkedFilesTest, TheCheckedOpenReadsTheObjectTheLibraryReads) {
     else
         ::unsetenv("HDF5_EXT_PREFIX");
     fs::current_path(root / "run");
-    const std::string parent = c.parentByRelativeName ? "../parent/parent.h5" : (root / "parent" / "parent.h5").string();
+    const std::string parent =
+        c.parentByRelativeName ? "../parent/parent.h5" : (root / "parent" / "parent.h5").string();
 
     QuietHDF5 quiet;
     std::optional<double> library, checked;
@@ -138,20 +138,50 @@ TEST_P(HDF5LinkedFilesTest, TheCheckedOpenReadsTheObjectTheLibraryReads) {
     EXPECT_NE(refusal.find("which this program does not follow"), std::string::npos) << refusal;
 }
 
+// A soft link to the external link is the external link: followed to the
+// object the library reads, refused where the statement writes.
+TEST(HDF5LinkedFiles, ASoftLinkToALinkOfAnotherFileIsThatLink) {
+    const fs::path root = fs::temp_directory_path() / ("linked_soft_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    makeFile(root / "t.h5", 9.0);
+    makeFile(root / "parent.h5", 0.0, (root / "t.h5").string());
+    {
+        HDF5Handle file(H5Fopen((root / "parent.h5").c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+        ASSERT_GE(H5Lcreate_soft("/x", file, "near", H5P_DEFAULT, H5P_DEFAULT), 0);
+        ASSERT_GE(H5Gclose(H5Gcreate2(file, "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT)), 0);
+        ASSERT_GE(H5Lcreate_soft("../x", file, "g/up", H5P_DEFAULT, H5P_DEFAULT), 0);
+        ASSERT_GE(H5Lcreate_soft("/near", file, "g/twice", H5P_DEFAULT, H5P_DEFAULT), 0);
+    }
+    QuietHDF5 quiet;
+    {
+        HDF5Handle file(H5Fopen((root / "parent.h5").c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        for (const char* path : {"near", "g/twice"}) {
+            std::string why;
+            HDF5Handle followed(
+                hdf5_storage::openDataset(file, path, &why, H5P_DEFAULT, hdf5_storage::OtherFiles::followed), H5Dclose);
+            EXPECT_EQ(valueOf(followed), std::optional<double>(9.0)) << path << ": " << why;
+            HDF5Handle refused(hdf5_storage::openDataset(file, path, &why), H5Dclose);
+            EXPECT_FALSE(refused.valid()) << path;
+            EXPECT_NE(why.find("which this program does not follow"), std::string::npos) << path << ": " << why;
+        }
+    }
+    fs::remove_all(root);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryPlaceTheLibraryLooks, HDF5LinkedFilesTest,
-    ::testing::Values(
-        Case{"beside_before_run_folder", "t.h5", {{"parent/t.h5", 1}, {"run/t.h5", 2}}, nullptr},
-        Case{"run_folder_alone", "t.h5", {{"run/t.h5", 2}}, nullptr},
-        Case{"beside_by_relative_parent", "t.h5", {{"parent/t.h5", 1}, {"run/t.h5", 2}}, nullptr, true},
-        Case{"full_path", "@/elsewhere/t.h5", {{"elsewhere/t.h5", 3}, {"parent/t.h5", 1}}, nullptr},
-        Case{"full_path_missing_then_name", "@/gone/t.h5", {{"parent/t.h5", 1}, {"run/t.h5", 2}}, nullptr},
-        Case{"prefix_first", "t.h5", {{"env/t.h5", 4}, {"parent/t.h5", 1}}, "@/env"},
-        Case{"prefix_list", "t.h5", {{"env2/t.h5", 5}, {"parent/t.h5", 1}}, "@/nowhere:@/env2"},
-        Case{"text_file_passed_over", "t.h5", {{"parent/t.h5", -1}, {"run/t.h5", 2}}, nullptr},
-        Case{"folder_in_the_name", "sub/t.h5", {{"parent/sub/t.h5", 6}, {"run/sub/t.h5", 7}}, nullptr},
-        Case{"two_hops", "hop.h5", {{"parent/hop.h5", 0}, {"parent/t.h5", 8}}, nullptr},
-        Case{"nowhere", "t.h5", {{"elsewhere/t.h5", 3}}, nullptr}),
+    ::testing::Values(Case{"beside_before_run_folder", "t.h5", {{"parent/t.h5", 1}, {"run/t.h5", 2}}, nullptr},
+                      Case{"run_folder_alone", "t.h5", {{"run/t.h5", 2}}, nullptr},
+                      Case{"beside_by_relative_parent", "t.h5", {{"parent/t.h5", 1}, {"run/t.h5", 2}}, nullptr, true},
+                      Case{"full_path", "@/elsewhere/t.h5", {{"elsewhere/t.h5", 3}, {"parent/t.h5", 1}}, nullptr},
+                      Case{
+                          "full_path_missing_then_name", "@/gone/t.h5", {{"parent/t.h5", 1}, {"run/t.h5", 2}}, nullptr},
+                      Case{"prefix_first", "t.h5", {{"env/t.h5", 4}, {"parent/t.h5", 1}}, "@/env"},
+                      Case{"prefix_list", "t.h5", {{"env2/t.h5", 5}, {"parent/t.h5", 1}}, "@/nowhere:@/env2"},
+                      Case{"text_file_passed_over", "t.h5", {{"parent/t.h5", -1}, {"run/t.h5", 2}}, nullptr},
+                      Case{"folder_in_the_name", "sub/t.h5", {{"parent/sub/t.h5", 6}, {"run/sub/t.h5", 7}}, nullptr},
+                      Case{"two_hops", "hop.h5", {{"parent/hop.h5", 0}, {"parent/t.h5", 8}}, nullptr},
+                      Case{"nowhere", "t.h5", {{"elsewhere/t.h5", 3}}, nullptr}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
