@@ -46,6 +46,20 @@ forms such a program may give it:
   gzip chunk that expands to half a chunk, the oldest index's last entry at
   the extent, a dataset of which only the first chunk was written: refused,
   naming the file and the dataset.
+- datasets of the user's that the statement does not read, in every type
+  and form other programs give them (texts of variable length in chunks,
+  unfiltered and compressed, a log h5py grew line by line, compounds that
+  hold such texts, sequences, references, enumerations, booleans, complex
+  numbers, fixed texts, floats of 16, 32, 64 and 80 bits and big-endian
+  ones), in the formats earliest, v108, v110 and latest, paged file space,
+  a soft link at a dataset's path, the case file's reserved texts given a
+  value, the random-field file's datasets its basis reader leaves unread as
+  16-bit floats or long doubles: read as the plain file (every statement,
+  the wave-field generator's layer file among them). A link to another
+  file's object at every dataset the statement reads, of one or two hops:
+  read as the plain file by the statements that only read the file; refused
+  by those that write into it; a link to a damaged file, or to one not
+  found, refused naming the link.
 Needs h5py (Debian: python3-h5py).
 """
 import concurrent.futures
@@ -106,6 +120,17 @@ def base_forces(folder):
     assert status == 0, out
 
 
+# The wave-field generator, which writes the DRM motions of a wave field
+# into the layer file the user made.
+WAVE = ('include "drm_wave_column.zuv";\ngenerate domain reduction method motion file from '
+        'wave field No 1 in direction ux soil_surface at z = 2*m hdf5_file = "drm_wave_layer.h5";\nbye;\n')
+
+
+def base_wave_layer(folder):
+    kinds.prepare_fixtures(folder, ["drm_wave_column.zuv", "drm_wave_layer.h5", "wave_acc.txt", "wave_dis.txt",
+                                    "wave_soil.txt"])
+
+
 # kind: the file read, the script, the file whose numbers are compared (and
 # which of its datasets: None for all; no file: the status alone, the values
 # checked by the digests the file keeps), the base folder, the dataset given
@@ -121,6 +146,7 @@ KINDS = {
     "drm_forces": (INVERSE_LAYER, REPLAY, "inverse_column_replay.h5.zuvoutput", RESULTS, base_forces, "DRM Forces"),
     "inclined": ("layer.h5", kinds.INCLINED, "layer.h5", None, kinds.base_inclined, "Coordinates"),
     "inverse": (INVERSE_LAYER, SEARCH, INVERSE_LAYER, None, base_inverse, "DRM Nodes"),
+    "wave_layer": ("drm_wave_layer.h5", WAVE, "drm_wave_layer.h5", None, base_wave_layer, "DRM Nodes"),
     "combine": ("cube_down.h5.zuvoutput", kinds.COMBINE, "combined.h5.zuvoutput", RESULTS, kinds.base_cases,
                 "Model/Nodes/Generalized_Displacements"),
 }
@@ -211,7 +237,7 @@ def change_chunk_extent(path, name, old, new):
 # (The groups of datasets of the user's that forms add.)
 USER_GROUPS = ("User", "Moved")
 READERS = ["random_field", "random_field_basis", "triple_product", "double_product", "drm", "drm_forces"]
-WRITERS = ["inclined", "inverse", "combine"]
+WRITERS = ["inclined", "inverse", "wave_layer", "combine"]
 
 
 def extra_datasets(libver):
@@ -251,6 +277,8 @@ def extra_datasets(libver):
             colour = h5py.enum_dtype({"red": 0, "green": 1}, basetype="i1")
             g.create_dataset("enum", data=numpy.array([0, 1, 1], dtype="i1"), dtype=colour, chunks=(2,))
             g.create_dataset("fixed_texts", data=numpy.array([b"abc", b"de"], dtype="S4"), chunks=(1,))
+            g.create_dataset("bools", data=numpy.array([True, False, True]), chunks=(2,))
+            g.create_dataset("complex", data=numpy.array([1 + 2j, 3 - 4j, 0.5j]), chunks=(1,))
             for kind in ("f2", "f4", "f8", "g", ">f8"):
                 g.create_dataset("floats_" + kind.replace(">", "be_"), data=numpy.linspace(0.1, 2.0, 7).astype(kind),
                                  chunks=(3,))
@@ -300,6 +328,29 @@ def linked_through(damage=None, hops=1, missing=False):
 def grown_chunk_extent(path, name):
     shape = h5py.File(path, "r")[name].shape
     change_chunk_extent(path, name, shape, shape[:-1] + (shape[-1] + 1,))
+
+
+def analysis_options_given(path, name):
+    """The case file as the program wrote it, its reserved texts
+    Analysis_Options (of variable length, in chunks of one) given a value by
+    h5py."""
+    shutil.copy(path + ".vesk", path)
+    with h5py.File(path, "r+") as f:
+        f["Analysis_Options"][0] = "x"
+
+
+# The datasets of a random-field file that its reader for the basis alone
+# does not read.
+BASIS_UNREAD = ("Random Variables", "PC Coefficients", "Marginal Mean", "Marginal Variance", "Correlation",
+                "Marginal Distributions", "KL Eigenvalues", "Captured Variance")
+
+
+def unread_as(dtype):
+    """The float datasets the basis reader does not read stored as `dtype`."""
+    def apply(path, name):
+        rewrite(path, every=lambda f, n, v: f.create_dataset(
+            n, data=v.astype(dtype) if n in BASIS_UNREAD and v.dtype.kind == "f" else v), digests=False)
+    return apply
 
 
 def soft_linked(path, name):
@@ -887,15 +938,15 @@ FORMS = {
     "text_dataset_added": (notes, "same", None),
     # Datasets of the user's that the statement does not read, of every type
     # and form, in every format; each kind read as without them.
-    "extra_datasets_earliest": (extra_datasets("earliest"), "same", READERS + ["inclined", "inverse"]),
-    "extra_datasets_v108": (extra_datasets("v108"), "same", READERS + ["inclined", "inverse"]),
-    "extra_datasets_v110": (extra_datasets("v110"), "same", READERS + ["inclined", "inverse"]),
-    "extra_datasets_latest": (extra_datasets("latest"), "same", READERS + ["inclined", "inverse"]),
+    "extra_datasets_earliest": (extra_datasets("earliest"), "same", READERS + ["inclined", "inverse", "wave_layer"]),
+    "extra_datasets_v108": (extra_datasets("v108"), "same", READERS + ["inclined", "inverse", "wave_layer"]),
+    "extra_datasets_v110": (extra_datasets("v110"), "same", READERS + ["inclined", "inverse", "wave_layer"]),
+    "extra_datasets_latest": (extra_datasets("latest"), "same", READERS + ["inclined", "inverse", "wave_layer"]),
     "extra_datasets_earliest_case": (extra_datasets("earliest"), "sums", ["combine"]),
     "extra_datasets_latest_case": (extra_datasets("latest"), "sums", ["combine"]),
     "paged_file_space": (lambda p, n: rewrite(p, libver="latest", every=chunked(chunks=True, compression="gzip"),
                                               file_options=dict(fs_strategy="page", fs_persist=True)),
-                         "same", READERS + ["inclined", "inverse"]),
+                         "same", READERS + ["inclined", "inverse", "wave_layer"]),
     "paged_file_space_case": (lambda p, n: rewrite(p, libver="latest", every=chunked(chunks=True, compression="gzip"),
                                                    file_options=dict(fs_strategy="page", fs_persist=True)),
                               "sums", ["combine"]),
@@ -906,7 +957,10 @@ FORMS = {
     "external_link_to_damaged": (linked_through(damage=grown_chunk_extent),
                                  r"is a link to /d of hop1\.h5[\s\S]*the file is damaged", READERS),
     "external_link_to_missing": (linked_through(missing=True), "hop1\.h5, a file that is not found", READERS),
-    "soft_link": (soft_linked, "same", READERS + ["inclined", "inverse"]),
+    "analysis_options_given": (analysis_options_given, "sums", ["combine"]),
+    "unread_floats_16_bits": (unread_as("f2"), "same", ["random_field_basis"]),
+    "unread_long_doubles": (unread_as("g"), "same", ["random_field_basis"]),
+    "soft_link": (soft_linked, "same", READERS + ["inclined", "inverse", "wave_layer"]),
     "soft_link_case": (soft_linked, "sums", ["combine"]),
     "unfiltered_chunk_extent": (unfiltered_chunk_extent, "in chunks|stores its chunk", None),
     "virtual_self": (virtual_form("self"), "virtual dataset", None),
