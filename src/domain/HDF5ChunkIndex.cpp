@@ -376,7 +376,9 @@ bool ChunkIndex::extensibleArray(const std::function<bool(const StoredChunk&)>& 
                 first += count * perBlock;
                 continue;
             }
-            const std::size_t bitmapBytes = paged ? static_cast<std::size_t>((count * pages + 7) / 8) : 0;
+            // (Each data block's bits take whole bytes; they are numbered
+            // one after the other all the same.)
+            const std::size_t bitmapBytes = paged ? static_cast<std::size_t>(count * ((pages + 7) / 8)) : 0;
             if (!checked(le(at, A), 6 + A + offsetBytes + bitmapBytes + static_cast<std::size_t>(count) * A + 4,
                          "EASB", super))
                 return false;

@@ -28,6 +28,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import zlib
 
 try:
     import h5py
@@ -96,11 +97,12 @@ def cases():
         # Past the super blocks whose data blocks the index block names, to
         # data blocks of two pages, of which some were never written.
         ("extensible_array_paged", "latest", "extensible_array",
-         made((100000,), (1,), maxshape=(None,), dtype="i2",
-              fill=lambda d: (d.__setitem__(slice(0, 3000), 7), written(d, [(66000,), (70001,), (99999,)])))),
+         made((300000,), (1,), maxshape=(None,), dtype="i2",
+              fill=lambda d: (d.__setitem__(slice(0, 3000), 7), written(d, [(66000,), (140001,), (299999,)])))),
         ("extensible_array_paged_filtered", "latest", "extensible_array",
-         made((7, 12000), (7, 1), maxshape=(7, None), dtype="i2", fletcher32=True,
-              fill=lambda d: (d.__setitem__((slice(None), slice(0, 500)), 3), written(d, [(0, 9000), (6, 11999)])))),
+         made((7, 200000), (7, 1), maxshape=(7, None), dtype="i2", fletcher32=True,
+              fill=lambda d: (d.__setitem__((slice(None), slice(0, 500)), 3),
+                              written(d, [(0, 9000), (0, 132100), (6, 199999)])))),
         ("btree2", "latest", "btree2", made((120, 90), (1, 1), maxshape=(None, None), dtype="i1")),
         ("btree2_filtered", "latest", "btree2",
          made((50, 40), (2, 3), maxshape=(None, None), fill=sparse((0, 0), (49, 39), (20, 20), (21, 0)), **gzip)),
@@ -273,6 +275,40 @@ def bt2_header_byte(data, index):
     data[index + 11] ^= 0x01
 
 
+def texts_along_last(f):
+    """Texts of variable length in chunks of 3 x 4 of an array that grows
+    along its last extent, compressed: the library's listing of its chunks
+    names each at another place than it stands."""
+    texts = numpy.array([["text %d %d" % (i, j) for j in range(40)] for i in range(3)], dtype=object)
+    return f.create_dataset("Notes", data=texts, dtype=h5py.string_dtype(), chunks=(3, 4),
+                            maxshape=(3, None), compression="gzip")
+
+
+def heap_id_at_second_place(f):
+    """texts_along_last(), the heap ID of the first text of its chunk at 0 x
+    4 given the index 70000 of an object its heap lacks."""
+    made = texts_along_last(f)
+    mask, stored = made.id.read_direct_chunk((0, 4))
+    raw = bytearray(zlib.decompress(stored))
+    struct.pack_into("<I", raw, 12, 70000)
+    made.id.write_direct_chunk((0, 4), zlib.compress(bytes(raw)), mask)
+    return made
+
+
+def scattered(f):
+    """5000 chunks of one value scattered over the 2 x 10^7 places of the
+    grid of an array that grows along its first extent."""
+    made = f.create_dataset("Notes", shape=(20000, 1000), maxshape=(None, 1000), chunks=(1, 1),
+                            dtype="f4")
+    draw = numpy.random.default_rng(1)
+    places = [(int(draw.integers(20000)), int(draw.integers(1000))) for _ in range(5000)]
+    for p in places:
+        made[p] = draw.random()
+    # (A read of the whole grid takes the library memory for each of its
+    # places: the places written are compared, and a row.)
+    return places + [(slice(None), 7)]
+
+
 DAMAGE = [
     # (name, how the dataset is made, the damage, what the refusal says (a pattern))
     ("fixed_array_page_checksum", dict(shape=(3000,), chunks=(1,), dtype="i4"), fa_checksum_byte, "chunk index"),
@@ -290,7 +326,11 @@ DAMAGE = [
      "where a chunk of 4 x 3 values"),
     ("btree2_header_checksum", dict(shape=(8, 9), chunks=(4, 3), maxshape=(None, None)), bt2_header_byte,
      "chunk index|chunks or attributes"),
+    ("heap_id_along_last_extent", heap_id_at_second_place, None, "names object 70000 of the heap collection"),
 ]
+# Datasets whose indexes read: combined, the combined file holding each as
+# h5py reads it in the case file.
+SOUND = [("texts_along_last_extent", texts_along_last), ("scattered_chunks", scattered)]
 
 CUBE = """model name "cube";
 add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
@@ -342,27 +382,49 @@ def check_damage(base, name, made, damage, words):
     folder = os.path.join(WORK, "damaged", name)
     shutil.copytree(base, folder)
     path = os.path.join(folder, CASES[0])
-    with h5py.File(path, "r+") as f:
-        d = f.create_dataset("Postprocessing/Notes", **made)
-        every(d)
-        header = h5py.h5o.get_info(d.id).addr
-    # The undamaged file combines: what refuses the damaged one is its damage.
-    control = os.path.join(WORK, "damaged", name + "_control")
-    shutil.copytree(folder, control)
-    status, out = run(control, COMBINE)
-    if status != 0:
-        return "%s: the file undamaged is not combined (status %s)\n%s" % (name, status, out)
-    data = bytearray(open(path, "rb").read())
-    damage(data, index_address(data, header))
-    open(path, "wb").write(bytes(data))
+    if damage is not None:
+        with h5py.File(path, "r+") as f:
+            d = f.create_dataset("Notes", **made)
+            every(d)
+            header = h5py.h5o.get_info(d.id).addr
+        # The undamaged file combines: what refuses the damaged one is its
+        # damage.
+        control = os.path.join(WORK, "damaged", name + "_control")
+        shutil.copytree(folder, control)
+        status, out = run(control, COMBINE)
+        if status != 0:
+            return "%s: the file undamaged is not combined (status %s)\n%s" % (name, status, out)
+        data = bytearray(open(path, "rb").read())
+        damage(data, index_address(data, header))
+        open(path, "wb").write(bytes(data))
+    else:
+        with h5py.File(path, "r+") as f:
+            made(f)
     status, out = run(folder, COMBINE)
     if status is None or status < 0:
         return "%s: the run ended by %s\n%s" % (name, "signal %d" % -status if status else "no end", out)
     if status == 0:
         return "%s: the damaged file is combined (status 0)\n%s" % (name, out)
-    refusal = [line for line in out.splitlines() if "Postprocessing/Notes" in line and CASES[0] in line]
+    refusal = [line for line in out.splitlines() if "Notes" in line and CASES[0] in line]
     if not refusal or not re.search(words, out):
         return "%s: refused without naming %s and the dataset, or not for \"%s\"\n%s" % (name, CASES[0], words, out)
+    return None
+
+
+def check_sound(base, name, make):
+    folder = os.path.join(WORK, "sound", name)
+    shutil.copytree(base, folder)
+    path = os.path.join(folder, CASES[0])
+    with h5py.File(path, "r+") as f:
+        made = make(f)
+    places = made if isinstance(made, list) else [Ellipsis]
+    status, out = run(folder, COMBINE)
+    if status != 0:
+        return "%s: not combined (status %s)\n%s" % (name, status, out)
+    with h5py.File(path, "r") as f, h5py.File(os.path.join(folder, "combined.h5.zuvoutput"), "r") as g:
+        for p in places:
+            if not numpy.array_equal(f["Notes"][p], g["Notes"][p]):
+                return "%s: the combined file holds other values than the case file at %s" % (name, p)
     return None
 
 
@@ -376,10 +438,11 @@ def main():
     assert status == 0, "the case files are not made\n" + out
     os.remove(os.path.join(base, "run.zuv"))
     failures += [f for f in (check_damage(base, *case) for case in DAMAGE) if f]
+    failures += [f for f in (check_sound(base, *case) for case in SOUND) if f]
     for failure in failures:
         print("FAIL: " + failure)
     print("%d of %d listings and damaged indexes answered otherwise than due"
-          % (len(failures), len(cases()) + len(DAMAGE)))
+          % (len(failures), len(cases()) + len(DAMAGE) + len(SOUND)))
     return 1 if failures else 0
 
 
