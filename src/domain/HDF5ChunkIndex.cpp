@@ -31,6 +31,15 @@ unsigned log2Of(std::uint64_t n) {
     return bits;
 }
 
+// Whether an array's entry names no chunk (most entries of a sparse array:
+// told by a word where the addresses take 8 bytes).
+inline bool undefinedEntry(const unsigned char* bytes, unsigned a) {
+    if (a != 8) return undefinedAddress(bytes, a);
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word == ~std::uint64_t{0};
+}
+
 bool powerOfTwo(std::uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 // The bytes a count of at most `most` takes in a B-tree's node.
@@ -259,7 +268,7 @@ void ChunkIndex::placeOf(hsize_t index, hsize_t* offset) const {
 
 bool ChunkIndex::entry(const unsigned char* bytes, hsize_t index, const std::function<bool(const StoredChunk&)>& each) {
     const unsigned a = file.addressBytes;
-    if (undefinedAddress(bytes, a)) return true;
+    if (undefinedEntry(bytes, a)) return true;
     StoredChunk chunk;
     chunk.address = le(bytes, a);
     if (filtered) {
@@ -301,7 +310,8 @@ bool ChunkIndex::fixedArray(const std::function<bool(const StoredChunk&)>& each)
     if (block[5] != client || le(&block[6], A) != address) return fails("a fixed array's block of another array");
     if (!paged) {
         for (hsize_t k = 0; k < entries; ++k)
-            if (!entry(&block[6 + A + k * entryBytes], k, each)) return false;
+            if (!undefinedEntry(&block[6 + A + k * entryBytes], A) && !entry(&block[6 + A + k * entryBytes], k, each))
+                return false;
         return true;
     }
     // The pages follow the block, each its entries and their checksum; a
@@ -315,7 +325,8 @@ bool ChunkIndex::fixedArray(const std::function<bool(const StoredChunk&)>& each)
                      page))
             return false;
         for (hsize_t k = 0; k < count; ++k)
-            if (!entry(&page[k * entryBytes], first + k, each)) return false;
+            if (!undefinedEntry(&page[k * entryBytes], A) && !entry(&page[k * entryBytes], first + k, each))
+                return false;
     }
     return true;
 }

@@ -824,29 +824,35 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     bool readable = file.readable() && H5Oget_info2(dataset, &header, H5O_INFO_BASIC) >= 0 &&
                     own.locate(header.addr, rank, dims, maxdims);
     for (int d = 0; readable && d < rank; ++d) readable = own.layoutChunk[static_cast<std::size_t>(d)] == chunk[d];
-    const bool array = own.kind == ChunkIndex::Kind::fixedArray || own.kind == ChunkIndex::Kind::extensibleArray;
+    // (An array's chunks are counted by the walk that checks them.)
+    bool counted = !readable || (own.kind != ChunkIndex::Kind::fixedArray &&
+                                 own.kind != ChunkIndex::Kind::extensibleArray);
     hsize_t stored = 0;
-    if (readable && array && own.walk([](const StoredChunk&) { return true; }))
-        stored = own.listed;
-    else if (H5Dget_num_chunks(dataset, space, &stored) < 0)
-        return damaged("has a chunk index that cannot be read");
-    else
-        readable = readable && !array;
+    if (counted && H5Dget_num_chunks(dataset, space, &stored) < 0) return damaged("has a chunk index that cannot be read");
     hsize_t grid = 1;
     hsize_t across[H5S_MAX_RANK];
     for (int d = 0; d < rank; ++d) {
         across[d] = (dims[d] + chunk[d] - 1) / chunk[d];
         grid = across[d] != 0 && grid > mostBytes / across[d] ? mostBytes : grid * across[d];
     }
-    if (out != nullptr) {
-        out->stored = stored;
-        out->grid = grid;
+    bool keep = out != nullptr;
+    // The chunks stored against the places of the grid.
+    auto tally = [&]() -> std::string {
+        if (out != nullptr) {
+            out->stored = stored;
+            out->grid = grid;
+        }
+        keep = out != nullptr && stored < grid;
+        if (stored > grid)
+            return damaged("stores " + plural(stored, "chunk", "chunks") + ", where its " + extentText(rank, dims) +
+                           " values in chunks of " + extentText(rank, chunk) + " have room for " +
+                           std::to_string(grid));
+        return "";
+    };
+    if (counted) {
+        if (std::string why = tally(); !why.empty()) return why;
+        if (stored == 0) return "";
     }
-    if (stored > grid)
-        return damaged("stores " + plural(stored, "chunk", "chunks") + ", where its " + extentText(rank, dims) +
-                       " values in chunks of " + extentText(rank, chunk) + " have room for " + std::to_string(grid));
-    if (stored == 0) return "";
-    const bool keep = out != nullptr && stored < grid;
 
     H5D_chunk_index_t index = H5D_CHUNK_IDX_BTREE;
     if (H5Dget_chunk_index_type(dataset, &index) < 0) return damaged("has a chunk index that cannot be read");
@@ -964,7 +970,12 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
         // give it. The first entry of a B-tree as the library tells it, and
         // the count of its chunks, show that the index is read as the
         // library reads it.
-        own.limit = stored;
+        if (counted) own.limit = stored;
+        // (The places are kept, as the walk goes, of at most `most` chunks
+        // of an array not yet counted: those of more are read again where
+        // the array proves sparse.)
+        const std::size_t most = std::size_t{1} << 16;
+        bool passed = false;
         hsize_t nominal = 1;
         for (hsize_t e : own.layoutChunk) nominal *= e;
         std::string why;
@@ -1012,7 +1023,9 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
                 why = damaged("lists its chunk at " + extentText(rank, c.offset) +
                               " in its chunk index where a search of the index does not find it");
             if (!why.empty()) return false;
-            if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+            if (keep && (counted || own.listed <= most))
+                out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+            passed = passed || own.listed > most;
             note(c);
             std::copy(c.offset, c.offset + rank, before);
             if (!keyed) last = c;
@@ -1022,6 +1035,24 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
         if (walked && same && !keyed && own.listed > 0 && !lookedUp(last))
             return damaged("lists its chunk at " + extentText(rank, last.offset) +
                            " in its chunk index where a search of the index does not find it");
+        if (walked && !counted) {
+            counted = true;
+            stored = own.listed;
+            if (std::string wrong = tally(); !wrong.empty()) return wrong;
+            if (stored == 0) return "";
+            if (!keep && out != nullptr) {
+                out->offsets.resize(kept);
+                out->offsets.shrink_to_fit();
+            }
+            if (keep && passed) {
+                out->offsets.resize(kept);
+                if (!own.walk([&](const StoredChunk& c) {
+                        out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+                        return true;
+                    }))
+                    return damaged("has a chunk index that cannot be read");
+            }
+        }
         if (walked && same && own.listed == stored) {
             // (An extensible array lists its chunks along its unlimited
             // extent first: the places are kept in the order of the grid.)
@@ -1032,6 +1063,13 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
         places.clear();
         placeOffsets.clear();
         runs.clear();
+    }
+    if (!counted) {
+        // An array whose structures do not read as the format has them: the
+        // library's count.
+        if (H5Dget_num_chunks(dataset, space, &stored) < 0) return damaged("has a chunk index that cannot be read");
+        if (std::string why = tally(); !why.empty()) return why;
+        if (stored == 0) return "";
     }
     // An index this reading does not follow: the first chunk, then the
     // library's lookups.
