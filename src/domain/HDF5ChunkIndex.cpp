@@ -57,6 +57,8 @@ bool ChunkIndex::fails(const std::string& why) {
 }
 
 bool ChunkIndex::locate(hsize_t header, int datasetRank, const hsize_t* extents, const hsize_t* largest) {
+    layoutChunk.clear();
+    kind = Kind::none;
     rank = datasetRank;
     if (rank < 1 || rank > H5S_MAX_RANK) return false;
     std::copy(extents, extents + rank, dims);
@@ -67,7 +69,7 @@ bool ChunkIndex::locate(hsize_t header, int datasetRank, const hsize_t* extents,
         found = layout(body, size);
         return false;
     });
-    return found;
+    return found && std::find(layoutChunk.begin(), layoutChunk.end(), hsize_t{0}) == layoutChunk.end();
 }
 
 bool ChunkIndex::layout(const unsigned char* body, std::size_t size) {
@@ -165,7 +167,6 @@ bool ChunkIndex::walk(const std::function<bool(const StoredChunk&)>& each) {
     nodes.clear();
     problem.clear();
     halted = false;
-    std::fill(before, before + H5S_MAX_RANK, 0);
     bool read = true;
     if (defined) {
         switch (kind) {
@@ -466,7 +467,10 @@ bool ChunkIndex::btree2(const std::function<bool(const StoredChunk&)>& each) {
         totalBytes[d] = countWidth(below[d]);
     }
     if (!rootDefined || rootRecords == 0) return total == 0 ? true : fails("a B-tree of records but no root");
+    // (No walk goes past the records the header counts: nodes that lead to
+    // one node again end it.)
     const hsize_t listedBefore = listed;
+    limit = std::min(limit, listed + total);
     if (!btree2Node(root, depth, rootRecords, each)) return false;
     if (listed - listedBefore != total) return fails("a B-tree of another count of records than its header gives");
     return true;
@@ -516,6 +520,26 @@ bool ChunkIndex::btree2Node(hsize_t at, unsigned depth, hsize_t records,
         if (c < records && !record(c)) return false;
     }
     return true;
+}
+
+// ---- the count --------------------------------------------------------------------------
+
+bool storedChunks(hid_t dataset, hid_t space, hsize_t& count) {
+    QuietHDF5 quiet;
+    const int rank = H5Sget_simple_extent_ndims(space);
+    hsize_t dims[H5S_MAX_RANK] = {}, maxdims[H5S_MAX_RANK] = {};
+    H5O_info_t info{};
+    const FileBytes file(dataset);
+    ChunkIndex index(file);
+    if (rank >= 1 && rank <= H5S_MAX_RANK && H5Sget_simple_extent_dims(space, dims, maxdims) == rank &&
+        file.readable() && H5Oget_info2(dataset, &info, H5O_INFO_BASIC) >= 0 &&
+        index.locate(info.addr, rank, dims, maxdims) &&
+        (index.kind == ChunkIndex::Kind::fixedArray || index.kind == ChunkIndex::Kind::extensibleArray) &&
+        index.walk([](const StoredChunk&) { return true; })) {
+        count = index.listed;
+        return true;
+    }
+    return H5Dget_num_chunks(dataset, space, &count) >= 0;
 }
 
 }  // namespace hdf5_storage

@@ -55,10 +55,9 @@ public:
     // Each stored chunk handed to `each` until it says stop (false), in the
     // order of the index: that of their places in the dataset (an extensible
     // array's: along its unlimited extent first). False where a structure is
-    // not as the format has it (why in `problem`), or the walk was stopped.
+    // not as the format has it (why in `problem`); true where the index was
+    // read through, or up to where `each` stopped it.
     bool walk(const std::function<bool(const StoredChunk&)>& each);
-    // Whether the last walk was stopped by `each`.
-    bool stopped() const { return halted; }
 
     Kind kind = Kind::none;
     // The most chunks a walk lists before it gives up (a damaged index whose
@@ -105,8 +104,6 @@ private:
     bool filtered = false;      // whether the entries carry a size and a mask
     unsigned sizeBytes = 0;     // the bytes of a filtered chunk's size in an entry
     unsigned unlimitedExtent = 0;  // of an extensible array
-    // The order of the B-tree's records: the last place handed on.
-    hsize_t before[H5S_MAX_RANK] = {};
     // (The B-tree of version 2: its record size, the bytes of the counts of
     // records by depth.)
     unsigned recordBytes = 0;

@@ -1075,8 +1075,9 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     // library's lookups.
     if (index == H5D_CHUNK_IDX_BTREE && !onGrid(first.offset)) return offGrid(first.offset);
 
-    // A newer index (whose structures the library checks by their
-    // checksums), or one this reading does not follow. Each chunk found lies
+    // An index this reading does not follow (a structure not as the format
+    // has it, a file whose bytes cannot be read): the library's calls, as
+    // before the index was read from the file. Each chunk found lies
     // on the grid, inside the file, at one place, of the size its filters
     // give it. The library tells a chunk's entry (its place, size, filter
     // mask and address) by going through the index up to it: each entry so
