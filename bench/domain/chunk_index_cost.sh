@@ -17,40 +17,21 @@ VESK="$(realpath "${1:?usage: chunk_index_cost.sh VESK OTHER [runs]}")"
 OTHER="$(realpath "${2:?usage: chunk_index_cost.sh VESK OTHER [runs]}")"
 RUNS="${3:-5}"
 PY="${PYTHON:-/usr/bin/python3}"
+TESTS="$(cd "$(dirname "$0")/../../tests/domain" && pwd)"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 export OMP_NUM_THREADS=1
 cd "$WORK"
-cat > cases.zuv <<'ZUV'
-model name "cube";
-add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
-add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
-add node No 3 at (0*m, 1*m, 0*m) with 3 dofs;
-add node No 4 at (1*m, 1*m, 0*m) with 3 dofs;
-add node No 5 at (0*m, 0*m, 1*m) with 3 dofs;
-add node No 6 at (1*m, 0*m, 1*m) with 3 dofs;
-add node No 7 at (0*m, 1*m, 1*m) with 3 dofs;
-add node No 8 at (1*m, 1*m, 1*m) with 3 dofs;
-add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.0;
-add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;
-fix node No 1 dofs ux uy uz;
-fix node No 2 dofs uy uz;
-fix node No 3 dofs ux uz;
-fix node No 4 dofs uz;
-new elastic loading case "down";
-add load No 5 to node No 8 type linear Fz = -1000*N;
-define algorithm With_no_convergence_check;
-define solver UMFPack;
-define load factor increment 1;
-simulate 1 steps using static algorithm;
-new elastic loading case "side";
-add load No 6 to node No 8 type linear Fx = 500*N;
-define algorithm With_no_convergence_check;
-define solver UMFPack;
-define load factor increment 1;
-simulate 1 steps using static algorithm;
-bye;
-ZUV
+# The case files of the tests of HDF5 inputs (a cube of one brick, two
+# elastic cases).
+"$PY" - "$TESTS" <<'PY'
+import sys
+folder = sys.argv[1]
+sys.argv = [sys.argv[0], "", "", ""]
+sys.path.insert(0, folder)
+import damaged_hdf5_inputs
+open("cases.zuv", "w").write(damaged_hdf5_inputs.CUBE)
+PY
 "$VESK" -n -f cases.zuv > cases.txt 2>&1 || { echo "the cases did not run:"; tail cases.txt; exit 1; }
 printf '%s\n' 'combine elastic load cases hdf5_filenames_list = "cube_down.h5.zuvoutput, cube_side.h5.zuvoutput" load_factors_list = "2, 1" output_filename = "combined.h5.zuvoutput";' 'bye;' > comb.zuv
 

@@ -271,16 +271,22 @@ bool ChunkIndex::entry(const unsigned char* bytes, hsize_t index, const std::fun
     const unsigned a = file.addressBytes;
     if (undefinedEntry(bytes, a)) return true;
     StoredChunk chunk;
-    chunk.address = le(bytes, a);
-    if (filtered) {
-        chunk.size = le(bytes + a, sizeBytes);
-        chunk.mask = static_cast<unsigned>(le(bytes + a + sizeBytes, 4));
-    } else {
-        chunk.size = 1;
-        for (hsize_t e : layoutChunk) chunk.size *= e;
-    }
+    stored(bytes, chunk);
     placeOf(index, chunk.offset);
     return hand(chunk, each);
+}
+
+const unsigned char* ChunkIndex::stored(const unsigned char* bytes, StoredChunk& chunk) const {
+    const unsigned a = file.addressBytes;
+    chunk.address = le(bytes, a);
+    if (!filtered) {
+        chunk.size = 1;
+        for (hsize_t e : layoutChunk) chunk.size *= e;
+        return bytes + a;
+    }
+    chunk.size = le(bytes + a, sizeBytes);
+    chunk.mask = static_cast<unsigned>(le(bytes + a + sizeBytes, 4));
+    return bytes + a + sizeBytes + 4;
 }
 
 bool ChunkIndex::fixedArray(const std::function<bool(const StoredChunk&)>& each) {
@@ -487,17 +493,8 @@ bool ChunkIndex::btree2Node(hsize_t at, unsigned depth, hsize_t records,
     if (!checked(at, bytes, depth == 0 ? "BTLF" : "BTIN", node)) return false;
     if (node[5] != (filtered ? 11 : 10)) return fails("a B-tree node of another type");
     auto record = [&](hsize_t r) {
-        const unsigned char* p = &node[6 + r * recordBytes];
         StoredChunk chunk;
-        chunk.address = le(p, A);
-        if (filtered) {
-            chunk.size = le(p + A, sizeBytes);
-            chunk.mask = static_cast<unsigned>(le(p + A + sizeBytes, 4));
-        } else {
-            chunk.size = 1;
-            for (hsize_t e : layoutChunk) chunk.size *= e;
-        }
-        const unsigned char* scaled = p + A + (filtered ? sizeBytes + 4 : 0);
+        const unsigned char* scaled = stored(&node[6 + r * recordBytes], chunk);
         for (int d = 0; d < rank; ++d) chunk.offset[d] = le(scaled + 8 * d, 8) * layoutChunk[d];
         return hand(chunk, each);
     };

@@ -86,6 +86,9 @@ private:
     // An entry of an array: a chunk's address, and for filtered chunks its
     // size and mask; handed on where it is defined.
     bool entry(const unsigned char* bytes, hsize_t index, const std::function<bool(const StoredChunk&)>& each);
+    // The chunk's address, size and mask as an entry or a record holds them
+    // from `bytes`; the bytes after them.
+    const unsigned char* stored(const unsigned char* bytes, StoredChunk& chunk) const;
 
     bool btree1(hsize_t address, int level, const std::function<bool(const StoredChunk&)>& each);
     bool fixedArray(const std::function<bool(const StoredChunk&)>& each);

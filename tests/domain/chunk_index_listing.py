@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""chunk_index_listing.py LISTING VESK WORK
+"""chunk_index_listing.py VESK FIXTURES WORK LISTING
 
 The chunks a dataset stores, as vesk's reading of its chunk index from the
 file's bytes lists them (LISTING: tests' chunk_listing), against h5py's own
@@ -19,7 +19,9 @@ that its checksum covers, an entry's chunk address past the end of the file,
 an entry's size changed, two records of a B-tree swapped, the checksums made
 anew where the damage must get past them): the combination is refused,
 naming the file and the dataset, and ends by no signal.
-Needs h5py (Debian: python3-h5py).
+FIXTURES is the fixtures' folder the other tests of HDF5 inputs take (their
+case files' script and run come from damaged_hdf5_inputs.py). Needs h5py
+(Debian: python3-h5py).
 """
 import ctypes
 import os
@@ -30,16 +32,12 @@ import subprocess
 import sys
 import zlib
 
-try:
-    import h5py
-    import numpy
-except ImportError:
-    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    print("FAIL: no Python with h5py and numpy (Debian: python3-h5py)")
-    sys.exit(1)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import damaged_hdf5_inputs as kinds  # noqa: E402  (the case files' script, the combination, their run; re-executes under Debian's h5py)
+import h5py  # noqa: E402
+import numpy  # noqa: E402
 
-LISTING, VESK, WORK = sys.argv[1:4]
+VESK, FIXTURES, WORK, LISTING = sys.argv[1:5]
 
 # ---- the listing against h5py's --------------------------------------------------------
 
@@ -295,6 +293,13 @@ def heap_id_at_second_place(f):
     return made
 
 
+def texts_in_chunks_of_one(f):
+    """16,000 texts of variable length in gzip chunks of one text each (the
+    check of their heap IDs reads each chunk once)."""
+    texts = numpy.array(["entry %d" % i for i in range(16000)], dtype=object)
+    return f.create_dataset("Notes", data=texts, dtype=h5py.string_dtype(), chunks=(1,), compression="gzip")
+
+
 def scattered(f):
     """5000 chunks of one value scattered over the 2 x 10^7 places of the
     grid of an array that grows along its first extent."""
@@ -330,52 +335,10 @@ DAMAGE = [
 ]
 # Datasets whose indexes read: combined, the combined file holding each as
 # h5py reads it in the case file.
-SOUND = [("texts_along_last_extent", texts_along_last), ("scattered_chunks", scattered)]
+SOUND = [("texts_along_last_extent", texts_along_last), ("texts_in_chunks_of_one", texts_in_chunks_of_one),
+         ("scattered_chunks", scattered)]
 
-CUBE = """model name "cube";
-add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
-add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
-add node No 3 at (0*m, 1*m, 0*m) with 3 dofs;
-add node No 4 at (1*m, 1*m, 0*m) with 3 dofs;
-add node No 5 at (0*m, 0*m, 1*m) with 3 dofs;
-add node No 6 at (1*m, 0*m, 1*m) with 3 dofs;
-add node No 7 at (0*m, 1*m, 1*m) with 3 dofs;
-add node No 8 at (1*m, 1*m, 1*m) with 3 dofs;
-add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.0;
-add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;
-fix node No 1 dofs ux uy uz;
-fix node No 2 dofs uy uz;
-fix node No 3 dofs ux uz;
-fix node No 4 dofs uz;
-new elastic loading case "down";
-add load No 5 to node No 8 type linear Fz = -1000*N;
-define algorithm With_no_convergence_check;
-define solver UMFPack;
-define load factor increment 1;
-simulate 1 steps using static algorithm;
-new elastic loading case "side";
-add load No 6 to node No 8 type linear Fx = 500*N;
-define algorithm With_no_convergence_check;
-define solver UMFPack;
-define load factor increment 1;
-simulate 1 steps using static algorithm;
-bye;
-"""
-COMBINE = ('combine elastic load cases hdf5_filenames_list = "cube_down.h5.zuvoutput, cube_side.h5.zuvoutput" '
-           'load_factors_list = "1.2, 1.6" output_filename = "combined.h5.zuvoutput";\nbye;\n')
 CASES = ["cube_down.h5.zuvoutput", "cube_side.h5.zuvoutput"]
-
-
-def run(folder, script):
-    with open(os.path.join(folder, "run.zuv"), "w") as f:
-        f.write(script)
-    try:
-        done = subprocess.run([VESK, "-n", "-f", "run.zuv"], cwd=folder, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120,
-                              env=dict(os.environ, OMP_NUM_THREADS="1"))
-    except subprocess.TimeoutExpired:
-        return None, "(no end within 120 s)"
-    return done.returncode, done.stdout.decode("utf-8", "replace")
 
 
 def check_damage(base, name, made, damage, words):
@@ -391,7 +354,7 @@ def check_damage(base, name, made, damage, words):
         # damage.
         control = os.path.join(WORK, "damaged", name + "_control")
         shutil.copytree(folder, control)
-        status, out = run(control, COMBINE)
+        status, out = kinds.run(control, kinds.COMBINE)
         if status != 0:
             return "%s: the file undamaged is not combined (status %s)\n%s" % (name, status, out)
         data = bytearray(open(path, "rb").read())
@@ -400,7 +363,7 @@ def check_damage(base, name, made, damage, words):
     else:
         with h5py.File(path, "r+") as f:
             made(f)
-    status, out = run(folder, COMBINE)
+    status, out = kinds.run(folder, kinds.COMBINE)
     if status is None or status < 0:
         return "%s: the run ended by %s\n%s" % (name, "signal %d" % -status if status else "no end", out)
     if status == 0:
@@ -418,7 +381,7 @@ def check_sound(base, name, make):
     with h5py.File(path, "r+") as f:
         made = make(f)
     places = made if isinstance(made, list) else [Ellipsis]
-    status, out = run(folder, COMBINE)
+    status, out = kinds.run(folder, kinds.COMBINE)
     if status != 0:
         return "%s: not combined (status %s)\n%s" % (name, status, out)
     with h5py.File(path, "r") as f, h5py.File(os.path.join(folder, "combined.h5.zuvoutput"), "r") as g:
@@ -434,7 +397,7 @@ def main():
     failures = [f for f in (check_listing(*case) for case in cases()) if f]
     base = os.path.join(WORK, "cases")
     os.makedirs(base)
-    status, out = run(base, CUBE)
+    status, out = kinds.run(base, kinds.CUBE)
     assert status == 0, "the case files are not made\n" + out
     os.remove(os.path.join(base, "run.zuv"))
     failures += [f for f in (check_damage(base, *case) for case in DAMAGE) if f]
