@@ -282,6 +282,14 @@ inline LinkState linkState(hid_t location, const char* name) {
     }
 }
 
+namespace hdf5_storage {
+// The chunks a chunked dataset stores, in `count`: counted from the file's
+// bytes where its index is an array (whose count the library takes by going
+// through every place of it), else as the library counts them; false where
+// the index cannot be read (domain/HDF5ChunkIndex.cpp).
+bool storedChunks(hid_t dataset, hid_t space, hsize_t& count);
+}  // namespace hdf5_storage
+
 // The chunks a chunked dataset stores (`held`) and the places of its chunk
 // grid over its extent (`places`); false where the dataset is not chunked or
 // its index cannot be read.
@@ -294,7 +302,7 @@ inline bool chunkCounts(hid_t dataset, hsize_t& held, hsize_t& places) {
     held = 0;
     places = 1;
     if (rank < 1 || rank > H5S_MAX_RANK || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 ||
-        H5Pget_chunk(creation, rank, chunk) != rank || H5Dget_num_chunks(dataset, space, &held) < 0)
+        H5Pget_chunk(creation, rank, chunk) != rank || !hdf5_storage::storedChunks(dataset, space, held))
         return false;
     for (int d = 0; d < rank; ++d) places *= chunk[d] > 0 ? (dims[d] + chunk[d] - 1) / chunk[d] : 0;
     return true;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "domain/HDF5ChunkIndex.h"
 #include "domain/HDF5FileBytes.h"
 #include "domain/HDF5Handle.h"
 
@@ -1600,7 +1601,8 @@ bool expandChunk(Bytes& stored, std::size_t bytes, const std::vector<std::pair<H
         } else if (filter == H5Z_FILTER_DEFLATE) {
             Bytes out(bytes + 64);
             std::size_t produced = 0;
-            std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> expander(
+            // (One expander for every chunk of the thread.)
+            thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> expander(
                 libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
             if (expander == nullptr ||
                 libdeflate_zlib_decompress(expander.get(), stored.data(), stored.size(), out.data(), out.size(),
@@ -1813,10 +1815,7 @@ std::string variableFault(hid_t dataset) {
     HDF5Handle fileSpace(H5Dget_space(dataset), H5Sclose);
     const int rank = static_cast<int>(space.rank);
     hsize_t chunk[H5S_MAX_RANK] = {};
-    hsize_t held = 0;
-    if (!creation.valid() || !fileSpace.valid() || rank < 1 || H5Pget_chunk(creation, rank, chunk) != rank ||
-        H5Dget_num_chunks(dataset, fileSpace, &held) < 0)
-        return "";
+    if (!creation.valid() || !fileSpace.valid() || rank < 1 || H5Pget_chunk(creation, rank, chunk) != rank) return "";
     std::vector<std::pair<H5Z_filter_t, unsigned>> filters;
     for (int k = 0, count = H5Pget_nfilters(creation); k < count; ++k) {
         unsigned flags = 0, values[4] = {}, config = 0;
@@ -1828,19 +1827,11 @@ std::string variableFault(hid_t dataset) {
     std::uint64_t chunkValues = 1;
     for (int d = 0; d < rank; ++d) chunkValues = times(chunkValues, chunk[d]);
     const std::size_t chunkBytes = static_cast<std::size_t>(times(chunkValues, type.size));
-    Bytes raw;
-    for (hsize_t c = 0; c < held; ++c) {
-        hsize_t offset[H5S_MAX_RANK] = {};
-        unsigned mask = 0;
-        haddr_t at = HADDR_UNDEF;
-        hsize_t size = 0;
-        if (H5Dget_chunk_info(dataset, fileSpace, c, offset, &mask, &at, &size) < 0 || size > mostStructureBytes)
-            return "";
-        raw.resize(static_cast<std::size_t>(size));
-        uint32_t skipped = 0;
-        if (size > 0 && H5Dread_chunk(dataset, H5P_DEFAULT, offset, &skipped, raw.data()) < 0) return "";
+    // Each chunk's values of variable length, as the file stores the chunk
+    // at `offset` (in `raw`, through the filters it skipped by `mask`).
+    auto checkChunk = [&](const hsize_t* offset, unsigned mask, Bytes& raw) -> std::string {
         std::string why;
-        if (!expandChunk(raw, chunkBytes, filters, skipped, why))
+        if (!expandChunk(raw, chunkBytes, filters, mask, why))
             return why.empty() ? refused("a chunk that does not expand to its values") : "holds " + why;
         if (raw.size() < chunkBytes) return refused("a chunk shorter than its values");
         // The values inside the extent, row by row of the last dimension.
@@ -1868,6 +1859,38 @@ std::string variableFault(hid_t dataset) {
                 place[d] = 0;
             }
         }
+        return "";
+    };
+    Bytes raw;
+    // The chunks as the file's index lists them, read from its bytes (the
+    // check of the dataset's storage found each where the library reads
+    // it); where the index does not read so, as the library lists them.
+    hsize_t extents[H5S_MAX_RANK] = {}, largest[H5S_MAX_RANK] = {};
+    ChunkIndex index(bytes);
+    std::string why;
+    bool unread = false;
+    if (H5Sget_simple_extent_dims(fileSpace, extents, largest) == rank &&
+        index.locate(info.addr, rank, extents, largest) &&
+        index.walk([&](const StoredChunk& c) {
+            raw.resize(static_cast<std::size_t>(std::min<hsize_t>(c.size, mostStructureBytes)));
+            unread = c.size > mostStructureBytes || (c.size > 0 && !bytes.read(c.address, raw.size(), raw.data()));
+            if (!unread) why = checkChunk(c.offset, c.mask, raw);
+            return !unread && why.empty();
+        }))
+        return unread ? "" : why;
+    hsize_t held = 0;
+    if (H5Dget_num_chunks(dataset, fileSpace, &held) < 0) return "";
+    for (hsize_t c = 0; c < held; ++c) {
+        hsize_t offset[H5S_MAX_RANK] = {};
+        unsigned mask = 0;
+        haddr_t at = HADDR_UNDEF;
+        hsize_t size = 0;
+        if (H5Dget_chunk_info(dataset, fileSpace, c, offset, &mask, &at, &size) < 0 || size > mostStructureBytes)
+            return "";
+        raw.resize(static_cast<std::size_t>(size));
+        uint32_t skipped = 0;
+        if (size > 0 && H5Dread_chunk(dataset, H5P_DEFAULT, offset, &skipped, raw.data()) < 0) return "";
+        if (std::string wrong = checkChunk(offset, skipped, raw); !wrong.empty()) return wrong;
     }
     return "";
 }

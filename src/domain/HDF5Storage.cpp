@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "domain/HDF5ChunkIndex.h"
 #include "domain/HDF5FileBytes.h"
 #include "domain/HDF5Handle.h"
 #include "domain/HDF5Headers.h"
@@ -783,123 +784,6 @@ bool boundedDecoder() {
 
 // ---- the chunks a dataset stores --------------------------------------------
 
-// One stored chunk: where it stands in the dataset, its bytes in the file,
-// the mask of the filters it skipped, and its address (HADDR_UNDEF where it
-// was not told).
-struct StoredChunk {
-    hsize_t offset[H5S_MAX_RANK] = {};
-    hsize_t size = 0;
-    unsigned mask = 0;
-    haddr_t address = HADDR_UNDEF;
-    hsize_t valueOffset = 0;  // the key's offset in the bytes of a value (the oldest index keeps one: always 0)
-};
-
-// The chunk index of the oldest format (a version-1 B-tree, whose nodes
-// carry no checksum) read once, node by node, from the file's bytes: the
-// library's calls for a chunk's entry walk the index from its start at each
-// call. `dimensions` is the layout's count (the rank and the value's size),
-// `layoutChunk` its extents (the last the bytes of a value).
-class ChunkTree {
-public:
-    ChunkTree(const FileBytes& file, hsize_t limit) : file(file), limit(limit) {}
-
-    // The B-tree of chunks that the layout message of the object header at
-    // `header` names; false where the header cannot be read or holds
-    // another layout.
-    bool locate(hsize_t header) {
-        bool found = false;
-        readHeader(file, header, nullptr, [&](unsigned type, unsigned, const unsigned char* body, std::size_t size) {
-            if (type != 0x08) return true;
-            found = layout(body, size);
-            return false;
-        });
-        return found;
-    }
-
-    // Each stored chunk handed to `each`, in the order of the index, until
-    // it says stop (false): false where the index is not as the format has
-    // it (or lists more than `limit` chunks).
-    bool walk(const std::function<bool(const StoredChunk&)>& each) {
-        listed = 0;
-        nodes.clear();
-        stopped = false;
-        return node(root, -1, each) || stopped;
-    }
-
-    int dimensions = 0;
-    std::vector<hsize_t> layoutChunk;
-
-private:
-    bool layout(const unsigned char* body, std::size_t size) {
-        if (size < 2) return false;
-        std::size_t at;
-        if (body[0] == 3) {
-            if (body[1] != 2 || size < 3) return false;
-            dimensions = body[2];
-            at = 3;
-        } else if (body[0] == 1 || body[0] == 2) {
-            if (size < 8 || body[2] != 2) return false;
-            dimensions = body[1];
-            at = 8;
-        } else {
-            return false;  // a newer layout: its index carries checksums
-        }
-        if (dimensions < 2 || dimensions > H5S_MAX_RANK + 1 || at + file.addressBytes + 4u * dimensions > size)
-            return false;
-        if (undefinedAddress(body + at, file.addressBytes)) return false;
-        root = littleEndian(body + at, file.addressBytes);
-        at += file.addressBytes;
-        for (int d = 0; d < dimensions; ++d) layoutChunk.push_back(littleEndian(body + at + 4 * d, 4));
-        return true;
-    }
-
-    bool node(hsize_t address, int level, const std::function<bool(const StoredChunk&)>& each) {
-        const unsigned a = file.addressBytes;
-        const std::size_t keyBytes = 8 + 8 * static_cast<std::size_t>(dimensions);
-        unsigned char head[8 + 16] = {};
-        if (!file.read(address, 8 + 2 * a, head) || std::memcmp(head, "TREE", 4) != 0 || head[4] != 1) return false;
-        const int own = head[5];
-        if ((level >= 0 && own != level) || own > 64) return false;
-        const std::size_t entries = static_cast<std::size_t>(littleEndian(head + 6, 2));
-        const std::size_t bytes = (entries + 1) * keyBytes + entries * a;
-        std::vector<unsigned char> body(bytes);
-        if (!file.read(address + 8 + 2 * a, bytes, body.data())) return false;
-        nodes.push_back({address, 8 + 2 * a + bytes});
-        StoredChunk chunk;
-        for (std::size_t e = 0; e < entries; ++e) {
-            const unsigned char* key = &body[e * (keyBytes + a)];
-            const unsigned char* child = key + keyBytes;
-            if (undefinedAddress(child, a)) return false;
-            const hsize_t childAddress = littleEndian(child, a);
-            if (own > 0) {
-                if (!node(childAddress, own - 1, each)) return false;
-                continue;
-            }
-            if (++listed > limit) return false;
-            chunk.size = littleEndian(key, 4);
-            chunk.mask = static_cast<unsigned>(littleEndian(key + 4, 4));
-            for (int d = 0; d + 1 < dimensions; ++d) chunk.offset[d] = littleEndian(key + 8 + 8 * d, 8);
-            chunk.valueOffset = littleEndian(key + 8 + 8 * static_cast<std::size_t>(dimensions - 1), 8);
-            chunk.address = childAddress;
-            if (!each(chunk)) {
-                stopped = true;
-                return false;
-            }
-        }
-        return true;
-    }
-
-public:
-    hsize_t listed = 0;
-    std::vector<Block> nodes;  // the index's nodes read, each at the bytes it holds
-
-private:
-    bool stopped = false;
-    const FileBytes& file;
-    hsize_t limit;
-    hsize_t root = 0;
-};
-
 // The bytes the file stores for the chunk at `offset` of a dataset, 0 where
 // it stores none; false where its index cannot be read.
 bool storedAt(hid_t dataset, const hsize_t* offset, hsize_t& size) {
@@ -911,6 +795,25 @@ bool storedAt(hid_t dataset, const hsize_t* offset, hsize_t& size) {
     H5Eclear2(H5E_DEFAULT);
     size = 0;
     return absent;
+}
+
+// The places of chunks (`rank` values each) from `from` of `offsets` put in
+// the order of the chunk grid.
+void sortPlaces(std::vector<hsize_t>& offsets, std::size_t from, int rank) {
+    const std::size_t r = static_cast<std::size_t>(rank);
+    auto less = [&](std::size_t a, std::size_t b) {
+        return std::lexicographical_compare(&offsets[a], &offsets[a] + r, &offsets[b], &offsets[b] + r);
+    };
+    bool ordered = true;
+    for (std::size_t k = from + r; ordered && k < offsets.size(); k += r) ordered = less(k - r, k);
+    if (ordered) return;
+    std::vector<std::size_t> order;
+    for (std::size_t k = from; k < offsets.size(); k += r) order.push_back(k);
+    std::sort(order.begin(), order.end(), less);
+    std::vector<hsize_t> sorted;
+    sorted.reserve(offsets.size() - from);
+    for (std::size_t k : order) sorted.insert(sorted.end(), &offsets[k], &offsets[k] + r);
+    std::copy(sorted.begin(), sorted.end(), offsets.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
 // What a chunked dataset holds, as the checks found it.
@@ -949,24 +852,45 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
 
     // (The library takes no H5S_ALL for the dataspace here.)
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
+    if (!space.valid()) return damaged("has a chunk index that cannot be read");
+    // The index read from the file's bytes, where it reads (its extents
+    // those the library gives), else through the library's calls. The
+    // library counts the chunks of an array by going through every place of
+    // it: those the walk counts itself.
+    ChunkIndex own(file);
+    H5O_info_t header{};
+    bool readable = file.readable() && H5Oget_info2(dataset, &header, H5O_INFO_BASIC) >= 0 &&
+                    own.locate(header.addr, rank, dims, maxdims);
+    for (int d = 0; readable && d < rank; ++d) readable = own.layoutChunk[static_cast<std::size_t>(d)] == chunk[d];
+    // (An array's chunks are counted by the walk that checks them.)
+    bool counted = !readable || (own.kind != ChunkIndex::Kind::fixedArray &&
+                                 own.kind != ChunkIndex::Kind::extensibleArray);
     hsize_t stored = 0;
-    if (!space.valid() || H5Dget_num_chunks(dataset, space, &stored) < 0)
-        return damaged("has a chunk index that cannot be read");
+    if (counted && H5Dget_num_chunks(dataset, space, &stored) < 0) return damaged("has a chunk index that cannot be read");
     hsize_t grid = 1;
     hsize_t across[H5S_MAX_RANK];
     for (int d = 0; d < rank; ++d) {
         across[d] = (dims[d] + chunk[d] - 1) / chunk[d];
         grid = across[d] != 0 && grid > mostBytes / across[d] ? mostBytes : grid * across[d];
     }
-    if (out != nullptr) {
-        out->stored = stored;
-        out->grid = grid;
+    bool keep = out != nullptr;
+    // The chunks stored against the places of the grid.
+    auto tally = [&]() -> std::string {
+        if (out != nullptr) {
+            out->stored = stored;
+            out->grid = grid;
+        }
+        keep = out != nullptr && stored < grid;
+        if (stored > grid)
+            return damaged("stores " + plural(stored, "chunk", "chunks") + ", where its " + extentText(rank, dims) +
+                           " values in chunks of " + extentText(rank, chunk) + " have room for " +
+                           std::to_string(grid));
+        return "";
+    };
+    if (counted) {
+        if (std::string why = tally(); !why.empty()) return why;
+        if (stored == 0) return "";
     }
-    if (stored > grid)
-        return damaged("stores " + plural(stored, "chunk", "chunks") + ", where its " + extentText(rank, dims) +
-                       " values in chunks of " + extentText(rank, chunk) + " have room for " + std::to_string(grid));
-    if (stored == 0) return "";
-    const bool keep = out != nullptr && stored < grid;
 
     H5D_chunk_index_t index = H5D_CHUNK_IDX_BTREE;
     if (H5Dget_chunk_index_type(dataset, &index) < 0) return damaged("has a chunk index that cannot be read");
@@ -1071,79 +995,128 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     };
 
     StoredChunk first;
-    if (index == H5D_CHUNK_IDX_BTREE) {
-        // The index of the oldest format, whose entries carry no checksum
-        // and the size of each chunk: read entry by entry, every chunk on
-        // the grid, inside the file, at one place, of the size its filters
-        // give it. The first entry as the library tells it shows that the
-        // index is read as the library reads it.
+    // An index of entries for the chunks stored (a B-tree) lists them in the
+    // order of their places, and the library tells its first entry at once.
+    const bool keyed = own.kind == ChunkIndex::Kind::btree1 || own.kind == ChunkIndex::Kind::btree2;
+    if (index == H5D_CHUNK_IDX_BTREE || (readable && keyed)) {
         if (H5Dget_chunk_info(dataset, space, 0, first.offset, &first.mask, &first.address, &first.size) < 0)
             return damaged("has a chunk index that cannot be read");
         first.address = file.chunkAddress(first.address);
-        H5O_info_t info{};
-        if (file.readable() && H5Oget_info2(dataset, &info, H5O_INFO_BASIC) >= 0) {
-            ChunkTree tree(file, stored);
-            bool agrees = tree.locate(info.addr) && tree.dimensions == rank + 1;
-            for (int d = 0; agrees && d < rank; ++d)
-                agrees = tree.layoutChunk[static_cast<std::size_t>(d)] == chunk[d];
-            hsize_t nominal = 1;
-            for (hsize_t e : tree.layoutChunk) nominal *= e;
-            std::string why;
-            hsize_t before[H5S_MAX_RANK] = {};
-            const std::size_t kept = keep ? out->offsets.size() : 0;
-            // The library reads a chunk where a search of the index by its
-            // place leads: an entry whose key the search passes by (a byte
-            // of a key changed) is read as the fill value. (The lookup of a
-            // chunk's size searches the index; that of its address goes
-            // through every entry.)
-            auto foundWhereListed = [&](const StoredChunk& c) {
-                hsize_t size = 0;
-                return storedAt(dataset, c.offset, size) && size == c.size;
-            };
-            bool same = true;  // the first entry is the library's
-            const bool walked = agrees && tree.walk([&](const StoredChunk& c) {
-                if (tree.listed == 1) {
-                    same = c.address == first.address && c.size == first.size && c.mask == first.mask &&
-                           std::equal(first.offset, first.offset + rank, c.offset);
-                    if (!same) return false;
-                } else if (!std::lexicographical_compare(before, before + rank, c.offset, c.offset + rank)) {
-                    why = damaged("lists its chunk at " + extentText(rank, c.offset) + " after that at " +
-                                  extentText(rank, before) + " in its chunk index");
-                    return false;
-                }
-                if (!onGrid(c.offset))
-                    why = offGrid(c.offset);
-                else if (c.valueOffset != 0)
-                    why = damaged("lists its chunk at " + extentText(rank, c.offset) + " in its chunk index " +
-                                  std::to_string(c.valueOffset) +
-                                  " bytes into a value, where every chunk starts at a value's first byte");
-                else if (c.size == 0 || !file.inside(c.address, c.size))
-                    why = pastTheEnd(c.offset);
-                else if (std::string wrong = sizeFault(c, nominal); !wrong.empty())
-                    why = wrong;
-                else if (!foundWhereListed(c))
-                    why = damaged("lists its chunk at " + extentText(rank, c.offset) +
-                                  " in its chunk index where a search of the index does not find it");
-                if (!why.empty()) return false;
-                if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
-                note(c);
-                std::copy(c.offset, c.offset + rank, before);
-                return true;
-            });
-            if (walked && same && !why.empty()) return why;
-            if (walked && same && tree.listed == stored) return placed(&tree.nodes);
-            if (keep) out->offsets.resize(kept);  // the walk did not follow the index: the lookups below tell
-            places.clear();
-            placeOffsets.clear();
-            runs.clear();
-        }
-        // An index this reading does not follow: the first chunk, then the
-        // library's lookups.
-        if (!onGrid(first.offset)) return offGrid(first.offset);
     }
+    if (readable) {
+        // The index read entry by entry from the file's bytes: every chunk on
+        // the grid, inside the file, at one place, of the size its filters
+        // give it. The first entry of a B-tree as the library tells it, and
+        // the count of its chunks, show that the index is read as the
+        // library reads it.
+        if (counted) own.limit = stored;
+        // (The places are kept, as the walk goes, of at most `most` chunks
+        // of an array not yet counted: those of more are read again where
+        // the array proves sparse.)
+        const std::size_t most = std::size_t{1} << 16;
+        bool passed = false;
+        hsize_t nominal = 1;
+        for (hsize_t e : own.layoutChunk) nominal *= e;
+        std::string why;
+        hsize_t before[H5S_MAX_RANK] = {};
+        const std::size_t kept = keep ? out->offsets.size() : 0;
+        // The library reads a chunk where a search of the index by its
+        // place leads: an entry whose key the search passes by (a byte of a
+        // key changed) is read as the fill value. (The lookup of a chunk's
+        // size searches the index; that of its address goes through every
+        // entry.)
+        // (An array's lookup reads the entry at the number its place gives,
+        // the one the walk read: its chunks are looked up at the first, the
+        // second, the fourth, ... and the last, which shows that the walk
+        // numbers the places as the library does.)
+        auto lookedUp = [&](const StoredChunk& c) {
+            hsize_t size = 0;
+            return storedAt(dataset, c.offset, size) && size == c.size;
+        };
+        auto foundWhereListed = [&](const StoredChunk& c) {
+            return (!keyed && (own.listed & (own.listed - 1)) != 0) || lookedUp(c);
+        };
+        StoredChunk last;
+        bool same = true;  // the first entry is the library's
+        const bool walked = own.walk([&](const StoredChunk& c) {
+            if (keyed && own.listed == 1) {
+                same = c.address == first.address && c.size == first.size && c.mask == first.mask &&
+                       std::equal(first.offset, first.offset + rank, c.offset);
+                if (!same) return false;
+            } else if (keyed && !std::lexicographical_compare(before, before + rank, c.offset, c.offset + rank)) {
+                why = damaged("lists its chunk at " + extentText(rank, c.offset) + " after that at " +
+                              extentText(rank, before) + " in its chunk index");
+                return false;
+            }
+            if (!onGrid(c.offset))
+                why = offGrid(c.offset);
+            else if (c.valueOffset != 0)
+                why = damaged("lists its chunk at " + extentText(rank, c.offset) + " in its chunk index " +
+                              std::to_string(c.valueOffset) +
+                              " bytes into a value, where every chunk starts at a value's first byte");
+            else if (c.size == 0 || !file.inside(c.address, c.size))
+                why = pastTheEnd(c.offset);
+            else if (std::string wrong = sizeFault(c, nominal); !wrong.empty())
+                why = wrong;
+            else if (!foundWhereListed(c))
+                why = damaged("lists its chunk at " + extentText(rank, c.offset) +
+                              " in its chunk index where a search of the index does not find it");
+            if (!why.empty()) return false;
+            if (keep && (counted || own.listed <= most))
+                out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+            passed = passed || own.listed > most;
+            note(c);
+            std::copy(c.offset, c.offset + rank, before);
+            if (!keyed) last = c;
+            return true;
+        });
+        if (walked && same && !why.empty()) return why;
+        if (walked && same && !keyed && own.listed > 0 && !lookedUp(last))
+            return damaged("lists its chunk at " + extentText(rank, last.offset) +
+                           " in its chunk index where a search of the index does not find it");
+        if (walked && !counted) {
+            counted = true;
+            stored = own.listed;
+            if (std::string wrong = tally(); !wrong.empty()) return wrong;
+            if (stored == 0) return "";
+            if (!keep && out != nullptr) {
+                out->offsets.resize(kept);
+                out->offsets.shrink_to_fit();
+            }
+            if (keep && passed) {
+                out->offsets.resize(kept);
+                if (!own.walk([&](const StoredChunk& c) {
+                        out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+                        return true;
+                    }))
+                    return damaged("has a chunk index that cannot be read");
+            }
+        }
+        if (walked && same && own.listed == stored) {
+            // (An extensible array lists its chunks along its unlimited
+            // extent first: the places are kept in the order of the grid.)
+            if (keep) sortPlaces(out->offsets, kept, rank);
+            return placed(&own.nodes);
+        }
+        if (keep) out->offsets.resize(kept);  // the walk did not follow the index: the lookups below tell
+        places.clear();
+        placeOffsets.clear();
+        runs.clear();
+    }
+    if (!counted) {
+        // An array whose structures do not read as the format has them: the
+        // library's count.
+        if (H5Dget_num_chunks(dataset, space, &stored) < 0) return damaged("has a chunk index that cannot be read");
+        if (std::string why = tally(); !why.empty()) return why;
+        if (stored == 0) return "";
+    }
+    // An index this reading does not follow: the first chunk, then the
+    // library's lookups.
+    if (index == H5D_CHUNK_IDX_BTREE && !onGrid(first.offset)) return offGrid(first.offset);
 
-    // A newer index (whose structures the library checks by their
-    // checksums), or one this reading does not follow. Each chunk found lies
+    // An index this reading does not follow (a structure not as the format
+    // has it, a file whose bytes cannot be read): the library's calls, as
+    // before the index was read from the file. Each chunk found lies
     // on the grid, inside the file, at one place, of the size its filters
     // give it. The library tells a chunk's entry (its place, size, filter
     // mask and address) by going through the index up to it: each entry so

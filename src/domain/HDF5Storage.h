@@ -55,13 +55,12 @@ namespace hdf5_storage {
 //   each holds what the filters its mask does not skip make of a chunk's
 //   values: the values' bytes themselves where it skipped every filter (or
 //   through the shuffle alone), 4 bytes more for each checksum, a stream
-//   deflate can expand to them. The index of the oldest format (whose
-//   entries carry no checksum) is read once, entry by entry; the checks
-//   take time with the chunks the file stores, not with the extent it
-//   declares. (Of a newer index, whose structures carry checksums, the
-//   library tells where a chunk lies only by going through the index up to
-//   it: where the chunks are many, each is looked up by its place, which
-//   tells its size, and its mask is read with its bytes.)
+//   deflate can expand to them. The chunk index is read once from the
+//   file's bytes, entry by entry, whatever its kind (HDF5ChunkIndex.h), each
+//   structure of the newer ones read where its checksum holds; the checks
+//   take time with what the file stores (its chunks, the blocks and pages
+//   of its index), not with the extent it declares. (Where the index does
+//   not read so, the library's calls tell the chunks.)
 // A compressed chunk is checked as it is read (Reading).
 std::string fault(hid_t dataset);
 // The checks of fault() for a dataset whose values the statement does not

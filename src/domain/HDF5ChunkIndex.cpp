@@ -1,0 +1,542 @@
+#include "domain/HDF5ChunkIndex.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+// The library's checksum of its metadata (Bob Jenkins' lookup3), which every
+// build of it exports: that of each structure of the latest chunk indexes.
+extern "C" std::uint32_t H5_checksum_metadata(const void* data, std::size_t length, std::uint32_t initial);
+
+namespace hdf5_storage {
+
+namespace {
+
+// The most bytes of one structure of an index read into memory (a block of
+// a fixed array that is not paged holds every entry of the array).
+constexpr std::size_t mostStructureBytes = std::size_t{1} << 28;
+
+// The signature, version and kind of a structure, and its checksum.
+constexpr std::size_t prefixBytes = 4 + 1 + 1 + 4;
+
+std::uint64_t le(const unsigned char* bytes, unsigned count) { return littleEndian(bytes, count); }
+
+// floor(log2(n)) for n > 0, 0 for 0.
+unsigned log2Of(std::uint64_t n) {
+    unsigned bits = 0;
+    while (n > 1) {
+        n >>= 1;
+        ++bits;
+    }
+    return bits;
+}
+
+// Whether an array's entry names no chunk (most entries of a sparse array:
+// told by a word where the addresses take 8 bytes).
+inline bool undefinedEntry(const unsigned char* bytes, unsigned a) {
+    if (a != 8) return undefinedAddress(bytes, a);
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word == ~std::uint64_t{0};
+}
+
+bool powerOfTwo(std::uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+// The bytes a count of at most `most` takes in a B-tree's node.
+unsigned countWidth(std::uint64_t most) { return log2Of(most) / 8 + 1; }
+
+// Whether bit `k` of a bitmap of pages is set (its first bit the highest of
+// its first byte).
+bool bitSet(const unsigned char* bits, std::uint64_t k) { return (bits[k / 8] & (0x80u >> (k % 8))) != 0; }
+
+}  // namespace
+
+bool ChunkIndex::fails(const std::string& why) {
+    if (problem.empty()) problem = why;
+    return false;
+}
+
+bool ChunkIndex::locate(hsize_t header, int datasetRank, const hsize_t* extents, const hsize_t* largest) {
+    layoutChunk.clear();
+    kind = Kind::none;
+    rank = datasetRank;
+    if (rank < 1 || rank > H5S_MAX_RANK) return false;
+    std::copy(extents, extents + rank, dims);
+    std::copy(largest, largest + rank, maxdims);
+    bool found = false;
+    readHeader(file, header, nullptr, [&](unsigned type, unsigned, const unsigned char* body, std::size_t size) {
+        if (type != 0x08) return true;
+        found = layout(body, size);
+        return false;
+    });
+    return found && std::find(layoutChunk.begin(), layoutChunk.end(), hsize_t{0}) == layoutChunk.end();
+}
+
+bool ChunkIndex::layout(const unsigned char* body, std::size_t size) {
+    const unsigned A = file.addressBytes, L = file.lengthBytes;
+    if (size < 2) return false;
+    std::size_t at = 0;
+    auto room = [&](std::size_t k) { return at <= size && k <= size - at; };
+    if (body[0] == 1 || body[0] == 2 || body[0] == 3) {
+        if (body[0] == 3) {
+            if (body[1] != 2 || size < 3) return false;
+            dimensions = body[2];
+            at = 3;
+        } else {
+            if (size < 8 || body[2] != 2) return false;
+            dimensions = body[1];
+            at = 8;
+        }
+        kind = Kind::btree1;
+        if (dimensions < 2 || dimensions > H5S_MAX_RANK + 1 || !room(A + 4u * dimensions)) return false;
+        defined = !undefinedAddress(body + at, A);
+        address = le(body + at, A);
+        at += A;
+        for (int d = 0; d < dimensions; ++d) layoutChunk.push_back(le(body + at + 4 * d, 4));
+        return dimensions == rank + 1;
+    }
+    if (body[0] != 4 || body[1] != 2 || size < 5) return false;
+    flags = body[2];
+    dimensions = body[3];
+    const unsigned width = body[4];
+    at = 5;
+    if (dimensions != rank + 1 || width < 1 || width > 8 || !room(std::size_t{width} * dimensions + 1)) return false;
+    for (int d = 0; d < dimensions; ++d, at += width) layoutChunk.push_back(le(body + at, width));
+    const unsigned index = body[at++];
+    std::size_t info = 0;
+    switch (index) {
+        case 1:
+            kind = Kind::single;
+            if ((flags & 2) != 0) {
+                info = L + 4;
+                if (!room(info)) return false;
+                singleBytes = le(body + at, L);
+                singleMask = static_cast<unsigned>(le(body + at + L, 4));
+            }
+            break;
+        case 2: kind = Kind::implicit; break;
+        case 3: kind = Kind::fixedArray; info = 1; break;
+        case 4: kind = Kind::extensibleArray; info = 5; break;
+        case 5: kind = Kind::btree2; info = 6; break;
+        default: return false;
+    }
+    if (!room(info + A)) return false;
+    at += info;
+    defined = !undefinedAddress(body + at, A);
+    address = le(body + at, A);
+    if (kind == Kind::extensibleArray) {
+        // (The one unlimited extent, which the array grows along.)
+        const auto unlimited = std::count(maxdims, maxdims + rank, H5S_UNLIMITED);
+        if (unlimited != 1) return false;
+        unlimitedExtent = static_cast<unsigned>(std::find(maxdims, maxdims + rank, H5S_UNLIMITED) - maxdims);
+    } else if (kind == Kind::fixedArray || kind == Kind::implicit) {
+        if (std::count(maxdims, maxdims + rank, H5S_UNLIMITED) != 0) return false;
+    }
+    return true;
+}
+
+bool ChunkIndex::checked(hsize_t at, std::size_t bytes, const char* signature, std::vector<unsigned char>& out) {
+    // (A page of an array's block carries no signature: its entries and
+    // their checksum.)
+    const bool page = *signature == '\0';
+    const std::string what = page ? std::string("a page of entries") : std::string(signature);
+    if (bytes < (page ? 4 : prefixBytes) || bytes > mostStructureBytes) return fails(what + " of an unlikely size");
+    out.resize(bytes);
+    if (!file.read(at, bytes, out.data()))
+        return fails(what + " at byte " + std::to_string(at) + " past the end of the file");
+    if (!page && std::memcmp(out.data(), signature, 4) != 0)
+        return fails("no " + what + " at byte " + std::to_string(at));
+    if (!page && out[4] != 0) return fails(what + " of version " + std::to_string(out[4]));
+    if (H5_checksum_metadata(out.data(), bytes - 4, 0) != le(out.data() + bytes - 4, 4))
+        return fails(what + " at byte " + std::to_string(at) + " whose checksum does not match");
+    nodes.push_back({at, bytes});
+    return true;
+}
+
+bool ChunkIndex::hand(StoredChunk& chunk, const std::function<bool(const StoredChunk&)>& each) {
+    if (++listed > limit) return fails("more chunks than its grid has places");
+    if (!each(chunk)) {
+        halted = true;
+        return false;
+    }
+    return true;
+}
+
+bool ChunkIndex::walk(const std::function<bool(const StoredChunk&)>& each) {
+    listed = 0;
+    nodes.clear();
+    problem.clear();
+    halted = false;
+    bool read = true;
+    if (defined) {
+        switch (kind) {
+            case Kind::btree1: read = btree1(address, -1, each); break;
+            case Kind::fixedArray: read = fixedArray(each); break;
+            case Kind::extensibleArray: read = extensibleArray(each); break;
+            case Kind::btree2: read = btree2(each); break;
+            case Kind::single:
+            case Kind::implicit: {
+                hsize_t nominal = 1;
+                for (hsize_t e : layoutChunk) nominal *= e;
+                StoredChunk chunk;
+                if (kind == Kind::single) {
+                    chunk.address = address;
+                    chunk.size = (flags & 2) != 0 ? singleBytes : nominal;
+                    chunk.mask = (flags & 2) != 0 ? singleMask : 0;
+                    read = hand(chunk, each);
+                    break;
+                }
+                // Every place of the extent's grid, in place: the places
+                // are numbered over the grid of the largest extents.
+                hsize_t across[H5S_MAX_RANK], place[H5S_MAX_RANK] = {};
+                hsize_t grid = 1;
+                for (int d = 0; d < rank; ++d) {
+                    across[d] = (dims[d] + layoutChunk[d] - 1) / layoutChunk[d];
+                    grid *= across[d];
+                }
+                chunk.size = nominal;
+                for (hsize_t n = 0; n < grid && read; ++n) {
+                    hsize_t index = 0;
+                    for (int d = 0; d < rank; ++d) {
+                        index = index * ((maxdims[d] + layoutChunk[d] - 1) / layoutChunk[d]) + place[d];
+                        chunk.offset[d] = place[d] * layoutChunk[d];
+                    }
+                    chunk.address = address + index * nominal;
+                    read = hand(chunk, each);
+                    for (int d = rank - 1; d >= 0; --d) {
+                        if (++place[d] < across[d]) break;
+                        place[d] = 0;
+                    }
+                }
+                break;
+            }
+            case Kind::none: read = false; break;
+        }
+    }
+    return read || halted;
+}
+
+// ---- the version-1 B-tree ----------------------------------------------------------------
+
+bool ChunkIndex::btree1(hsize_t at, int level, const std::function<bool(const StoredChunk&)>& each) {
+    const unsigned a = file.addressBytes;
+    const std::size_t keyBytes = 8 + 8 * static_cast<std::size_t>(dimensions);
+    unsigned char head[8 + 16] = {};
+    if (!file.read(at, 8 + 2 * a, head) || std::memcmp(head, "TREE", 4) != 0 || head[4] != 1)
+        return fails("no node of its B-tree at byte " + std::to_string(at));
+    const int own = head[5];
+    if ((level >= 0 && own != level) || own > 64) return fails("a B-tree node of another level");
+    const std::size_t entries = static_cast<std::size_t>(littleEndian(head + 6, 2));
+    const std::size_t bytes = (entries + 1) * keyBytes + entries * a;
+    std::vector<unsigned char> body(bytes);
+    if (!file.read(at + 8 + 2 * a, bytes, body.data())) return fails("a B-tree node past the end of the file");
+    nodes.push_back({at, 8 + 2 * a + bytes});
+    StoredChunk chunk;
+    for (std::size_t e = 0; e < entries; ++e) {
+        const unsigned char* key = &body[e * (keyBytes + a)];
+        const unsigned char* child = key + keyBytes;
+        if (undefinedAddress(child, a)) return fails("a B-tree entry of no address");
+        const hsize_t childAddress = littleEndian(child, a);
+        if (own > 0) {
+            if (!btree1(childAddress, own - 1, each)) return false;
+            continue;
+        }
+        chunk.size = littleEndian(key, 4);
+        chunk.mask = static_cast<unsigned>(littleEndian(key + 4, 4));
+        for (int d = 0; d + 1 < dimensions; ++d) chunk.offset[d] = littleEndian(key + 8 + 8 * d, 8);
+        chunk.valueOffset = littleEndian(key + 8 + 8 * static_cast<std::size_t>(dimensions - 1), 8);
+        chunk.address = childAddress;
+        if (!hand(chunk, each)) return false;
+    }
+    return true;
+}
+
+// ---- the arrays --------------------------------------------------------------------------
+
+void ChunkIndex::placeOf(hsize_t index, hsize_t* offset) const {
+    // A fixed array numbers the places of the grid of the largest extents
+    // from the last extent on; an extensible array the same, its unlimited
+    // extent taken first.
+    const bool grows = kind == Kind::extensibleArray;
+    for (int d = rank - 1; d >= 0; --d) {
+        if (grows && d == static_cast<int>(unlimitedExtent)) continue;
+        const hsize_t across = (maxdims[d] + layoutChunk[d] - 1) / layoutChunk[d];
+        offset[d] = (index % across) * layoutChunk[d];
+        index /= across;
+    }
+    if (grows) offset[unlimitedExtent] = index * layoutChunk[unlimitedExtent];
+}
+
+bool ChunkIndex::entry(const unsigned char* bytes, hsize_t index, const std::function<bool(const StoredChunk&)>& each) {
+    const unsigned a = file.addressBytes;
+    if (undefinedEntry(bytes, a)) return true;
+    StoredChunk chunk;
+    stored(bytes, chunk);
+    placeOf(index, chunk.offset);
+    return hand(chunk, each);
+}
+
+const unsigned char* ChunkIndex::stored(const unsigned char* bytes, StoredChunk& chunk) const {
+    const unsigned a = file.addressBytes;
+    chunk.address = le(bytes, a);
+    if (!filtered) {
+        chunk.size = 1;
+        for (hsize_t e : layoutChunk) chunk.size *= e;
+        return bytes + a;
+    }
+    chunk.size = le(bytes + a, sizeBytes);
+    chunk.mask = static_cast<unsigned>(le(bytes + a + sizeBytes, 4));
+    return bytes + a + sizeBytes + 4;
+}
+
+bool ChunkIndex::fixedArray(const std::function<bool(const StoredChunk&)>& each) {
+    const unsigned A = file.addressBytes, L = file.lengthBytes;
+    std::vector<unsigned char> head, block, page;
+    if (!checked(address, 4 + 4 + L + A + 4, "FAHD", head)) return false;
+    const unsigned client = head[5], entryBytes = head[6], pageBits = head[7];
+    const hsize_t entries = le(&head[8], L);
+    const bool blockDefined = !undefinedAddress(&head[8 + L], A);
+    const hsize_t blockAddress = le(&head[8 + L], A);
+    if (client > 1 || pageBits == 0 || pageBits > 32) return fails("a fixed array of unknown parameters");
+    filtered = client == 1;
+    sizeBytes = filtered ? entryBytes - A - 4 : 0;
+    if (entryBytes != (filtered ? A + sizeBytes + 4 : A) || (filtered && (entryBytes < A + 5 || sizeBytes > 8)))
+        return fails("a fixed array of entries of " + std::to_string(entryBytes) + " bytes");
+    hsize_t places = 1;
+    for (int d = 0; d < rank; ++d) places *= (maxdims[d] + layoutChunk[d] - 1) / layoutChunk[d];
+    if (entries != places) return fails("a fixed array of another count of entries than its grid's places");
+    if (!blockDefined) return true;
+    const hsize_t perPage = hsize_t{1} << pageBits;
+    const bool paged = entries > perPage;
+    const hsize_t pages = paged ? (entries + perPage - 1) / perPage : 0;
+    const std::size_t bitmapBytes = static_cast<std::size_t>((pages + 7) / 8);
+    const std::size_t own = 6 + A + bitmapBytes + 4;
+    if (!paged && entries > (mostStructureBytes - own) / entryBytes) return fails("a fixed array too large to read");
+    if (!checked(blockAddress, own + (paged ? 0 : static_cast<std::size_t>(entries) * entryBytes), "FADB", block))
+        return false;
+    if (block[5] != client || le(&block[6], A) != address) return fails("a fixed array's block of another array");
+    if (!paged) {
+        for (hsize_t k = 0; k < entries; ++k)
+            if (!undefinedEntry(&block[6 + A + k * entryBytes], A) && !entry(&block[6 + A + k * entryBytes], k, each))
+                return false;
+        return true;
+    }
+    // The pages follow the block, each its entries and their checksum; a
+    // page whose bit is clear was never written.
+    const std::vector<unsigned char> bitmap(block.begin() + 6 + A, block.begin() + 6 + A + bitmapBytes);
+    const hsize_t pageBytes = perPage * entryBytes + 4;
+    for (hsize_t p = 0; p < pages; ++p) {
+        if (!bitSet(bitmap.data(), p)) continue;
+        const hsize_t first = p * perPage, count = std::min(perPage, entries - first);
+        if (!checked(blockAddress + own + p * pageBytes, static_cast<std::size_t>(count * entryBytes + 4), "",
+                     page))
+            return false;
+        for (hsize_t k = 0; k < count; ++k)
+            if (!undefinedEntry(&page[k * entryBytes], A) && !entry(&page[k * entryBytes], first + k, each))
+                return false;
+    }
+    return true;
+}
+
+bool ChunkIndex::extensibleArray(const std::function<bool(const StoredChunk&)>& each) {
+    const unsigned A = file.addressBytes, L = file.lengthBytes;
+    std::vector<unsigned char> head, index, super, block, page;
+    if (!checked(address, 12 + 6 * L + A + 4, "EAHD", head)) return false;
+    const unsigned client = head[5], entryBytes = head[6], maxBits = head[7], indexEntries = head[8],
+                   blockLeast = head[9], superLeast = head[10], pageBits = head[11];
+    const hsize_t set = le(&head[12 + 4 * L], L);  // the entries up to the last one set
+    const bool indexDefined = !undefinedAddress(&head[12 + 6 * L], A);
+    const hsize_t indexAddress = le(&head[12 + 6 * L], A);
+    if (client > 1 || maxBits == 0 || maxBits > 64 || !powerOfTwo(blockLeast) || !powerOfTwo(superLeast) ||
+        superLeast < 2 || pageBits > 32 || log2Of(blockLeast) > maxBits)
+        return fails("an extensible array of unknown parameters");
+    filtered = client == 1;
+    sizeBytes = filtered ? entryBytes - A - 4 : 0;
+    if (entryBytes != (filtered ? A + sizeBytes + 4 : A) || (filtered && (entryBytes < A + 5 || sizeBytes > 8)))
+        return fails("an extensible array of entries of " + std::to_string(entryBytes) + " bytes");
+    if (!indexDefined || set == 0) return true;
+    // The super blocks: the first ones' data blocks are named by the index
+    // block itself, the others' by a super block each.
+    const unsigned supers = 1 + maxBits - log2Of(blockLeast);
+    const unsigned direct = 2 * log2Of(superLeast);
+    const std::size_t directBlocks = 2 * (std::size_t{superLeast} - 1);
+    if (direct > supers) return fails("an extensible array of unknown parameters");
+    const std::size_t superAddresses = supers - direct;
+    const std::size_t offsetBytes = (maxBits + 7) / 8;
+    if (!checked(indexAddress,
+                 6 + A + std::size_t{indexEntries} * entryBytes + (directBlocks + superAddresses) * A + 4, "EAIB",
+                 index))
+        return false;
+    if (index[5] != client || le(&index[6], A) != address) return fails("an extensible array's block of another array");
+    const unsigned char* elements = &index[6 + A];
+    const unsigned char* blocks = elements + std::size_t{indexEntries} * entryBytes;
+    const unsigned char* supersAt = blocks + directBlocks * A;
+    for (hsize_t k = 0; k < std::min<hsize_t>(indexEntries, set); ++k)
+        if (!entry(elements + k * entryBytes, k, each)) return false;
+    const hsize_t perPage = hsize_t{1} << pageBits;
+    hsize_t first = indexEntries;  // the entry each data block starts at
+    std::size_t blockNumber = 0;   // of the data blocks the index block names
+    for (unsigned u = 0; u < supers && first < set; ++u) {
+        const hsize_t count = hsize_t{1} << (u / 2), perBlock = (hsize_t{1} << ((u + 1) / 2)) * blockLeast;
+        const bool paged = perBlock > perPage;
+        const hsize_t pages = paged ? perBlock / perPage : 0;
+        const unsigned char* addresses = nullptr;  // of this super block's data blocks
+        const unsigned char* bitmap = nullptr;     // of their pages written
+        if (u < direct) {
+            // (The index block's own data blocks are never paged in an
+            // array the library makes.)
+            if (paged) return fails("an extensible array of paged blocks in its index block");
+            addresses = blocks + blockNumber * A;
+            blockNumber += static_cast<std::size_t>(count);
+        } else {
+            const unsigned char* at = supersAt + std::size_t{u - direct} * A;
+            if (undefinedAddress(at, A)) {
+                first += count * perBlock;
+                continue;
+            }
+            // (Each data block's bits take whole bytes; they are numbered
+            // one after the other all the same.)
+            const std::size_t bitmapBytes = paged ? static_cast<std::size_t>(count * ((pages + 7) / 8)) : 0;
+            if (!checked(le(at, A), 6 + A + offsetBytes + bitmapBytes + static_cast<std::size_t>(count) * A + 4,
+                         "EASB", super))
+                return false;
+            if (super[5] != client || le(&super[6], A) != address)
+                return fails("an extensible array's block of another array");
+            bitmap = &super[6 + A + offsetBytes];
+            addresses = bitmap + bitmapBytes;
+        }
+        for (hsize_t b = 0; b < count && first < set; ++b, first += perBlock) {
+            const unsigned char* at = addresses + b * A;
+            if (undefinedAddress(at, A)) continue;
+            const hsize_t blockAddress = le(at, A);
+            const std::size_t own = 6 + A + offsetBytes + 4;
+            if (!paged && perBlock > (mostStructureBytes - own) / entryBytes)
+                return fails("an extensible array's block too large to read");
+            if (!checked(blockAddress, own + (paged ? 0 : static_cast<std::size_t>(perBlock) * entryBytes), "EADB",
+                         block))
+                return false;
+            if (block[5] != client || le(&block[6], A) != address)
+                return fails("an extensible array's block of another array");
+            const hsize_t held = std::min(perBlock, set - first);
+            if (!paged) {
+                for (hsize_t k = 0; k < held; ++k)
+                    if (!entry(&block[6 + A + offsetBytes + k * entryBytes], first + k, each)) return false;
+                continue;
+            }
+            const hsize_t pageBytes = perPage * entryBytes + 4;
+            for (hsize_t p = 0; p * perPage < held; ++p) {
+                if (!bitSet(bitmap, b * pages + p)) continue;
+                if (!checked(blockAddress + own + p * pageBytes, static_cast<std::size_t>(pageBytes), "", page))
+                    return false;
+                for (hsize_t k = 0; k < perPage && p * perPage + k < held; ++k)
+                    if (!entry(&page[k * entryBytes], first + p * perPage + k, each)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- the version-2 B-tree ----------------------------------------------------------------
+
+bool ChunkIndex::btree2(const std::function<bool(const StoredChunk&)>& each) {
+    const unsigned A = file.addressBytes, L = file.lengthBytes;
+    std::vector<unsigned char> head;
+    if (!checked(address, 16 + A + 2 + L + 4, "BTHD", head)) return false;
+    const unsigned type = head[5];
+    nodeBytes = static_cast<std::size_t>(le(&head[6], 4));
+    recordBytes = static_cast<unsigned>(le(&head[10], 2));
+    const unsigned depth = static_cast<unsigned>(le(&head[12], 2));
+    const bool rootDefined = !undefinedAddress(&head[16], A);
+    const hsize_t root = le(&head[16], A);
+    const hsize_t rootRecords = le(&head[16 + A], 2);
+    const hsize_t total = le(&head[18 + A], L);
+    if (type != 10 && type != 11) return fails("a B-tree of records of type " + std::to_string(type));
+    filtered = type == 11;
+    const unsigned scaled = 8 * static_cast<unsigned>(rank);
+    sizeBytes = filtered ? recordBytes - A - 4 - scaled : 0;
+    if (recordBytes != (filtered ? A + sizeBytes + 4 + scaled : A + scaled) ||
+        (filtered && (recordBytes < A + 5 + scaled || sizeBytes > 8)))
+        return fails("a B-tree of records of " + std::to_string(recordBytes) + " bytes");
+    if (nodeBytes <= prefixBytes + recordBytes || nodeBytes > mostStructureBytes || depth > 64)
+        return fails("a B-tree of unknown parameters");
+    // The bytes of the counts a node keeps of its children's records: that
+    // of a leaf's count, and of the records below each depth.
+    std::vector<std::uint64_t> most(depth + 1), below(depth + 1);
+    most[0] = below[0] = (nodeBytes - prefixBytes) / recordBytes;
+    countBytes.assign(depth + 1, countWidth(most[0]));
+    totalBytes.assign(depth + 1, 0);
+    for (unsigned d = 1; d <= depth; ++d) {
+        const std::size_t pointer = A + countBytes[0] + (d > 1 ? totalBytes[d - 1] : 0);
+        if (nodeBytes < prefixBytes + pointer + recordBytes + pointer) return fails("a B-tree of unknown parameters");
+        most[d] = (nodeBytes - (prefixBytes + pointer)) / (recordBytes + pointer);
+        below[d] = (most[d] + 1) * below[d - 1] + most[d];
+        totalBytes[d] = countWidth(below[d]);
+    }
+    if (!rootDefined || rootRecords == 0) return total == 0 ? true : fails("a B-tree of records but no root");
+    // (No walk goes past the records the header counts: nodes that lead to
+    // one node again end it.)
+    const hsize_t listedBefore = listed;
+    limit = std::min(limit, listed + total);
+    if (!btree2Node(root, depth, rootRecords, each)) return false;
+    if (listed - listedBefore != total) return fails("a B-tree of another count of records than its header gives");
+    return true;
+}
+
+bool ChunkIndex::btree2Node(hsize_t at, unsigned depth, hsize_t records,
+                            const std::function<bool(const StoredChunk&)>& each) {
+    const unsigned A = file.addressBytes;
+    const std::size_t pointer = depth == 0 ? 0 : A + countBytes[0] + (depth > 1 ? totalBytes[depth - 1] : 0);
+    const std::size_t bytes = prefixBytes + static_cast<std::size_t>(records) * recordBytes +
+                              (depth == 0 ? 0 : static_cast<std::size_t>(records + 1) * pointer);
+    if (bytes > nodeBytes) return fails("a B-tree node of more records than it holds");
+    std::vector<unsigned char> node;
+    if (!checked(at, bytes, depth == 0 ? "BTLF" : "BTIN", node)) return false;
+    if (node[5] != (filtered ? 11 : 10)) return fails("a B-tree node of another type");
+    auto record = [&](hsize_t r) {
+        StoredChunk chunk;
+        const unsigned char* scaled = stored(&node[6 + r * recordBytes], chunk);
+        for (int d = 0; d < rank; ++d) chunk.offset[d] = le(scaled + 8 * d, 8) * layoutChunk[d];
+        return hand(chunk, each);
+    };
+    if (depth == 0) {
+        for (hsize_t r = 0; r < records; ++r)
+            if (!record(r)) return false;
+        return true;
+    }
+    // The children and the records between them, in the order of their
+    // keys; the counts each pointer gives, those its child holds.
+    const unsigned char* pointers = &node[6 + records * recordBytes];
+    for (hsize_t c = 0; c <= records; ++c) {
+        const unsigned char* p = pointers + c * pointer;
+        const hsize_t childRecords = le(p + A, countBytes[0]);
+        const hsize_t listedBefore = listed;
+        if (undefinedAddress(p, A) || childRecords == 0) return fails("a B-tree node of an empty child");
+        if (!btree2Node(le(p, A), depth - 1, childRecords, each)) return false;
+        if (depth > 1 && listed - listedBefore != le(p + A + countBytes[0], totalBytes[depth - 1]))
+            return fails("a B-tree node whose count of records below does not hold");
+        if (c < records && !record(c)) return false;
+    }
+    return true;
+}
+
+// ---- the count --------------------------------------------------------------------------
+
+bool storedChunks(hid_t dataset, hid_t space, hsize_t& count) {
+    QuietHDF5 quiet;
+    const int rank = H5Sget_simple_extent_ndims(space);
+    hsize_t dims[H5S_MAX_RANK] = {}, maxdims[H5S_MAX_RANK] = {};
+    H5O_info_t info{};
+    const FileBytes file(dataset);
+    ChunkIndex index(file);
+    if (rank >= 1 && rank <= H5S_MAX_RANK && H5Sget_simple_extent_dims(space, dims, maxdims) == rank &&
+        file.readable() && H5Oget_info2(dataset, &info, H5O_INFO_BASIC) >= 0 &&
+        index.locate(info.addr, rank, dims, maxdims) &&
+        (index.kind == ChunkIndex::Kind::fixedArray || index.kind == ChunkIndex::Kind::extensibleArray) &&
+        index.walk([](const StoredChunk&) { return true; })) {
+        count = index.listed;
+        return true;
+    }
+    return H5Dget_num_chunks(dataset, space, &count) >= 0;
+}
+
+}  // namespace hdf5_storage

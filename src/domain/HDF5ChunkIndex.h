@@ -1,0 +1,120 @@
+#ifndef VESK_DOMAIN_HDF5CHUNKINDEX_H
+#define VESK_DOMAIN_HDF5CHUNKINDEX_H
+
+// The chunks a chunked dataset stores, read from the file's bytes: its
+// chunk index walked once, structure by structure, in time of what the file
+// stores (its chunks, the nodes, blocks and pages of the index it wrote),
+// never of the chunk grid its extents declare.
+//
+// The library tells a chunk's entry by its number only by going through the
+// index up to it at each call (a listing of n chunks takes n^2 / 2 steps),
+// counts the chunks of a fixed or an extensible array by going through every
+// place of the array, and lists the chunks of an extensible array whose
+// unlimited extent is not the first at other places than they stand. The
+// reading here knows each index of the format: the version-1 B-tree of the
+// oldest layout, and the single chunk, the chunks in place (implicit), the
+// fixed array (its pages, of which only those written are read), the
+// extensible array (its index block, super blocks, data blocks and their
+// pages) and the version-2 B-tree of the latest one. Each structure that
+// carries a checksum is read only where its checksum holds, as the library
+// reads it; a structure that is not as the format has it ends the walk, and
+// the caller asks the library instead.
+#include <hdf5.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "domain/HDF5FileBytes.h"
+
+namespace hdf5_storage {
+
+// One stored chunk: where it stands in the dataset, its bytes in the file,
+// the mask of the filters it skipped, and its address (from the file's base;
+// HADDR_UNDEF where it was not told).
+struct StoredChunk {
+    hsize_t offset[H5S_MAX_RANK] = {};
+    hsize_t size = 0;
+    unsigned mask = 0;
+    haddr_t address = HADDR_UNDEF;
+    hsize_t valueOffset = 0;  // the key's offset in the bytes of a value (the oldest index keeps one: always 0)
+};
+
+class ChunkIndex {
+public:
+    enum class Kind { none, btree1, single, implicit, fixedArray, extensibleArray, btree2 };
+
+    explicit ChunkIndex(const FileBytes& file) : file(file) {}
+
+    // The index that the layout message of the object header at `header`
+    // names, for a dataset of `rank` extents `dims` of largest extents
+    // `maxdims` (the extents the library finds a chunk's place by); false
+    // where the header cannot be read or holds no chunked layout.
+    bool locate(hsize_t header, int rank, const hsize_t* dims, const hsize_t* maxdims);
+
+    // Each stored chunk handed to `each` until it says stop (false), in the
+    // order of the index: that of their places in the dataset (an extensible
+    // array's: along its unlimited extent first). False where a structure is
+    // not as the format has it (why in `problem`); true where the index was
+    // read through, or up to where `each` stopped it.
+    bool walk(const std::function<bool(const StoredChunk&)>& each);
+
+    Kind kind = Kind::none;
+    // The most chunks a walk lists before it gives up (a damaged index whose
+    // nodes lead to each other).
+    hsize_t limit = hsize_t{1} << 40;
+    // The layout's count of extents (the rank and the value's size) and its
+    // extents (the last the bytes of a value).
+    int dimensions = 0;
+    std::vector<hsize_t> layoutChunk;
+    // Of the last walk: the chunks listed, the structures of the index read
+    // (each at the bytes it holds), and why it ended where it is not as the
+    // format has it.
+    hsize_t listed = 0;
+    std::vector<Block> nodes;
+    std::string problem;
+
+private:
+    bool layout(const unsigned char* body, std::size_t size);
+    bool fails(const std::string& why);
+    bool hand(StoredChunk& chunk, const std::function<bool(const StoredChunk&)>& each);
+    // A structure of `bytes` at `address` that begins with `signature` and
+    // ends in the checksum of the rest, read into `out`.
+    bool checked(hsize_t address, std::size_t bytes, const char* signature, std::vector<unsigned char>& out);
+    // The place of the chunk at `index` of an array (fixed or extensible).
+    void placeOf(hsize_t index, hsize_t* offset) const;
+    // An entry of an array: a chunk's address, and for filtered chunks its
+    // size and mask; handed on where it is defined.
+    bool entry(const unsigned char* bytes, hsize_t index, const std::function<bool(const StoredChunk&)>& each);
+    // The chunk's address, size and mask as an entry or a record holds them
+    // from `bytes`; the bytes after them.
+    const unsigned char* stored(const unsigned char* bytes, StoredChunk& chunk) const;
+
+    bool btree1(hsize_t address, int level, const std::function<bool(const StoredChunk&)>& each);
+    bool fixedArray(const std::function<bool(const StoredChunk&)>& each);
+    bool extensibleArray(const std::function<bool(const StoredChunk&)>& each);
+    bool btree2(const std::function<bool(const StoredChunk&)>& each);
+    bool btree2Node(hsize_t address, unsigned depth, hsize_t records, const std::function<bool(const StoredChunk&)>& each);
+
+    const FileBytes& file;
+    int rank = 0;
+    hsize_t dims[H5S_MAX_RANK] = {}, maxdims[H5S_MAX_RANK] = {};
+    hsize_t address = 0;        // of the index (or of the single chunk, of the chunks in place)
+    bool defined = false;       // whether the index was ever written
+    unsigned flags = 0;         // the layout's flags (the latest layout)
+    hsize_t singleBytes = 0;    // a single filtered chunk's bytes and mask
+    unsigned singleMask = 0;
+    bool filtered = false;      // whether the entries carry a size and a mask
+    unsigned sizeBytes = 0;     // the bytes of a filtered chunk's size in an entry
+    unsigned unlimitedExtent = 0;  // of an extensible array
+    // (The B-tree of version 2: its record size, the bytes of the counts of
+    // records by depth.)
+    unsigned recordBytes = 0;
+    std::size_t nodeBytes = 0;
+    std::vector<unsigned> countBytes, totalBytes;
+    bool halted = false;
+};
+
+}  // namespace hdf5_storage
+
+#endif
