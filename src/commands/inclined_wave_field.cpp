@@ -487,11 +487,17 @@ int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, con
             fileFailure(hdf5_file, "the dataset \"DRM Nodes\" " + why);
             return -1;
         }
+        // (Its tags name the nodes in the messages below; a list the file
+        // holds and that does not read is its damage, which a DRM load
+        // would refuse.)
         tags.resize(M);
         hdf5_storage::Reading reading(nodes);
-        if (M > 0 && (!datasetWritten(nodes) ||
-                      H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0))
+        if (M > 0 && !datasetWritten(nodes))
             tags.clear();
+        else if (M > 0 && H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
+            fileFailure(hdf5_file, "the dataset \"DRM Nodes\" " + reading.failure());
+            return -1;
+        }
     }
     // A DRM load reads a flag of each node of "DRM Nodes" from "Is Boundary
     // Node": a file whose lists are of other lengths cannot be read back.

@@ -106,18 +106,27 @@ public:
     // refusal, else the library's words ("" when it gives none).
     std::string reason() const;
 
-    // (For the filter that expands the chunks.)
+    // (For the filter that expands the chunks: why it refused a chunk, and
+    // the chunk's stream as deflate was given it, where it has one.)
     const ChunkBound& bound() const { return *held; }
-    void refuse(std::string why) { refused = std::move(why); }
-    // Whether the last read failed by the bound of a chunk's expansion (a
-    // chunk the library itself may read), not by the library's own failure.
-    bool refusedByBound() const { return !refused.empty(); }
+    void refuse(std::string why, const void* stream = nullptr, std::size_t bytes = 0);
+    // Whether the last read failed by this program's bound on a chunk that
+    // the library itself reads: a chunk refused under this Reading whose
+    // stream zlib expands to its end, as the library's own deflate filter
+    // does (into a buffer it grows to whatever the stream gives), whatever
+    // it expands to; not a stream that does not decode (bytes that are not
+    // deflate's, a checksum that fails, a stream cut short), which no
+    // program expands, nor a failure of the library's own.
+    bool refusedByBound() const;
 
 private:
     ChunkBound own;
     const ChunkBound* held;
     Reading* outer;
     std::string refused;
+    std::vector<unsigned char> stream;  // the refused chunk's stream
+    bool unjudged = false;              // whether the library's reading of it is known
+    mutable int libraryReads = -1;      // -1: not asked yet
 };
 
 // The dataset read (the selection `fileSpace` of it into `memorySpace`, as
