@@ -647,6 +647,39 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     };
     for (const std::string& file : filenames)
         forms.emplace_back(file);
+    // A dataset that one file holds and another holds as an object of
+    // another kind (a group, a named datatype), or a summed dataset held so,
+    // is that file's damage: it is no dataset the first file lacks, nor one
+    // the model does not have.
+    {
+        std::set<std::string> names;
+        for (const CaseDatasets& form : forms)
+            for (const auto& entry : form.named())
+                names.insert(entry.first);
+        for (const std::string& dataset : datasets)
+            names.insert(shown(dataset));
+        for (std::size_t i = 0; i < filenames.size(); ++i) {
+            QuietHDF5 quiet;
+            HDF5Handle id(openHdf5File(filenames[i].c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+            for (const std::string& name : names) {
+                if (!id.valid() || forms[i].find(name) != nullptr)
+                    continue;
+                const std::string why = hdf5_storage::notADataset(id, name.c_str());
+                if (why.empty())
+                    continue;
+                std::string holder;
+                for (std::size_t j = 0; j < filenames.size() && holder.empty(); ++j)
+                    if (j != i && forms[j].find(name) != nullptr)
+                        holder = filenames[j];
+                std::cerr << combineError << name << " of " << filenames[i] << " " << why << " ("
+                          << (holder.empty() ? std::string("a result file holds its outputs there")
+                                             : holder + " holds a dataset there")
+                          << "); give the result file of each case as its run wrote it; nothing is combined."
+                          << std::endl;
+                return -1;
+            }
+        }
+    }
     // Each summed dataset is read whole into memory: one that declares more
     // values than its file could hold, and stores fewer, is the file's
     // damage (not another model's), told before its extents are compared

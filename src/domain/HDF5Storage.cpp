@@ -1370,6 +1370,20 @@ std::string Reading::failure() const { return refused.empty() ? unreadable(libra
 
 std::string Reading::reason() const { return refused.empty() ? libraryReason() : refused; }
 
+std::string notADataset(hid_t object) {
+    switch (H5Iget_type(object)) {
+    case H5I_GROUP: return damaged("is held as a group, not as a dataset");
+    case H5I_DATATYPE: return damaged("is held as a named datatype (a type kept under a name), not as a dataset");
+    default: return "";
+    }
+}
+
+std::string notADataset(hid_t location, const char* path) {
+    QuietHDF5 quiet;
+    HDF5Handle object(openObject(location, path), H5Oclose);
+    return object.valid() ? notADataset(object) : std::string();
+}
+
 std::string unreadable(const std::string& reason) {
     return "cannot be read: the file is damaged" + (reason.empty() ? std::string() : " (" + reason + ")");
 }
@@ -1674,6 +1688,15 @@ std::string firstUnreadable(hid_t file, std::string& name,
             if (first) {
                 walk.map->object(info.addr);
                 if (walk.bytes->readable()) addObjectBlocks(*walk.bytes, info.addr, *walk.map);
+            }
+            // A dataset the statement reads or writes, held as an object of
+            // another kind.
+            if (H5Iget_type(object) != H5I_DATASET && walk.used != nullptr &&
+                std::any_of(walk.used->begin(), walk.used->end(), [&](const std::string& u) {
+                    return (!u.empty() && u[0] == '/' ? u.substr(1) : u) == name;
+                })) {
+                walk.why = notADataset(object);
+                if (!walk.why.empty()) return 1;
             }
             if (H5Iget_type(object) == H5I_DATASET) {
                 walk.map->dataset = first ? hid_t(object) : H5I_INVALID_HID;

@@ -165,8 +165,10 @@ std::vector<Slab> slabsOf(hid_t dataset);
 // the file's groups must succeed too: a group whose links cannot be read is
 // named. A link to an object of another file (an external link) is refused
 // where the statement goes through it: the values would not be this file's.
-// `used` lists the paths of the objects the statement reads or writes (a
-// link at one of them or at a group on the way is refused; any other is
+// `used` lists the paths of the datasets the statement reads or writes (an
+// object of another kind at one of them, a group or a named datatype, is
+// refused as damage (notADataset); a link at one of them or at a group on
+// the way is refused; any other is
 // passed over, as a reader that never opens it does, and so is a dataset
 // outside them stored in a form this program does not read, where it is not
 // damaged); none given: every object of the file is used. Two names of one
@@ -193,6 +195,16 @@ std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<s
 // firstUnreadableOf() of the file at `path`, opened to read; "" as well
 // where the file does not open (its caller tells that).
 std::string firstUnreadableIn(const std::string& path, std::string& name, const std::vector<std::string>& used);
+
+// Where a statement reads (or writes) a dataset at `path` of `location` and
+// the file holds an object of another kind there, a group or a named
+// datatype (a type kept under a name): the words that follow the object's
+// name in a message ("is held as a group, not as a dataset: the file is
+// damaged"); "" where it holds a dataset there, or nothing, or where the
+// path cannot be followed (the reader's own open tells why).
+std::string notADataset(hid_t location, const char* path);
+// The same of an open object.
+std::string notADataset(hid_t object);
 
 // The words of a failure as they follow a dataset's name in a message ("
 // cannot be read: the file is damaged (...)"): the file's own damage is
