@@ -269,9 +269,7 @@ std::string FileRewrite::installing(const Changes& changes) {
                        what + ", as in " + source + " itself before the write" + kept +
                        ": give the file with that dataset whole";
             return "the file as written beside " + target + " (" + writing + ", removed again) does not read whole: " +
-                   what + kept + ": the structure of " + source +
-                   " does not take the writes (a damage that its reads pass over); write its datasets into a new file "
-                   "(h5repack " + source + " new.h5) and give that one";
+                   what + kept + ": " + structureRefusesWrites(source, "");
         };
         if (!made.valid()) return notWhole("it does not open (" + libraryReason() + ")");
         const std::vector<std::string>* used = changes.used.empty() ? nullptr : &changes.used;

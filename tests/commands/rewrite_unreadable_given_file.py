@@ -19,6 +19,17 @@ given left byte for byte as it was (no combined file); a dataset the
 statement does not read is told as unreadable in the file given itself. A
 file put in place must read whole.
 
+The same statements given their file in the paged form with persistent
+free-space tracking (its free-space managers' headers and lists of sections
+in the file, checksummed), a byte of one of those blocks changed in turn
+(every place the file holds "FSHD" or "FSSE"): damage that the reads pass
+over and that only the writes meet, as they take room from the free space.
+Each is refused, naming the damaged file given as damaged (not the output,
+no advice to give another output_filename), without the library's own
+report of its errors, every file given left byte for byte as it was; or,
+where the writes never met the block, ends with status 0 and writes what
+the clean file takes, in a file that reads whole.
+
 Beside them, the forms the library reads in the file given as in the file
 put in place, in the user's dataset, which the writers of a layer file do
 not read: a chunk whose stream expands to three times the chunk's bytes
@@ -114,6 +125,96 @@ def store(path, name, how):
         open(path, "wb").write(bytes(data))
 
 
+def paged(path):
+    """The file written anew by h5py in the paged form with persistent
+    free-space tracking, the latest format, numeric datasets of more than one
+    value in gzip chunks; every attribute kept."""
+    groups, sets = [], []
+    with h5py.File(path, "r") as f:
+        groups.append(("/", dict(f.attrs)))
+        f.visititems(lambda n, o: groups.append((n, dict(o.attrs))) if isinstance(o, h5py.Group) else
+                     sets.append((n, o[()], o.dtype, dict(o.attrs))))
+    with h5py.File(path + ".new", "w", fs_strategy="page", fs_persist=True, fs_page_size=4096, libver="latest") as f:
+        for name, attrs in groups:
+            group = f.require_group(name) if name != "/" else f
+            group.attrs.update(attrs)
+        for name, values, dtype, attrs in sets:
+            numeric = isinstance(values, numpy.ndarray) and values.size > 1 and dtype.kind in "iuf"
+            d = f.create_dataset(name, data=values, dtype=dtype,
+                                 **({"chunks": True, "compression": "gzip"} if numeric else {}))
+            d.attrs.update(attrs)
+    os.replace(path + ".new", path)
+
+
+def written(writer, folder):
+    """The numbers a writer wrote: the combined sums, or the datasets it
+    wrote into the layer file."""
+    _, script, target, _, _, writes = WRITERS[writer]
+    path = os.path.join(folder, target if writes else "combined.h5.zuvoutput")
+    names = (["DRM Forces", "Time"] if writer == "inverse" else
+             ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations"] if not writes else
+             ["Accelerations", "Displacements", "Time"] + (["DRM Forces"] if "force file" in script else []))
+    with h5py.File(path, "r") as f:
+        return {n: f[n][()] for n in names}
+
+
+def free_space_cases():
+    """(writer, byte, clean numbers) of each byte changed: 8 and 20 bytes
+    past each place the paged file holds a free-space block's signature."""
+    cases = []
+    for writer, (_, script, target, _, _, _) in WRITERS.items():
+        base = os.path.join(WORK, writer, "paged")
+        shutil.copytree(os.path.join(WORK, writer, "base"), base)
+        paged(os.path.join(base, target))
+        clean = os.path.join(WORK, writer, "paged_clean")
+        shutil.copytree(base, clean)
+        status, out = kinds.run(clean, script)
+        assert status == 0, "%s: the paged file does not take the writes\n%s" % (writer, out[-1500:])
+        data = open(os.path.join(base, target), "rb").read()
+        for signature in (b"FSHD", b"FSSE"):
+            at = data.find(signature)
+            while at >= 0:
+                cases += [(writer, at + k, written(writer, clean)) for k in (8, 20) if at + k < len(data)]
+                at = data.find(signature, at + 1)
+    return cases
+
+
+def prepare_free_space(writer, byte):
+    target = WRITERS[writer][2]
+    folder = os.path.join(WORK, writer, "free_space_%d" % byte)
+    shutil.copytree(os.path.join(WORK, writer, "paged"), folder)
+    data = bytearray(open(os.path.join(folder, target), "rb").read())
+    data[byte] ^= 0x5A
+    open(os.path.join(folder, target), "wb").write(bytes(data))
+    return folder, {f: open(os.path.join(folder, f), "rb").read() for f in os.listdir(folder)
+                    if f.endswith((".h5", ".zuvoutput"))}
+
+
+def judge_free_space(writer, byte, clean, folder, given, status, out):
+    _, _, target, _, _, writes = WRITERS[writer]
+    case = "%s, free-space byte %d" % (writer, byte)
+    errors = [l for l in out.splitlines() if "Error:" in l or "ERROR" in l]
+    if status == 0:
+        put = os.path.join(folder, target if writes else "combined.h5.zuvoutput")
+        if errors or reads_whole(put):
+            return "%s: status 0, but %s\n%s" % (case, reads_whole(put) or "with errors", "\n".join(errors))
+        found = written(writer, folder)
+        if any(not numpy.allclose(found[n], clean[n], rtol=1e-12, atol=0) for n in clean):
+            return "%s: status 0, but what it wrote is not what the clean file takes" % case
+        return None
+    if status != 1 or not any(target in l and "damaged" in l for l in errors) or "HDF5-DIAG" in out or \
+            "give output_filename" in out:
+        return "%s: status %s, where a refusal naming %s as damaged (no report of the library's, no advice on the " \
+               "output) is due\n%s" % (case, status, target, out[-2000:])
+    for f, data in given.items():
+        if not os.path.exists(os.path.join(folder, f)) or open(os.path.join(folder, f), "rb").read() != data:
+            return "%s: refused, but %s is not as it was" % (case, f)
+    left = [f for f in os.listdir(folder) if f.endswith((".partial", ".part")) or f == "combined.h5.zuvoutput"]
+    if left:
+        return "%s: refused, but %s left" % (case, ", ".join(left))
+    return None
+
+
 def reads_whole(path):
     """"" where h5py reads every dataset of the file, else why not."""
     try:
@@ -186,16 +287,22 @@ def main():
         cases += [(writer, name, how) for name in names for how in REFUSED]
         if writes:
             cases += [(writer, NOTES, how) for how in PASSED]
+    free = free_space_cases()
     # The files are made here, the runs alone on threads (h5py is not used
     # from two threads at once).
     prepared = {case: prepare(*case) for case in cases}
+    prepared_free = [prepare_free_space(writer, byte) for writer, byte, _ in free]
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, os.cpu_count() or 1)) as pool:
         runs = {case: pool.submit(kinds.run, prepared[case][0], WRITERS[case[0]][1]) for case in cases}
+        runs_free = [pool.submit(kinds.run, folder, WRITERS[writer][1])
+                     for (writer, _, _), (folder, _) in zip(free, prepared_free)]
         problems = [judge(*case, *prepared[case], *runs[case].result()) for case in cases]
+        problems += [judge_free_space(*case, *made, *run.result()) for case, made, run in
+                     zip(free, prepared_free, runs_free)]
     problems = [p for p in problems if p]
     for problem in problems:
         print("FAIL: " + problem)
-    print("%d of %d cases not as due" % (len(problems), len(cases)))
+    print("%d of %d cases not as due" % (len(problems), len(cases) + len(free)))
     return 1 if problems else 0
 
 

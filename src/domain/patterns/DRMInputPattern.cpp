@@ -961,6 +961,9 @@ void DRMInputPattern::clean_all_data()
             for (ssize_t i = 0; i < n; ++i)
                 kind.close(ids[i]);
         }
+        // (The library prints nothing by itself: a close that fails after
+        // a write that failed is told by the writer.)
+        QuietHDF5 quiet;
         if (H5Fclose(id_file) < 0)
             std::cerr << messageHead() << " - ERROR: " << "Unable to close HDF5 file \"" << HDF5filename
                       << "\"\n";
