@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -1591,6 +1592,16 @@ bool onTheWay(const std::string& path, const std::vector<std::string>* used) {
     });
 }
 
+// Whether the object at `path` (from the root, without its first "/") is
+// one of `used` itself.
+bool isUsed(const char* path, const std::vector<std::string>* used) {
+    return used != nullptr && std::any_of(used->begin(), used->end(), [&](const std::string& u) {
+               std::string_view whole(u);
+               if (!whole.empty() && whole.front() == '/') whole.remove_prefix(1);
+               return whole == path;
+           });
+}
+
 }  // namespace
 
 std::string firstUnreadable(hid_t file, std::string& name,
@@ -1691,10 +1702,7 @@ std::string firstUnreadable(hid_t file, std::string& name,
             }
             // A dataset the statement reads or writes, held as an object of
             // another kind.
-            if (H5Iget_type(object) != H5I_DATASET && walk.used != nullptr &&
-                std::any_of(walk.used->begin(), walk.used->end(), [&](const std::string& u) {
-                    return (!u.empty() && u[0] == '/' ? u.substr(1) : u) == name;
-                })) {
+            if (H5Iget_type(object) != H5I_DATASET && isUsed(name, walk.used)) {
                 walk.why = notADataset(object);
                 if (!walk.why.empty()) return 1;
             }
