@@ -177,15 +177,18 @@ void fileFailure(const std::string& file, const std::string& what)
               << std::endl;
 }
 
-// A write into the file that failed, after the library's errors: where it
+// A write into the file that failed, after the library's errors; where it
 // failed in the file's own structures (a damage its reads passed over), the
-// file is said to be damaged.
+// file is said to be damaged, in place of the library's errors.
 void writeFailure(const std::string& file, const std::string& what)
 {
     const LibraryFailure failed = libraryFailure();
+    if (failed.source == FailureSource::file) {
+        fileFailure(file, what + ": " + structureRefusesWrites(file, failed.reason));
+        return;
+    }
     printHDF5Errors();
-    fileFailure(file, failed.source == FailureSource::file ? what + ": " + structureRefusesWrites(file, failed.reason)
-                                                           : what);
+    fileFailure(file, what);
 }
 
 // The whole "Coordinates" dataset (one-dimensional, finite numbers) of the

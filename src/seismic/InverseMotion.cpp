@@ -823,7 +823,8 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::st
         }
 
     // A write that failed in the file's own structures is its damage, which
-    // its reads passed over: said so, in words.
+    // its reads passed over: said so, in words, in place of the library's
+    // report (which the other failures print).
     std::string damage;
     auto noteDamage = [&] {
         if (const LibraryFailure f = libraryFailure(); damage.empty() && f.source == FailureSource::file)

@@ -203,7 +203,7 @@ def judge_free_space(writer, byte, clean, folder, given, status, out):
             return "%s: status 0, but what it wrote is not what the clean file takes" % case
         return None
     if status != 1 or not any(target in l and "damaged" in l for l in errors) or "HDF5-DIAG" in out or \
-            "give output_filename" in out:
+            "major:" in out or "give output_filename" in out:
         return "%s: status %s, where a refusal naming %s as damaged (no report of the library's, no advice on the " \
                "output) is due\n%s" % (case, status, target, out[-2000:])
     for f, data in given.items():
