@@ -206,6 +206,12 @@ def judge_free_space(writer, byte, clean, folder, given, status, out):
             "major:" in out or "give output_filename" in out:
         return "%s: status %s, where a refusal naming %s as damaged (no report of the library's, no advice on the " \
                "output) is due\n%s" % (case, status, target, out[-2000:])
+    return left_as_given(case, folder, given)
+
+
+def left_as_given(case, folder, given):
+    """None where a refusal left every file given byte for byte as it was,
+    and no file of its own (a copy, a combined file), else what it left."""
     for f, data in given.items():
         if not os.path.exists(os.path.join(folder, f)) or open(os.path.join(folder, f), "rb").read() != data:
             return "%s: refused, but %s is not as it was" % (case, f)
@@ -269,13 +275,7 @@ def judge(writer, name, how, folder, given, status, out):
             case, status, target, name, "\n".join(errors[-3:]) or out[-1500:])
     if name not in read and not any("as in %s itself before the write" % target in l for l in named):
         return "%s: not told as unreadable in the file given itself\n%s" % (case, "\n".join(named))
-    for f, data in given.items():
-        if not os.path.exists(os.path.join(folder, f)) or open(os.path.join(folder, f), "rb").read() != data:
-            return "%s: refused, but %s is not as it was" % (case, f)
-    left = [f for f in os.listdir(folder) if f.endswith((".partial", ".part")) or f == "combined.h5.zuvoutput"]
-    if left:
-        return "%s: refused, but %s left" % (case, ", ".join(left))
-    return None
+    return left_as_given(case, folder, given)
 
 
 def main():
