@@ -142,7 +142,7 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
                 return "cannot be read: the file is damaged";
         // (Both were checked above: each block is read as the library
         // reads it, every compressed chunk within its bound.)
-        bool bounded = true;  // whether each read that failed was stopped by a chunk's bound
+        bool bounded = true;  // whether each read that failed was stopped by the bound of a chunk the library reads
         auto readBlock = [&](hid_t set, hid_t fileSpace, void* values) {
             hdf5_storage::Reading reading(set);
             if (H5Dread(set, native, memory, rank > 0 ? fileSpace : H5S_ALL, H5P_DEFAULT, values) >= 0)
@@ -155,11 +155,13 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
         if (!why.empty() || !before.empty()) {
             if (texts && why.empty()) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
             if (texts && before.empty()) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, theirs.data());
-            // The same failure as before the write: a chunk that expands past
-            // its bound in both (which the library may read; this program
-            // does not expand it) is no value the write changed; else the
-            // file given holds values that do not read, and a file put in
-            // place must read whole (the file given is left as it was).
+            // The same failure as before the write: a chunk that this
+            // program's bound refuses in both and the library itself reads
+            // (a stream that expands past its chunk's bytes, or short of
+            // them) is no value the write changed; else the file given holds
+            // values that no program reads (a stream that does not decode),
+            // and a file put in place must read whole (the file given is
+            // left as it was).
             if (why == before && bounded) continue;
             if (why == before) {
                 unreadableBefore = true;
@@ -267,9 +269,7 @@ std::string FileRewrite::installing(const Changes& changes) {
                        what + ", as in " + source + " itself before the write" + kept +
                        ": give the file with that dataset whole";
             return "the file as written beside " + target + " (" + writing + ", removed again) does not read whole: " +
-                   what + kept + ": the structure of " + source +
-                   " does not take the writes (a damage that its reads pass over); write its datasets into a new file "
-                   "(h5repack " + source + " new.h5) and give that one";
+                   what + kept + ": " + structureRefusesWrites(source, "");
         };
         if (!made.valid()) return notWhole("it does not open (" + libraryReason() + ")");
         const std::vector<std::string>* used = changes.used.empty() ? nullptr : &changes.used;

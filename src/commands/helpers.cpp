@@ -201,7 +201,12 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
     }
     H5E_END_TRY;
     const std::string damage = rank == 0 || rank == 1 ? hdf5_storage::fault(dataset) : std::string();
-    if (!damage.empty()) {
+    // (A group or a named datatype where the dataset stands is damage, not a
+    // dataset of another shape.)
+    const std::string kind = dataset < 0 && id >= 0 ? hdf5_storage::notADataset(id, path.c_str()) : std::string();
+    if (!kind.empty()) {
+        std::cerr << path << " of " << file << " " << kind << "\n";
+    } else if (!damage.empty()) {
         std::cerr << path << " dataset of " << file << " " << damage << "\n";
     } else if ((rank == 0 || rank == 1) && !datasetWritten(dataset)) {
         std::cerr << path << " dataset declares more values than the file holds (it was never written in full)\n";

@@ -177,6 +177,20 @@ void fileFailure(const std::string& file, const std::string& what)
               << std::endl;
 }
 
+// A write into the file that failed, after the library's errors; where it
+// failed in the file's own structures (a damage its reads passed over), the
+// file is said to be damaged, in place of the library's errors.
+void writeFailure(const std::string& file, const std::string& what)
+{
+    const LibraryFailure failed = libraryFailure();
+    if (failed.source == FailureSource::file) {
+        fileFailure(file, what + ": " + structureRefusesWrites(file, failed.reason));
+        return;
+    }
+    printHDF5Errors();
+    fileFailure(file, what);
+}
+
 // The whole "Coordinates" dataset (one-dimensional, finite numbers) of the
 // open file; false after a message.
 bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& coordinates)
@@ -239,7 +253,8 @@ public:
     ~MotionDatasets()
     {
         for (const auto& [dataset, path] : made) {
-            H5Dclose(dataset);
+            if (dataset >= 0)
+                H5Dclose(dataset);
             if (!kept)
                 H5Ldelete(file, path.c_str(), H5P_DEFAULT);
         }
@@ -256,8 +271,7 @@ public:
                                   ? H5Dcreate2(file, path, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, creation, H5P_DEFAULT)
                                   : H5I_INVALID_HID;
         if (dataset < 0) {
-            printHDF5Errors();
-            fileFailure(name, std::string("the dataset \"") + path + "\" cannot be made");
+            writeFailure(name, std::string("the dataset \"") + path + "\" cannot be made");
             return dataset;
         }
         made.emplace_back(dataset, path);
@@ -278,25 +292,30 @@ public:
                              H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, rank == 1 ? start + 1 : start, nullptr,
                                                  block, nullptr) >= 0 &&
                              H5Dwrite(dataset, H5T_NATIVE_DOUBLE, memory, fileSpace, H5P_DEFAULT, values) >= 0;
-        if (!written) {
-            printHDF5Errors();
-            fileFailure(name, "a motion cannot be written");
-        }
+        if (!written)
+            writeFailure(name, "a motion cannot be written");
         for (std::size_t k = 0; written && k < made.size(); ++k)
             if (made[k].first == dataset) digests[k].add(values, rank == 1 ? 0 : first * columns, rows * columns);
         return written;
     }
 
-    // The datasets stay in the file, each with the digest of its content;
-    // false after a message.
+    // The datasets stay in the file, each with the digest of its content,
+    // and are closed (a close stores what the library kept of them); false
+    // after a message.
     bool keep()
     {
         for (std::size_t k = 0; k < made.size(); ++k)
             if (!digests[k].writeTo(made[k].first)) {
-                fileFailure(name, "the digest of \"" + made[k].second + "\" cannot be kept");
+                writeFailure(name, "the digest of \"" + made[k].second + "\" cannot be kept");
                 return false;
             }
         kept = true;
+        for (auto& entry : made)
+            if (H5Dclose(std::exchange(entry.first, H5I_INVALID_HID)) < 0) {
+                writeFailure(name, "the dataset \"" + entry.second + "\" cannot be stored");
+                return false;
+            }
+        made.clear();
         return true;
     }
 
@@ -487,11 +506,17 @@ int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, con
             fileFailure(hdf5_file, "the dataset \"DRM Nodes\" " + why);
             return -1;
         }
+        // (Its tags name the nodes in the messages below; a list the file
+        // holds and that does not read is its damage, which a DRM load
+        // would refuse.)
         tags.resize(M);
         hdf5_storage::Reading reading(nodes);
-        if (M > 0 && (!datasetWritten(nodes) ||
-                      H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0))
+        if (M > 0 && !datasetWritten(nodes))
             tags.clear();
+        else if (M > 0 && H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
+            fileFailure(hdf5_file, "the dataset \"DRM Nodes\" " + reading.failure());
+            return -1;
+        }
     }
     // A DRM load reads a flag of each node of "DRM Nodes" from "Is Boundary
     // Node": a file whose lists are of other lengths cannot be read back.
@@ -602,7 +627,15 @@ int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, con
     }
     if (Nt > 0 && !datasets.write(time, 0, 1, Nt, times.data()))
         return -1;
-    return datasets.keep() ? 1 : -1;
+    if (!datasets.keep())
+        return -1;
+    // The file closed here: a close that fails (the library stores what it
+    // kept of the file) is told as a write that failed.
+    if (!file.reset()) {
+        writeFailure(hdf5_file, "the motions cannot be stored");
+        return -1;
+    }
+    return 1;
 }
 
 }  // namespace

@@ -412,8 +412,8 @@ std::string readMatrix(hid_t set, FloatMatrix& matrix)
 }
 
 // Writes the matrix over the whole existing dataset of the open file, whose
-// shape it must have; "" or why not.
-std::string writeMatrix(hid_t file, const std::string& dataset, const FloatMatrix& matrix)
+// shape it must have; no reason, or why not (and whose failure it was).
+LibraryFailure writeMatrix(hid_t file, const std::string& dataset, const FloatMatrix& matrix)
 {
     HDF5Handle set(hdf5_storage::openDataset(file, dataset.c_str()), H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
@@ -425,14 +425,14 @@ std::string writeMatrix(hid_t file, const std::string& dataset, const FloatMatri
     for (const auto& row : matrix)
         shaped = shaped && row.size() == columns;
     if (!shaped)
-        return "the combined values do not have its shape";
+        return {"the combined values do not have its shape"};
     std::vector<float> block;
     block.reserve(extent[0] * extent[1]);
     for (const auto& row : matrix)
         block.insert(block.end(), row.begin(), row.end());
     if (!block.empty() && H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()) < 0)
-        return writeFailureReason();
-    return set.reset() ? std::string() : writeFailureReason();
+        return libraryFailure();
+    return set.reset() ? LibraryFailure{} : libraryFailure();
 }
 
 // Whether a filter gives back exactly the values written through it, and
@@ -493,14 +493,14 @@ bool holdsFloats(hid_t type)
 // stay, and so does a floating-point type that holds the sums (a case file
 // of doubles gives a combined file of doubles). Every other name of the
 // dataset (a hard link) names the new one: its names hold the sums alike.
-// "" or why not.
-std::string exactStorage(hid_t file, const std::string& dataset)
+// No reason, or why not (and whose failure it was).
+LibraryFailure exactStorage(hid_t file, const std::string& dataset)
 {
     HDF5Handle set(hdf5_storage::openDataset(file, dataset.c_str()), H5Dclose);
     HDF5Handle creation(set.valid() ? H5Dget_create_plist(set) : H5I_INVALID_HID, H5Pclose);
     HDF5Handle stored(set.valid() ? H5Dget_type(set) : H5I_INVALID_HID, H5Tclose);
     if (!creation.valid() || !stored.valid())
-        return writeFailureReason();
+        return libraryFailure();
     const bool retyped = !holdsFloats(stored);
     std::vector<H5Z_filter_t> dropped;
     const int count = H5Pget_nfilters(creation);
@@ -513,13 +513,13 @@ std::string exactStorage(hid_t file, const std::string& dataset)
             dropped.push_back(filter);
     }
     if (dropped.empty() && !retyped)
-        return "";
+        return {};
     for (const H5Z_filter_t filter : dropped)
         if (H5Premove_filter(creation, filter) < 0)
-            return writeFailureReason();
+            return libraryFailure();
     // (A fill value of the integer type does not carry over to floats.)
     if (retyped && H5Pset_fill_value(creation, H5T_NATIVE_FLOAT, nullptr) < 0)
-        return writeFailureReason();
+        return libraryFailure();
     HDF5Handle type(retyped ? H5Tcopy(H5T_IEEE_F32LE) : H5Tcopy(stored), H5Tclose);
     HDF5Handle space(H5Dget_space(set), H5Sclose);
     const std::vector<std::string> others = otherLinks(file, dataset);
@@ -531,12 +531,12 @@ std::string exactStorage(hid_t file, const std::string& dataset)
     if (!made.valid() || !copyAttributes(set, made) || !made.reset() || !set.reset() ||
         H5Ldelete(file, dataset.c_str(), H5P_DEFAULT) < 0 ||
         H5Lmove(file, fresh.c_str(), file, dataset.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
-        return writeFailureReason();
+        return libraryFailure();
     for (const std::string& other : others)
         if (H5Ldelete(file, other.c_str(), H5P_DEFAULT) < 0 ||
             H5Lcreate_hard(file, dataset.c_str(), file, other.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
-            return writeFailureReason();
-    return "";
+            return libraryFailure();
+    return {};
 }
 
 }  // namespace
@@ -567,7 +567,7 @@ int h5cxx::assign_data(const std::string& file, const std::string& dataset, cons
     QuietHDF5 quiet;
     HDF5Handle access(guardedFileAccess(), H5Pclose);
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
-    std::string why = id.valid() ? writeMatrix(id, dataset, matrix) : writeFailureReason();
+    std::string why = id.valid() ? writeMatrix(id, dataset, matrix).reason : writeFailureReason();
     if (why.empty() && !id.reset())
         why = writeFailureReason();
     if (!why.empty()) {
@@ -650,6 +650,39 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     std::vector<CaseDatasets> forms;
     for (const std::string& file : filenames)
         forms.emplace_back(file);
+    // A dataset that one file holds and another holds as an object of
+    // another kind (a group, a named datatype), or a summed dataset held so,
+    // is that file's damage: it is no dataset the first file lacks, nor one
+    // the model does not have.
+    {
+        std::set<std::string> names;
+        for (const CaseDatasets& form : forms)
+            for (const auto& entry : form.named())
+                names.insert(entry.first);
+        for (const std::string& dataset : datasets)
+            names.insert(shown(dataset));
+        for (std::size_t i = 0; i < filenames.size(); ++i) {
+            QuietHDF5 quiet;
+            HDF5Handle id(openHdf5File(filenames[i].c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+            for (const std::string& name : names) {
+                if (!id.valid() || forms[i].find(name) != nullptr)
+                    continue;
+                const std::string why = hdf5_storage::notADataset(id, name.c_str());
+                if (why.empty())
+                    continue;
+                std::string holder;
+                for (std::size_t j = 0; j < filenames.size() && holder.empty(); ++j)
+                    if (j != i && forms[j].find(name) != nullptr)
+                        holder = filenames[j];
+                std::cerr << combineError << name << " of " << filenames[i] << " " << why << " ("
+                          << (holder.empty() ? std::string("a result file holds its outputs there")
+                                             : holder + " holds a dataset there")
+                          << "); give the result file of each case as its run wrote it; nothing is combined."
+                          << std::endl;
+                return -1;
+            }
+        }
+    }
     // Each summed dataset is read whole into memory: one that declares more
     // values than its file could hold, and stores fewer, is the file's
     // damage (not another model's), told before its extents are compared
@@ -895,21 +928,30 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         double bytes = 64.0 * 1024.0;
         for (const auto& [dataset, shape] : summed)
             bytes += 4.0 * static_cast<double>(shape[0]) * static_cast<double>(shape[1]) * (1.0 + 1.0 / 64.0);
-        std::string why = id.valid() ? std::string() : writeFailureReason();
-        if (why.empty() && !reserveFileRoom(id, bytes))
-            why = "no room for the sums: " + roomShortage(partial, bytes);
+        LibraryFailure failed = id.valid() ? LibraryFailure{} : libraryFailure();
+        if (failed.reason.empty() && !reserveFileRoom(id, bytes))
+            failed = {"no room for the sums: " + roomShortage(partial, bytes), FailureSource::system};
         // The sums are written exactly: a lossy filter the first case
         // file was stored with is not taken over.
-        for (auto sum = sums.begin(); why.empty() && sum != sums.end(); ++sum)
+        for (auto sum = sums.begin(); failed.reason.empty() && sum != sums.end(); ++sum)
             if (!sum->second.empty()) {
-                why = exactStorage(id, sum->first);
-                if (why.empty())
-                    why = writeMatrix(id, sum->first, sum->second);
+                failed = exactStorage(id, sum->first);
+                if (failed.reason.empty())
+                    failed = writeMatrix(id, sum->first, sum->second);
             }
-        if (why.empty() && !id.reset())
-            why = writeFailureReason();
-        if (!why.empty()) {
-            std::cerr << combineError << "cannot write the sums into the output file " << output << " (" << why
+        if (failed.reason.empty() && !id.reset())
+            failed = libraryFailure();
+        // A write that failed inside the copy's own structures is the first
+        // file's damage, which its reads passed over, not the output's.
+        if (failed.source == FailureSource::file) {
+            std::cerr << combineError << "cannot write the sums into " << output
+                      << ", a copy of the first case file: " << structureRefusesWrites(filenames.front(), failed.reason)
+                      << "; nothing is combined." << std::endl;
+            return -1;
+        }
+        if (!failed.reason.empty()) {
+            std::cerr << combineError << "cannot write the sums into the output file " << output << " ("
+                      << failed.reason
                       << "): give output_filename a file in a folder vesk can write in, on a disk with room; nothing "
                          "is combined."
                       << std::endl;

@@ -233,31 +233,65 @@ inline std::string libraryReason() {
     return reason;
 }
 
-// Why the library's last call failed, in words for the user: what the
-// operating system said, where the stack holds it.
-inline std::string writeFailureReason() {
-    std::string all;
+// Why the library's last call failed, in words for the user (what the
+// operating system said, where the stack holds it), and whose failure it
+// was: the system's (it refused a write, a read, an open or a lock: the
+// library quotes its words), the file's own (the library could not load a
+// structure of the file's metadata: a checksum that fails, a block that is
+// not what its address names; a write into a copy of a damaged file fails
+// so where every read of it passed, as the writes go through structures
+// the reads never load: the record of the file's free space, an index that
+// grows), or neither (the library's memory, a call it refused).
+enum class FailureSource { system, file, neither };
+struct LibraryFailure {
+    std::string reason;
+    FailureSource source = FailureSource::neither;
+};
+inline LibraryFailure libraryFailure() {
+    struct Stack {
+        std::string all;
+        bool unloaded = false;  // a structure of the file's metadata could not be loaded
+    } stack;
     H5Ewalk2(
         H5E_DEFAULT, H5E_WALK_UPWARD,
         [](unsigned, const H5E_error2_t* e, void* data) -> herr_t {
-            if (e->desc != nullptr) *static_cast<std::string*>(data) += std::string(e->desc) + "\n";
+            auto& stack = *static_cast<Stack*>(data);
+            if (e->desc != nullptr) stack.all += std::string(e->desc) + "\n";
+            stack.unloaded = stack.unloaded || e->min_num == H5E_CANTLOAD;
             return 0;
         },
-        &all);
-    if (all.find("No space left on device") != std::string::npos) return "the disk is full (No space left on device)";
-    if (all.find("Disk quota exceeded") != std::string::npos) return "the disk quota is used up (Disk quota exceeded)";
+        &stack);
+    const std::string& all = stack.all;
+    const bool quoted = all.find("errno = ") != std::string::npos;
+    const FailureSource source = quoted || all.find("unable to lock file") != std::string::npos ? FailureSource::system
+                                 : stack.unloaded                                                ? FailureSource::file
+                                                                                                 : FailureSource::neither;
+    if (all.find("No space left on device") != std::string::npos)
+        return {"the disk is full (No space left on device)", source};
+    if (all.find("Disk quota exceeded") != std::string::npos)
+        return {"the disk quota is used up (Disk quota exceeded)", source};
     if (all.find("File too large") != std::string::npos)
-        return "the file would pass the largest size a file may have here (File too large)";
+        return {"the file would pass the largest size a file may have here (File too large)", source};
     if (all.find("unable to lock file") != std::string::npos)
-        return "the file is open in another program or run, which holds it locked";
+        return {"the file is open in another program or run, which holds it locked", source};
     // The system's words, where the library quotes them.
-    const std::string quoted = "error message = '";
-    if (const std::size_t at = all.find(quoted); at != std::string::npos) {
-        const std::size_t end = all.find('\'', at + quoted.size());
-        if (end != std::string::npos) return all.substr(at + quoted.size(), end - at - quoted.size());
+    const std::string words = "error message = '";
+    if (const std::size_t at = all.find(words); at != std::string::npos) {
+        const std::size_t end = all.find('\'', at + words.size());
+        if (end != std::string::npos) return {all.substr(at + words.size(), end - at - words.size()), source};
     }
     const std::string reason = libraryReason();
-    return reason.empty() ? std::string("the HDF5 library refused to write it") : reason;
+    return {reason.empty() ? std::string("the HDF5 library refused to write it") : reason, source};
+}
+inline std::string writeFailureReason() { return libraryFailure().reason; }
+
+// Why writes into a copy of the file `file` failed in the copy's own
+// structures, or made a file that does not read whole (`reason`: the
+// library's words, or ""): the file's damage, which its reads pass over.
+inline std::string structureRefusesWrites(const std::string& file, const std::string& reason) {
+    return file + " is damaged: its structure does not take the writes (" + (reason.empty() ? "" : reason + ": ") +
+           "a damage that its reads pass over); write its datasets into a new file (h5repack " + file +
+           " new.h5) and give that one";
 }
 
 // Whether the group `location` holds a link of the name `name`: the

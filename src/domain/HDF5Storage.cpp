@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -682,7 +683,8 @@ std::size_t deflateFilter(unsigned flags, std::size_t valueCount, const unsigned
     if (bound.exact && bound.bytes > mostExpansion(nbytes)) {
         reading->refuse(damaged("has a chunk compressed into " + plural(nbytes, "byte", "bytes") +
                                 ", which no deflate stream expands to the " + std::to_string(bound.bytes) +
-                                " bytes of " + chunk));
+                                " bytes of " + chunk),
+                        *buffer, nbytes);
         return 0;
     }
     libdeflate_decompressor* expander = decompressor();
@@ -705,13 +707,45 @@ std::size_t deflateFilter(unsigned flags, std::size_t valueCount, const unsigned
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
         reading->refuse(damaged("has a compressed chunk that expands to more than the " +
                                 std::to_string(bound.bytes) + " bytes " +
-                                (bound.exact ? "of " + chunk : "that " + chunk + " can take")));
+                                (bound.exact ? "of " + chunk : "that " + chunk + " can take")),
+                        *buffer, nbytes);
     else if (result == LIBDEFLATE_SUCCESS)
         reading->refuse(damaged("has a compressed chunk that expands to " + plural(produced, "byte", "bytes") +
-                                ", where " + chunk + " takes " + std::to_string(bound.bytes)));
+                                ", where " + chunk + " takes " + std::to_string(bound.bytes)),
+                        *buffer, nbytes);
     else
-        reading->refuse(damaged("has a compressed chunk whose stream does not expand (its bytes are not deflate's)"));
+        reading->refuse(damaged("has a compressed chunk whose stream does not expand (its bytes are not deflate's)"),
+                        *buffer, nbytes);
     return 0;
+}
+
+// Whether zlib expands the stream of `nbytes` at `data` to its end, as the
+// library's own deflate filter reads a chunk (it fails where inflate() does,
+// and takes whatever the stream gives): its output passed through a window
+// and not kept, up to the 4 GiB this program's own unbounded expansion
+// takes (expandUnbounded).
+bool libraryExpands(const unsigned char* data, std::size_t nbytes) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    std::vector<unsigned char> window(std::size_t{1} << 16);
+    std::size_t given = 0;
+    unsigned long long produced = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.avail_in == 0 && given < nbytes) {
+            const std::size_t piece = std::min<std::size_t>(nbytes - given, std::size_t{1} << 30);
+            stream.next_in = const_cast<Bytef*>(data + given);
+            stream.avail_in = static_cast<uInt>(piece);
+            given += piece;
+        }
+        stream.next_out = window.data();
+        stream.avail_out = static_cast<uInt>(window.size());
+        status = inflate(&stream, Z_SYNC_FLUSH);
+        produced += window.size() - stream.avail_out;
+        if (produced > (1ull << 32)) break;
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END;
 }
 
 // ---- the shuffle, in place ---------------------------------------------------
@@ -1336,9 +1370,40 @@ Reading::Reading(const ChunkBound& bound) : held(&bound), outer(current) {
 
 Reading::~Reading() { current = outer; }
 
+void Reading::refuse(std::string why, const void* chunkStream, std::size_t bytes) {
+    refused = std::move(why);
+    const auto* first = static_cast<const unsigned char*>(chunkStream);
+    stream.assign(first, first == nullptr ? first : first + bytes);
+    unjudged = first == nullptr;
+    libraryReads = -1;
+}
+
+bool Reading::refusedByBound() const {
+    if (refused.empty()) return false;
+    // (A chunk refused for the memory its bound takes is not judged: as
+    // before, it is taken as one the library reads.)
+    if (unjudged) return true;
+    if (libraryReads < 0) libraryReads = libraryExpands(stream.data(), stream.size()) ? 1 : 0;
+    return libraryReads == 1;
+}
+
 std::string Reading::failure() const { return refused.empty() ? unreadable(libraryReason()) : refused; }
 
 std::string Reading::reason() const { return refused.empty() ? libraryReason() : refused; }
+
+std::string notADataset(hid_t object) {
+    switch (H5Iget_type(object)) {
+    case H5I_GROUP: return damaged("is held as a group, not as a dataset");
+    case H5I_DATATYPE: return damaged("is held as a named datatype (a type kept under a name), not as a dataset");
+    default: return "";
+    }
+}
+
+std::string notADataset(hid_t location, const char* path) {
+    QuietHDF5 quiet;
+    HDF5Handle object(openObject(location, path), H5Oclose);
+    return object.valid() ? notADataset(object) : std::string();
+}
 
 std::string unreadable(const std::string& reason) {
     return "cannot be read: the file is damaged" + (reason.empty() ? std::string() : " (" + reason + ")");
@@ -1547,6 +1612,16 @@ bool onTheWay(const std::string& path, const std::vector<std::string>* used) {
     });
 }
 
+// Whether the object at `path` (from the root, without its first "/") is
+// one of `used` itself.
+bool isUsed(const char* path, const std::vector<std::string>* used) {
+    return used != nullptr && std::any_of(used->begin(), used->end(), [&](const std::string& u) {
+               std::string_view whole(u);
+               if (!whole.empty() && whole.front() == '/') whole.remove_prefix(1);
+               return whole == path;
+           });
+}
+
 }  // namespace
 
 namespace {
@@ -1703,6 +1778,12 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
             if (first) {
                 walk.map->object(info.addr);
                 if (walk.bytes->readable()) addObjectBlocks(*walk.bytes, info.addr, *walk.map);
+            }
+            // A dataset the statement reads or writes, held as an object of
+            // another kind.
+            if (H5Iget_type(object) != H5I_DATASET && isUsed(name, walk.used)) {
+                walk.why = notADataset(object);
+                if (!walk.why.empty()) return 1;
             }
             if (H5Iget_type(object) == H5I_DATASET) {
                 walk.map->dataset = first ? hid_t(object) : H5I_INVALID_HID;

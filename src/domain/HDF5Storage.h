@@ -112,18 +112,27 @@ public:
     // refusal, else the library's words ("" when it gives none).
     std::string reason() const;
 
-    // (For the filter that expands the chunks.)
+    // (For the filter that expands the chunks: why it refused a chunk, and
+    // the chunk's stream as deflate was given it, where it has one.)
     const ChunkBound& bound() const { return *held; }
-    void refuse(std::string why) { refused = std::move(why); }
-    // Whether the last read failed by the bound of a chunk's expansion (a
-    // chunk the library itself may read), not by the library's own failure.
-    bool refusedByBound() const { return !refused.empty(); }
+    void refuse(std::string why, const void* stream = nullptr, std::size_t bytes = 0);
+    // Whether the last read failed by this program's bound on a chunk that
+    // the library itself reads: a chunk refused under this Reading whose
+    // stream zlib expands to its end, as the library's own deflate filter
+    // does (into a buffer it grows to whatever the stream gives), whatever
+    // it expands to; not a stream that does not decode (bytes that are not
+    // deflate's, a checksum that fails, a stream cut short), which no
+    // program expands, nor a failure of the library's own.
+    bool refusedByBound() const;
 
 private:
     ChunkBound own;
     const ChunkBound* held;
     Reading* outer;
     std::string refused;
+    std::vector<unsigned char> stream;  // the refused chunk's stream
+    bool unjudged = false;              // whether the library's reading of it is known
+    mutable int libraryReads = -1;      // -1: not asked yet
 };
 
 // The dataset read (the selection `fileSpace` of it into `memorySpace`, as
@@ -162,8 +171,10 @@ std::vector<Slab> slabsOf(hid_t dataset);
 // the file's groups must succeed too: a group whose links cannot be read is
 // named. A link to an object of another file (an external link) is refused
 // where the statement goes through it: the values would not be this file's.
-// `used` lists the paths of the objects the statement reads or writes (a
-// link at one of them or at a group on the way is refused; any other is
+// `used` lists the paths of the datasets the statement reads or writes (an
+// object of another kind at one of them, a group or a named datatype, is
+// refused as damage (notADataset); a link at one of them or at a group on
+// the way is refused; any other is
 // passed over, as a reader that never opens it does, and so is a dataset
 // outside them stored in a form this program does not read, where it is not
 // damaged); none given: every object of the file is used. Where `links`
@@ -195,6 +206,16 @@ std::string firstUnreadableOf(hid_t file, std::string& name, const std::vector<s
 // firstUnreadableOf() of the file at `path`, opened to read; "" as well
 // where the file does not open (its caller tells that).
 std::string firstUnreadableIn(const std::string& path, std::string& name, const std::vector<std::string>& used);
+
+// Where a statement reads (or writes) a dataset at `path` of `location` and
+// the file holds an object of another kind there, a group or a named
+// datatype (a type kept under a name): the words that follow the object's
+// name in a message ("is held as a group, not as a dataset: the file is
+// damaged"); "" where it holds a dataset there, or nothing, or where the
+// path cannot be followed (the reader's own open tells why).
+std::string notADataset(hid_t location, const char* path);
+// The same of an open object.
+std::string notADataset(hid_t object);
 
 // The words of a failure as they follow a dataset's name in a message ("
 // cannot be read: the file is damaged (...)"): the file's own damage is

@@ -176,7 +176,6 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
                   << "not be read back; the file holds the steps from here on only." << std::endl;
         return;
     }
-    const std::vector<float> times = floatsOf(earlier, "time");
     const RowLayout nodes{"Model/Nodes/Index_to_Generalized_Displacements", "Model/Nodes/Number_of_DOFs", 1, 0};
     struct History {
         const char* path;
@@ -220,6 +219,34 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         hsize_t earlierColumns = std::numeric_limits<hsize_t>::max();
         bool growing = true;
     };
+    // A dataset read below that the earlier file holds as an object of
+    // another kind (a group, a named datatype) is its damage, not a history
+    // that was not there: nothing of it is carried.
+    {
+        std::vector<std::string> read = {"time",
+                                         "Model/Nodes/Support_Reactions",
+                                         "Model/Nodes/Constrained_Nodes",
+                                         "Model/Nodes/Constrained_DOFs",
+                                         "Model/Elements/Index_to_Connectivity",
+                                         "Eigen_Mode_Analysis/Number_of_Eigen_Modes",
+                                         "Eigen_Mode_Analysis/Eigen_Modes",
+                                         "Eigen_Mode_Analysis/Eigen_Values",
+                                         "Eigen_Mode_Analysis/Eigen_Periods",
+                                         "Eigen_Mode_Analysis/Eigen_Frequencies"};
+        for (const History& h : histories) {
+            read.push_back(h.path);
+            read.push_back(h.layout.index);
+            if (h.layout.count != nullptr) read.push_back(h.layout.count);
+        }
+        for (const std::string& path : read)
+            if (const std::string why = hdf5_storage::notADataset(earlier, path.c_str()); !why.empty()) {
+                std::cerr << "WARNING: the columns that " << earlierFile << " held before its mesh was written again "
+                          << "could not be read back (" << path << " " << why
+                          << "); the file holds the steps from here on only." << std::endl;
+                return;
+            }
+    }
+    const std::vector<float> times = floatsOf(earlier, "time");
     std::vector<Carried> carried;
     std::vector<std::string> dropped;
     const std::size_t columns = times.size();

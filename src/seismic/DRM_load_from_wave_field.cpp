@@ -325,6 +325,13 @@ bool DRM_load_from_wave_field::readyToWrite(const char* writer) const
     return false;
 }
 
+std::string DRM_load_from_wave_field::writeFailure() const
+{
+    const LibraryFailure failed = libraryFailure();
+    return failed.source == FailureSource::file ? ": " + structureRefusesWrites(HDF5filename, failed.reason)
+                                                : " (" + failed.reason + ")";
+}
+
 hid_t DRM_load_from_wave_field::createConstantLengthDoubleArray(int rank, const hsize_t* extent,
                                                                 const std::string& name, hsize_t columnsPerChunk)
 {
@@ -342,7 +349,7 @@ hid_t DRM_load_from_wave_field::createConstantLengthDoubleArray(int rank, const 
     if (creation.valid() && space.valid() && H5Pset_fill_value(creation, H5T_NATIVE_DOUBLE, &zero) >= 0)
         dataset = H5Dcreate2(id_file, name.c_str(), H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, creation, H5P_DEFAULT);
     if (dataset < 0)
-        error("the dataset \"" + name + "\" cannot be made in the DRM file \"" + HDF5filename + "\"");
+        error("the dataset \"" + name + "\" cannot be made in the DRM file \"" + HDF5filename + "\"" + writeFailure());
     return dataset;
 }
 
@@ -364,7 +371,8 @@ bool DRM_load_from_wave_field::keepDigests(const std::vector<std::pair<hid_t, st
 {
     for (std::size_t k = 0; k < made.size(); ++k)
         if (!digests[k].writeTo(made[k].first)) {
-            error("the digest of \"" + made[k].second + "\" cannot be kept in the DRM file \"" + HDF5filename + "\"");
+            error("the digest of \"" + made[k].second + "\" cannot be kept in the DRM file \"" + HDF5filename + "\"" +
+                  writeFailure());
             return false;
         }
     return true;
@@ -388,7 +396,7 @@ bool DRM_load_from_wave_field::writeConstantLengthDoubleArray(hid_t dataset, con
                    : H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, start1, stride1, count1, block1)) >= 0 &&
         H5Sselect_hyperslab(memory, H5S_SELECT_SET, origin, stride, count, block) >= 0;
     if (!selected || H5Dwrite(dataset, H5T_NATIVE_DOUBLE, memory, fileSpace, H5P_DEFAULT, data) < 0) {
-        error("writing \"" + name + "\" of the DRM file \"" + HDF5filename + "\" failed");
+        error("writing \"" + name + "\" of the DRM file \"" + HDF5filename + "\" failed" + writeFailure());
         return false;
     }
     if (rank == 2) {
@@ -418,6 +426,8 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
         return -1;
     std::cout << "Writing Motions: Accelerations, Displacements, and Time to HDF5 file " << HDF5filename << "\n"
               << "Writing ...................................................." << std::flush;
+    // (Each failure is told below, once, in words of its own.)
+    QuietHDF5 quiet;
 
     const hsize_t Nt = static_cast<hsize_t>(NumSteps);
     const hsize_t rows = 3 * static_cast<hsize_t>(listedNodes.size());
@@ -488,11 +498,15 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
         !keepDigests(made, digests))
         return failed();
 
-    bool closed = true;
+    // (The first failure is told, as the library gives it.)
+    std::string why;
     for (auto& entry : made)
-        closed = H5Dclose(std::exchange(entry.first, H5I_INVALID_HID)) >= 0 && closed;
-    if (!closed || H5Fflush(id_file, H5F_SCOPE_LOCAL) < 0) {
-        error("the motions could not be stored in the DRM file \"" + HDF5filename + "\"");
+        if (H5Dclose(std::exchange(entry.first, H5I_INVALID_HID)) < 0 && why.empty())
+            why = writeFailure();
+    if (why.empty() && H5Fflush(id_file, H5F_SCOPE_LOCAL) < 0)
+        why = writeFailure();
+    if (!why.empty()) {
+        error("the motions could not be stored in the DRM file \"" + HDF5filename + "\"" + why);
         return failed();
     }
     std::cout << "Done ! " << std::endl;
@@ -504,6 +518,8 @@ int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
     if (!readyToWrite("write_DRM_force_HDF5_file"))
         return -1;
     std::cout << "Writing DRM Forces to HDF5 file " << HDF5filename << "\n";
+    // (Each failure is told below, once, in words of its own.)
+    QuietHDF5 quiet;
 
     const hsize_t rows = 3 * static_cast<hsize_t>(listedNodes.size());
     const hsize_t extent[2] = {rows, static_cast<hsize_t>(NumSteps)};
@@ -574,7 +590,7 @@ int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
     if (!flush() || !keepDigests(made, &digest))
         return failed();
     if (H5Dclose(std::exchange(made[0].first, H5I_INVALID_HID)) < 0 || H5Fflush(id_file, H5F_SCOPE_LOCAL) < 0) {
-        error("the forces could not be stored in the DRM file \"" + HDF5filename + "\"");
+        error("the forces could not be stored in the DRM file \"" + HDF5filename + "\"" + writeFailure());
         return failed();
     }
     std::cout << std::endl << "Done ! " << std::endl;

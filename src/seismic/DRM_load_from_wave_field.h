@@ -125,6 +125,11 @@ private:
     void removeDatasets(std::vector<std::pair<hid_t, std::string>>& made);
     // Whether the file was opened for the writers; false after a message if not.
     bool readyToWrite(const char* writer) const;
+    // Why the library's last call, a write into the file, failed, as words
+    // that follow a message: its reason in brackets, or, where it failed in
+    // the file's own structures (a damage that the reads of the file passed
+    // over), that the file is damaged.
+    std::string writeFailure() const;
 
     std::array<WaveField*, 3> wave_fields{};
     std::array<std::unique_ptr<WaveField>, 3> ownedFields;  // from a restart record

@@ -44,9 +44,13 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
                                                                              hdf5_storage::OtherFiles::followed)
                                                    : H5I_INVALID_HID,
                        H5Dclose);
-    if (!dataset.valid())
-        refuse(file_name, dataset_name,
-               there == LinkState::absent ? "there is no such dataset" : "the dataset cannot be opened: the file is damaged");
+    if (!dataset.valid()) {
+        if (there == LinkState::absent)
+            refuse(file_name, dataset_name, "there is no such dataset");
+        // (A group or a named datatype where the dataset stands is said so.)
+        const std::string kind = hdf5_storage::notADataset(file, dataset_name.c_str());
+        refuse(file_name, dataset_name, kind.empty() ? "the dataset cannot be opened: the file is damaged" : "it " + kind);
+    }
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : -1;
     if (rank != 2)

@@ -822,9 +822,17 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::st
             forces[static_cast<std::size_t>(r) * numTimeSteps + j] = std::fabs(f) < zeroThreshold ? 0.0 : f;
         }
 
+    // A write that failed in the file's own structures is its damage, which
+    // its reads passed over: said so, in words, in place of the library's
+    // report (which the other failures print).
+    std::string damage;
+    auto noteDamage = [&] {
+        if (const LibraryFailure f = libraryFailure(); damage.empty() && f.source == FailureSource::file)
+            damage = structureRefusesWrites(hdf5_file, f.reason);
+    };
     auto failed = [&](const char* what) {
-        std::cerr << targetHead << " " << what << " " << hdf5_file << "\n";
-        H5Eprint2(H5E_DEFAULT, stderr);
+        std::cerr << targetHead << " " << what << " " << hdf5_file << (damage.empty() ? "" : ": " + damage) << "\n";
+        if (damage.empty()) H5Eprint2(H5E_DEFAULT, stderr);
         return -1;
     };
     const std::string& writing = path.empty() ? hdf5_file : path;
@@ -864,6 +872,7 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::st
                                : H5I_INVALID_HID,
                            H5Dclose);
             if (!set.valid()) {
+                noteDamage();
                 written = false;
                 break;
             }
@@ -873,19 +882,26 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file, const std::st
             digest.add(o.data, 0, static_cast<std::size_t>(o.dims[0] * (o.rank == 2 ? o.dims[1] : 1)));
             if ((!empty && H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, o.data) < 0) ||
                 !digest.writeTo(set) || !set.reset()) {
+                noteDamage();
                 written = false;
                 break;
             }
         }
     }
-    if (written && H5Fflush(file, H5F_SCOPE_LOCAL) < 0) written = false;
+    if (written && H5Fflush(file, H5F_SCOPE_LOCAL) < 0) {
+        noteDamage();
+        written = false;
+    }
     if (!written) {
         // No half-written result stays in the file.
         for (const char* name : created) H5Ldelete(file, name, H5P_DEFAULT);
         file.reset();
         return failed("could not write \"DRM Forces\" and \"Time\" into");
     }
-    if (!file.reset()) return failed("could not close");
+    if (!file.reset()) {
+        noteDamage();
+        return failed("could not close");
+    }
     // Written into a copy of the file, the forces are saved once the copy
     // takes the file's place: its writer tells it then.
     if (path.empty()) tellForcesSaved();

@@ -1148,6 +1148,51 @@ TEST_F(WriterTest, WritingTheMeshAgainKeepsTheColumnsBefore) {
     EXPECT_EQ(f.floats("time"), (std::vector<float>{1.0f, 2.0f}));
 }
 
+// A history that the stage's file holds as a group or a named datatype when
+// the mesh is written again (the file damaged between two runs) is told,
+// naming the file and the object, and no column is carried: it is not taken
+// for a history that was not there yet (NaN before the run).
+TEST_F(WriterTest, AHistoryHeldAsAnotherObjectWhenTheMeshIsWrittenAgainIsTold) {
+    for (const bool group : {true, false}) {
+        SCOPED_TRACE(group ? "a group" : "a named datatype");
+        auto w = stage(1);
+        SmallModel::buffer(*w);
+        w->writeMesh();
+        w->setTime(1.0f);
+        w->StepOutput(w->getAccelerationId(), std::vector<float>{-1.0f, -2.0f}, 10, 2);
+        {
+            const hid_t id = H5Iget_file_id(w->getAccelerationId());
+            const char* path = "Model/Nodes/Generalized_Accelerations";
+            ASSERT_GE(H5Ldelete(id, path, H5P_DEFAULT), 0);
+            if (group) {
+                H5Gclose(H5Gcreate2(id, path, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+            } else {
+                const hid_t type = H5Tcopy(H5T_NATIVE_FLOAT);
+                ASSERT_GE(H5Tcommit2(id, path, type, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), 0);
+                H5Tclose(type);
+            }
+            H5Fclose(id);
+        }
+        SmallModel::buffer(*w);
+        testing::internal::CaptureStderr();
+        w->writeMesh();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("WARNING: the columns that " + file + " held before its mesh was written again could not "
+                            "be read back (Model/Nodes/Generalized_Accelerations is held as " +
+                            (group ? "a group" : "a named datatype")),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("not as a dataset: the file is damaged); the file holds the steps from here on only."),
+                  std::string::npos)
+            << said;
+        w->setTime(2.0f);
+        w->finalize();
+        H5FileReader f(file);
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.floats("time"), (std::vector<float>{2.0f}));
+    }
+}
+
 TEST_F(WriterTest, ElementWithMoreNodesThanItsClassIsReported) {
     auto w = stage(1);
     w->writeGlobalMeshData(0, 2, 0, 2, 0, 4, 0, 4);

@@ -12,7 +12,7 @@
 namespace {
 
 // "values": 10 x 4 doubles 10 r + c; "counts": 10 x 4 ints 100 + 10 r + c;
-// "cube": 2 x 2 x 2 doubles.
+// "cube": 2 x 2 x 2 doubles; "group" a group, "type" a named datatype.
 class HDF5Block : public ScratchFolder {
 protected:
     void SetUp() override {
@@ -30,6 +30,11 @@ protected:
         write(id, "counts", H5T_NATIVE_INT, {10, 4}, counts.data());
         const double cube[8] = {};
         write(id, "cube", H5T_NATIVE_DOUBLE, {2, 2, 2}, cube);
+        // A group and a named datatype where a dataset would be.
+        H5Gclose(H5Gcreate2(id, "group", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        const hid_t type = H5Tcopy(H5T_NATIVE_DOUBLE);
+        H5Tcommit2(id, "type", type, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        H5Tclose(type);
         H5Fclose(id);
     }
 
@@ -89,6 +94,8 @@ TEST_F(HDF5Block, RefusalsReachTheCaller) {
         {file, "values", -1, 0, 2, 2, "cannot start before"},
         {file, "Model/Nodes/Generalized_Displacements", 0, 0, 1, 1, "there is no such dataset"},
         {file, "cube", 0, 0, 1, 1, "rank 3"},
+        {file, "group", 0, 0, 1, 1, "it is held as a group, not as a dataset: the file is damaged"},
+        {file, "type", 0, 0, 1, 1, "it is held as a named datatype (a type kept under a name), not as a dataset"},
         {path("absent.h5"), "values", 0, 0, 1, 1, "cannot be opened"},
     };
     for (const Case& k : cases) {

@@ -326,7 +326,7 @@ bool DRMInputPattern::readElements()
     if (!tags.empty() &&
         H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
         const std::string reason = reading.reason();
-        error("Could not read \"Elements\" array" + (reason.empty() ? std::string() : " (" + reason + ")"));
+        error("Could not read \"Elements\" of \"" + HDF5filename + "\"" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
     Nelements = static_cast<int>(tags.size());
@@ -488,7 +488,7 @@ bool DRMInputPattern::readTimes()
     if (Times.size() > 0 &&
         H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, Times.getData()) < 0) {
         const std::string reason = reading.reason();
-        error("Could not read \"Time\" array" + (reason.empty() ? std::string() : " (" + reason + ")"));
+        error("Could not read \"Time\" of \"" + HDF5filename + "\"" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
     if (!digestHolds("Time", checkDigest(dataset, Times.getData(), static_cast<std::size_t>(Times.size())), ""))
@@ -972,6 +972,9 @@ void DRMInputPattern::clean_all_data()
             for (ssize_t i = 0; i < n; ++i)
                 kind.close(ids[i]);
         }
+        // (The library prints nothing by itself: a close that fails after
+        // a write that failed is told by the writer.)
+        QuietHDF5 quiet;
         if (H5Fclose(id_file) < 0)
             std::cerr << messageHead() << " - ERROR: " << "Unable to close HDF5 file \"" << HDF5filename
                       << "\"\n";
