@@ -203,7 +203,10 @@ def header(data, address):
     else:
         pending = [(address, address + 16, address + 16 + u(data, address + 8, 4))]
         head, v2 = 8, False
-    for block, at, end in pending[:64]:
+    k = 0
+    while k < min(len(pending), 64):
+        block, at, end = pending[k]
+        k += 1
         if v2:
             checked.append((block, end + 4))
         while at + head <= end:
@@ -281,11 +284,15 @@ def apply(data, at, xor, checked):
 
 # ---- the file as the library reads it ----------------------------------------
 
-def as_read(source, target, names):
+ENDED = "the library's read of it ended the process"
+
+
+def as_read(source, target, names, skipped=(), reading=None):
     """The datasets and attributes of `source` that h5py reads, each looked up
     by its name in the undamaged file (`names`, groups before what they
     hold), written plainly into `target`: "" or what h5py could not read
-    (it is left out)."""
+    (it is left out), the objects `skipped` too (a read of which ended the
+    process). `reading(name)` is told of each object before it is read."""
     lost = []
     # A dataset of more values than a file of this size may hold (one
     # whose extent the change made larger) is not read into memory.
@@ -293,6 +300,11 @@ def as_read(source, target, names):
     with h5py.File(source, "r") as s, h5py.File(target, "w") as t:
         copy_attributes(s, t)
         for name in names:
+            if name in skipped:
+                lost.append("%s (%s)" % (name, ENDED))
+                continue
+            if reading is not None:
+                reading(name)
             try:
                 obj = s[name]
                 if isinstance(obj, h5py.Group):
@@ -317,14 +329,20 @@ def names_of(path):
 
 def as_read_all(pairs):
     """as_read() of each (source, target), in processes of their own: the
-    library may end the process on a damaged file (that one is told as not
-    read), or take its memory (bounded). {source: what was not read}."""
+    library may end the process on a damaged file, or take its memory
+    (bounded). The object whose read ended it is told as not read, and the
+    file is read again without it (h5py's read of a dataset of texts of
+    variable length that holds no values, the library's buffer left as it
+    was, frees what the buffer held); the whole file, where its opening
+    ended it. {source: what was not read}."""
     told = {}
     rest = list(pairs)
+    skipped = {}  # source: the objects whose read ended the process
     while rest:
         listing = os.path.join(WORK, "as_read_%d.txt" % threading.get_ident())
         with open(listing, "w") as f:
-            f.write("".join("%s\t%s\t%s\n" % (source, target, base) for source, target, base in rest))
+            f.write("".join("\t".join([source, target, base] + skipped.get(source, [])) + "\n"
+                            for source, target, base in rest))
         def bounded():
             import resource
             resource.setrlimit(resource.RLIMIT_AS, (4 << 30, 4 << 30))
@@ -335,31 +353,39 @@ def as_read_all(pairs):
             lines = done.stdout.decode("utf-8", "replace").splitlines()
         except subprocess.TimeoutExpired as stop:
             lines = (stop.stdout or b"").decode("utf-8", "replace").splitlines()
-        started = None
+        started = reading = None
         for line in lines:
             mark, _, rest_of_line = line.partition(" ")
             if mark == "start":
-                started = int(rest_of_line)
+                started, reading = int(rest_of_line), None
+            elif mark == "reading":
+                reading = rest_of_line.partition(" ")[2]
             elif mark == "done":
                 number, _, lost = rest_of_line.partition(" ")
                 told[rest[int(number)][0]] = lost
                 started = None
         if started is None:
             break
-        told[rest[started][0]] = "the file (the library's read of it ended the process)"
-        rest = rest[started + 1:]
+        source = rest[started][0]
+        if reading is not None:
+            skipped.setdefault(source, []).append(reading)
+            rest = rest[started:]
+        else:
+            told[source] = "the file (%s)" % ENDED
+            rest = rest[started + 1:]
     return told
 
 
 def as_read_listed(listing):
     pairs = [line.rstrip("\n").split("\t") for line in open(listing)]
     names = {}
-    for number, (source, target, base) in enumerate(pairs):
+    for number, (source, target, base, *skipped) in enumerate(pairs):
         print("start %d" % number, flush=True)
         try:
             if base not in names:
                 names[base] = names_of(base)
-            lost = as_read(source, target, names[base])
+            lost = as_read(source, target, names[base], skipped,
+                           lambda name: print("reading %d %s" % (number, name), flush=True))
         except Exception as error:  # h5py does not open it
             lost = "the file (%s)" % error
         print("done %d %s" % (number, lost.replace("\n", " ")), flush=True)
