@@ -40,12 +40,12 @@ forms such a program may give it:
   datasets as one object: refused, naming both. Two datasets made to
   share bytes (a contiguous block at another's values, chunk or object
   header; a chunk at another dataset's chunk), a filter's parameter changed
-  (the shuffle's element size, deflate's level, scale-offset's value bytes,
-  n-bit's precision), a chunk that skipped deflate but not the shuffle in
-  half a chunk's bytes (in either format's index, and among many chunks), a
-  gzip chunk that expands to half a chunk, the oldest index's last entry at
-  the extent, a dataset of which only the first chunk was written: refused,
-  naming the file and the dataset.
+  (the shuffle's element size, larger or smaller, deflate's level,
+  scale-offset's value bytes, n-bit's precision), a chunk that skipped
+  deflate but not the shuffle in half a chunk's bytes (in either format's
+  index, and among many chunks), a gzip chunk that expands to half a chunk,
+  the oldest index's last entry at the extent, a dataset of which only the
+  first chunk was written: refused, naming the file and the dataset.
 Needs h5py (Debian: python3-h5py).
 """
 import concurrent.futures
@@ -828,6 +828,12 @@ FORMS = {
     "chunk_overlap": (chunk_overlap, "in bytes of the file that hold the values of", list(KINDS)),
     "shuffle_element_size": (filter_parameter("shuffle", lambda width: width + 1, shuffle=True, compression="gzip"),
                              "shuffle filter for values of", list(KINDS)),
+    # (A smaller element size regroups the bytes of a value with its
+    # neighbours': h5py reads -7.4e-11 where 0.1 was written.)
+    "shuffle_element_size_smaller": (
+        filter_parameter("shuffle", lambda width: width - 1, shuffle=True, compression="gzip"),
+        r"shuffle filter for values of \d+ bytes, where each of its values takes \d+: its values would read as "
+        r"other bytes", None),
     "deflate_level": (filter_parameter("deflate", lambda width: 10, compression="gzip"),
                       "deflate filter at level 10", list(KINDS)),
     "nbit_full": (nbit_full, "same", list(KINDS)),
