@@ -24,11 +24,20 @@ layout message (the oldest and the latest format), a variable-length text's
 heap ID changed (its collection's address, its index, its length), an
 attribute message's type size past the message, a link's name offset moved
 onto another link's name or into the middle of one; and a file that holds a
-dataset more than the layout reads as before. Needs h5py.
+dataset more than the layout reads as before. And the damage the library
+would refuse in its own words, or another check in other words, each
+refused in the words of the check that finds it, naming the object: a
+header's checksum changed (its first block's, a continuation's), its
+version made 0 or 1 (its checksum right again); a dataspace of rank 33 (a
+dataset's, an attribute's); an attribute of 3 values whose extent is made
+1; two links of one name at two places of a group's heap of names; a value
+of variable length whose object runs 8 bytes past its heap collection (an
+attribute's, a dataset's). Needs h5py.
 """
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import struct
 import subprocess
@@ -275,11 +284,17 @@ def changes(kind):
     return made
 
 
-def apply(data, at, xor, checked):
-    data[at] ^= xor
+def mend(data, at, checked):
+    """The checksum of the block of `checked` that holds byte `at` made right
+    again (a block of the latest format ends in its checksum)."""
     for start, end in checked:
         if start <= at < end:
             data[end - 4:end] = lookup3(bytes(data[start:end - 4])).to_bytes(4, "little")
+
+
+def apply(data, at, xor, checked):
+    data[at] ^= xor
+    mend(data, at, checked)
 
 
 # ---- the file as the library reads it ----------------------------------------
@@ -450,11 +465,18 @@ def verdict(kind, said, status, out, refusal_due=False):
 
 # ---- the damage that ended the process or was read wrong ----------------------
 
-def layout_message(path, dataset):
-    data = open(path, "rb").read()
+def object_header(path, name):
+    """The file's bytes, and the address, the messages and the checksummed
+    blocks of the object header of `name` ("/": the root group)."""
+    data = bytearray(open(path, "rb").read())
     with h5py.File(path, "r") as f:
-        address = h5py.h5o.get_info(f[dataset].id).addr
+        address = h5py.h5o.get_info((f if name == "/" else f[name]).id).addr
     messages, checked = header(data, address)
+    return data, address, messages, checked
+
+
+def layout_message(path, dataset):
+    data, _, messages, checked = object_header(path, dataset)
     kind, body, size = next(m for m in messages if m[0] == 0x08)
     return data, body, checked
 
@@ -464,7 +486,6 @@ def chunk_extent_zero(dataset):
     version 3 message in the oldest format, version 4 in the latest)."""
     def change(path):
         data, body, checked = layout_message(path, dataset)
-        data = bytearray(data)
         assert data[body + 1] == 2, "%s is not chunked" % dataset
         if data[body] == 3:
             at, width = body + 3 + 8, 4  # version, class, rank, the index's address
@@ -472,9 +493,7 @@ def chunk_extent_zero(dataset):
             assert data[body] == 4, "a layout message of version %d" % data[body]
             at, width = body + 5, data[body + 4]  # version, class, flags, rank, extents' width
         data[at:at + width] = bytes(width)
-        for start, end in checked:
-            if start <= at < end:
-                data[end - 4:end] = lookup3(bytes(data[start:end - 4])).to_bytes(4, "little")
+        mend(data, at, checked)
         open(path, "wb").write(bytes(data))
     return change
 
@@ -486,15 +505,12 @@ def single_chunk_unfiltered(dataset):
     copied as a whole chunk's values."""
     def change(path):
         data, body, checked = layout_message(path, dataset)
-        data = bytearray(data)
         assert data[body:body + 3] == bytes([4, 2, 2]), "%s is not one compressed chunk" % dataset
         rank, width = data[body + 3], data[body + 4]
         at = body + 5 + rank * width
         assert data[at] == 1, "%s is not indexed as a single chunk" % dataset
         data[at + 1 + 8:at + 1 + 12] = (0xFFFF).to_bytes(4, "little")  # after its stored size
-        for start, end in checked:
-            if start <= at < end:
-                data[end - 4:end] = lookup3(bytes(data[start:end - 4])).to_bytes(4, "little")
+        mend(data, at, checked)
         open(path, "wb").write(bytes(data))
     return change
 
@@ -550,14 +566,32 @@ def attribute_type_size(dataset):
     """The high byte of the type's size in the first attribute message of
     `dataset` (its digest) made 0xff: the type runs past the message."""
     def change(path):
-        data = bytearray(open(path, "rb").read())
-        with h5py.File(path, "r") as f:
-            address = h5py.h5o.get_info(f[dataset].id).addr
-        messages, _ = header(data, address)
+        data, _, messages, _ = object_header(path, dataset)
         kind, body, size = next(m for m in messages if m[0] == 0x0C)
         data[body + 5] ^= 0xFF
         open(path, "wb").write(bytes(data))
     return change
+
+
+def root_entries(path):
+    """The file's bytes, where the data of the root group's heap of names
+    begins, and where each link's entry lies in the group's symbol nodes, by
+    the link's name."""
+    data, _, messages, _ = object_header(path, "/")
+    body = next(b for k, b, s in messages if k == 0x11)
+    tree, heap = u(data, body, 8), u(data, body + 8, 8)
+    names = u(data, heap + 24, 8)
+    entries, nodes = {}, [tree]
+    while nodes:
+        node = nodes.pop()
+        if data[node:node + 4] == b"TREE":
+            nodes += [u(data, node + 24 + 8 + 16 * k, 8) for k in range(u(data, node + 6, 2))]
+            continue
+        for e in range(u(data, node + 6, 2)):
+            offset = u(data, node + 8 + 40 * e, 8)
+            text = bytes(data[names + offset:data.index(b"\0", names + offset)]).decode()
+            entries[text] = node + 8 + 40 * e
+    return data, names, entries
 
 
 def root_entry_name(link, onto):
@@ -565,31 +599,131 @@ def root_entry_name(link, onto):
     bytes at the name of `onto` plus the offset given (0: the same name)."""
     target, shift = onto
     def change(path):
-        data = bytearray(open(path, "rb").read())
-        messages, _ = header(data, h5py_root(path))
-        body = next(b for k, b, s in messages if k == 0x11)
-        tree, heap = u(data, body, 8), u(data, body + 8, 8)
-        names = u(data, heap + 24, 8)
-        offsets, nodes = {}, [tree]
-        while nodes:
-            node = nodes.pop()
-            if data[node:node + 4] == b"TREE":
-                nodes += [u(data, node + 24 + 8 + 16 * k, 8) for k in range(u(data, node + 6, 2))]
-                continue
-            for e in range(u(data, node + 6, 2)):
-                offset = u(data, node + 8 + 40 * e, 8)
-                text = bytes(data[names + offset:data.index(b"\0", names + offset)]).decode()
-                offsets[text] = node + 8 + 40 * e
-        at = offsets[link]
-        new = u(data, offsets[target], 8) + shift
+        data, _, entries = root_entries(path)
+        at = entries[link]
+        new = u(data, entries[target], 8) + shift
         data[at:at + 8] = new.to_bytes(8, "little")
         open(path, "wb").write(bytes(data))
     return change
 
 
-def h5py_root(path):
-    with h5py.File(path, "r") as f:
-        return h5py.h5o.get_info(f.id).addr
+def root_name_twice(link, onto):
+    """The bytes of `link`'s name in the root group's heap of names made
+    those of `onto`, the link before it (in the room of `link`'s name: two
+    links of one name at two places of the heap, in the order of names)."""
+    def change(path):
+        data, names, entries = root_entries(path)
+        at = names + u(data, entries[link], 8)
+        room = (len(link) + 8) // 8 * 8  # (each name ended and padded to 8 bytes)
+        assert len(onto) < room, "%s is longer than the room of %s" % (onto, link)
+        data[at:at + room] = onto.encode().ljust(room, b"\0")
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def header_checksum(name, block=0):
+    """A byte of the checksum that ends block `block` of the object header of
+    `name` (0: the header's first, "OHDR"; 1: its first continuation,
+    "OCHK") changed: the block's bytes are not those written."""
+    def change(path):
+        data, _, _, checked = object_header(path, name)
+        assert len(checked) > block, "the header of %s has %d checksummed blocks" % (name, len(checked))
+        data[checked[block][1] - 1] ^= 0x5A
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def header_version(name, version):
+    """The version of the object header of `name` (one of the latest format:
+    "OHDR", version 2) made `version`, its checksum right again."""
+    def change(path):
+        data, address, _, checked = object_header(path, name)
+        assert data[address:address + 5] == b"OHDR\x02", "%s has no header of version 2" % name
+        data[address + 4] = version
+        mend(data, address + 4, checked)
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def space_field(data, body, field, value):
+    """The dataspace encoded at `body` changed: its rank ("rank") or its
+    first extent ("extent", after the 8 bytes that begin a version 1, or
+    the 4 of a version 2); where the change lies."""
+    if field == "rank":
+        data[body + 1] = value
+        return body + 1
+    at = body + (8 if data[body] == 1 else 4)
+    data[at:at + 8] = value.to_bytes(8, "little")
+    return at
+
+
+def dataspace(name, field, value):
+    """The dataspace message of the object header of `name` changed
+    (space_field), its checksum right again."""
+    def change(path):
+        data, _, messages, checked = object_header(path, name)
+        body = next(b for k, b, s in messages if k == 0x01)
+        mend(data, space_field(data, body, field, value), checked)
+        open(path, "wb").write(bytes(data))
+    return change
+
+
+def attribute_space(name, attribute, values, field, value):
+    """An attribute `attribute` of `values` given to `name` (by h5py), then
+    the dataspace of its message changed (space_field), the checksum right
+    again. (An attribute message: its version, flags, the bytes of its
+    name, type and dataspace, an encoding in version 3; then each of them,
+    padded to 8 bytes in version 1.)"""
+    def change(path):
+        with h5py.File(path, "r+") as f:
+            (f if name == "/" else f[name]).attrs[attribute] = values
+        data, _, messages, checked = object_header(path, name)
+        for kind, body, size in messages:
+            version = data[body]
+            lengths = [u(data, body + 2 + 2 * k, 2) for k in range(3)]
+            at = body + (9 if version == 3 else 8)
+            if kind != 0x0C or bytes(data[at:at + lengths[0]]) != attribute.encode() + b"\0":
+                continue
+            padded = [(n + 7) // 8 * 8 if version == 1 else n for n in lengths]
+            mend(data, space_field(data, at + padded[0] + padded[1], field, value), checked)
+            open(path, "wb").write(bytes(data))
+            return
+        raise AssertionError("no attribute message %s in the header of %s" % (attribute, name))
+    return change
+
+
+def heap_object_past(index, dropped=None):
+    """Object `index` of the case file's collection of the global heap made
+    to run 8 bytes past the collection's end, the length in its heap ID
+    with it (a value of that many bytes, some of them beyond the
+    collection); the root's attribute `dropped` deleted first (its value
+    then names the collection no more). (A collection: "GCOL", its version,
+    3 bytes, its size; each object: its index, references, 4 bytes, its
+    size, then its bytes padded to 8.)"""
+    def change(path):
+        if dropped is not None:
+            with h5py.File(path, "r+") as f:
+                del f.attrs[dropped]
+        data = bytearray(open(path, "rb").read())
+        collection = data.find(b"GCOL")
+        assert collection >= 0 and data.find(b"GCOL", collection + 4) < 0, "not one heap collection in %s" % path
+        size, at = u(data, collection + 8, 8), collection + 16
+        while u(data, at, 2) != index:
+            assert u(data, at, 2) != 0 and at < collection + size, "no object %d in the heap collection" % index
+            at += 16 + (u(data, at + 8, 8) + 7) // 8 * 8
+        old, new = u(data, at + 8, 8), collection + size - (at + 16) + 8
+        heap_id = struct.pack("<IQI", old, collection, index)
+        assert data.count(heap_id) == 1, "not one heap ID of object %d" % index
+        data[at + 8:at + 16] = new.to_bytes(8, "little")
+        where = data.find(heap_id)
+        data[where:where + 4] = new.to_bytes(4, "little")
+        with h5py.File(path, "r") as f:
+            headers = [h5py.h5o.get_info(f.id).addr]
+            f.visititems(lambda n, o: headers.append(h5py.h5o.get_info(o.id).addr))
+        for address in headers:  # (the heap ID of an attribute lies in its object's header)
+            mend(data, where, header(data, address)[1])
+        open(path, "wb").write(bytes(data))
+    return change
 
 
 def extra_dataset(path):
@@ -598,12 +732,33 @@ def extra_dataset(path):
 
 
 # kind: [(what, change, refused)]: refused True where a refusal naming the
-# file is due, False where the run reads the file as before.
+# file is due, False where the run reads the file as before; or the words
+# (a regular expression) that the refusal naming the file must hold: the
+# object the check names and the check's own words of what is wrong (the
+# library's own refusal, or another check's, is not the one due).
+THREE = numpy.array([0.5, 1.5, 2.5])  # an attribute's values
+HEADER_SUM = "has an object header whose checksum does not match its bytes"
+RANK_33 = "(a dataspace of rank 33, beyond the library's 32)"
+VERSION = "has an object header of version %d, which the library does not know"
+SHRUNK = "(values of 24 bytes, where its 1 values of 8 bytes take 8)"
+
+
+def due(name, *words):
+    """The words due of a refusal that names the object `name` (a whole name,
+    as its reader puts it), then the words given, in turn."""
+    return r"(?<![\w/])" + re.escape(name) + r"(?![\w/])" + "".join(".*" + re.escape(w) for w in words)
+
+
 KNOWN = {
     "drm_motions": [("chunk extent 0 of Accelerations", chunk_extent_zero("Accelerations"), True),
-                    ("chunk extent 0 of Displacements", chunk_extent_zero("Displacements"), True)],
+                    ("chunk extent 0 of Displacements", chunk_extent_zero("Displacements"), True),
+                    ("a dataspace of rank 33", dataspace("Accelerations", "rank", 33),
+                     due("Accelerations", "has a damaged dataspace message " + RANK_33)),
+                    ("an attribute's dataspace of rank 33", attribute_space("Time", "Scale", THREE, "rank", 33),
+                     due("Time", 'has a damaged attribute message "Scale" ' + RANK_33))],
     "drm_latest": [("chunk extent 0 of Displacements", chunk_extent_zero("Displacements"), True),
-                   ("one chunk skipping its filters", single_chunk_unfiltered("Is Boundary Node"), True)],
+                   ("one chunk skipping its filters", single_chunk_unfiltered("Is Boundary Node"), True),
+                   ("the checksum of the root's continuation", header_checksum("/", 1), due("root group", HEADER_SUM))],
     "drm_forces": [("chunk extent 0 of DRM Forces", chunk_extent_zero("DRM Forces"), True)],
     "random_field": [("chunk extent 0 of PC Coefficients", chunk_extent_zero("PC Coefficients"), True),
                      ("Captured Variance named Correlation", root_entry_name("Captured Variance", ("Correlation", 0)),
@@ -611,17 +766,44 @@ KNOWN = {
                      ("KL Eigenvalues named inside Marginal Distributions",
                       root_entry_name("KL Eigenvalues", ("Marginal Distributions", 4)), True),
                      ("PC named as the tail of PC Variance", root_entry_name("PC", ("PC Variance", 2)), True),
+                     ("Marginal Variance named Marginal Mean in its own bytes",
+                      root_name_twice("Marginal Variance", "Marginal Mean"),
+                      due("root group", 'lists two links named "Marginal Mean"')),
+                     ("an attribute of 3 values whose extent is made 1",
+                      attribute_space("Correlation", "Scale", THREE, "extent", 1),
+                      due("Correlation", 'has a damaged attribute message "Scale" ' + SHRUNK)),
                      ("a dataset more", extra_dataset, False)],
-    "random_field_latest": [("chunk extent 0 of Correlation", chunk_extent_zero("Correlation"), True)],
+    "random_field_latest": [("chunk extent 0 of Correlation", chunk_extent_zero("Correlation"), True),
+                            ("the checksum of a header", header_checksum("PC Coefficients"),
+                             due("PC Coefficients", HEADER_SUM)),
+                            ("a header of version 1", header_version("Correlation", 1),
+                             due("Correlation", VERSION % 1)),
+                            ("a header of version 0", header_version("KL Eigenvalues", 0),
+                             due("KL Eigenvalues", VERSION % 0))],
     "triple_product": [("chunk extent 0 of Triple Product", chunk_extent_zero("Triple Product"), True),
                        ("attribute type past the message", attribute_type_size("Triple Product"), True)],
     "double_product": [("attribute type past the message", attribute_type_size("Double Product"), True)],
     "combine_first": [("chunk extent 0 of Gauss_Outputs", chunk_extent_zero("Model/Elements/Gauss_Outputs"), True),
                       ("heap ID in a chunk", chunked_text("plain"), True),
-                      ("heap ID in a compressed chunk", chunked_text("compressed"), True)],
+                      ("heap ID in a compressed chunk", chunked_text("compressed"), True),
+                      ("the checksum of a header", header_checksum("Model/Nodes/Generalized_Displacements"),
+                       due("Model/Nodes/Generalized_Displacements", HEADER_SUM)),
+                      ("a group's header of version 1", header_version("Model/Nodes", 1),
+                       due("Model/Nodes", VERSION % 1)),
+                      ("a dataspace of rank 33", dataspace("time", "rank", 33),
+                       due("time", "has a damaged dataspace message " + RANK_33)),
+                      ("an attribute of 3 values whose extent is made 1",
+                       attribute_space("Model/Nodes/Coordinates", "Scale", THREE, "extent", 1),
+                       due("Model/Nodes/Coordinates", 'has a damaged attribute message "Scale" ' + SHRUNK))],
     "combine_latest": [("chunk extent 0 of Coordinates", chunk_extent_zero("Model/Nodes/Coordinates"), True)],
-    "combine_text": [("heap ID %s" % how, heap_id(how), True) for how in ("address", "far", "index", "length", "longer")],
-    "inclined_layer": [("a dataset more", extra_dataset, False)],
+    "combine_text": [("heap ID %s" % how, heap_id(how), True) for how in ("address", "far", "index", "length", "longer")]
+    + [("an attribute's text past its heap collection", heap_object_past(2),
+        due("root group", 'has a damaged attribute message "Note"', "whose object 2 runs past the collection")),
+       ("a dataset's text past its heap collection", heap_object_past(1, dropped="Note"),
+        due("Analysis_Options", "holds a value of variable length", "whose object 1 runs past the collection"))],
+    "inclined_layer": [("a dataset more", extra_dataset, False),
+                       ("DRM Nodes named Coordinates in its own bytes", root_name_twice("DRM Nodes", "Coordinates"),
+                        due("root group", 'lists two links named "Coordinates"'))],
 }
 
 
@@ -651,7 +833,9 @@ def main():
         for kind, what, refused, folder, job in known:
             status, out = job.result()
             said = "%s, %s" % (kind, what)
-            problem = verdict(kind, said, status, out, refusal_due=refused)
+            problem = verdict(kind, said, status, out, refusal_due=bool(refused))
+            if problem is None and isinstance(refused, str) and not re.search(refused, out):
+                problem = "%s: a refusal without the words due (%s)\n%s" % (said, refused, out[-1500:])
             if problem is None and not refused and (status != 0 or not same(results(kind, folder), clean[kind])):
                 problem = "%s: status %s, or results other than the clean file's, where the file reads as before\n%s" % (
                     said, status, out[-1500:])
