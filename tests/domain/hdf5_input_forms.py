@@ -46,6 +46,13 @@ forms such a program may give it:
   index, and among many chunks), a gzip chunk that expands to half a chunk,
   the oldest index's last entry at the extent, a dataset of which only the
   first chunk was written: refused, naming the file and the dataset.
+- the storage's checks at their bounds, each refused in its own words: two
+  blocks of values that share one byte, integers kept in 24 of their 32
+  bits, a scale-offset, n-bit or szip filter set for other values, a chunk
+  a few bytes longer than its values, a chunk more than the extent has
+  places for, a row past the largest extents, an index's key repeated, a
+  chunk that begins at another's last byte, compact or contiguous values
+  of more bytes than the extent's, a block a byte past the end of the file.
 Needs h5py (Debian: python3-h5py).
 """
 import concurrent.futures
