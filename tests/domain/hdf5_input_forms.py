@@ -563,14 +563,28 @@ def overlap(onto):
     dataset's values ("values"), of a chunk of another dataset ("chunk"),
     or of another dataset's object header ("header"): both read the same
     bytes. (Where the dataset's values from there would pass the end of the
-    file, the other's values are set at the dataset's instead.) Or the later
-    of the two blocks of values set to begin at the other's last byte ("last
-    byte"): they share that byte."""
+    file, the other's values are set at the dataset's instead.) Or, of the
+    dataset's values and the block that follows them or that they follow
+    (the values written after every object is made, one block after the
+    other), the later set to begin at the other's last byte ("last byte"):
+    they share that byte alone."""
     def chunked(which):
         return lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression="gzip") \
             if n == which else f.create_dataset(n, data=v)
 
     def apply(path, name):
+        if onto == "last byte":
+            rewrite(path, values_last=True)
+            with h5py.File(path, "r") as f:
+                blocks = {n: (f[n].id.get_offset(), f[n].id.get_storage_size()) for n, _, _ in numeric_sets(path)
+                          if f[n].chunks is None}
+            start, size = blocks[name]
+            after = [n for n, (a, s) in blocks.items() if a == start + size]
+            before = [n for n, (a, s) in blocks.items() if a + s == start]
+            assert after or before, "no block of values beside those of %s" % name
+            first, later = (name, after[0]) if after else (before[0], name)
+            set_contiguous(path, later, address=blocks[first][0] + blocks[first][1] - 1)
+            return
         original = path + ".original"
         shutil.copy(path, original)
         if onto == "chunk":
@@ -580,10 +594,7 @@ def overlap(onto):
             rewrite(path)
             other = other_set(path, name)
         address = layout_address(path, other) if onto == "header" else data_address(path, other)
-        if onto == "last byte":
-            first, later = sorted((name, other), key=lambda n: data_address(path, n))
-            set_contiguous(path, later, address=data_address(path, first) + storage_size(path, first) - 1)
-        elif address + storage_size(path, name) <= os.path.getsize(path) or onto == "header":
+        if address + storage_size(path, name) <= os.path.getsize(path) or onto == "header":
             set_contiguous(path, name, address=address)
         else:
             if onto == "chunk":
@@ -796,14 +807,15 @@ def one_chunk_written(path, name):
     rewrite(path, form, name)
 
 
-def offset_integers(path, name):
+def narrow_integers(path, name):
     """The dataset's integers stored in 4 bytes of which 24 bits are used,
-    from bit 8 (a form the library converts, which no program writes)."""
+    from the first (a form the library converts, which no program
+    writes)."""
     def form(f, n, v):
         kept = h5py.h5t.STD_I32LE.copy()
         kept.set_precision(24)
-        kept.set_offset(8)
-        made = h5py.h5d.create(f.id, n.encode(), kept, h5py.h5s.create_simple(v.shape))
+        parent = f.require_group(os.path.dirname(n) or "/")
+        made = h5py.h5d.create(parent.id, os.path.basename(n).encode(), kept, h5py.h5s.create_simple(v.shape))
         made.write(h5py.h5s.ALL, h5py.h5s.ALL, numpy.ascontiguousarray(v.astype("<i4")))
     rewrite(path, form, name)
 
@@ -815,6 +827,26 @@ def second_chunk(v, chunk):
     rows = v[chunk[0]:2 * chunk[0]]
     whole[:rows.shape[0]] = rows
     return whole.tobytes()
+
+
+def checksum_parameter(path, name):
+    """Chunks through Fletcher-32, then gzip (the latest format's pipeline:
+    each filter's number, flags, count of parameters, parameters), the
+    checksum's count of parameters made 1: it takes deflate's number and
+    flags for a parameter, and deflate its count for its number, its level
+    for its flags, and no parameter."""
+    def form(f, n, v):
+        creation = h5py.h5p.create(h5py.h5p.DATASET_CREATE)
+        creation.set_chunk(quarter_chunks(v))
+        creation.set_fletcher32()
+        creation.set_deflate(6)
+        raw = numpy.ascontiguousarray(v)
+        parent = f.require_group(os.path.dirname(n) or "/")
+        made = h5py.h5d.create(parent.id, os.path.basename(n).encode(), h5py.h5t.py_create(raw.dtype),
+                               h5py.h5s.create_simple(raw.shape), dcpl=creation)
+        made.write(h5py.h5s.ALL, h5py.h5s.ALL, raw)
+    rewrite(path, form, name, libver="latest")
+    headers.header_bytes(name, headers.message(0x0B, 6), 1, 2)(path)
 
 
 def chunk_longer(path, name):
@@ -991,8 +1023,8 @@ FORMS = {
     # (another check's, or the library's, stood in for each where its bound
     # moved by one or a condition of it was dropped).
     "overlap_last_byte": (overlap("last byte"), "in bytes of the file that hold the values of", None),
-    "offset_integers": (offset_integers, r"holds integers of a form no program writes \(4 bytes, 24 bits of them "
-                        r"used, from bit 8\)", ["random_field", "inverse"]),
+    "narrow_integers": (narrow_integers, r"holds integers of a form no program writes \(4 bytes, 24 bits of them "
+                        r"used, from bit 0\)", ["random_field", "inverse"]),
     "scaleoffset_chunk_values": (scaleoffset_parameter(lambda d: chunk_values(d) + 1, 2),
                                  "scale-offset filter with parameters for other values than its chunks of", None),
     "scaleoffset_order": (scaleoffset_parameter(lambda d: 1, 6),
@@ -1003,6 +1035,8 @@ FORMS = {
                           "n-bit filter with parameters for other values than its chunks of", None),
     "nbit_offset": (nbit_parameter(lambda d: 1, 7), "n-bit filter with parameters for other values than its chunks of",
                     None),
+    "checksum_parameter": (checksum_parameter, "Fletcher-32 checksum filter with 1 parameter, where it takes none",
+                           None),
     "szip_block": (filter_parameter("szip", lambda d: chunk_values(d) + 1, k=3, compression="szip",
                                     compression_opts=("nn", 2)),
                    "szip filter with parameters for other values than its chunks of", None),
