@@ -40,12 +40,19 @@ forms such a program may give it:
   datasets as one object: refused, naming both. Two datasets made to
   share bytes (a contiguous block at another's values, chunk or object
   header; a chunk at another dataset's chunk), a filter's parameter changed
-  (the shuffle's element size, deflate's level, scale-offset's value bytes,
-  n-bit's precision), a chunk that skipped deflate but not the shuffle in
-  half a chunk's bytes (in either format's index, and among many chunks), a
-  gzip chunk that expands to half a chunk, the oldest index's last entry at
-  the extent, a dataset of which only the first chunk was written: refused,
-  naming the file and the dataset.
+  (the shuffle's element size, larger or smaller, deflate's level,
+  scale-offset's value bytes, n-bit's precision), a chunk that skipped
+  deflate but not the shuffle in half a chunk's bytes (in either format's
+  index, and among many chunks), a gzip chunk that expands to half a chunk,
+  the oldest index's last entry at the extent, a dataset of which only the
+  first chunk was written: refused, naming the file and the dataset.
+- the storage's checks at their bounds, each refused in its own words: two
+  blocks of values that share one byte, integers kept in 24 of their 32
+  bits, a scale-offset, n-bit or szip filter set for other values, a chunk
+  a few bytes longer than its values, a chunk more than the extent has
+  places for, a row past the largest extents, an index's key repeated, a
+  chunk that begins at another's last byte, compact or contiguous values
+  of more bytes than the extent's, a block a byte past the end of the file.
 - datasets of the user's that the statement does not read, in every type
   and form other programs give them (texts of variable length in chunks,
   unfiltered and compressed, a log h5py grew line by line, compounds that
@@ -73,6 +80,8 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import damaged_hdf5_inputs as kinds  # noqa: E402  (the kinds' scripts and base folders; re-executes under Debian's h5py)
+import damaged_hdf5_headers as headers  # noqa: E402  (changes of a header's bytes)
+import hdf5_header_forms as header_forms  # noqa: E402  (a dataset kept in its header)
 import h5py  # noqa: E402
 import numpy  # noqa: E402
 
@@ -546,12 +555,13 @@ def chunk_index_leaf(path, name):
     raise AssertionError("the chunk index of %s is not found" % name)
 
 
-def indexed_form(change):
-    """The dataset in compressed chunks of a quarter of its rows, in the
-    oldest format, its chunk index then changed by `change(data, entries,
-    key bytes)`."""
+def indexed_form(change, compression="gzip"):
+    """The dataset in compressed chunks of a quarter of its rows (or through
+    `compression`: None, none), in the oldest format, its chunk index then
+    changed by `change(data, entries, key bytes)`."""
     def apply(path, name):
-        rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression="gzip"), name)
+        rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression=compression),
+                name)
         data, entries, key = chunk_index_leaf(path, name)
         change(data, entries, key)
         open(path, "wb").write(bytes(data))
@@ -677,16 +687,17 @@ def data_address(path, name):
         return d.get_offset() if f[name].chunks is None else d.get_chunk_info(0).byte_offset
 
 
-def set_contiguous_address(path, name, address):
-    """The address in the dataset's layout message (the oldest format's
-    contiguous layout: its address, then its size) set to `address`."""
+def set_contiguous(path, name, address=None, size=None):
+    """The address and the size in the dataset's layout message (the oldest
+    format's contiguous layout: its address, then its size) set, where
+    given."""
     with h5py.File(path, "r") as f:
         old = f[name].id.get_offset()
-        size = f[name].id.get_storage_size()
+        held = f[name].id.get_storage_size()
     data = bytearray(open(path, "rb").read())
-    at = data.find(struct.pack("<QQ", old, size), layout_address(path, name))
+    at = data.find(struct.pack("<QQ", old, held), layout_address(path, name))
     assert at >= 0, "the layout message of %s is not found" % name
-    data[at:at + 8] = struct.pack("<Q", address)
+    struct.pack_into("<QQ", data, at, old if address is None else address, held if size is None else size)
     open(path, "wb").write(bytes(data))
 
 
@@ -710,12 +721,28 @@ def overlap(onto):
     dataset's values ("values"), of a chunk of another dataset ("chunk"),
     or of another dataset's object header ("header"): both read the same
     bytes. (Where the dataset's values from there would pass the end of the
-    file, the other's values are set at the dataset's instead.)"""
+    file, the other's values are set at the dataset's instead.) Or, of the
+    dataset's values and the block that follows them or that they follow
+    (the values written after every object is made, one block after the
+    other), the later set to begin at the other's last byte ("last byte"):
+    they share that byte alone."""
     def chunked(which):
         return lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), compression="gzip") \
             if n == which else f.create_dataset(n, data=v)
 
     def apply(path, name):
+        if onto == "last byte":
+            rewrite(path, values_last=True)
+            with h5py.File(path, "r") as f:
+                blocks = {n: (f[n].id.get_offset(), f[n].id.get_storage_size()) for n, _, _ in numeric_sets(path)
+                          if f[n].chunks is None}
+            start, size = blocks[name]
+            after = [n for n, (a, s) in blocks.items() if a == start + size]
+            before = [n for n, (a, s) in blocks.items() if a + s == start]
+            assert after or before, "no block of values beside those of %s" % name
+            first, later = (name, after[0]) if after else (before[0], name)
+            set_contiguous(path, later, address=blocks[first][0] + blocks[first][1] - 1)
+            return
         original = path + ".original"
         shutil.copy(path, original)
         if onto == "chunk":
@@ -726,12 +753,12 @@ def overlap(onto):
             other = other_set(path, name)
         address = layout_address(path, other) if onto == "header" else data_address(path, other)
         if address + storage_size(path, name) <= os.path.getsize(path) or onto == "header":
-            set_contiguous_address(path, name, address)
+            set_contiguous(path, name, address=address)
         else:
             if onto == "chunk":
                 shutil.copy(original, path)
                 rewrite(path, every=chunked(name))
-            set_contiguous_address(path, other, data_address(path, name))
+            set_contiguous(path, other, address=data_address(path, name))
         os.remove(original)
     return apply
 
@@ -787,22 +814,36 @@ def summed_as_one(path, name):
         f["Model/Nodes/Generalized_Accelerations"] = f[name]
 
 
-def filter_parameter(filter_name, value, k=0, **options):
-    """The dataset in chunks through the filters of `options`, then the
-    parameter k of `filter_name` (its name's bytes lead to it in the
-    pipeline message: the name padded to 8 bytes, then the parameters) set
-    to `value(bytes of a value)`."""
+def filter_parameter(filter_name, value, k=0, make=None, **options):
+    """The dataset in chunks through the filters of `options` (or as
+    `make(file, name, values)` makes it), then the parameter k of
+    `filter_name` (its name's bytes lead to it in the pipeline message: the
+    name padded to 8 bytes, then the parameters) set to `value(dataset)`."""
     def apply(path, name):
-        rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), **options), name)
+        rewrite(path, make or (lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), **options)),
+                name)
         with h5py.File(path, "r") as f:
-            width = f[name].dtype.itemsize
+            new = value(f[name])
         data = bytearray(open(path, "rb").read())
         key = filter_name.encode() + b"\0"
         at = data.find(key, layout_address(path, name))
         assert at >= 0, "no %s filter in %s" % (filter_name, name)
         first = at + (len(key) + 7) // 8 * 8 + 4 * k
-        data[first:first + 4] = struct.pack("<I", value(width))
+        data[first:first + 4] = struct.pack("<I", new)
         open(path, "wb").write(bytes(data))
+    return apply
+
+
+def chunk_values(d):
+    """The values of a chunk of the dataset `d`."""
+    return int(numpy.prod(d.chunks))
+
+
+def first_integers(change):
+    """`change(path, name)` made to the file's first dataset of integers (a
+    filter of integers alone)."""
+    def apply(path, name):
+        change(path, [n for n, _, d in numeric_sets(path) if d.kind in "iu"][0])
     return apply
 
 
@@ -874,22 +915,20 @@ def repacked(*filters):
     return apply
 
 
-def scaleoffset_size(path, name):
+def scaleoffset_parameter(value, k):
     """The first integer dataset of the file through scale-offset, its
-    parameter of the value's bytes (the fifth) made twice the type's."""
-    ints = [n for n, _, d in numeric_sets(path) if d.kind in "iu"]
-    filter_parameter("scaleoffset", lambda width: 2 * width, k=4, scaleoffset=0)(path, ints[0])
+    parameter k (the scale type, the bits of a value, the count of a
+    chunk's values, the class, the value's bytes, its sign, its byte order)
+    set to `value(dataset)`."""
+    return first_integers(filter_parameter("scaleoffset", value, k=k, scaleoffset=0))
 
 
-def nbit_precision(path, name):
-    """The n-bit filter's parameter of the value's precision (the seventh)
-    made 16 bits, where the type keeps all of its bits."""
-    rewrite(path, lambda f, n, v: nbit_chunks(f, n, v, deflate=False), name)
-    data = bytearray(open(path, "rb").read())
-    at = data.find(b"nbit\0", layout_address(path, name))
-    assert at >= 0, "no n-bit filter in %s" % name
-    data[at + 8 + 4 * 6:at + 8 + 4 * 7] = struct.pack("<I", 16)
-    open(path, "wb").write(bytes(data))
+def nbit_parameter(value, k):
+    """The n-bit filter's parameter k (the count of parameters, whether the
+    values are kept whole, the count of a chunk's values, the class, the
+    value's bytes, its byte order, its precision, its first bit) set to
+    `value(dataset)`."""
+    return filter_parameter("nbit", value, k=k, make=lambda f, n, v: nbit_chunks(f, n, v, deflate=False))
 
 
 def deflate_short(path, name):
@@ -924,6 +963,129 @@ def one_chunk_written(path, name):
         d = f.create_dataset(n, shape=v.shape, dtype=v.dtype, chunks=chunk, maxshape=v.shape)
         d[0:chunk[0]] = v[0:chunk[0]]
     rewrite(path, form, name)
+
+
+def narrow_integers(path, name):
+    """The dataset's integers stored in 4 bytes of which 24 bits are used,
+    from the first (a form the library converts, which no program
+    writes)."""
+    def form(f, n, v):
+        kept = h5py.h5t.STD_I32LE.copy()
+        kept.set_precision(24)
+        parent = f.require_group(os.path.dirname(n) or "/")
+        made = h5py.h5d.create(parent.id, os.path.basename(n).encode(), kept, h5py.h5s.create_simple(v.shape))
+        made.write(h5py.h5s.ALL, h5py.h5s.ALL, numpy.ascontiguousarray(v.astype("<i4")))
+    rewrite(path, form, name)
+
+
+def second_chunk(v, chunk):
+    """The bytes of the second chunk of rows of `v` (chunks of `chunk`), the
+    places past the extent 0."""
+    whole = numpy.zeros(chunk, dtype=v.dtype)
+    rows = v[chunk[0]:2 * chunk[0]]
+    whole[:rows.shape[0]] = rows
+    return whole.tobytes()
+
+
+def checksum_parameter(path, name):
+    """Chunks through Fletcher-32, then gzip (the latest format's pipeline:
+    each filter's number, flags, count of parameters, parameters), the
+    checksum's count of parameters made 1: it takes deflate's number and
+    flags for a parameter, and deflate its count for its number, its level
+    for its flags, and no parameter."""
+    def form(f, n, v):
+        creation = h5py.h5p.create(h5py.h5p.DATASET_CREATE)
+        creation.set_chunk(quarter_chunks(v))
+        creation.set_fletcher32()
+        creation.set_deflate(6)
+        raw = numpy.ascontiguousarray(v)
+        parent = f.require_group(os.path.dirname(n) or "/")
+        made = h5py.h5d.create(parent.id, os.path.basename(n).encode(), h5py.h5t.py_create(raw.dtype),
+                               h5py.h5s.create_simple(raw.shape), dcpl=creation)
+        made.write(h5py.h5s.ALL, h5py.h5s.ALL, raw)
+    rewrite(path, form, name, libver="latest")
+    headers.header_bytes(name, headers.message(0x0B, 6), 1, 2)(path)
+
+
+def chunk_longer(path, name):
+    """Chunks of a quarter of the rows stored without a filter, the second
+    written 8 bytes longer than a chunk's values."""
+    def form(f, n, v):
+        chunk = quarter_chunks(v)
+        d = f.create_dataset(n, data=v, chunks=chunk)
+        d.id.write_direct_chunk((chunk[0],) + (0,) * (v.ndim - 1), second_chunk(v, chunk) + bytes(8), 0)
+    rewrite(path, form, name)
+
+
+def set_extents(path, name, rows):
+    """The first extent of the dataset made `rows` in its dataspace (the
+    oldest format's: the extents, then the largest ones)."""
+    with h5py.File(path, "r") as f:
+        shape, largest = f[name].shape, f[name].maxshape
+    whole = [n for n in shape] + [2 ** 64 - 1 if n is None else n for n in largest]
+    data = bytearray(open(path, "rb").read())
+    at = data.find(struct.pack("<%dQ" % len(whole), *whole), layout_address(path, name))
+    assert at >= 0, "the dataspace of %s is not found" % name
+    struct.pack_into("<Q", data, at, rows)
+    open(path, "wb").write(bytes(data))
+
+
+def chunk_past_extent(path, name):
+    """A resizable dataset in chunks of a quarter of its rows, its rows made
+    those of a chunk fewer than its chunks hold: the file stores a chunk
+    more than its extent has places for."""
+    rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), maxshape=(None,) * v.ndim),
+            name)
+    with h5py.File(path, "r") as f:
+        rows, chunk = f[name].shape[0], f[name].chunks[0]
+    set_extents(path, name, ((rows + chunk - 1) // chunk - 1) * chunk)
+
+
+def rows_past_largest(path, name):
+    """A dataset in chunks of a quarter of its rows whose largest extents are
+    its own, then a row more in its extents."""
+    rewrite(path, lambda f, n, v: f.create_dataset(n, data=v, chunks=quarter_chunks(v), maxshape=v.shape), name)
+    with h5py.File(path, "r") as f:
+        rows = f[name].shape[0]
+    set_extents(path, name, rows + 1)
+
+
+def key_repeated(data, entries, key):
+    """The oldest index's second key (a chunk's size, its filter mask, its
+    offsets) given the offsets of the first: the index out of the order of
+    its keys. (Of chunks of one size, stored without a filter: the
+    library's search by a chunk's place finds a chunk of its size.)"""
+    second = entries + key + 8
+    data[second + 8:second + key] = data[entries + 8:entries + key]
+
+
+def chunk_shares_byte(data, entries, key):
+    """The second entry's chunk made to begin at the first chunk's last
+    byte."""
+    first = struct.unpack_from("<IIQ", data, entries)[0]
+    address = struct.unpack_from("<Q", data, entries + key)[0]
+    struct.pack_into("<Q", data, entries + (key + 8) + key, address + first - 1)
+
+
+def compact_longer(path, name):
+    """The dataset kept in its object header (compact), its size made the
+    bytes its message holds, a few more than its values'."""
+    rewrite(path, lambda f, n, v: header_forms.compact(f, n, v, None), name)
+    headers.header_bytes(name, headers.message(0x08, 2), lambda data, address, messages: next(
+        s for k, b, s in messages if k == 0x08) - 4, 2)(path)
+
+
+def contiguous_longer(path, name):
+    """The dataset's contiguous block given 8 bytes more than its values."""
+    rewrite(path)
+    set_contiguous(path, name, size=storage_size(path, name) + 8)
+
+
+def past_end_by_one(path, name):
+    """The dataset's contiguous block set to end a byte past the end of the
+    file."""
+    rewrite(path)
+    set_contiguous(path, name, address=os.path.getsize(path) - storage_size(path, name) + 1)
 
 
 # form: (how the file is changed, "same" or the words the refusal must hold
@@ -1010,19 +1172,26 @@ FORMS = {
     "overlap_header": (overlap("header"), "in bytes of the file that hold the object header of", list(KINDS)),
     "overlap_chunk": (overlap("chunk"), "in bytes of the file that hold the values of", list(KINDS)),
     "chunk_overlap": (chunk_overlap, "in bytes of the file that hold the values of", list(KINDS)),
-    "shuffle_element_size": (filter_parameter("shuffle", lambda width: width + 1, shuffle=True, compression="gzip"),
-                             "shuffle filter for values of", list(KINDS)),
-    "deflate_level": (filter_parameter("deflate", lambda width: 10, compression="gzip"),
+    "shuffle_element_size": (filter_parameter("shuffle", lambda d: d.dtype.itemsize + 1, shuffle=True,
+                                              compression="gzip"), "shuffle filter for values of", list(KINDS)),
+    # (A smaller element size regroups the bytes of a value with its
+    # neighbours': h5py reads -7.4e-11 where 0.1 was written.)
+    "shuffle_element_size_smaller": (
+        filter_parameter("shuffle", lambda d: d.dtype.itemsize - 1, shuffle=True, compression="gzip"),
+        r"shuffle filter for values of \d+ bytes, where each of its values takes \d+: its values would read as "
+        r"other bytes", None),
+    "deflate_level": (filter_parameter("deflate", lambda d: 10, compression="gzip"),
                       "deflate filter at level 10", list(KINDS)),
     "nbit_full": (nbit_full, "same", list(KINDS)),
-    "nbit_precision": (nbit_precision, "n-bit filter with parameters for other values", list(KINDS)),
+    "nbit_precision": (nbit_parameter(lambda d: 16, 6), "n-bit filter with parameters for other values", list(KINDS)),
     "scaleoffset_ints": (scaleoffset_ints, "same", list(KINDS)),
     # (h5repack gives floats the integers' scale type: the library stores
     # them whole.)
     "h5repack_scaleoffset_integers": (repacked("SOFF=0,IN"), "same", list(KINDS)),
     "h5repack_szip": (repacked("SZIP=8,NN"), "same", list(KINDS)),
     "h5repack_nbit_shuffle_gzip": (repacked("NBIT", "SHUF", "GZIP=5"), "same", list(KINDS)),
-    "scaleoffset_size": (scaleoffset_size, "scale-offset filter with parameters for other values", list(KINDS)),
+    "scaleoffset_size": (scaleoffset_parameter(lambda d: 2 * d.dtype.itemsize, 4),
+                         "scale-offset filter with parameters for other values", list(KINDS)),
     "skipped_short_chunk": (skipped_short_chunk(), "through the filters it was stored with \\(shuffle\\) takes",
                             list(KINDS)),
     "skipped_short_chunk_latest": (skipped_short_chunk(latest=True),
@@ -1034,10 +1203,44 @@ FORMS = {
     "deflate_short": (deflate_short, "expands to", list(KINDS)),
     "chunk_key_at_extent": (key_at_extent, "off the grid", list(KINDS)),
     "one_chunk_written": (one_chunk_written, "never written in full|stores 1 of", list(KINDS)),
+    # The storage's checks at their bounds, each refused in its own words
+    # (another check's, or the library's, stood in for each where its bound
+    # moved by one or a condition of it was dropped).
+    "overlap_last_byte": (overlap("last byte"), "in bytes of the file that hold the values of", None),
+    "narrow_integers": (narrow_integers, r"holds integers of a form no program writes \(4 bytes, 24 bits of them "
+                        r"used, from bit 0\)", ["random_field", "inverse"]),
+    "scaleoffset_chunk_values": (scaleoffset_parameter(lambda d: chunk_values(d) + 1, 2),
+                                 "scale-offset filter with parameters for other values than its chunks of", None),
+    "scaleoffset_order": (scaleoffset_parameter(lambda d: 1, 6),
+                          "scale-offset filter with parameters for other values than its chunks of", None),
+    "scaleoffset_bits": (scaleoffset_parameter(lambda d: 8 * d.dtype.itemsize + 1, 1),
+                         "scale-offset filter with parameters for other values than its chunks of", None),
+    "nbit_chunk_values": (nbit_parameter(lambda d: chunk_values(d) + 1, 2),
+                          "n-bit filter with parameters for other values than its chunks of", None),
+    "nbit_offset": (nbit_parameter(lambda d: 1, 7), "n-bit filter with parameters for other values than its chunks of",
+                    None),
+    "checksum_parameter": (checksum_parameter, "Fletcher-32 checksum filter with 1 parameter, where it takes none",
+                           None),
+    "szip_block": (filter_parameter("szip", lambda d: chunk_values(d) + 1, k=3, compression="szip",
+                                    compression_opts=("nn", 2)),
+                   "szip filter with parameters for other values than its chunks of", None),
+    "chunk_longer": (chunk_longer, r"stores its chunk at [\d x]+ in \d+ bytes where a chunk of [\d x]+ values takes "
+                     r"\d+", None),
+    "chunk_past_extent": (chunk_past_extent, r"stores \d+ chunks, where its [\d x]+ values in chunks of [\d x]+ have "
+                          r"room for \d+", None),
+    "rows_past_largest": (rows_past_largest, r"declares [\d x]+ values, beyond its largest extents [\d x]+", None),
+    "chunk_key_repeated": (indexed_form(key_repeated, None), r"lists its chunk at [\d x]+ after that at [\d x]+ in its "
+                           r"chunk index", None),
+    "chunk_shares_byte": (indexed_form(chunk_shares_byte), r"in the same bytes of the file \(its chunk index lists "
+                          r"one chunk at two places\)", None),
+    "compact_longer": (compact_longer, r"keeps \d+ bytes in its header where its [\d x]+ values take \d+", None),
+    "contiguous_longer": (contiguous_longer, r"stores \d+ bytes where its [\d x]+ values take \d+", None),
+    "contiguous_past_end_by_one": (past_end_by_one, "stores its values past the end of the file", None),
 }
 # Forms whose refusal names another dataset than the kind's (a filter of the
 # first dataset of integers), or the file's root group.
-OTHER_DATASET = ("filter_not_built_in", "name_heap_byte", "no_drm_nodes", "group_index_sibling", "scaleoffset_size")
+OTHER_DATASET = ("filter_not_built_in", "name_heap_byte", "no_drm_nodes", "group_index_sibling", "scaleoffset_size",
+                 "scaleoffset_chunk_values", "scaleoffset_order", "scaleoffset_bits")
 
 
 def run(folder, script):
