@@ -1021,6 +1021,17 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     const bool yielded = failed.yield == MaterialYield::yielded;
     const char* const noMoreLoad =
         yielded ? ": the model carries no more load there" : ": a limit or a bifurcation of the model's path";
+    // Where Newton's smaller steps from the step's start failed at once or
+    // were stopped short of its load, and nothing more particular is told
+    // (a limit, a collapse, an overshoot of a kept tangent), the advice
+    // says what they showed of smaller steps in place of advising them.
+    const bool toldOtherwise = failed.startedPast || failed.pastPeak || failed.limit || failed.plateau ||
+                               failed.nearCollapse || failed.liftOff || failed.noFreeUnknowns ||
+                               failed.belowRoundOff || failed.unchecked || failed.trace.reached ||
+                               failed.limitUnknown || failed.kind == StepFailure::offPath ||
+                               (failed.kind == StepFailure::singular && !failed.farOff) || !text.halves;
+    const bool smallerFailed = failed.smallerFailed && !toldOtherwise;
+    const bool smallerCutShort = failed.smallerCutShort && !toldOtherwise && failed.overshoot == 0.0;
     std::cerr << "Error: " << text.step << ", failed" << text.atSize;
     switch (failed.kind) {
         case StepFailure::singular:
@@ -1068,6 +1079,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     else if (failed.limitUnknown)
         std::cerr << ", and smaller steps from its start reached load factor " << failed.reachedMost
                   << " and no further (named above)";
+    else if (smallerFailed)
+        std::cerr << ", and smaller steps from its start did not converge either (named above)";
+    else if (smallerCutShort)
+        std::cerr << ", and smaller steps from its start were stopped short of its load (named above)";
     else if (failed.traced && failed.plateau)
         std::cerr << ", and smaller steps from its start reached a state of the model's path whose tangent has no "
                      "stiffness left along its load (named above)"
@@ -1243,6 +1258,30 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         else
             std::cerr << ", or give enable subincrement using minimum_time_step = ...; after define algorithm (which "
                          "switches it off) to take such a step again in halves";
+    } else if (smallerFailed || smallerCutShort) {
+        const bool substeps = results != nullptr && results->whether_sub_stepping_is_enabled();
+        if (substeps)
+            std::cerr << "The step was cut as far as it goes: its half, " << text.size / 2 << text.unit
+                      << ", would be below minimum_time_step = " << results->get_Minimum_SubStepping_Size()
+                      << text.unit << ". ";
+        if (iterations != nullptr)
+            std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...). ";
+        if (smallerFailed)
+            std::cerr << "No smaller load factor increment nor "
+                      << (substeps ? "smaller minimum_time_step" : "enable subincrement's halves")
+                      << " is advised: Newton's steps from the step's start, cut down to " << failed.smallerFinest
+                      << ", did not converge either, so smaller steps are not shown to take it, and what keeps the "
+                         "iterations from balance is met at the step's start, in the model's state there or in its "
+                         "load";
+        else
+            std::cerr << "Whether smaller steps take the step is not known: those from its start were stopped at "
+                         "load factor "
+                      << failed.smallerReached << " by the bound of what the account of a failed step runs; "
+                      << (substeps ? "a run with a smaller minimum_time_step tells"
+                                   : "a run with a smaller load factor increment (define load factor increment ...) "
+                                     "tells, or give enable subincrement using minimum_time_step = ...; after "
+                                     "define algorithm (which switches it off) to take a failing step again in "
+                                     "halves");
     } else if (failed.diverged && failed.overshoot == 0.0) {
         std::cerr << "The iterations diverged from the step's start: " << text.smallerStep;
         if (failed.algorithmFix != nullptr) std::cerr << ", or use " << failed.algorithmFix;
@@ -1941,6 +1980,25 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.stiffnessLeft = t.stiffnessLeft;
         }
     }
+    // What the trace showed of smaller steps, for the advice: pieces that
+    // did not converge from the step's start at the smallest size it cuts
+    // them to show that no step down to that size takes it; a trace the
+    // account's bound stopped short of the load shows nothing of them.
+    if (traceable) {
+        const PathTrace& t = traced();
+        if (t.unfinished && t.from != theDomain->getCurrentTime()) {
+            failed.smallerCutShort = true;
+            failed.smallerReached = t.from;
+        } else if (t.found == PathTrace::Found::stopped && t.smallest && !failed.limitUnknown &&
+                   t.from == theDomain->getcommittedTime() &&
+                   // Pieces held to a handful of iterations each tell
+                   // nothing by stopping.
+                   algorithm.getConvergenceTest() != nullptr &&
+                   algorithm.getConvergenceTest()->getMaxNumTests() >= minimumTraceIterations) {
+            failed.smallerFailed = true;
+            failed.smallerFinest = t.to - t.from;
+        }
+    }
     failed.yield = yieldKnown();
     const bool elastic = stayedElastic(failed.yield), yielded = failed.yield == MaterialYield::yielded;
     // What the materials told, where no point is known to have yielded.
@@ -1992,8 +2050,9 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << " and no further (its step to " << trace.to
                   << " did not converge either), with no sign of a limit: the tangents that lost their "
                      "definiteness in the step's own iterations were of states not known to be on the model's path, "
-                     "so whether the step's load is past a limit of the model is not known. Smaller load factor "
-                     "increments tell: below a limit they converge.\n";
+                     "so whether the step's load is past a limit of the model is not known"
+                  << (failed.smallerFailed ? ".\n" : ". Smaller load factor increments tell: below a limit they "
+                                                       "converge.\n");
     } else if (failed.traced) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
@@ -2106,6 +2165,12 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                           ? ". Where a material point's update failed above, an increment of those iterations "
                             "took it far out past the peak: that comes of the load, not of the point.\n"
                           : ".\n");
+    } else if (failed.smallerFailed) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "Newton, taking the step again from its start in " << traceSteps(trace.summary())
+                  << " (without their commits), converged to load factor " << trace.from
+                  << " and no further (its step to " << trace.to
+                  << " did not converge either), with no sign of a limit.\n";
     }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;

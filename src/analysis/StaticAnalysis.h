@@ -208,6 +208,16 @@ protected:
         // showed of a limit, was stopped by the bound of what the account
         // runs, where those iterations showed some sign of one: none is told.
         bool unchecked = false;
+        // What that trace showed of smaller steps where it did not reach
+        // the step's load and told no limit: `smallerFailed` where none of
+        // its pieces converged from the step's start, cut as far as it goes
+        // (down to smallerFinest): no smaller step down to that size takes
+        // it, so none is advised; `smallerCutShort` where the bound of what
+        // the account runs stopped it at load factor smallerReached, short
+        // of the load: whether smaller steps take it is not known.
+        bool smallerFailed = false;
+        bool smallerCutShort = false;
+        double smallerFinest = 0.0, smallerReached = 0.0;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an

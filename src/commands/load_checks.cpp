@@ -1438,9 +1438,35 @@ void note_forces_of_type_linear_growing(const std::vector<int>& tags, double fir
               << " factor follows the time in seconds, " << first << " at the start of the run (t = " << start
               << " s)" << atEnd << ", times the value "
               << (one ? "its statement gives" : "their statements give")
-              << ". A force meant to act at its full size throughout is applied in a static stage first: the next "
-                 "new loading stage holds it at the factor it reached."
-              << std::endl;
+              << ". " << full_size_advice("force") << std::endl;
+}
+
+std::string full_size_advice(const std::string& load)
+{
+    bool poreFluid = false;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements())
+        if (element->porePressureDof() >= 0) {
+            poreFluid = true;
+            break;
+        }
+    std::string text = std::string("A ") + load + " meant to act at its full size throughout";
+    if (load == "load")
+        text += poreFluid ? "" : " (self weight, a surcharge)";
+    if (!poreFluid)
+        return text + " is applied in a static stage first: the next new loading stage holds it at the factor it "
+                      "reached.";
+    // A static step has no time for the water to take its load: it ends
+    // with the whole drained settlement.
+    return text + " is applied in a static stage first where the soil carries it drained from the start (self "
+                  "weight): a static stage carries the loads of a model with pore fluid drained (the whole drained "
+                  "settlement at once, the pore pressures of steady flow), and the next new loading stage holds it "
+                  "at the factor it reached. A " +
+           load +
+           " the water is to take first and let go as it drains (a surcharge put on undrained) is ramped over a "
+           "short first transient stage, as this stage ramps it (its factor is the time in seconds: given at 1/T "
+           "times its size, it reaches that size at t = T s), and held by the next new loading stage at the factor "
+           "it reached.";
 }
 
 void warn_of_water_held_where_the_skeleton_moves()

@@ -90,6 +90,14 @@ bool refused_static_drained_upU(const char* command);
 // face of the first and what to hold.
 void warn_of_static_pressure_at_draining_faces();
 
+// The advice of a message on a load that grows through a transient stage
+// where it may be meant at its full size throughout (`load`: "load",
+// "force"): a static stage first, which the next new loading stage holds it
+// from; on a model with pore fluid (u-p or u-p-U bricks), where a static
+// stage carries its loads drained, that only for a load the soil carries
+// drained from the start, and for one the water is to take first a ramp
+// over a short first transient stage, held by the next.
+std::string full_size_advice(const std::string& load);
 // At the transient run of a stage that applies them first, the forces of
 // type linear that the stage adds (`tags`), which grow with the time as
 // their statement asks: a note naming them, with their factor at the run's

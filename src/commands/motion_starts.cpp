@@ -328,6 +328,14 @@ bool moves_beyond_round_off(double v, const std::string& unit)
     return std::fabs(v) > round_off::relative * rest_scales(unit).velocity;
 }
 
+bool model_moves(double step)
+{
+    for (const auto& [unit, velocity] : largest_of_model().velocity)
+        if (velocity > round_off::relative * rest_scales(unit, step).velocity)
+            return true;
+    return false;
+}
+
 void note_velocities_given()
 {
     ++velocitiesGiven;

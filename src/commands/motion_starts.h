@@ -73,6 +73,11 @@ RestScales rest_scales(const std::string& unit, double step = 0.0, double displa
 // Whether the velocity v of a DOF of the kind `unit` is a motion, beyond the
 // round-off of the model's rest (rest_scales).
 bool moves_beyond_round_off(double v, const std::string& unit);
+// Whether the model moves: a node's velocity beyond the round-off of the
+// model's rest (rest_scales, `step` the time step of the run about to
+// start), as one a restart file left in motion does; a model built, or
+// left by static runs or held still, is at rest.
+bool model_moves(double step);
 // A statement gave nodes velocities (a uniform acceleration's initial
 // velocity): the model's largest are measured anew.
 void note_velocities_given();

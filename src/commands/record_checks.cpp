@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/motion_starts.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
@@ -588,7 +589,10 @@ void warn_of_drm_motions_off_the_run(double start, double end, double step)
             // and the model takes what the record did before as a jump at
             // its first steps, a shock of the model's own. A thousandth of
             // the peak leaves the tails a field's transform carries round
-            // (a damped column's ringing, 1e-5 of its peak) untold.
+            // (a damped column's ringing, 1e-5 of its peak) untold. A model
+            // that moves does not start from rest: one a restart file left
+            // shaking, continued at restart_time, goes on with the motion
+            // its record gave it before.
             constexpr double moving = 1e-3;
             double before = 0.0;
             int loudest = 0;
@@ -597,7 +601,7 @@ void warn_of_drm_motions_off_the_run(double start, double end, double step)
                     before = peaks[i];
                     loudest = i;
                 }
-            if (peaks[at] > 0.0 && before > moving * peaks[at]) {
+            if (peaks[at] > 0.0 && before > moving * peaks[at] && !model_moves(step)) {
                 head() << ": from t = " << first << " s to t = " << start
                        << " s, before the run begins, the record is not at rest (" << before << " "
                        << drm->motionUnit() << " at t = " << times[loudest] << " s, against its peak of "

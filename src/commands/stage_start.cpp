@@ -351,10 +351,9 @@ void warn_of_loads_growing_in_time(double start, double end)
                   << " factor follows the time in seconds: it is " << g.first << " at the start of the run (t = "
                   << start << " s) and " << g.last << " at its end (t = " << end << " s), so "
                   << (one ? "the load keeps" : "the loads keep")
-                  << " changing while the model moves. A load meant to act at its full size throughout (self "
-                     "weight, a surcharge) is applied in a static stage first: the next new loading stage holds it "
-                     "at the factor it reached. A force meant to grow with the time is added as type linear or on a "
-                     "series in time (type path_time_series), of which a transient stage does not warn."
+                  << " changing while the model moves. " << full_size_advice("load")
+                  << " A force meant to grow with the time is added as type linear or on a series in time (type "
+                     "path_time_series), of which a transient stage does not warn."
                   << std::endl;
     }
     note_forces_of_type_linear_growing(linear, linearFirst, start, factor_at_end(linearLast, end));

@@ -28,6 +28,9 @@ Place running_failure;    // where the running statement failed first
 // command, a condition of its if or while), and where: counted when it ends.
 bool top_level_failed = false;
 Place top_level_failure;
+// Whether that failure was counted already (a statement refused as it was
+// read counts from its refusal, before it runs).
+bool top_level_counted = false;
 int failed = 0;
 Place first_failed;
 std::string first_failed_text;  // its source line, blanks around it taken off
@@ -75,6 +78,7 @@ void begin_statement(const std::string& file, StatementSpan span)
     running_failed = false;
     running_failure_shown = false;
     top_level_failed = false;
+    top_level_counted = false;
 }
 
 StatementLine enter_block_statement(StatementLine statement)
@@ -108,6 +112,15 @@ void note_statement_failure()
     }
 }
 
+void note_refused_statement()
+{
+    note_statement_failure();
+    if (top_level_failed && !top_level_counted) {
+        count(top_level_failure);
+        top_level_counted = true;
+    }
+}
+
 void note_failure_shown()
 {
     running_failure_shown = true;
@@ -132,10 +145,11 @@ bool failed_inside_block(std::int64_t& top_level_line)
 
 void end_statement()
 {
-    if (top_level_failed)
+    if (top_level_failed && !top_level_counted)
         count(top_level_failure);
     running_failed = false;
     top_level_failed = false;
+    top_level_counted = false;
     inner = {};
 }
 
@@ -186,6 +200,7 @@ void reset_statement_failures()
 {
     running_failed = false;
     top_level_failed = false;
+    top_level_counted = false;
     inner = {};
     failed = 0;
     first_failed = {};

@@ -42,6 +42,13 @@ void leave_block_statement(StatementLine outer);
 // The statement that runs now failed: the failure is placed at the block
 // statement that runs (the innermost), else at the top-level statement.
 void note_statement_failure();
+// The top-level statement that runs now was refused as it was read (a
+// condition that is no comparison, of it or of an if or while in its
+// blocks), begun at the refused statement's place: it counts at once, from
+// its refusal, so that the runs of its blocks that follow (in a loop's
+// passes) record it; it counts once, whatever else of it fails outside its
+// blocks.
+void note_refused_statement();
 // The running statement's failure has been shown with the statement that
 // failed (its line and text).
 void note_failure_shown();

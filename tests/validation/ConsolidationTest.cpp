@@ -602,6 +602,11 @@ class FaceLoadedColumnOfEveryFamily : public testing::TestWithParam<FaceLoadRow>
 // 0 m with 150 kPa at the bricks' mid-levels and 0 at their faces.
 // The variable-node u-p and u-p-U bricks take no face statement: it is
 // refused, naming the element, in a static and in a transient stage.
+// The ramp's stage is warned of the load it grows; the advice names the
+// ramp for a load the water is to take first, as these rows take it to
+// Terzaghi's pressures, and says a static stage carries it drained, as the
+// static rows settle (before, it advised a static stage first for a
+// surcharge, which takes the consolidation away).
 TEST_P(FaceLoadedColumnOfEveryFamily, SettlesDrainedAndConsolidatesAsTerzaghiSays)
 {
     const FaceLoadRow& row = GetParam();
@@ -623,6 +628,22 @@ TEST_P(FaceLoadedColumnOfEveryFamily, SettlesDrainedAndConsolidatesAsTerzaghiSay
         return;
     }
     ASSERT_EQ(run.status, 0) << run.output;
+    const std::string growing = "WARNING: load No 1 is added in this transient stage";
+    if (row.transient) {
+        const size_t at = run.output.find(growing);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const std::string told = run.output.substr(at, run.output.find('\n', at) - at);
+        for (const char* advice :
+             {"a static stage carries the loads of a model with pore fluid drained (the whole drained settlement at "
+              "once, the pore pressures of steady flow)",
+              "A load the water is to take first and let go as it drains (a surcharge put on undrained) is ramped "
+              "over a short first transient stage"})
+            EXPECT_NE(told.find(advice), std::string::npos) << advice << "\n" << told;
+        EXPECT_EQ(told.find("(self weight, a surcharge) is applied in a static stage first"), std::string::npos)
+            << told;
+    } else {
+        EXPECT_EQ(run.output.find(growing), std::string::npos) << run.output;
+    }
     const StageResults r(run.resultFile("column", "consolidation"));
     ASSERT_TRUE(r.ok()) << run.output;
     const double drained = column.drainedSettlement();

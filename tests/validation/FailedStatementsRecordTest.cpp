@@ -96,7 +96,8 @@ TEST(FailedStatementsRecord, ACleanScriptsFileRecordsNone)
 // refused from the second pass on) and a run. The loop goes on after each
 // refusal, and each refusal counts from the moment it is made: the second
 // pass's run comes after 2 failed statements, the third's after 4; the end
-// of the script counts 4, the first at line 19.
+// of the script counts 4, the first at line 19. A statement refused as it
+// is read counts from its refusal, before the statement that holds it runs.
 std::string loopScript(const std::string& loop)
 {
     return R"(model name "lf";
@@ -171,6 +172,38 @@ TEST(FailedStatementsRecord, AStatementThatFailsInALoopCountsAtEachPassFromTheMo
          "define load factor increment 1;\n"
          "simulate 1 steps using static algorithm;\n",
          {1}, 1, 1, "line 19 of \"if_failed_count.zuv\": add load No 5 to node No 9 type linear Fz = -F;"},
+        // An if refused as it is read (its condition no comparison) in a
+        // loop of three runs counts from its refusal, once, before the loop
+        // runs: its first run is warned of it and the stage's file records it
+        // (before, the loop's runs counted none, and the end 1).
+        {"loop_refused_if",
+         "new loading stage \"c\";\n"
+         "add load No 5 to node No 8 type linear Fz = -F;\n"
+         "define algorithm With_no_convergence_check;\n"
+         "define solver UMFPack;\n"
+         "define load factor increment 1;\n"
+         "while pass < 4 {\n"
+         "    if pass > 0*m { print pass; };\n"
+         "    simulate 1 steps using static algorithm;\n"
+         "    pass += 1;\n"
+         "};\n",
+         {1}, 1, 1, "line 24 of \"loop_refused_if.zuv\": if pass > 0*m { print pass; };"},
+        // A while refused as it is read in the block of a loop of two passes
+        // without runs counts once, by its refusal, not once a pass.
+        {"loop_refused_inner_while",
+         "i = 0;\n"
+         "while i < 2 {\n"
+         "    j = 0;\n"
+         "    while j > 1*m { j += 1; };\n"
+         "    i += 1;\n"
+         "};\n"
+         "new loading stage \"c\";\n"
+         "add load No 5 to node No 8 type linear Fz = -F;\n"
+         "define algorithm With_no_convergence_check;\n"
+         "define solver UMFPack;\n"
+         "define load factor increment 1;\n"
+         "simulate 1 steps using static algorithm;\n",
+         {1}, 1, 1, "line 21 of \"loop_refused_inner_while.zuv\": while j > 1*m { j += 1; };"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

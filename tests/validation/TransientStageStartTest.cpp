@@ -107,8 +107,9 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
     const Case cases[] = {
         {"self_weight", "", "add load No 5 to node No 3 type self_weight use acceleration field No 1;\n", shake,
          {"WARNING: load No 5" + growing + "it is 0 at the start of the run (t = 0 s) and 0.05 at its end (t = 0.05 s)",
-          "applied in a static stage first"},
-         {}},
+          "A load meant to act at its full size throughout (self weight, a surcharge) is applied in a static stage "
+          "first: the next new loading stage holds it at the factor it reached."},
+         {"pore fluid"}},
         // A force of type linear is asked to grow with the time: a note
         // names it with its factors, and no warning.
         {"linear_force", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n", shake,

@@ -712,7 +712,10 @@ void run_top_level_statement(Expression* statement, const yy::location& where)
         if (at == "STDIN")
             at = "standard input";
         begin_statement(at, {refused_condition_line, 0, refused_condition_line, 0});
-        note_statement_failure();
+        note_refused_statement();
+        // Placed before the statement runs: the runs of its blocks that
+        // follow are told of it.
+        show_statement_that_failed(at, {refused_condition_line, 0, refused_condition_line, 0});
     } else {
         begin_statement(place, span);
     }

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""failed_step_advice.py VESK FIXTURES WORK
+
+The advice of the line that ends a static run at a failed step, against what
+the failed step's account showed of smaller steps (Newton's, taking the step
+again from its start) and against runs that follow it:
+
+- a u-p column whose gravity field points up (its sand, which takes no
+  tension, pulled off its base), 100 iterations: the smaller steps, cut as
+  far as they go, do not converge from the step's start; no smaller step is
+  advised, and a run with the smallest size they were cut to fails at its
+  first step too;
+- the same with 10 iterations, at load factor increments of 1, 0.1 and with
+  the sub-increments on down to 0.001: the account's bound stops the smaller
+  steps short of the load, and the line says that whether smaller steps take
+  the step is not known, advising none as if it did;
+- a cantilever of ten corotational beams bent into half a circle by an end
+  moment (M L / EI = pi) in one Modified_Newton step: Newton's smaller steps
+  reach the load, and the line advises them as before; followed (Newton, the
+  increment named), the run ends with status 0 at the end the chain of
+  chords of an arc gives: each element's chord keeps its length (no axial
+  force) and turns by M Le / EI.
+"""
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+try:
+    import h5py
+except ImportError:
+    # The system's interpreter has Debian's h5py where another one first on
+    # the path has not.
+    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    print("FAIL: no Python with h5py (Debian: python3-h5py)")
+    sys.exit(1)
+
+VESK, FIXTURES, WORK = sys.argv[1:4]
+
+SAND = ("add material No {n} type TsinghuaLiquefactionModel mass_density = 2000*kg/m^3 poisson_ratio = 0.3 "
+        "initial_confining_stress = {p}*kPa liquefaction_G0 = 200 liquefaction_EXPN = 0.5 liquefaction_c_h0 = 2 "
+        "liquefaction_mfc = 1.35 liquefaction_mdc = 1.1 liquefaction_dre1 = 1 liquefaction_Dre2 = 30 "
+        "liquefaction_Dir = 0.3 liquefaction_Alpha = 0.02 liquefaction_gamar = 0.05 liquefaction_pa = 101*kPa "
+        "liquefaction_pmin = 100*Pa;\n")
+
+
+def column(iterations, increment, steps, subincrement=""):
+    return ('model name "c";\n' + SAND.format(n=1, p=14.6) + SAND.format(n=2, p=4.9) +
+            'upper = 2;\ninclude "up_two_brick_column.zuv";\n' +
+            "".join("fix node No %d dofs p;\n" % n for n in (9, 10, 11, 12)) +
+            'new loading stage "gravity";\nadd acceleration field No 1 ax = 0*g ay = 0*g az = 1*g;\n'
+            "add load No 1 to all elements type self_weight use acceleration field No 1;\n"
+            "define load factor increment %r;\n"
+            "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-3 maximum_iterations = %d;\n"
+            "define algorithm Newton;\n%sdefine solver UMFPack;\nsimulate %d steps using static algorithm;\nbye;\n"
+            % (increment, iterations, subincrement, steps))
+
+
+EI, LENGTH, ELEMENTS, TURN = 200e9 * 1e-6, 5.0, 10, math.pi
+
+
+def arc(algorithm, increment, steps):
+    s = 'model name "arc";\n'
+    for i in range(ELEMENTS + 1):
+        s += "add node No %d at (0*m, 0*m, %r*m) with 6 dofs;\n" % (i + 1, LENGTH / ELEMENTS * i)
+    for i in range(1, ELEMENTS + 1):
+        s += ("add element No %d type beam_elastic_corotational with nodes (%d, %d) cross_section = 1e-2*m^2 "
+              "elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-6*m^4 bending_Iy = 1e-6*m^4 "
+              "bending_Iz = 1e-6*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (1, 0, 0) "
+              "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n" % (i, i, i + 1))
+    s += "fix node No 1 dofs all;\n" + "".join("fix node No %d dofs uy rx rz;\n" % i for i in range(2, ELEMENTS + 2))
+    s += ('new loading stage "s";\nadd load No 1 to node No %d type linear My = %.10g*N*m;\n'
+          % (ELEMENTS + 1, EI * TURN / LENGTH))
+    s += ("define load factor increment %r;\n"
+          "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 40;\n"
+          "define algorithm %s;\ndefine solver UMFPack;\nsimulate %d steps using static algorithm;\nbye;\n"
+          % (increment, algorithm, steps))
+    return s
+
+
+def run(name, script):
+    folder = os.path.join(WORK, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    shutil.copy(os.path.join(FIXTURES, "up_two_brick_column.zuv"), folder)
+    with open(os.path.join(folder, "run.zuv"), "w") as f:
+        f.write(script)
+    p = subprocess.run([VESK, "-n", "-f", "run.zuv"], cwd=folder, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120,
+                       env=dict(os.environ, OMP_NUM_THREADS="1"))
+    out = p.stdout.decode(errors="replace")
+    with open(os.path.join(folder, "out.txt"), "w") as f:
+        f.write(out)
+    error = [line for line in out.splitlines() if line.startswith("Error: the static run's step")]
+    return folder, p.returncode, out, error[0] if len(error) == 1 else None
+
+
+# Advice of smaller steps, any of which the line gives only where smaller
+# steps were shown to reach the load.
+SMALLER = ["Take a smaller load factor increment", "take a smaller load factor increment",
+           "give a smaller minimum_time_step to cut it further"]
+NOT_KNOWN = "Whether smaller steps take the step is not known: those from its start were stopped at load factor 0 "
+
+
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    faults = []
+
+    def check(name, script, says, never):
+        folder, status, out, error = run(name, script)
+        mine = [] if status == 1 else ["status %d" % status]
+        if error is None:
+            mine.append("not one line ending the run at a failed step")
+        else:
+            mine += ["lacks <%s>" % text for text in says if text not in error]
+            mine += ["advises <%s>" % text for text in never if text in error]
+        if mine:
+            faults.append("%s: %s\n    %s" % (name, "; ".join(mine), error))
+        return folder, out, error, not mine
+
+    # The smaller steps do not converge from the step's start.
+    folder, out, error, ok = check(
+        "up_100_iterations", column(100, 1, 1),
+        ["and smaller steps from its start did not converge either (named above)",
+         "No smaller load factor increment nor enable subincrement's halves is advised: Newton's steps from the "
+         "step's start, cut down to "],
+        SMALLER + ["give enable subincrement", "Smaller load factor increments tell"])
+    if ok:
+        # Followed at the size they were cut to: the first step fails too.
+        finest = float(re.search(r"cut down to ([0-9.e+-]+), did not converge", error).group(1))
+        folder, status, out, followed = run("up_100_iterations_at_the_finest", column(100, finest, 2))
+        if status != 1 or followed is None or "step 1 of 2, from load factor 0 to" not in followed:
+            faults.append("up_100_iterations at increments of %g: status %d, %s" % (finest, status, followed))
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
+    # The account's bound stops the smaller steps short of the load.
+    for name, increment, steps, subincrement, says in (
+            ("up_10_iterations", 1, 1, "", "a run with a smaller load factor increment (define load factor "
+                                           "increment ...) tells"),
+            ("up_10_iterations_increment_0.1", 0.1, 10, "", "a run with a smaller load factor increment"),
+            ("up_10_iterations_halved", 1, 1, "enable subincrement using minimum_time_step = 0.001;\n",
+             "a run with a smaller minimum_time_step tells")):
+        folder, out, error, ok = check(
+            name, column(10, increment, steps, subincrement),
+            ["and smaller steps from its start were stopped short of its load (named above)", NOT_KNOWN, says],
+            SMALLER)
+        if ok and "was stopped at load factor 0, short of the step's load" not in out:
+            faults.append("%s: the account does not say the smaller steps stopped at load factor 0" % name)
+        elif ok:
+            shutil.rmtree(folder, ignore_errors=True)
+    # Newton's smaller steps reach the load: advised, and followed.
+    folder, out, error, ok = check(
+        "arc_modified_newton", arc("Modified_Newton", 1, 1),
+        ["with a smaller load factor increment (define load factor increment ...; Newton's steps of 0.125 from the "
+         "step's start reached its load)"], [NOT_KNOWN, "No smaller load factor increment"])
+    if ok:
+        shutil.rmtree(folder, ignore_errors=True)
+        folder, status, out, followed = run("arc_followed", arc("Newton", 0.125, 8))
+        mine = [] if status == 0 else ["status %d" % status]
+        if status == 0:
+            with h5py.File(os.path.join(folder, "arc_s.h5.zuvoutput"), "r") as f:
+                at = f["Model/Nodes/Index_to_Generalized_Displacements"][()][ELEMENTS + 1]
+                u = f["Model/Nodes/Generalized_Displacements"][()][:, -1]
+            # Chords of Le, each turned by M Le / EI from the one before.
+            le, turn = LENGTH / ELEMENTS, TURN / ELEMENTS
+            ux = sum(le * math.sin(turn * (k + 0.5)) for k in range(ELEMENTS))
+            uz = sum(le * math.cos(turn * (k + 0.5)) for k in range(ELEMENTS)) - LENGTH
+            for dof, due in ((0, ux), (2, uz), (4, TURN)):
+                if abs(u[at + dof] - due) > 1e-6 * LENGTH:
+                    mine.append("tip DOF %d at %.9g where the chords give %.9g" % (dof, u[at + dof], due))
+        if mine:
+            faults.append("arc_followed: " + "; ".join(mine))
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
+    for fault in faults:
+        print("FAIL: " + fault)
+    print("%d faults" % len(faults))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
