@@ -268,22 +268,42 @@ const MeshPart meshParts[] = {
     {"/Model/Nodes/Constrained_DOFs", PartKind::supports},
 };
 
-// A dataset read whole, its entries in order; false when the file has no
-// such dataset or it cannot be read.
-bool readWhole(const std::string& file, const char* dataset, std::vector<double>& values)
+// Whether the model part `part` of a file is the same in every case file: a
+// part the model check compares is read as numbers, and held to the forms
+// of numbers this program computes with.
+bool isMeshPart(const std::string& path)
+{
+    return std::any_of(std::begin(meshParts), std::end(meshParts), [&](const MeshPart& part) {
+        return path == part.dataset || path == part.dataset + 1;
+    });
+}
+
+// A dataset read whole, its entries in order: "" when read, `absent` set
+// where the file has no such dataset, else why it cannot be read (in words
+// that follow its name).
+std::string readWhole(const std::string& file, const char* dataset, std::vector<double>& values, bool& absent)
 {
     QuietHDF5 quiet;
     values.clear();
+    absent = false;
     HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!id.valid() || linkState(id, dataset + 1) != LinkState::present)
-        return false;
-    HDF5Handle set(hdf5_storage::openDataset(id, dataset), H5Dclose);
+    if (!id.valid())
+        return "cannot be read: the file does not open";
+    const LinkState there = linkState(id, dataset + 1);
+    if (there == LinkState::absent) {
+        absent = true;
+        return "";
+    }
+    if (there == LinkState::unreadable)
+        return "cannot be read: the file's list of names does not read where it would name it";
+    std::string why;
+    HDF5Handle set(hdf5_storage::openDataset(id, dataset, &why), H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     const hssize_t count = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
     if (count < 0)
-        return false;
+        return "cannot be opened: the file is damaged" + (why.empty() ? std::string() : " (" + why + ")");
     values.resize(static_cast<std::size_t>(count));
-    return count == 0 || hdf5_storage::readWhole(set, H5T_NATIVE_DOUBLE, values.data()).empty();
+    return count == 0 ? std::string() : hdf5_storage::readWhole(set, H5T_NATIVE_DOUBLE, values.data());
 }
 
 std::string number(double value)
@@ -317,15 +337,23 @@ double extentOf(const std::vector<double>& coordinates)
 struct ModelDifference {
     std::string said;
     bool supports = false;
+    // Where a part does not read in one of the files (`said` then follows
+    // the part's name): that file.
+    std::string unreadableIn;
 };
 ModelDifference modelDifference(const std::string& first, const std::string& file)
 {
     for (const MeshPart& part : meshParts) {
         std::vector<double> mine, theirs;
-        const bool inFirst = readWhole(first, part.dataset, mine);
-        const bool inFile = readWhole(file, part.dataset, theirs);
+        bool absentFromFirst = false, absentFromFile = false;
         const std::string name = part.dataset + 1;
         const bool supports = part.kind == PartKind::supports;
+        // (A part that does not read is no part the file lacks.)
+        if (std::string why = readWhole(first, part.dataset, mine, absentFromFirst); !why.empty())
+            return {name + " of " + first + " " + why, supports, first};
+        if (std::string why = readWhole(file, part.dataset, theirs, absentFromFile); !why.empty())
+            return {name + " of " + file + " " + why, supports, file};
+        const bool inFirst = !absentFromFirst, inFile = !absentFromFile;
         if (inFirst != inFile)
             return {inFirst ? "it has no " + name + ", which " + first + " has"
                             : "it has " + name + ", which " + first + " has not",
@@ -628,8 +656,9 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                   << "; nothing is combined." << std::endl;
         return -1;
     };
-    // (The datasets it does not sum are copied, or read through: their
-    // storage is checked alone, whatever numbers they hold.)
+    // (The datasets it neither sums nor compares as the model's parts are
+    // copied, or read through: their storage is checked alone, whatever
+    // numbers they hold.)
     auto isCombined = [&](const std::string& name) {
         return std::any_of(datasets.begin(), datasets.end(),
                            [&](const std::string& d) { return d == name || d == "/" + name; });
@@ -637,7 +666,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     for (const std::string& file : filenames) {
         std::string name;
         const std::string why = walk(file, name, [&](const std::string& path, hid_t set) {
-            return isCombined(path) ? hdf5_storage::fault(set) : hdf5_storage::storageFault(set);
+            return isCombined(path) || isMeshPart(path) ? hdf5_storage::fault(set) : hdf5_storage::storageFault(set);
         });
         if (!why.empty())
             return refuseDamaged(file, name, why);
@@ -786,7 +815,9 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         const ModelDifference difference = modelDifference(filenames.front(), filenames[i]);
         if (difference.said.empty())
             continue;
-        if (difference.supports)
+        if (!difference.unreadableIn.empty())
+            std::cerr << combineError << difference.said << "; nothing is combined." << std::endl;
+        else if (difference.supports)
             std::cerr << combineError << filenames[i] << " holds the mesh of " << filenames.front()
                       << " on other supports (" << difference.said
                       << "): the sums of cases on different supports are the response of no one model; give the "

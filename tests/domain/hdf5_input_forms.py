@@ -362,6 +362,32 @@ def unread_as(dtype):
     return apply
 
 
+def mesh_parts_as(dtype, shift):
+    """The model's parts that combine compares in every case file (the
+    element's nodes, the nodes' coordinates) stored as `dtype` in both case
+    files, the later file's given another mesh (`shift` added)."""
+    def apply(path, name):
+        later = os.path.join(os.path.dirname(path), "cube_side.h5.zuvoutput")
+        for file, by in ((path, 0), (later, shift)):
+            with h5py.File(file, "a") as f:
+                for part in ("Model/Elements/Connectivity", "Model/Nodes/Coordinates"):
+                    v = f[part][()]
+                    del f[part]
+                    f.create_dataset(part, data=(v + numpy.array(by).astype(v.dtype)).astype(dtype))
+    return apply
+
+
+def mesh_part_unreadable(path, name):
+    """The later case file's coordinates in one gzip chunk whose stream is
+    not deflate's (the library cannot expand it)."""
+    later = os.path.join(os.path.dirname(path), "cube_side.h5.zuvoutput")
+    with h5py.File(later, "a") as f:
+        v = f["Model/Nodes/Coordinates"][()]
+        del f["Model/Nodes/Coordinates"]
+        d = f.create_dataset("Model/Nodes/Coordinates", data=v, chunks=v.shape, compression="gzip")
+        d.id.write_direct_chunk((0,) * v.ndim, bytes(range(40)), 0)
+
+
 def soft_linked(path, name):
     """The dataset moved to another group, a soft link left at its path."""
     rewrite(path)
@@ -1120,6 +1146,14 @@ FORMS = {
                                  r"is a link to /d of hop1\.h5[\s\S]*the file is damaged", READERS),
     "external_link_to_missing": (linked_through(missing=True), "hop1\.h5, a file that is not found", READERS),
     "analysis_options_given": (analysis_options_given, "sums", ["combine"]),
+    # The parts of the model combine compares are numbers it reads: another
+    # mesh is not taken for the same one where they do not read as numbers.
+    "mesh_parts_as_16_bits": (mesh_parts_as("f2", 1), "Connectivity of cube_down.h5.zuvoutput keeps its "
+                              "floating-point numbers to 16 bits", ["combine"]),
+    "mesh_parts_as_long_doubles": (mesh_parts_as("g", 1), "Connectivity of cube_down.h5.zuvoutput holds "
+                                   "floating-point numbers of 80 bits", ["combine"]),
+    "mesh_part_unreadable": (mesh_part_unreadable, "Model/Nodes/Coordinates of cube_side.h5.zuvoutput [^;]*"
+                             "(does not expand|cannot be read)", ["combine"]),
     "unread_floats_16_bits": (unread_as("f2"), "same", ["random_field_basis"]),
     "unread_long_doubles": (unread_as("g"), "same", ["random_field_basis"]),
     "soft_link": (soft_linked, "same", READERS + ["inclined", "inverse", "wave_layer"]),
@@ -1239,7 +1273,8 @@ FORMS = {
 }
 # Forms whose refusal names another dataset than the kind's (a filter of the
 # first dataset of integers), or the file's root group.
-OTHER_DATASET = ("filter_not_built_in", "name_heap_byte", "no_drm_nodes", "group_index_sibling", "scaleoffset_size",
+OTHER_DATASET = ("mesh_parts_as_16_bits", "mesh_parts_as_long_doubles", "mesh_part_unreadable",
+                 "filter_not_built_in", "name_heap_byte", "no_drm_nodes", "group_index_sibling", "scaleoffset_size",
                  "scaleoffset_chunk_values", "scaleoffset_order", "scaleoffset_bits")
 
 
