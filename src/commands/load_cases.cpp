@@ -357,11 +357,11 @@ ModelDifference modelDifference(const std::string& first, const std::string& fil
         if (inFirst != inFile)
             return {inFirst ? "it has no " + name + ", which " + first + " has"
                             : "it has " + name + ", which " + first + " has not",
-                    supports};
+                    supports, {}};
         if (mine.size() != theirs.size())
             return {"its " + name + " holds " + std::to_string(theirs.size()) + " values where that of " + first +
                         " holds " + std::to_string(mine.size()),
-                    supports};
+                    supports, {}};
         // Coordinates are written in single precision: the same node agrees
         // to a few units of the last place of its coordinate (that unit
         // grows with the distance from the origin, not with the model), and
@@ -374,7 +374,7 @@ ModelDifference modelDifference(const std::string& first, const std::string& fil
             if (!(std::fabs(theirs[k] - mine[k]) <= tolerance))
                 return {"its " + name + " differs at entry " + std::to_string(k) + " (counted from 0): " +
                             number(theirs[k]) + " where " + first + " has " + number(mine[k]),
-                        supports};
+                        supports, {}};
         }
     }
     return {};

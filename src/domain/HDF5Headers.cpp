@@ -1,6 +1,7 @@
 #include "domain/HDF5Headers.h"
 
 #include <libdeflate.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -1507,68 +1508,52 @@ const char* const notFollowed =
 // (The library follows at most 16 links on one path, soft or external.)
 constexpr int mostLinksFollowed = 16;
 
-// The file (device and inode) an open object lives in; zeros where its
-// bytes are not read.
-std::array<std::uint64_t, 2> fileOf(hid_t object) {
-    const FileBytes bytes(object);
-    return {bytes.identity[0], bytes.identity[1]};
-}
-
-// The object at `path` of `location` opened by `open` once the headers of
-// its file pass the checks, each link to another file on its way refused or
-// followed as `links` says: a file a link leads to is found as the library
-// finds it, its headers checked (and the links on the rest of the way in
-// it), and closed again; the library then opens the object through the
-// links itself, with the file access properties of the file that holds
-// them, and the object opened must lie in the file that was checked.
+// The object at `path` of `location` opened by `open` (given a location
+// and the path there) once the headers of its file pass the checks, each
+// link to another file on its way refused or followed as `links` says: a
+// file a link leads to is found as the library finds it and its headers
+// checked (and the links on the rest of the way in it), and the object is
+// opened in the file so checked, as the library opens it through the link.
+// (The object keeps its file open once the handle of the file is closed: a
+// linked file is opened to close weakly, as the library opens it.)
 template <class Open>
 hid_t openChecked(hid_t location, const char* path, std::string* why, OtherFiles links, Open open) {
     std::string rest = path;
     std::string through;  // the links followed, for a message: ", which is a link to /x of other.h5"
-    std::array<std::uint64_t, 2> checked{};
-    bool followedAny = false;
+    std::vector<HDF5Handle> files;
+    hid_t at = location;
     Fault fault;
-    {
-        std::vector<HDF5Handle> files;
-        hid_t at = location;
-        for (int followed = 0;; ++followed) {
-            const Verdict& verdict = verdictOf(at);
-            fault = verdict.fault;
-            if (!fault.empty() || !verdict.external) break;
-            const OtherFileLink link = otherFileLink(at, rest);
-            if (link.link.empty()) break;
-            if (links == OtherFiles::refused) {
-                fault = {link.link[0] == '/' ? link.link.substr(1) : link.link,
-                         "is a link to an object of another file, " + std::string(notFollowed)};
-                break;
-            }
-            if (followed == mostLinksFollowed) {
-                fault = {link.link, "is a link to an object of another file after " + number(mostLinksFollowed) +
-                                        " such links on the way, more than the library follows"};
-                break;
-            }
-            LinkedFile target = openLinkedFile(at, link.link.c_str());
-            if (!target.why.empty()) {
-                fault = {link.link, target.why};
-                break;
-            }
-            files.emplace_back(target.file, H5Fclose);
-            at = files.back();
-            through += (through.empty() ? ", which is a link to " : ", which leads to ") + target.object + " of " +
-                       target.name;
-            rest = target.object + link.rest;
-            checked = fileOf(at);
-            followedAny = true;
+    for (int followed = 0;; ++followed) {
+        const Verdict& verdict = verdictOf(at);
+        fault = verdict.fault;
+        // (A file the walk of its headers did not judge, one open to be
+        // written, may hold such a link too.)
+        const bool judged = verdict.file != std::array<std::uint64_t, 4>{};
+        if (!fault.empty() || (judged && !verdict.external)) break;
+        const OtherFileLink link = otherFileLink(at, rest);
+        if (link.link.empty()) break;
+        if (links == OtherFiles::refused) {
+            fault = {link.link[0] == '/' ? link.link.substr(1) : link.link,
+                     "is a link to an object of another file, " + std::string(notFollowed)};
+            break;
         }
-    }  // (The files checked are closed before the library opens them again through the links.)
-    if (fault.empty()) {
-        const hid_t opened = open();
-        if (opened < 0 || !followedAny || fileOf(opened) == checked) return opened;
-        H5Oclose(opened);
-        fault = {path, "is a link to another file's object that the library finds in another file than the one "
-                       "this program checked: give the file with the object in it"};
-        through.clear();
+        if (followed == mostLinksFollowed) {
+            fault = {link.link, "is a link to an object of another file after " + number(mostLinksFollowed) +
+                                    " such links on the way, more than the library follows"};
+            break;
+        }
+        LinkedFile target = openLinkedFile(at, link.link.c_str());
+        if (!target.why.empty()) {
+            fault = {link.link, target.why};
+            break;
+        }
+        files.emplace_back(target.file, H5Fclose);
+        at = files.back();
+        through += (through.empty() ? ", which is a link to " : ", which leads to ") + target.object + " of " +
+                   target.name;
+        rest = target.object + link.rest;
     }
+    if (fault.empty()) return open(at, rest.c_str());
     // The fault of another file is told after the link that led there.
     std::string reason = reasonOf(fault);
     if (!through.empty()) reason = "\"" + std::string(path) + "\"" + through + ", where " + reason;
@@ -1641,12 +1626,20 @@ std::string headersFault(hid_t location, std::string* object) {
     return verdict.fault.words;
 }
 
+std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest) {
+    const OtherFileLink link = otherFileLink(location, path);
+    rest = link.rest;
+    return link.link;
+}
+
 hid_t openDataset(hid_t location, const char* path, std::string* why, hid_t access, OtherFiles links) {
-    return openChecked(location, path, why, links, [&] { return H5Dopen2(location, path, access); });
+    return openChecked(location, path, why, links,
+                       [&](hid_t at, const char* there) { return H5Dopen2(at, there, access); });
 }
 
 hid_t openObject(hid_t location, const char* path, std::string* why, OtherFiles links) {
-    return openChecked(location, path, why, links, [&] { return H5Oopen(location, path, H5P_DEFAULT); });
+    return openChecked(location, path, why, links,
+                       [](hid_t at, const char* there) { return H5Oopen(at, there, H5P_DEFAULT); });
 }
 
 LinkedFile openLinkedFile(hid_t location, const char* link) {
@@ -1703,7 +1696,27 @@ LinkedFile openLinkedFile(hid_t location, const char* link) {
         }
     }
     places.push_back(name);
+    const FileBytes holderBytes(location);
     for (const std::string& place : places) {
+        struct stat status {};
+        // (What is not there, or is a folder, the library's open passes
+        // over.)
+        if (::stat(place.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
+        if (!S_ISREG(status.st_mode)) {
+            // The library would open it and wait on it (a FIFO) or read a
+            // device as the file.
+            found.why = "is a link to " + found.object + " of " + found.name + ", which the library looks for first at " +
+                        place + ", " + (S_ISFIFO(status.st_mode) ? "a FIFO" : "a device or a socket") +
+                        ", not a file: give the file the link names there, or the file with the object in it";
+            return found;
+        }
+        // A link to an object of its own file is followed in the file open.
+        if (holder.valid() && holderBytes.identity[0] == static_cast<std::uint64_t>(status.st_dev) &&
+            holderBytes.identity[1] == static_cast<std::uint64_t>(status.st_ino) &&
+            (holderBytes.identity[0] != 0 || holderBytes.identity[1] != 0)) {
+            found.file = H5Iget_file_id(location);
+            if (found.file >= 0) return found;
+        }
         found.file = openedToRead(place, access);
         if (found.file >= 0) return found;
     }

@@ -78,6 +78,12 @@ hid_t openObject(hid_t location, const char* path, std::string* why = nullptr,
 // that opens as an HDF5 file. `object` is the object's path there; `why`
 // says, where no file is found or the link's value does not read, why not
 // (in words that follow the link's name).
+// The first link on the way to `path` of `location` that leads to another
+// file, a soft link on the way taken to the path it names as the library
+// takes it: the path up to that link ("" where there is none), and in
+// `rest` the path past it ("" or starting with '/').
+std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest);
+
 struct LinkedFile {
     hid_t file = H5I_INVALID_HID;  // the caller's to close
     std::string name, object, why;  // the file as the link names it, the object's path in it

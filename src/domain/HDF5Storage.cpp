@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -1635,8 +1636,9 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
 // The object an external link at `link` of `file` names walked as the file
 // itself is, where `used` (the paths the statement reads, or every one)
 // goes through it: "" when it reads, else why, in words that follow the
-// link's name.
-std::string linkedWalk(hid_t file, const std::string& link,
+// link's name. The statement's paths go through `via`, the link itself or a
+// soft link that leads to it and on to `past` beyond it.
+std::string linkedWalk(hid_t file, const std::string& via, const std::string& link, const std::string& past,
                        const std::function<std::string(const std::string&, hid_t)>& readDataset,
                        const std::vector<std::string>* used, int followed) {
     if (followed >= mostFilesFollowed)
@@ -1649,13 +1651,14 @@ std::string linkedWalk(hid_t file, const std::string& link,
     while (object.size() > 1 && object.back() == '/') object.pop_back();
     // The paths of the other file the statement reads through the link.
     std::vector<std::string> inner;
-    const std::string prefix = object == "/" ? std::string() : object;
-    if (used == nullptr) inner.push_back(object);
+    const std::string prefix = (object == "/" ? std::string() : object) + past;
+    if (used == nullptr) inner.push_back(prefix.empty() ? std::string("/") : prefix);
     for (const std::string& u : used != nullptr ? *used : std::vector<std::string>{}) {
         const std::string whole = !u.empty() && u[0] == '/' ? u.substr(1) : u;
-        if (whole == link) inner.push_back(object);
-        else if (whole.size() > link.size() && whole.compare(0, link.size(), link) == 0 && whole[link.size()] == '/')
-            inner.push_back(prefix + whole.substr(link.size()));
+        if (whole == via)
+            inner.push_back(prefix.empty() ? std::string("/") : prefix);
+        else if (whole.size() > via.size() && whole.compare(0, via.size(), via) == 0 && whole[via.size()] == '/')
+            inner.push_back(prefix + whole.substr(via.size()));
     }
     std::string innerName;
     const std::string why = walkOf(other, innerName, readDataset, &inner, OtherFiles::followed, followed + 1);
@@ -1701,7 +1704,9 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
         // The links to other files the statement reads through, where it
         // follows them: walked once this file's walk is done.
         bool follow = false;
-        std::vector<std::string> linked;
+        // (Each: the name the statement's paths go through, the link to
+        // the other file it leads to, the path past that link.)
+        std::vector<std::array<std::string, 3>> linked;
     } walk;
     walk.follow = links == OtherFiles::followed;
     walk.read = &readDataset;
@@ -1731,7 +1736,26 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
         [](hid_t location, const char* name, const H5L_info_t* link, void* data) -> herr_t {
             Walk& walk = *static_cast<Walk*>(data);
             walk.name = name;
-            if (link->type == H5L_TYPE_SOFT) return 0;  // another name of an object of the file, or of none
+            if (link->type == H5L_TYPE_SOFT) {
+                // Another name of an object of the file, or of none; where
+                // the statement goes through it, the path it names is
+                // taken as the library takes it: through a link to another
+                // file, or to an object of another kind than a dataset.
+                if (!onTheWay(name, walk.used)) return 0;
+                std::string past;
+                const std::string other = otherFileLinkOnPath(location, name, past);
+                if (other.empty()) {
+                    if (isUsed(name, walk.used)) walk.why = notADataset(location, name);
+                    return walk.why.empty() ? 0 : 1;
+                }
+                if (walk.follow) {
+                    walk.linked.push_back({name, other[0] == '/' ? other.substr(1) : other, past});
+                    return 0;
+                }
+                walk.why = "is a soft link to " + other + ", a link to an object of another file, which this program "
+                           "does not follow: the values would not be this file's; give the file with the object in it";
+                return 1;
+            }
             if (link->type != H5L_TYPE_HARD && link->type != H5L_TYPE_EXTERNAL) {
                 walk.why = "is a link of a kind this program does not follow (user-defined, of type " +
                            std::to_string(static_cast<int>(link->type)) + "): give the file with the object in it";
@@ -1743,7 +1767,7 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
                 // where the statement reads or writes through it.
                 if (!onTheWay(name, walk.used)) return 0;
                 if (walk.follow) {
-                    walk.linked.emplace_back(name);
+                    walk.linked.push_back({name, name, ""});
                     return 0;
                 }
                 std::string target;
@@ -1816,8 +1840,9 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
     // No two objects in the same bytes of the file.
     if (walk.why.empty()) walk.why = map.overlap(file, walk.name);
     for (std::size_t k = 0; walk.why.empty() && k < walk.linked.size(); ++k) {
-        walk.name = walk.linked[k];
-        walk.why = linkedWalk(file, walk.name, readDataset, used, followed);
+        const auto& [via, link, past] = walk.linked[k];
+        walk.name = via;
+        walk.why = linkedWalk(file, via, link, past, readDataset, used, followed);
     }
     if (walk.why.empty()) return "";
     name = walk.name;

@@ -9,6 +9,7 @@
 // no file, the checked open names the link's file as not found.
 #include <gtest/gtest.h>
 #include <hdf5.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -164,6 +165,58 @@ TEST(HDF5LinkedFiles, ASoftLinkToALinkOfAnotherFileIsThatLink) {
             EXPECT_FALSE(refused.valid()) << path;
             EXPECT_NE(why.find("which this program does not follow"), std::string::npos) << path << ": " << why;
         }
+    }
+    fs::remove_all(root);
+}
+
+// The library looks for a linked file at each place in turn and opens
+// what is there: a FIFO on its way (or a device) would hold the reader
+// waiting for a writer, or be read as the file. The link is refused naming
+// that place, at once, and the file further on is not taken in its stead.
+TEST(HDF5LinkedFiles, AFifoOnTheLibrarysWayIsRefusedNamingIt) {
+    const fs::path root = fs::temp_directory_path() / ("linked_fifo_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    makeFile(root / "run" / "t.h5", 2.0);
+    makeFile(root / "parent" / "parent.h5", 0.0, "t.h5");
+    ASSERT_EQ(::mkfifo((root / "parent" / "t.h5").c_str(), 0600), 0);
+    const fs::path before = fs::current_path();
+    fs::current_path(root / "run");
+    {
+        QuietHDF5 quiet;
+        HDF5Handle file(H5Fopen((root / "parent" / "parent.h5").c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        ASSERT_TRUE(file.valid());
+        std::string why;
+        HDF5Handle set(hdf5_storage::openDataset(file, "x", &why, H5P_DEFAULT, hdf5_storage::OtherFiles::followed),
+                       H5Dclose);
+        EXPECT_FALSE(set.valid());
+        EXPECT_NE(why.find((root / "parent" / "t.h5").string() + ", a FIFO"), std::string::npos) << why;
+    }
+    fs::current_path(before);
+    fs::remove_all(root);
+}
+
+// A link to another object of its own file is followed in the file open,
+// whatever the access properties it was opened with: a file opened to close
+// strongly (as the DRM loads open theirs) is not opened again to close
+// weakly, which the library refuses.
+TEST(HDF5LinkedFiles, ALinkToItsOwnFileIsFollowedInTheFileOpen) {
+    const fs::path root = fs::temp_directory_path() / ("linked_self_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    makeFile(root / "self.h5", 7.0);
+    {
+        HDF5Handle file(H5Fopen((root / "self.h5").c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+        ASSERT_GE(H5Lcreate_external("self.h5", "/x", file, "again", H5P_DEFAULT, H5P_DEFAULT), 0);
+    }
+    QuietHDF5 quiet;
+    for (const H5F_close_degree_t degree : {H5F_CLOSE_STRONG, H5F_CLOSE_WEAK, H5F_CLOSE_DEFAULT}) {
+        HDF5Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+        ASSERT_GE(H5Pset_fclose_degree(access, degree), 0);
+        HDF5Handle file(H5Fopen((root / "self.h5").c_str(), H5F_ACC_RDONLY, access), H5Fclose);
+        ASSERT_TRUE(file.valid());
+        std::string why;
+        HDF5Handle set(hdf5_storage::openDataset(file, "again", &why, H5P_DEFAULT, hdf5_storage::OtherFiles::followed),
+                       H5Dclose);
+        EXPECT_EQ(valueOf(set), std::optional<double>(7.0)) << degree << ": " << why;
     }
     fs::remove_all(root);
 }

@@ -388,6 +388,26 @@ def mesh_part_unreadable(path, name):
         d.id.write_direct_chunk((0,) * v.ndim, bytes(range(40)), 0)
 
 
+def soft_linked_to(kind):
+    """A soft link at the dataset's path to a link to the same values in
+    another file (`kind` "other_file"), or to a group ("group")."""
+    def apply(path, name):
+        rewrite(path)
+        folder = os.path.dirname(path)
+        with h5py.File(path, "a") as f:
+            if kind == "other_file":
+                with h5py.File(os.path.join(folder, "values.h5"), "w") as o:
+                    o["d"] = f[name][()]
+                    for key, value in f[name].attrs.items():
+                        o["d"].attrs[key] = value
+                f["Elsewhere"] = h5py.ExternalLink("values.h5", "/d")
+            else:
+                f.create_group("Elsewhere")
+            del f[name]
+            f[name] = h5py.SoftLink("/Elsewhere")
+    return apply
+
+
 def soft_linked(path, name):
     """The dataset moved to another group, a soft link left at its path."""
     rewrite(path)
@@ -1156,6 +1176,13 @@ FORMS = {
                              "(does not expand|cannot be read)", ["combine"]),
     "unread_floats_16_bits": (unread_as("f2"), "same", ["random_field_basis"]),
     "unread_long_doubles": (unread_as("g"), "same", ["random_field_basis"]),
+    "soft_link_to_other_file": (soft_linked_to("other_file"), "same", READERS),
+    "soft_link_to_other_file_written": (soft_linked_to("other_file"), "is a soft link to /Elsewhere, a link to an "
+                                        "object of another file", ["inclined", "inverse", "wave_layer"]),
+    # (combine refuses every link to another file's object in a case file.)
+    "soft_link_to_other_file_case": (soft_linked_to("other_file"), "Elsewhere of cube_down.h5.zuvoutput is a link to "
+                                     "an object of another file", ["combine"]),
+    "soft_link_to_group": (soft_linked_to("group"), "is held as a group, not as a dataset", list(KINDS)),
     "soft_link": (soft_linked, "same", READERS + ["inclined", "inverse", "wave_layer"]),
     "soft_link_case": (soft_linked, "sums", ["combine"]),
     "unfiltered_chunk_extent": (unfiltered_chunk_extent, "in chunks|stores its chunk", None),
@@ -1273,7 +1300,7 @@ FORMS = {
 }
 # Forms whose refusal names another dataset than the kind's (a filter of the
 # first dataset of integers), or the file's root group.
-OTHER_DATASET = ("mesh_parts_as_16_bits", "mesh_parts_as_long_doubles", "mesh_part_unreadable",
+OTHER_DATASET = ("soft_link_to_other_file_case", "mesh_parts_as_16_bits", "mesh_parts_as_long_doubles", "mesh_part_unreadable",
                  "filter_not_built_in", "name_heap_byte", "no_drm_nodes", "group_index_sibling", "scaleoffset_size",
                  "scaleoffset_chunk_values", "scaleoffset_order", "scaleoffset_bits")
 
