@@ -1401,15 +1401,16 @@ void leaveAsLibraryError(const std::string& text) {
 
 // The address of the root group's object header, from the superblock.
 bool rootOf(const FileBytes& bytes, std::uint64_t& root) {
-    const unsigned A = bytes.addressBytes;
+    const unsigned A = bytes.addressBytes, L = bytes.lengthBytes;
     unsigned char block[8 + 16 + 8 * 8] = {};
     if (!bytes.read(0, 9, block) || std::memcmp(block, "\x89HDF\r\n\x1a\n", 8) != 0) return false;
     const unsigned version = block[8];
-    // Versions 0 and 1: the root group's entry (its name's offset, then its
+    // Versions 0 and 1: the root group's entry (its name's offset in the
+    // bytes of a length, as the library reads every entry's, then its
     // header's address) after four addresses; 2 and 3: the address itself
     // after three.
-    const std::size_t at = version == 0   ? 24 + 4 * std::size_t{A} + A
-                           : version == 1 ? 28 + 4 * std::size_t{A} + A
+    const std::size_t at = version == 0   ? 24 + 4 * std::size_t{A} + L
+                           : version == 1 ? 28 + 4 * std::size_t{A} + L
                                           : 12 + 3 * std::size_t{A};
     if (version > 3 || !bytes.read(0, at + A, block) || undefinedAddress(block + at, A)) return false;
     root = le(block + at, A);

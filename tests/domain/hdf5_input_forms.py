@@ -181,13 +181,14 @@ def contents(path):
 
 
 def rewrite(path, form=None, target=None, libver="earliest", every=None, userblock=0, values_last=False,
-            digests=None, file_options=None):
+            digests=None, file_options=None, sizes=None):
     """The file written anew by h5py (no attribute kept but the digest, where
     `digests` (or DIGESTS) asks and the values keep their type): each
     dataset as it is, `target` written by `form(file, name, values)`, every
     numeric dataset of more than one value by `every(file, name, values)`
     where given; with a user block of `userblock` bytes and the other
-    options of the file `file_options` (its file space). `values_last`: every
+    options of the file `file_options` (its file space), or with addresses
+    and lengths of the bytes `sizes` gives. `values_last`: every
     dataset made first and its values written after, in turn, so that the
     last one's values end the file."""
     items = contents(path)
@@ -197,7 +198,15 @@ def rewrite(path, form=None, target=None, libver="earliest", every=None, userblo
         with h5py.File(path, "r") as f:
             kept = {n: (f[n].attrs["VESK digest"], f[n].dtype) for n, v, d in items if "VESK digest" in f[n].attrs}
     later = []
-    with h5py.File(path + ".new", "w", libver=libver, userblock_size=userblock, **(file_options or {})) as f:
+    if sizes is not None:
+        # (The bytes of the file's addresses and lengths, which h5py's File
+        # does not take.)
+        creation = h5py.h5p.create(h5py.h5p.FILE_CREATE)
+        creation.set_sizes(*sizes)
+        opened = h5py.File(h5py.h5f.create((path + ".new").encode(), h5py.h5f.ACC_TRUNC, fcpl=creation))
+    else:
+        opened = h5py.File(path + ".new", "w", libver=libver, userblock_size=userblock, **(file_options or {}))
+    with opened as f:
         for name, values, dtype in items:
             if isinstance(values, numpy.ndarray) and values.dtype.kind == "O":
                 values = numpy.array([v if isinstance(v, bytes) else str(v).encode() for v in values.ravel()])
@@ -1166,6 +1175,13 @@ FORMS = {
                                  r"is a link to /d of hop1\.h5[\s\S]*the file is damaged", READERS),
     "external_link_to_missing": (linked_through(missing=True), "hop1\.h5, a file that is not found", READERS),
     "analysis_options_given": (analysis_options_given, "sums", ["combine"]),
+    # Addresses and lengths of other sizes than 8 bytes (the root group's
+    # entry keeps its name's offset in the bytes of a length).
+    "sizes_8_4": (lambda p, n: rewrite(p, sizes=(8, 4)), "same", READERS + ["inclined", "inverse", "wave_layer"]),
+    "sizes_4_8": (lambda p, n: rewrite(p, sizes=(4, 8)), "same", READERS + ["inclined", "inverse", "wave_layer"]),
+    "sizes_8_2": (lambda p, n: rewrite(p, sizes=(8, 2)), "same", READERS + ["inclined", "inverse", "wave_layer"]),
+    "sizes_4_4": (lambda p, n: rewrite(p, sizes=(4, 4)), "same", READERS + ["inclined", "inverse", "wave_layer"]),
+    "sizes_8_4_case": (lambda p, n: rewrite(p, sizes=(8, 4)), "sums", ["combine"]),
     # The parts of the model combine compares are numbers it reads: another
     # mesh is not taken for the same one where they do not read as numbers.
     "mesh_parts_as_16_bits": (mesh_parts_as("f2", 1), "Connectivity of cube_down.h5.zuvoutput keeps its "
