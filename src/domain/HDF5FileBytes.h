@@ -30,24 +30,17 @@ public:
     explicit FileBytes(hid_t object) {
         HDF5Handle file(H5Iget_file_id(object), H5Fclose);
         if (!file.valid()) return;
-        HDF5Handle creation(H5Fget_create_plist(file), H5Pclose);
-        std::size_t address = 0, length = 0;
-        hsize_t userBlock = 0;
-        if (!creation.valid() || H5Pget_sizes(creation, &address, &length) < 0 ||
-            H5Pget_userblock(creation, &userBlock) < 0)
-            return;
-        addressBytes = static_cast<unsigned>(address);
-        lengthBytes = static_cast<unsigned>(length);
-        base = userBlock;
+        const Fixed& fixed = fixedOf(file);
+        if (!fixed.known) return;
+        addressBytes = fixed.addressBytes;
+        lengthBytes = fixed.lengthBytes;
+        base = fixed.base;
         // (The library reads nothing past the end its superblock gives.)
         haddr_t end = HADDR_UNDEF;
         if (H5Fget_eoa(file, &end) >= 0 && end != HADDR_UNDEF) allocated = end;
-        HDF5Handle access(H5Fget_access_plist(file), H5Pclose);
-        void* handle = nullptr;
         struct stat status {};
-        if (access.valid() && H5Pget_driver(access) == H5FD_SEC2 && H5Fget_vfd_handle(file, access, &handle) >= 0 &&
-            handle != nullptr && ::fstat(*static_cast<int*>(handle), &status) == 0 && S_ISREG(status.st_mode)) {
-            descriptor = *static_cast<int*>(handle);
+        if (fixed.descriptor >= 0 && ::fstat(fixed.descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+            descriptor = fixed.descriptor;
             size = static_cast<hsize_t>(status.st_size);
             identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                         static_cast<std::uint64_t>(status.st_size),
@@ -168,6 +161,54 @@ private:
                    static_cast<haddr_t>(at - superblock) + block == address;
         }();
         return fromStart;
+    }
+
+    // What an open file keeps while it stays open: the sizes of its
+    // addresses and lengths, its user block, and the descriptor its POSIX
+    // driver reads through (-1 under another driver). A walk makes one of
+    // these for every object it checks; the library's property lists that
+    // tell them cost more than the check itself, so the last few files are
+    // kept here by the identifier the library gives the open file (an
+    // identifier stays the file's while it is open and is not given again).
+    struct Fixed {
+        hid_t file = H5I_INVALID_HID;
+        bool known = false;
+        unsigned addressBytes = 0, lengthBytes = 0;
+        hsize_t base = 0;
+        int descriptor = -1;
+        std::uint64_t used = 0;
+    };
+    static const Fixed& fixedOf(hid_t file) {
+        thread_local std::array<Fixed, 4> kept;
+        thread_local std::uint64_t uses = 0;
+        for (Fixed& fixed : kept)
+            if (fixed.file == file) {
+                fixed.used = ++uses;
+                return fixed;
+            }
+        Fixed& fixed = *std::min_element(kept.begin(), kept.end(),
+                                         [](const Fixed& a, const Fixed& b) { return a.used < b.used; });
+        fixed = Fixed{};
+        fixed.file = file;
+        fixed.used = ++uses;
+        HDF5Handle creation(H5Fget_create_plist(file), H5Pclose);
+        std::size_t address = 0, length = 0;
+        hsize_t userBlock = 0;
+        if (!creation.valid() || H5Pget_sizes(creation, &address, &length) < 0 ||
+            H5Pget_userblock(creation, &userBlock) < 0) {
+            fixed.file = H5I_INVALID_HID;  // asked again next time
+            return fixed;
+        }
+        fixed.known = true;
+        fixed.addressBytes = static_cast<unsigned>(address);
+        fixed.lengthBytes = static_cast<unsigned>(length);
+        fixed.base = userBlock;
+        HDF5Handle access(H5Fget_access_plist(file), H5Pclose);
+        void* handle = nullptr;
+        if (access.valid() && H5Pget_driver(access) == H5FD_SEC2 && H5Fget_vfd_handle(file, access, &handle) >= 0 &&
+            handle != nullptr)
+            fixed.descriptor = *static_cast<int*>(handle);
+        return fixed;
     }
 
     static hsize_t sizeByName(hid_t file) {

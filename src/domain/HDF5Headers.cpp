@@ -1734,6 +1734,11 @@ LinkedFile openLinkedFile(hid_t location, const char* link) {
 std::uint64_t storedValueBytes(hid_t dataset) {
     QuietHDF5 quiet;
     const FileBytes bytes(dataset);
+    return storedValueBytes(dataset, bytes);
+}
+
+std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes) {
+    QuietHDF5 quiet;
     H5O_info_t info{};
     if (!bytes.readable() || H5Oget_info2(dataset, &info, H5O_INFO_BASIC) < 0) return 0;
     Header header(bytes);

@@ -96,6 +96,8 @@ LinkedFile openLinkedFile(hid_t location, const char* link);
 // compound that holds one is laid out with it); 0 where the header cannot be
 // read from the file's bytes.
 std::uint64_t storedValueBytes(hid_t dataset);
+class FileBytes;
+std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes);  // with the file's bytes at hand
 
 // Before the library reads the values of variable length (texts, sequences)
 // of an open dataset: each global-heap ID its stored values hold names an

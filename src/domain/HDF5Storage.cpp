@@ -410,9 +410,9 @@ hsize_t layoutBytes(hid_t type, unsigned addressBytes) {
 // The bytes a value of `dataset`, of `type`, takes in the file: the size its
 // datatype message gives, where the header is read from the file's bytes,
 // else as the library lays the type out there.
-hsize_t diskValueBytes(hid_t dataset, hid_t type, unsigned addressBytes) {
-    if (const std::uint64_t stored = storedValueBytes(dataset); stored != 0) return stored;
-    return layoutBytes(type, addressBytes);
+hsize_t diskValueBytes(hid_t dataset, hid_t type, const FileBytes& file) {
+    if (const std::uint64_t stored = storedValueBytes(dataset, file); stored != 0) return stored;
+    return layoutBytes(type, file.addressBytes);
 }
 
 // ---- filters ----------------------------------------------------------------
@@ -1273,7 +1273,7 @@ std::string inspect(hid_t dataset, Chunks* chunks, bool numbers = true) {
         values *= dims[d];
     }
     const FileBytes file(dataset);
-    const hsize_t valueBytes = diskValueBytes(dataset, type, file.addressBytes);
+    const hsize_t valueBytes = diskValueBytes(dataset, type, file);
     if (valueBytes != 0 && values > mostBytes / valueBytes) return damaged("declares more values than can be counted");
     const hsize_t bytes = values * valueBytes;
     switch (layout) {
@@ -1340,7 +1340,7 @@ ChunkBound chunkBound(hid_t dataset) {
     hsize_t values = 1;
     for (int d = 0; d < rank; ++d) values = chunk[d] != 0 && values > mostBytes / chunk[d] ? mostBytes : values * chunk[d];
     const FileBytes file(dataset);
-    const hsize_t valueBytes = diskValueBytes(dataset, type, file.addressBytes);
+    const hsize_t valueBytes = diskValueBytes(dataset, type, file);
     bool exact = valueBytes != 0 && std::count(ids.begin(), ids.end(), H5Z_FILTER_DEFLATE) == 1;
     hsize_t bytes = values * std::max<hsize_t>(valueBytes, std::max<std::size_t>(H5Tget_size(type), 16) + 8);
     if (exact) bytes = values * valueBytes;
