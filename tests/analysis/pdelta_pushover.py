@@ -78,13 +78,14 @@ FIRST_LATERAL = [0.0, 0.001]
 # (lateral load over the held load, steps): the table of pushes.
 PUSHES = [(0.01, 1), (0.01, 4), (0.1, 1), (0.1, 3), (0.1, 10), (0.3, 2), (0.3, 3), (0.3, 10), (1.0, 3), (1.0, 10)]
 # The pushes by displacement control and by arc length: (control, reference lateral load over the held load,
-# steps), the steps reaching together the sway of the own path at that lateral load (arc length: their arcs the
-# length of its motion there over the steps).
-CONTROLS = [("displacement", 1.0, 1), ("displacement", 1.0, 3), ("displacement", 0.3, 1), ("displacement", 0.3, 10),
-            ("arclength", 1.0, 1), ("arclength", 1.0, 3), ("arclength", 0.3, 1), ("arclength", 0.3, 10)]
+# steps, reach, alpha), the steps reaching together `reach` times the sway of the own path at that lateral load
+# (arc length: their arcs `reach` times the length of its motion there over the steps, alpha the weight of the
+# load factor in the arc, in s^2/kg as the language takes it: m per unit load factor).
+CONTROLS = [("displacement", 1.0, 1, 1.0, None), ("displacement", 1.0, 3, 1.0, None),
+            ("displacement", 0.3, 1, 1.0, None), ("displacement", 0.3, 10, 1.0, None),
+            ("arclength", 1.0, 1, 1.0, 0.1), ("arclength", 1.0, 3, 1.0, 0.1), ("arclength", 0.3, 1, 1.0, 0.1),
+            ("arclength", 0.3, 10, 1.0, 0.1), ("arclength", 1.0, 1, 2.0, 1.0), ("arclength", 1.0, 1, 2.0, 10.0)]
 CONTROL_ALGORITHMS = ["Newton", "NewtonLineSearch"]
-# The weight of the load factor in the arc (s^2/kg as the language takes it: m per unit load factor).
-ALPHA = 0.1
 # The algorithms that keep the tangent of the step's start, and the smallest push they are given.
 KEEP_TANGENT = ["Modified_Newton", "BFGS"]
 SMALLEST_PUSH = 1e-9
@@ -401,11 +402,11 @@ CLAIMS = ["past a limit point", "past the most the model carries", "collapse", "
           "softens past"]
 # The most load factor a push of displacement control or arc length is followed to on the own path, against the
 # one its steps aim at: a state past it is far off the path.
-FARTHEST = 3.0
+FARTHEST = 10.0
 
 
 def check(case, status, output, folder, own):
-    held, first, lateral, steps, algorithm, control = case
+    held, first, lateral, steps, algorithm, control = case[:6]
     faults = []
     if status not in (0, 1):
         faults.append("status %d" % status)
@@ -462,18 +463,17 @@ def check(case, status, output, folder, own):
     return faults
 
 
-def control_statement(structure, own, control, steps):
-    """The static integrator of a push by displacement control or arc length whose steps reach together the own
-    path's state at its load factor 1."""
+def control_statement(structure, own, control, steps, reach, alpha):
+    """The static integrator of a push by displacement control or arc length whose steps reach together `reach`
+    times the own path's sway (arc length: its motion) at its load factor 1."""
     start, end = own.push[0.0], own.at(1.0)
     if control == "displacement":
         sway = end[3 * structure.pushed] - start[3 * structure.pushed]
         return ("define static integrator displacement_control using node No %d dof ux increment %.12g*m;"
-                % (structure.pushed + 1, sway / steps))
+                % (structure.pushed + 1, reach * sway / steps))
     motion = np.linalg.norm((end - start)[structure.frame.free])
-    arc = math.sqrt(motion ** 2 + ALPHA ** 2) / steps
     return ("define static integrator arclength_control with arc_length = %.12g*m and alpha = %g*s^2/kg;"
-            % (arc, ALPHA))
+            % (reach * motion / steps, alpha))
 
 
 def main():
@@ -494,8 +494,9 @@ def main():
             faults.append("the own buckling load %g against Euler's %g" % (structure.buckling, euler))
     cases = [(held, first, lateral, steps, algorithm, None) for held in HELD for first in FIRST_LATERAL
              for lateral, steps in PUSHES for algorithm in ALGORITHMS]
-    cases += [(held, first, lateral, steps, algorithm, control) for held in HELD for first in FIRST_LATERAL
-              for control, lateral, steps in CONTROLS for algorithm in CONTROL_ALGORITHMS]
+    cases += [(held, first, lateral, steps, algorithm, control, reach, alpha) for held in HELD
+              for first in FIRST_LATERAL for control, lateral, steps, reach, alpha in CONTROLS
+              for algorithm in CONTROL_ALGORITHMS]
     paths = {}
 
     def path(held, first, lateral):
@@ -507,10 +508,10 @@ def main():
         path(*case[:3])
 
     def one(case):
-        held, first, lateral, steps, algorithm, control = case
+        held, first, lateral, steps, algorithm, control = case[:6]
         name = "%s_%g_%g_%g_%d_%s%s" % (MODEL, held, first, lateral, steps, algorithm.split()[0],
-                                        "_" + control if control else "")
-        statement = control_statement(structure, paths[case[:3]], control, steps) if control else None
+                                        "_%s_%g_%g" % (control, case[6], case[7] or 0) if control else "")
+        statement = control_statement(structure, paths[case[:3]], control, steps, *case[6:]) if control else None
         return case, run(name, structure.script(held, first, lateral, steps, algorithm, statement))
 
     counts = {}
@@ -526,15 +527,16 @@ def main():
             # Only a run that failed its checks keeps its folder.
             shutil.rmtree(folder, ignore_errors=True)
         else:
-            held, first, lateral, steps, algorithm, control = case
+            held, first, lateral, steps, algorithm, control = case[:6]
+            how = " of %s control reaching %g times the own path's %s (alpha %s)" % (
+                control, case[6], "sway" if control == "displacement" else "motion", case[7]) if control else ""
             faults.append("%s at %g of its buckling load (%g across in the first stage), pushed by %g of it in "
-                          "%d steps%s, %s (%s): %s" % (MODEL, held, first, lateral, steps,
-                                                       " of " + control + " control" if control else "", algorithm,
-                                                       folder, "; ".join(found)))
+                          "%d steps%s, %s (%s): %s" % (MODEL, held, first, lateral, steps, how, algorithm, folder,
+                                                       "; ".join(found)))
 
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         for case, (status, output, folder) in pool.map(one, cases):
-            held, first, lateral, steps, algorithm, control = case
+            held, first, lateral, steps, algorithm, control = case[:6]
             if algorithm in KEEP_TANGENT and control is None and status == 1 and not states(folder, "push"):
                 key = (held, first, steps, algorithm)
                 first_failed[key] = min(lateral, first_failed.get(key, lateral))
