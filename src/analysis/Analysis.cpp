@@ -996,6 +996,13 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
 std::string Analysis::traceSteps(const TraceSummary& trace) {
     std::ostringstream text;
     text.precision(10);
+    if (!trace.drive.empty()) {
+        text << trace.pieces << " steps of " << trace.size << trace.unit << " of " << trace.drive;
+        if (trace.cut)
+            text << ", those from its " << trace.cutFrom << trace.unit << " to " << trace.cutTo << trace.unit
+                 << " cut down to steps of " << trace.finest << trace.unit;
+        return text.str();
+    }
     text << trace.pieces << " steps of " << trace.size;
     if (trace.cut)
         text << ", those from load factor " << trace.cutFrom << " to " << trace.cutTo << " cut down to steps of "
@@ -1006,6 +1013,13 @@ std::string Analysis::traceSteps(const TraceSummary& trace) {
 std::string Analysis::tracedSteps(const TraceSummary& trace) {
     std::ostringstream text;
     text.precision(10);
+    if (!trace.drive.empty()) {
+        text << "Newton's steps of " << trace.size << trace.unit << " of " << trace.drive << " from the step's start";
+        if (trace.cut)
+            text << ", cut to " << trace.finest << trace.unit << " from its " << trace.cutFrom << trace.unit << " to "
+                 << trace.cutTo << trace.unit << ",";
+        return text.str();
+    }
     text << "Newton's steps of " << trace.size << " from the step's start";
     if (trace.cut)
         text << ", cut to " << trace.finest << " from load factor " << trace.cutFrom << " to " << trace.cutTo << ",";
@@ -1213,6 +1227,26 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "static integrator displacement_control using node ... dof ... increment ...;) and arc length "
                      "(define static integrator arclength_control with arc_length = ... and alpha = ...;) follow the "
                      "path past a limit";
+    } else if (failed.unseenTurn && !text.halves) {
+        // Displacement control and arc length: no smaller steps were shown
+        // to keep to the path.
+        std::cerr << "A smaller step may keep to the path (Newton's smaller steps from the step's start did not reach "
+                     "its end, so none is shown to): "
+                  << text.smallerStep;
+        if (failed.algorithmFix != nullptr) std::cerr << ", or use " << failed.algorithmFix;
+    } else if (failed.kind == StepFailure::offPath && !text.halves) {
+        // Displacement control and arc length, whose steps are not cut in
+        // halves: the trace's steps kept to the path (verified advice, as
+        // below for load control).
+        std::cerr << "To follow the path, ";
+        if (failed.algorithmFix != nullptr) std::cerr << "use " << failed.algorithmFix << ", and ";
+        std::cerr << text.smallerStep << ": " << tracedSteps(failed.trace) << " kept to the path";
+        if (!stayedElastic(failed.yield))
+            std::cerr << ", committing none of them: the model's materials, "
+                      << (failed.yield == MaterialYield::yielded ? "which yielded"
+                                                                 : "whose elastic range its elements do not tell")
+                      << ", were integrated from the step's start at each; a run's steps, each integrating them from "
+                         "its own start, were not run, and may fail where these did not";
     } else if (failed.unseenTurn) {
         // No smaller steps were shown to keep to the path.
         std::cerr << "Smaller load factor increments may keep to the path (Newton's smaller steps from the step's "
@@ -1508,11 +1542,16 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.algorithmFix = "define algorithm Newton; (which forms the tangent at each state its iterations "
                                   "reach)";
         failed.unseenTurn = offPathStep.turn.found;
+        // Displacement control and arc length find the step's load factor,
+        // and the trace drove a DOF to the step's end.
+        const bool controlled = offPathStep.controlled;
+        const double stepLoad = controlled ? offPathStep.stepLoad : theDomain->getCurrentTime();
+        const TraceSummary& traced = offPathStep.trace;
         if (failed.unseenTurn) {
             const UnseenTurn& turn = offPathStep.turn;
             const KeptPrecision digits(std::cerr, 4);
             std::cerr << "The step's iterations converged, at load factor " << std::setprecision(10)
-                      << theDomain->getCurrentTime() << std::setprecision(4) << ", to a state that turns node "
+                      << stepLoad << std::setprecision(4) << ", to a state that turns node "
                       << turn.node << " by " << turn.turn << " rad over the step, where the chord of element "
                       << turn.element << " (between nodes " << turn.first << " and " << turn.second << ") turned by "
                       << turn.chord
@@ -1520,15 +1559,41 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                          "tell no turn past a quarter (it reads such a turn as a smaller one, and a whole turn as "
                          "none), so its forces are those of another state than the one the step's results hold. "
                          "Newton, taking the step again from its start in "
-                      << traceSteps(offPathStep.trace) << ", did not reach the step's load";
+                      << traceSteps(offPathStep.trace);
+            if (controlled && traced.pieces > 0)
+                std::cerr << ", did not reach the step's end (" << traced.drive << " at " << std::setprecision(10)
+                          << offPathStep.driveEnd << traced.unit << ")";
+            else
+                std::cerr << ", did not reach the step's " << (controlled ? "end" : "load");
             if (offPathStep.traceLimit)
                 std::cerr << " (it met a limit of the model's path between load factor " << std::setprecision(10)
                           << offPathStep.traceFrom << " and " << offPathStep.traceTo << ")";
+            else if (controlled && traced.pieces > 0)
+                std::cerr << " (it converged to " << std::setprecision(10) << offPathStep.driveReached << traced.unit
+                          << ", at load factor " << offPathStep.traceFrom << ", and no further)";
             else if (offPathStep.trace.pieces > 0)
                 std::cerr << " (it converged to load factor " << std::setprecision(10) << offPathStep.traceFrom
                           << " and no further)";
-            std::cerr << ": no state of the path at that load is known to set the step's against, and the run does "
-                         "not take it.\n";
+            std::cerr << ": no state of the path " << (controlled ? "there" : "at that load")
+                      << " is known to set the step's against, and the run does not take it.\n";
+            return finish();
+        }
+        if (controlled) {
+            const KeptPrecision digits(std::cerr, 4);
+            std::cerr << "The step's iterations converged, at load factor " << std::setprecision(10) << stepLoad
+                      << std::setprecision(4)
+                      << ", to an equilibrium off the path the run followed: Newton, taking the step again from its "
+                         "start in "
+                      << traceSteps(traced) << ", converged at each and reached the step's end, " << traced.drive
+                      << " at " << std::setprecision(10) << offPathStep.driveEnd << traced.unit << ", at load factor "
+                      << offPathStep.pathLoad << std::setprecision(4)
+                      << ", in a state that differs from the step's (DOF " << offPathStep.dof << " of node "
+                      << offPathStep.node << ": " << offPathStep.reached << " in the step's state, "
+                      << offPathStep.path
+                      << " on the path, the largest difference of its kind). The step's state is not the path's "
+                         "there (one of another branch of the model's equilibria, which its iterations went to from "
+                         "its start): its results would not continue the path the run followed, and the run does not "
+                         "take them.\n";
             return finish();
         }
         {

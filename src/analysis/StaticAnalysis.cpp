@@ -853,6 +853,157 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     return trace;
 }
 
+Analysis::PathTrace StaticAnalysis::traceControlledStep(const Vector& moved, Vector& motion) {
+    PathTrace trace;
+    auto* path = dynamic_cast<ReferenceLoadIntegrator*>(theIntegrator);
+    Domain* theDomain = getDomainPtr();
+    const int n = theSOE->getNumEqn();
+    if (path == nullptr || theTest == nullptr || n == 0 || moved.size() != n) return trace;
+    // What the pieces print is not the run's: the user asked for none of it.
+    const parallel::QuietConsole quiet;
+    double* references = theDomain->lastStepReferences();
+    const double keptReferences[3] = {references[0], references[1], references[2]};
+    const bool refusedBefore = step_refusal::noted();
+    const auto restored = [&] {
+        if (step_refusal::noted() && !refusedBefore) step_refusal::clear();
+        references[0] = keptReferences[0];
+        references[1] = keptReferences[1];
+        references[2] = keptReferences[2];
+        return trace;
+    };
+    driver_support::revertWithLoads(*theDomain);
+    theIntegrator->revertToLastStep();
+    // The DOF the trace drives: the step's own control DOF; under arc
+    // length the translation the reference load moves most from the step's
+    // start, the way the path sets out.
+    int node = 0, dof = -1, equation = -1, count = 0;
+    if (const auto* control = dynamic_cast<const DisplacementControl*>(theIntegrator)) {
+        node = control->controlledNode();
+        dof = control->controlledDof();
+        equation = control->controlledEquation();
+        const Node* controlled = theDomain->getNode(node);
+        count = controlled != nullptr ? controlled->getNumberDOF() : 0;
+    } else {
+        Vector reference;
+        if (path->referenceDisplacements(reference) < 0 || reference.size() != n) {
+            theSOE->setSingularEquation(-1);
+            return restored();
+        }
+        double most = 0.0;
+        DOF_GrpIter& groups = theAnalysisModel->getDOFs();
+        while (DOF_Group* group = groups()) {
+            Node* at = group->getNode();
+            if (at == nullptr) continue;
+            const ID& id = group->getID();
+            const int dofs = at->getNumberDOF();
+            for (int i = 0; i < id.size() && i < dofs; ++i) {
+                const int e = id(i);
+                const char* name = nodeDofName(i, dofs);
+                if (e < 0 || e >= n || name == nullptr || name[0] != 'u' || !(std::fabs(reference(e)) > most))
+                    continue;
+                most = std::fabs(reference(e));
+                node = at->getTag();
+                dof = i;
+                equation = e;
+                count = dofs;
+            }
+        }
+    }
+    if (equation < 0 || equation >= n) return restored();
+    const double increment = moved(equation);
+    if (!(std::fabs(increment) > 0.0)) return restored();
+    const char* name = nodeDofName(dof, count);
+    trace.drive = "node " + std::to_string(node) + "'s " + (name != nullptr ? name : "DOF " + std::to_string(dof + 1));
+    trace.unit = name == nullptr ? "" : name[0] == 'r' ? " rad" : name[0] == 'p' ? " Pa" : " m";
+    Node* driven = theDomain->getNode(node);
+    const double committed = driven != nullptr && dof < driven->getNumberDOF() ? driven->getDisp()(dof) : 0.0;
+    trace.driveEnd = committed + increment;
+
+    DisplacementControl drive(node, dof, increment / tracePieces, 1, increment / tracePieces,
+                              increment / tracePieces);
+    drive.setLinks(*theAnalysisModel, *theSOE);
+    if (drive.domainChanged() < 0 || drive.controlledEquation() != equation) return restored();
+    std::unique_ptr<ConvergenceTest> test(theTest->getCopy(theTest->getMaxNumTests()));
+    NewtonRaphson newton(*test);
+    newton.setLinks(*theAnalysisModel, drive, *theSOE);
+
+    trace.pieces = tracePieces;
+    trace.size = increment / tracePieces;
+    trace.finest = trace.size;
+    // What the materials tell of their elastic range where the step began
+    // and at the states the pieces converge to, for the advice.
+    trace.yield = materialYieldOf(*theDomain);
+    // The pieces still to take, the next last, as the DOF's advance from
+    // the committed state: a piece that does not converge, or whose state
+    // turns a node past its element's chord (Newton's increments folding
+    // the model over), is taken again from its start in traceCutPieces
+    // pieces while it may be cut.
+    struct Piece {
+        double from, to;
+        int level;
+    };
+    std::vector<Piece> pending;
+    for (int k = tracePieces; k >= 1; --k)
+        pending.push_back({(k - 1) * trace.size, k == tracePieces ? increment : k * trace.size, 0});
+    std::vector<std::pair<Node*, Vector>> start;
+    Vector total(n);
+    double reached = 0.0;
+    int taken = 0;
+    bool done = false;
+    while (!pending.empty() && !done) {
+        const Piece piece = pending.back();
+        pending.pop_back();
+        const bool cuttable = piece.level < traceCuts && taken + traceCutPieces <= traceBudget;
+        const double startLoad = theDomain->getCurrentTime();
+        if (cuttable) {
+            start.clear();
+            NodeIter& nodes = theDomain->getNodes();
+            while (Node* at = nodes()) start.emplace_back(at, at->getTrialDisp());
+        }
+        ++taken;
+        drive.holdIncrement(piece.to - piece.from);
+        int result = drive.newStep() < 0 ? -1 : solveStep(newton);
+        theSOE->setSingularEquation(-1);
+        if (step_refusal::noted() && !refusedBefore) {
+            trace.found = PathTrace::Found::nothing;
+            done = true;
+            break;
+        }
+        if (result >= 0 && turnPastChord().found) result = -1;
+        if (result < 0) {
+            if (cuttable) {
+                for (auto& [at, disp] : start) at->setTrialDisp(disp);
+                theAnalysisModel->applyLoadDomain(startLoad);
+                theAnalysisModel->updateDomain();
+                const double size = (piece.to - piece.from) / traceCutPieces;
+                for (int k = traceCutPieces; k >= 1; --k)
+                    pending.push_back({piece.from + (k - 1) * size, k == traceCutPieces ? piece.to : piece.from + k * size,
+                                       piece.level + 1});
+                if (std::fabs(size) < std::fabs(trace.finest)) trace.finest = size;
+                const double a = committed + piece.from, b = committed + piece.to;
+                trace.cutFrom = trace.cut ? std::min({trace.cutFrom, a, b}) : std::min(a, b);
+                trace.cutTo = trace.cut ? std::max({trace.cutTo, a, b}) : std::max(a, b);
+                trace.cut = true;
+                continue;
+            }
+            trace.found = PathTrace::Found::stopped;
+            trace.from = startLoad;
+            done = true;
+            break;
+        }
+        if (drive.stepMotion().size() == n) total += drive.stepMotion();
+        reached = piece.to;
+        if (trace.yield != MaterialYield::yielded) trace.yield |= materialYieldOf(*theDomain);
+    }
+    if (!done && pending.empty()) {
+        trace.found = PathTrace::Found::reached;
+        trace.from = trace.to = theDomain->getCurrentTime();
+    }
+    trace.driveReached = committed + reached;
+    motion = total;
+    return restored();
+}
+
 void StaticAnalysis::keepingFailedState(const std::function<void()>& work) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
     Domain* theDomain = getDomainPtr();
@@ -971,25 +1122,41 @@ bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
 
 int StaticAnalysis::verifyConvergedStep(const std::string& evidence, const UnseenTurn& turn, bool slower) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
-    if (control == nullptr) return 0;
+    auto* path = dynamic_cast<ReferenceLoadIntegrator*>(theIntegrator);
+    if (control == nullptr && path == nullptr) return 0;
     Domain* theDomain = getDomainPtr();
     const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
-    const Vector moved = control->stepIncrement();
+    const Vector moved = control != nullptr ? control->stepIncrement() : path->stepMotion();
     Vector traced;
-    const PathTrace trace = tracePath(from, to, &traced);
+    const PathTrace trace = control != nullptr ? tracePath(from, to, &traced) : traceControlledStep(moved, traced);
+    // Displacement control and arc length find the step's load factor:
+    // the path's is the trace's where it reached the step's end.
+    const auto controlled = [&] {
+        offPathStep.controlled = path != nullptr;
+        offPathStep.stepLoad = to;
+        offPathStep.pathLoad = theDomain->getCurrentTime();
+        offPathStep.driveEnd = trace.driveEnd;
+        offPathStep.driveReached = trace.driveReached;
+    };
+    // A state of the path kept in place of the step's: displacement
+    // control and arc length commit the trace's motion as the step's.
+    const auto kept = [&] {
+        if (path != nullptr) path->takeStepAs(traced, theDomain->getCurrentTime() - from);
+        return 0;
+    };
     if (trace.found == PathTrace::Found::reached) {
         const Apart apart = whereApart(*theAnalysisModel, moved, traced);
         // The model is at the trace's end, a state of the path at the
         // step's load, which the step's own state is but for the test's
         // tolerance: the signs its iterations met were of states off the
         // path.
-        if (!apart.apart) return 0;
+        if (!apart.apart) return kept();
         // Nor where they differ only by whole turns of nodes' rotations,
         // which their elements do not tell apart (a slack string's ends,
         // which nothing holds, turned round by Newton's increments): the
         // model is kept at the path's state, whose rotations are the ones
         // its path gives.
-        if (!whereApart(*theAnalysisModel, moved, traced, true).apart) return 0;
+        if (!whereApart(*theAnalysisModel, moved, traced, true).apart) return kept();
         // The values the line names are the DOF's, the committed one plus
         // each motion.
         Node* node = theDomain->getNode(apart.node);
@@ -1003,6 +1170,7 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence, const Unsee
         offPathStep.path = committed + apart.second;
         offPathStep.trace = trace.summary();
         offPathStep.yield = trace.yield;
+        controlled();
         return -3;
     }
     // A state whose rotations its elements do not tell, where no state of
@@ -1016,8 +1184,10 @@ int StaticAnalysis::verifyConvergedStep(const std::string& evidence, const Unsee
         offPathStep.traceLimit = trace.found == PathTrace::Found::limit;
         offPathStep.traceFrom = trace.from;
         offPathStep.traceTo = trace.to;
+        controlled();
         return -3;
     }
+    if (control == nullptr) return 0;
     // The step's own state again: its iterations from its start.
     int res = 0;
     {
@@ -1304,6 +1474,16 @@ int StaticAnalysis::analyze(int numSteps) {
             if (res >= 0)
                 previousStep = {splitDepth == 0 ? runStep : 0, theDomain->getcommittedTime(),
                                 theDomain->getCurrentTime()};
+        } else if (res >= 0 && loadControl == nullptr && theTest != nullptr &&
+                   theAlgorithm->getConvergenceTest() != nullptr) {
+            // Displacement control and arc length follow the path through
+            // its limits, so their tangents tell nothing of one; a node the
+            // step turned past its element's chord by more than the element
+            // tells (a column folded over by Newton's full increments, at a
+            // load factor thousands of times the path's) is of a state the
+            // elements' forces are not, and the step is traced.
+            const UnseenTurn turn = turnPastChord();
+            if (turn.found) res = verifyConvergedStep("", turn);
         }
         if (res < 0) {
             // Load control halves a failed step (its size is known), down to

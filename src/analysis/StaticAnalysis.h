@@ -79,16 +79,22 @@ protected:
     // pieces of `size`, those from load factor cutFrom to cutTo cut down to
     // pieces of `finest` where `cut`; `reached` where it came to the step's
     // load.
+    // A trace of displacement control (of a step of displacement control
+    // or arc length) names the DOF it drove (`drive`, "node 11's ux") and
+    // its unit (" m"): its sizes and cutFrom, cutTo are that DOF's.
     struct TraceSummary {
         bool reached = false;
         int pieces = 0;
         double size = 0.0;
         bool cut = false;
         double finest = 0.0, cutFrom = 0.0, cutTo = 0.0;
+        std::string drive, unit;
     };
     // "8 steps of 0.125", and where the trace cut its pieces, ", those from
     // load factor 0.75 to 0.875 cut down to steps of 0.0078125 where the
-    // path bends sharply".
+    // path bends sharply"; a trace of displacement control: "8 steps of
+    // 0.25 m of node 11's ux", ", those from its 0.5 m to 0.75 m cut down to
+    // steps of 0.0625 m".
     static std::string traceSteps(const TraceSummary& trace);
     // The steps that took the step again, as advice names them: "Newton's
     // steps of 0.125 from the step's start", and where cut ", cut to
@@ -446,8 +452,14 @@ protected:
         // account's time bound stopped it (accountClock), not its count.
         bool unfinished = false;
         bool byTime = false;
+        // A trace of displacement control: the DOF it drove and its unit
+        // (TraceSummary), and where it went: the DOF's value where the
+        // step's own state holds it (the end it drove to) and where the
+        // trace stopped.
+        std::string drive, unit;
+        double driveEnd = 0.0, driveReached = 0.0;
         TraceSummary summary() const {
-            return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo};
+            return {found == Found::reached, pieces, size, cut, finest, cutFrom, cutTo, drive, unit};
         }
     };
     static constexpr int tracePieces = 8;
@@ -528,6 +540,13 @@ protected:
         UnseenTurn turn;
         bool traceLimit = false;
         double traceFrom = 0.0, traceTo = 0.0;
+        // A step of displacement control or arc length, which finds its own
+        // load factor: the step's (stepLoad), and the path's where the trace
+        // reached the step's end (pathLoad); the value of the DOF the trace
+        // drove at the step's end (driveEnd) and where the trace stopped
+        // short of it (driveReached).
+        bool controlled = false;
+        double stepLoad = 0.0, pathLoad = 0.0, driveEnd = 0.0, driveReached = 0.0;
     } offPathStep;
 
     // The wall clock of a run: the outermost analyze call starts it, and
@@ -736,6 +755,18 @@ private:
     // at the last state it reached, whose motion from the step's start (in
     // the system's equations) goes to `motion` where given.
     PathTrace tracePath(double from, double to, Vector* motion);
+    // The trace of the step of displacement control or arc length just
+    // converged (its motion from the committed state `moved`, in the
+    // system's equations), quietly: Newton, from the committed state (it
+    // goes back there first), takes the step again by displacement control
+    // in tracePieces pieces, a piece that does not converge (or whose state
+    // turns a node past its element's chord) cut as tracePath cuts it. It
+    // drives the step's own control DOF, or under arc length the
+    // translation the reference load moves most at the step's start, to the
+    // value the step's state holds. The model ends at the last state
+    // reached, whose motion from the committed state goes to `motion`;
+    // found is `reached` where the pieces came to the step's end.
+    PathTrace traceControlledStep(const Vector& moved, Vector& motion);
     PathTrace traceFailedStep() override;
     // Runs `work` on the state a failed step's iterations left, which it
     // restores after: the nodes' trial values and the system's unbalance,
@@ -757,6 +788,11 @@ private:
     // model far less along its load than its tangents give (`slower`), with
     // no limit shown, a trace that does not reach its load tells nothing,
     // and the step is kept quietly.
+    // A step of displacement control or arc length (which follow the path
+    // through its limits, and tell none) is verified where its state turned
+    // a node past its element's chord (`turn`), by traceControlledStep: a
+    // state the trace's differs from is refused as above; one it does not
+    // (but for whole turns) is kept at the trace's state, the path's.
     int verifyConvergedStep(const std::string& evidence, const UnseenTurn& turn = {}, bool slower = false);
 
     ConstraintHandler* theConstraintHandler;

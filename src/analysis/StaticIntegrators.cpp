@@ -312,6 +312,26 @@ bool ReferenceLoadIntegrator::sameReference(const NodeValues& reference) {
     return now > 0.0 && then > 0.0 && (*phat ^ earlier) >= (1.0 - 1e-6) * now * then;
 }
 
+const Vector& ReferenceLoadIntegrator::stepMotion() const {
+    static const Vector none;
+    return stepTaken && deltaUstep != nullptr ? *deltaUstep : none;
+}
+
+void ReferenceLoadIntegrator::takeStepAs(const Vector& motion, double lambdaStep) {
+    if (deltaUstep == nullptr || motion.size() != deltaUstep->size()) return;
+    *deltaUstep = motion;
+    stepDeltaLambda = lambdaStep;
+    currentLambda = getAnalysisModelPtr()->getCurrentDomainTime();
+    stepTaken = true;
+}
+
+int ReferenceLoadIntegrator::referenceDisplacements(Vector& out) {
+    if (getAnalysisModelPtr() == nullptr || getLinearSOEptr() == nullptr || deltaUhat == nullptr) return -1;
+    if (formTangent(0) < 0 || solveReference("newStep") < 0) return -1;
+    out = *deltaUhat;
+    return 0;
+}
+
 const char* ReferenceLoadIntegrator::statement() const {
     return std::string(name) == "DisplacementControl" ? "define static integrator displacement_control"
                                                        : "define static integrator arclength_control";
@@ -395,6 +415,11 @@ int DisplacementControl::domainChanged() {
     controlEquation = id(index);
     controlNodeDofs = node->physicalDofs();
     return 0;
+}
+
+void DisplacementControl::holdIncrement(double increment) {
+    controlIncrement = minIncrement = maxIncrement = increment;
+    numIncr = iterationsLastStep = 1.0;
 }
 
 namespace {

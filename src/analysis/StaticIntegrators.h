@@ -131,6 +131,21 @@ protected:
 public:
     Prediction stepPrediction() const override { return prediction; }
 
+    // The step's displacement increment from its start (its predictor and
+    // its iterations' updates, in the system's equations) and its
+    // load-factor increment; empty before a step.
+    const Vector& stepMotion() const;
+    double stepLambdaIncrement() const { return stepDeltaLambda; }
+    // The step taken as `motion` and `lambdaStep` in place of what its
+    // iterations reached, the model having been moved there by other steps
+    // (smaller ones along the path): the commit keeps them as the path's
+    // last step, whose direction the next step goes on in.
+    void takeStepAs(const Vector& motion, double lambdaStep);
+    // The displacements under the reference load with the tangent at the
+    // model's current state (formed and solved), into `out`; -1 where the
+    // system cannot be solved.
+    int referenceDisplacements(Vector& out);
+
 protected:
     // The step's predictor, deltaU = dLambda deltaUhat: what it took.
     void notePrediction(double dLambda);
@@ -185,6 +200,12 @@ public:
     // the node's physical DOFs).
     int controlledNode() const { return controlNode; }
     int controlledDof() const { return controlDof; }
+    // The control DOF's equation (negative where it is held), once the
+    // equations are numbered.
+    int controlledEquation() const { return controlEquation; }
+    // Every later step advances the control DOF by `increment`, whatever
+    // the iterations of the steps before took.
+    void holdIncrement(double increment);
 
 private:
     // deltaUhat at the control equation; 0 for a constrained control DOF.

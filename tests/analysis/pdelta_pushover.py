@@ -6,12 +6,16 @@ load (P-delta): a first stage takes the vertical load to 0.5, 0.9, 0.98 or
 0.995 of the structure's buckling load in ten Newton steps (with and without
 a small lateral load, a thousandth of it, beside), and a second stage pushes
 it sideways by 0.01 to 1 times that load in 1 to 10 load-control steps, under
-every iterating algorithm of the language. MODEL is the structure:
-`cantilever` (a 5 m column of ten corotational elastic beams fixed at its
-base, pushed at its top), `pinned` (the same column pinned at both ends,
-pushed at its middle) or `portal` (a portal frame of corotational fibre
-beams of elastic fibres, 3 m columns fixed at their bases and a 6 m beam,
-pushed at a top corner).
+every iterating algorithm of the language; and by displacement control of
+the pushed node's sway, and by arc length, in 1 to 10 steps that reach the
+sway the own model's path takes at a push of 0.3 or 1 times that load.
+MODEL is the structure: `cantilever` (a 5 m column of ten corotational
+elastic beams fixed at its base, pushed at its top), `pinned` (the same
+column pinned at both ends, pushed at its middle), `portal` (a portal frame
+of corotational fibre beams of elastic fibres, 3 m columns fixed at their
+bases and a 6 m beam, pushed at a top corner) or `leaning` (the cantilever
+tied at its top by a slender link to a 5 m leaning column pinned at its
+base, both tops loaded, pushed at the cantilever's top).
 
 The independent answer is an own model of the same mesh written here: a
 planar corotational frame of beams of linear stiffness in their own frame
@@ -24,12 +28,23 @@ Each run ends with status 0 or 1. Every state a run writes (both stages, the
 halves of a step cut in two among them) lies within 1.5 % of the own
 model's at its load (in each node's translations, against the largest
 translation, and rotations, against the largest rotation). A run of status
-1 is refused as off the path, naming a DOF whose value on the path lies
-within 1.5 % of the own model's and whose value in the step's state does
-not; or it failed a step whose load smaller steps reach (and says so), or
-whose account was bounded short of telling (and says so). A
-step Newton's full increments fold over, or roll up by whole turns, is
-never kept.
+1 is refused as off the path, naming a DOF whose value on the path (at the
+path's load factor, where displacement control or arc length find it)
+lies within 1.5 % of the own model's and whose value in the step's state
+does not; or, under load control, it failed a step whose load smaller
+steps reach (and says so), or whose account was bounded short of telling
+(and says so); under displacement control and arc length, which take no
+smaller steps on a failure, its iterations did not converge. A step
+Newton's full increments fold over, or roll up by whole turns, is never
+kept.
+
+Modified Newton and BFGS keep the tangent of the step's start, which
+diverges where a push sways the column far enough for its stretching
+(against its axial stiffness) to change the axial force by a share of the
+margin left to its buckling load: every push of the table fails their first
+step there, a true failure that checks little. Each such row is taken again
+with a push ten, a hundred, ... times smaller, down to the first that
+converges, and that run's states are held to the own path as any other's.
 """
 import concurrent.futures
 import math
@@ -62,6 +77,18 @@ HELD = [0.5, 0.9, 0.98, 0.995]
 FIRST_LATERAL = [0.0, 0.001]
 # (lateral load over the held load, steps): the table of pushes.
 PUSHES = [(0.01, 1), (0.01, 4), (0.1, 1), (0.1, 3), (0.1, 10), (0.3, 2), (0.3, 3), (0.3, 10), (1.0, 3), (1.0, 10)]
+# The pushes by displacement control and by arc length: (control, reference lateral load over the held load,
+# steps, reach, alpha), the steps reaching together `reach` times the sway of the own path at that lateral load
+# (arc length: their arcs `reach` times the length of its motion there over the steps, alpha the weight of the
+# load factor in the arc, in s^2/kg as the language takes it: m per unit load factor).
+CONTROLS = [("displacement", 1.0, 1, 1.0, None), ("displacement", 1.0, 3, 1.0, None),
+            ("displacement", 0.3, 1, 1.0, None), ("displacement", 0.3, 10, 1.0, None),
+            ("arclength", 1.0, 1, 1.0, 0.1), ("arclength", 1.0, 3, 1.0, 0.1), ("arclength", 0.3, 1, 1.0, 0.1),
+            ("arclength", 0.3, 10, 1.0, 0.1), ("arclength", 1.0, 1, 2.0, 1.0), ("arclength", 1.0, 1, 2.0, 10.0)]
+CONTROL_ALGORITHMS = ["Newton", "NewtonLineSearch"]
+# The algorithms that keep the tangent of the step's start, and the smallest push they are given.
+KEEP_TANGENT = ["Modified_Newton", "BFGS"]
+SMALLEST_PUSH = 1e-9
 
 
 # ---- the own planar corotational frame -------------------------------------------------------------------------
@@ -166,14 +193,24 @@ class Structure:
 
     def __init__(self, name):
         self.name = name
-        if name in ("cantilever", "pinned"):
+        # Members of a bending stiffness of their own: (a, b) -> the bending I (m^4) of a link.
+        self.links = {}
+        if name in ("cantilever", "pinned", "leaning"):
             self.coords = [(0.0, 0.5 * i) for i in range(11)]
             self.members = [(i, i + 1) for i in range(10)]
             self.EA, self.EI = 2e9, 2e5
             self.tops = [10]
-            self.pushed = 10 if name == "cantilever" else 5
-            self.held = {0: ["ux", "uz", "ry"]} if name == "cantilever" else {0: ["ux", "uz"], 10: ["ux"]}
+            self.pushed = 10 if name != "pinned" else 5
+            self.held = {0: ["ux", "uz", "ry"]} if name != "pinned" else {0: ["ux", "uz"], 10: ["ux"]}
             self.line = BEAM
+            if name == "leaning":
+                # The leaning column (2 m away, pinned at its base) and the link between the tops, whose bending
+                # (I = 1e-10 m^4) carries next to nothing: the cantilever holds both tops sideways.
+                self.coords += [(2.0, 0.0), (2.0, 5.0)]
+                self.members += [(11, 12), (10, 12)]
+                self.links[(10, 12)] = 1e-10
+                self.tops = [10, 12]
+                self.held[11] = ["ux", "uz"]
         else:
             height, span, n = 3.0, 6.0, 6
             self.coords = []
@@ -188,7 +225,8 @@ class Structure:
             self.held = {i: ["ux", "uz", "ry"] for i, (x, z) in enumerate(self.coords) if z == 0.0}
             self.line = FIBRE_BEAM
         fixed = [3 * i + "ux uz ry".split().index(d) for i, dofs in self.held.items() for d in dofs]
-        self.frame = Frame(self.coords, [(a, b, self.EA, self.EI) for a, b in self.members], fixed)
+        self.frame = Frame(self.coords, [(a, b, self.EA, 200e9 * self.links[(a, b)] if (a, b) in self.links
+                                          else self.EI) for a, b in self.members], fixed)
         down = np.zeros(self.frame.ndof)
         for t in self.tops:
             down[3 * t + 1] = -1.0
@@ -208,7 +246,16 @@ class Structure:
         F[3 * self.pushed] += H
         return F
 
-    def script(self, held, first, lateral, steps, algorithm):
+    def element(self, a, b):
+        if (a, b) not in self.links:
+            return self.line % (a + 1, b + 1)
+        # A horizontal link: its local axes from a vertical vector.
+        return (BEAM.replace("bending_Iy = 1e-6*m^4 bending_Iz = 1e-6*m^4", "bending_Iy = %g*m^4 bending_Iz = %g*m^4"
+                             % (self.links[(a, b)], self.links[(a, b)]))
+                .replace("xz_plane_vector = (1, 0, 0)", "xz_plane_vector = (0, 0, 1)") % (a + 1, b + 1))
+
+    def script(self, held, first, lateral, steps, algorithm, control=None):
+        """The run's script; `control` in place of load control: a static integrator's statement."""
         P = held * self.buckling
         s = ['model name "m";']
         s += ["add node No %d at (%.12g*m, 0*m, %.12g*m) with 6 dofs;" % (i + 1, x, z)
@@ -219,7 +266,7 @@ class Structure:
             s += ["add fiber No %d using material No 1 to section No 1 fiber_cross_section = 0.0025*m^2 "
                   "fiber_location = (%g*m, %g*m);" % (k + 1, y, z)
                   for k, (y, z) in enumerate(((0.05, 0.05), (-0.05, 0.05), (-0.05, -0.05), (0.05, -0.05)))]
-        s += ["add element No %d %s;" % (e + 1, self.line % (a + 1, b + 1)) for e, (a, b) in enumerate(self.members)]
+        s += ["add element No %d %s;" % (e + 1, self.element(a, b)) for e, (a, b) in enumerate(self.members)]
         # The model stays in the x-z plane: each node's uy, rx and rz held.
         names = {"ux": "ux", "uz": "uz", "ry": "ry"}
         for i in range(len(self.coords)):
@@ -235,8 +282,8 @@ class Structure:
               "simulate 10 steps using static algorithm;", 'new loading stage "push";',
               "add load No 9 to node No %d type linear Fx = %.6f*N;" % (self.pushed + 1, lateral * P), test,
               "define algorithm %s;" % algorithm, "define solver UMFPack;",
-              "define load factor increment %.12g;" % (1.0 / steps), "simulate %d steps using static algorithm;" % steps,
-              "bye;"]
+              control or "define load factor increment %.12g;" % (1.0 / steps),
+              "simulate %d steps using static algorithm;" % steps, "bye;"]
         return "\n".join(s) + "\n"
 
 
@@ -262,9 +309,15 @@ class OwnPath:
             if abs(f - factor) < 1e-9:
                 return u
         below = max(f for f in self.push if f < factor)
-        u = self.s.frame.follow(self.push[below], self.s.load(self.P, (self.first + below * self.lateral) * self.P),
-                                self.s.load(self.P, (self.first + factor * self.lateral) * self.P),
-                                max(4, int(math.ceil(40 * (factor - below)))))
+        # Where the steps jumped to an equilibrium that is not stable (the leaning column's sway at 0.995 of its
+        # buckling load, in a step of a tenth of the push), in smaller steps.
+        pieces = max(4, int(math.ceil(40 * (factor - below))))
+        while True:
+            u = self.s.frame.follow(self.push[below], self.s.load(self.P, (self.first + below * self.lateral) * self.P),
+                                    self.s.load(self.P, (self.first + factor * self.lateral) * self.P), pieces)
+            if self.s.frame.stable(u) or pieces > 1000:
+                break
+            pieces *= 4
         assert self.s.frame.stable(u), "the own path is not stable at %g" % factor
         self.push[factor] = u
         return u
@@ -341,18 +394,27 @@ def apart(written, own):
 
 REFUSED = re.compile(r"The step's iterations converged, at load factor (\S+), to an equilibrium off the path the "
                      r"run followed: .*?\(DOF (u[xz]|ry) of node (\d+): (\S+) in the step's state, (\S+) on the path")
+# Where displacement control or arc length find the load factor: the path's, where Newton's smaller steps reached
+# the step's end.
+PATH_LOAD = re.compile(r"reached the step's end, .*? at load factor (\S+), in a state that differs from the step's")
 # What a run never tells of a stable path.
 CLAIMS = ["past a limit point", "past the most the model carries", "collapse", "carries no more load", "past a peak",
           "softens past"]
+# The most load factor a push of displacement control or arc length is followed to on the own path, against the
+# one its steps aim at: a state past it is far off the path.
+FARTHEST = 10.0
 
 
 def check(case, status, output, folder, own):
-    held, first, lateral, steps, algorithm = case
+    held, first, lateral, steps, algorithm, control = case[:6]
     faults = []
     if status not in (0, 1):
         faults.append("status %d" % status)
     for stage in ("held", "push"):
         for factor, written in states(folder, stage):
+            if stage == "push" and not -1e-9 <= factor <= FARTHEST:
+                faults.append("push at load factor %.6g, far off the own path (0 to %g)" % (factor, FARTHEST))
+                continue
             u = own.held[int(round(10 * factor))] if stage == "held" else own.at(factor)
             if stage == "held" and abs(10 * factor - round(10 * factor)) > 1e-6:
                 faults.append("the held stage wrote load factor %g" % factor)
@@ -364,6 +426,16 @@ def check(case, status, output, folder, own):
         if m:
             factor, dof, node, reached, path = float(m.group(1)), m.group(2), int(m.group(3)), float(m.group(4)), \
                 float(m.group(5))
+            if control:
+                # The path's state is the one at the step's end Newton reached, at a load factor of its own.
+                p = PATH_LOAD.search(output)
+                if not p:
+                    faults.append("refused off the path without the path's load factor")
+                    return faults
+                factor = float(p.group(1))
+            if not -1e-9 <= factor <= FARTHEST:
+                faults.append("refused naming the path's state at load factor %g, far off the own path" % factor)
+                return faults
             u = own.at(factor)
             k = "ux uz ry".split().index(dof)
             scale = max(1e-4, np.abs(u.reshape(-1, 3)[:, 2 if k == 2 else slice(0, 2)]).max())
@@ -372,6 +444,15 @@ def check(case, status, output, folder, own):
                 faults.append("refused naming %s of node %d %g on the path, the own path's %g" % (dof, node, path, value))
             if abs(reached - value) < 0.1 * scale:
                 faults.append("refused a state near the path (%s of node %d: %g, own %g)" % (dof, node, reached, value))
+        elif control:
+            # Displacement control and arc length take no smaller steps where a step fails: its iterations did not
+            # converge, or the arc met an iteration's line nowhere (no claim of the path), or its state turned a
+            # node past its element's chord where Newton's smaller steps did not reach the step's end.
+            if not any(told in output for told in ("did not meet the convergence test",
+                                                   "the arc of this step meets the line of the iteration nowhere",
+                                                   "no state of the path there is known to set the step's against")):
+                faults.append("status 1, neither refused off the path naming it nor failed to converge: " +
+                              " | ".join(l[:300] for l in output.splitlines() if l.startswith("Error")))
         elif ("though smaller steps from its start reach its load" not in output and
               "iterations it may run (twice what the step itself may take)" not in output):
             faults.append("status 1, neither refused off the path naming it nor failed where smaller steps reach "
@@ -380,6 +461,19 @@ def check(case, status, output, folder, own):
         if claim in output:
             faults.append("told '%s' of a stable elastic path" % claim)
     return faults
+
+
+def control_statement(structure, own, control, steps, reach, alpha):
+    """The static integrator of a push by displacement control or arc length whose steps reach together `reach`
+    times the own path's sway (arc length: its motion) at its load factor 1."""
+    start, end = own.push[0.0], own.at(1.0)
+    if control == "displacement":
+        sway = end[3 * structure.pushed] - start[3 * structure.pushed]
+        return ("define static integrator displacement_control using node No %d dof ux increment %.12g*m;"
+                % (structure.pushed + 1, reach * sway / steps))
+    motion = np.linalg.norm((end - start)[structure.frame.free])
+    return ("define static integrator arclength_control with arc_length = %.12g*m and alpha = %g*s^2/kg;"
+            % (reach * motion / steps, alpha))
 
 
 def main():
@@ -398,38 +492,86 @@ def main():
         euler = math.pi ** 2 * 2e5 / (4 * 25.0)
         if abs(structure.buckling / euler - 1.0) > 5e-3:
             faults.append("the own buckling load %g against Euler's %g" % (structure.buckling, euler))
-    cases = [(held, first, lateral, steps, algorithm) for held in HELD for first in FIRST_LATERAL
+    cases = [(held, first, lateral, steps, algorithm, None) for held in HELD for first in FIRST_LATERAL
              for lateral, steps in PUSHES for algorithm in ALGORITHMS]
+    cases += [(held, first, lateral, steps, algorithm, control, reach, alpha) for held in HELD
+              for first in FIRST_LATERAL for control, lateral, steps, reach, alpha in CONTROLS
+              for algorithm in CONTROL_ALGORITHMS]
     paths = {}
-    for held, first, lateral, _, _ in cases:
+
+    def path(held, first, lateral):
         if (held, first, lateral) not in paths:
             paths[(held, first, lateral)] = OwnPath(structure, held, first, lateral)
+        return paths[(held, first, lateral)]
+
+    for case in cases:
+        path(*case[:3])
 
     def one(case):
-        held, first, lateral, steps, algorithm = case
-        name = "%s_%g_%g_%g_%d_%s" % (MODEL, held, first, lateral, steps, algorithm.split()[0])
-        return case, run(name, structure.script(held, first, lateral, steps, algorithm))
+        held, first, lateral, steps, algorithm, control = case[:6]
+        name = "%s_%g_%g_%g_%d_%s%s" % (MODEL, held, first, lateral, steps, algorithm.split()[0],
+                                        "_%s_%g_%g" % (control, case[6], case[7] or 0) if control else "")
+        statement = control_statement(structure, paths[case[:3]], control, steps, *case[6:]) if control else None
+        return case, run(name, structure.script(held, first, lateral, steps, algorithm, statement))
 
-    kept = refused = failed = 0
+    counts = {}
+    # The rows of the algorithms that keep the step's start tangent whose first step failed, by (held, first,
+    # steps, algorithm), with the least push among them.
+    first_failed = {}
+
+    def judge(case, status, output, folder):
+        found = check(case, status, output, folder, paths[case[:3]])
+        kind = (case[5] or "load", "kept" if status == 0 else "refused" if REFUSED.search(output) else "failed")
+        counts[kind] = counts.get(kind, 0) + 1
+        if not found:
+            # Only a run that failed its checks keeps its folder.
+            shutil.rmtree(folder, ignore_errors=True)
+        else:
+            held, first, lateral, steps, algorithm, control = case[:6]
+            how = " of %s control reaching %g times the own path's %s (alpha %s)" % (
+                control, case[6], "sway" if control == "displacement" else "motion", case[7]) if control else ""
+            faults.append("%s at %g of its buckling load (%g across in the first stage), pushed by %g of it in "
+                          "%d steps%s, %s (%s): %s" % (MODEL, held, first, lateral, steps, how, algorithm, folder,
+                                                       "; ".join(found)))
+
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         for case, (status, output, folder) in pool.map(one, cases):
-            found = check(case, status, output, folder, paths[case[:3]])
+            held, first, lateral, steps, algorithm, control = case[:6]
+            if algorithm in KEEP_TANGENT and control is None and status == 1 and not states(folder, "push"):
+                key = (held, first, steps, algorithm)
+                first_failed[key] = min(lateral, first_failed.get(key, lateral))
+            judge(case, status, output, folder)
+
+    # Each row of a kept tangent whose first step failed, again with a push small enough to converge: ten times
+    # smaller, and again, down to the first that does.
+    def smaller(key):
+        held, first, steps, algorithm = key
+        lateral = first_failed[key] / 10
+        while lateral >= SMALLEST_PUSH:
+            case = (held, first, lateral, steps, algorithm, None)
+            name = "%s_%g_%g_%g_%d_%s_smaller" % (MODEL, held, first, lateral, steps, algorithm)
+            status, output, folder = run(name, structure.script(held, first, lateral, steps, algorithm))
             if status == 0:
-                kept += 1
-            elif REFUSED.search(output):
-                refused += 1
-            else:
-                failed += 1
-            if not found:
-                # Only a run that failed its checks keeps its folder.
-                shutil.rmtree(folder, ignore_errors=True)
-            else:
-                held, first, lateral, steps, algorithm = case
-                faults.append("%s at %g of its buckling load (%g across in the first stage), pushed by %g of it in "
-                              "%d steps, %s (%s): %s" % (MODEL, held, first, lateral, steps, algorithm, folder,
-                                                         "; ".join(found)))
-    print("%d runs: %d kept on the path, %d refused off it, %d failed where smaller steps reach the load"
-          % (len(cases), kept, refused, failed))
+                return case, (status, output, folder)
+            shutil.rmtree(folder, ignore_errors=True)
+            lateral /= 10
+        return key, None
+
+    with concurrent.futures.ThreadPoolExecutor(2) as pool:
+        for case, outcome in pool.map(smaller, sorted(first_failed)):
+            if outcome is None:
+                held, first, steps, algorithm = case
+                faults.append("%s at %g of its buckling load (%g across in the first stage), %s in %d steps: no push "
+                              "down to %g of the load converged" % (MODEL, held, first, algorithm, steps, SMALLEST_PUSH))
+                continue
+            path(*case[:3])
+            judge(case, *outcome)
+    print("%d runs (%d rows of a kept tangent taken again with a smaller push)" % (sum(counts.values()),
+                                                                                len(first_failed)))
+    for control in ("load", "displacement", "arclength"):
+        print("  %s control: %d kept on the path, %d refused off it, %d failed" % (
+            control, counts.get((control, "kept"), 0), counts.get((control, "refused"), 0),
+            counts.get((control, "failed"), 0)))
     for fault in faults:
         print("FAIL:", fault)
     if faults:

@@ -166,21 +166,25 @@ double elasticaSway(double P, double EI, double L) {
 // ---- the other paths without a limit point ----------------------------------
 
 // Two corotational beams in line, 2 m each, pinned, pulled across at
-// midspan by 10 kN: a string that stiffens as it stretches.
-std::string string(double I, const std::string& drive) {
-    std::ostringstream bar;
+// midspan by 10 kN: a string that stiffens as it stretches. With `middle`
+// and `load`, the node between them at x = middle (its ux held) and pulled
+// by `load` kN.
+std::string string(double I, const std::string& drive, double middle = 2.0, double load = 10.0) {
+    std::ostringstream bar, ends;
+    ends << "add node No 2 at (" << middle << "*m, 0*m, 0*m) with 6 dofs;\n";
     bar << " cross_section = 1e-4*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-8*m^4 "
            "bending_Iy = "
         << I << "*m^4 bending_Iz = " << I
         << "*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset "
            "= (0*m, 0*m, 0*m);\n";
-    return "model name \"string\";\nadd node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (2*m, 0*m, 0*m) "
-           "with 6 dofs;\nadd node No 3 at (4*m, 0*m, 0*m) with 6 dofs;\n"
+    std::ostringstream pull;
+    pull << "add load No 1 to node No 2 type linear Fz = -" << load << "*kN;\n";
+    return "model name \"string\";\nadd node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\n" + ends.str() +
+           "add node No 3 at (4*m, 0*m, 0*m) with 6 dofs;\n"
            "add element No 1 type beam_elastic_corotational with nodes (1, 2)" +
            bar.str() + "add element No 2 type beam_elastic_corotational with nodes (2, 3)" + bar.str() +
            "fix node No 1 dofs ux uy uz rx rz;\nfix node No 3 dofs ux uy uz rx rz;\nfix node No 2 dofs ux uy rx rz;\n"
-           "new loading stage \"s\";\nadd load No 1 to node No 2 type linear Fz = -10*kN;\n" +
-           drive + "bye;\n";
+           "new loading stage \"s\";\n" + pull.str() + drive + "bye;\n";
 }
 
 // A 1 m truss of 0.01 m^2, steel01 of 415 MPa hardening at b = 0.02, pulled
@@ -605,6 +609,63 @@ TEST(LimitPath, AStringThatStiffensIsToldItsFirstIncrementOvershotAndTheWayTakes
                                         string(1e-8, loadControl(algorithm, 1000, 0.001)));
         EXPECT_EQ(smaller.status, 0) << smaller.output;
         EXPECT_EQ(claimIn(smaller.output), "") << smaller.output;
+    }
+}
+
+TEST(LimitPath, AStepThatTurnsAStringsEndHalfATurnOffItsPathIsToldAsOffThePath) {
+    // The string lopsided: its middle node 1.45 m from one end (held in
+    // x), bending EI = 200 N m^2. In one step Newton's increments from the
+    // slack string swing its ends round, and come back to the path's
+    // translations with the end at node 1, which carries no moment, turned
+    // half a turn (its element reads that end's turn against its chord from
+    // the sine): a state of another branch, told as such, where one turned
+    // by whole turns would be the path's.
+    const double EA = 200e9 * 1e-4, EI = 200e9 * 1e-9, L1 = 1.45, L2 = 4.0 - L1;
+    for (const double load : {1.0, 1.05, 1.1}) {
+        SCOPED_TRACE(load);
+        // The path by hand, its bending (EI) left out of the sag w: the two
+        // bars' tensions N = EA (l - L) / L carry the load, w / l of each;
+        // the ends' turns from the chords' (psi, the sense of ry) and the
+        // bending of beams with no moment at the pins and balanced moments
+        // at the middle node (M = EI / L (4 theta_a + 2 theta_b), theta
+        // against the chord): theta at the middle of the first beam (psi2 -
+        // psi1) L1 / (L1 + L2), at the pin minus half of it.
+        const auto carried = [&](double w) {
+            double sum = 0.0;
+            for (const double L : {L1, L2}) sum += EA * (std::hypot(L, w) - L) / L * w / std::hypot(L, w);
+            return sum;
+        };
+        double low = 0.0, high = 1.0;
+        for (int i = 0; i < 200; ++i) (carried(0.5 * (low + high)) < load * 1e3 ? low : high) = 0.5 * (low + high);
+        const double psi1 = std::atan(low / L1), psi2 = -std::atan(low / L2);
+        const double pin = psi1 - 0.5 * (psi2 - psi1) * L1 / (L1 + L2);
+        // Bending carries a share of the load of the order EI / (EA w^2), a
+        // few thousandths: well inside the tolerance below.
+        ASSERT_LT(EI / (EA * low * low), 3e-3);
+
+        std::ostringstream name;
+        name << "string_half_turn_" << load;
+        const VeskRun run = runVesk(name.str(), string(1e-9, loadControl("Newton", 1, 1, "Absolute_Norm_Displacement_"
+                                                                                        "Increment tolerance = 1e-10"),
+                                                       L1, load));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(claimIn(run.output), "") << run.output;
+        const std::string key = "to an equilibrium off the path the run followed";
+        ASSERT_NE(run.output.find(key), std::string::npos) << run.output;
+        const std::string named = "(DOF ry of node 1: ";
+        const auto at = run.output.find(named);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        std::istringstream values(run.output.substr(at + named.size()));
+        double reached = 0.0, path = 0.0;
+        std::string in, the, step, state;
+        ASSERT_TRUE(values >> reached >> in >> the >> step >> state >> path) << run.output;
+        // The path's turn the hand value's; the step's half a turn (an odd
+        // number of them) from it, to the few hundredths its element's
+        // reading leaves.
+        EXPECT_NEAR(path, pin, 1e-2 * pin) << run.output;
+        EXPECT_GT(std::fabs(std::remainder(reached - path, 2.0 * pi)), pi - 0.05) << run.output;
+        EXPECT_NE(run.output.find("Newton's steps of 0.125 from the step's start kept to the path"), std::string::npos)
+            << run.output;
     }
 }
 
