@@ -502,6 +502,8 @@ int Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalan
     const Node* owner = domain != nullptr ? domain->getNode(node) : nullptr;
     const char* name = owner != nullptr ? nodeDofName(dof, owner->getNumberDOF()) : nullptr;
     if (name == nullptr && domain != nullptr) name = dofNameAt(*domain, node, dof);
+    // (In the convergence test's digits, as the failure's report above it.)
+    const KeptPrecision digits(std::cerr, 5);
     std::cerr << "The largest unbalance of the last iteration, " << unbalance(largest) << ", is at node " << node
               << ", DOF " << dof + 1;
     if (name != nullptr) std::cerr << " (" << name << ")";

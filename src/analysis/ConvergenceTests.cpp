@@ -8,6 +8,7 @@
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/EquiSolnAlgo.h"
+#include "analysis/KeptPrecision.h"
 #include "domain/Domain.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -161,7 +162,7 @@ void NormConvergenceTest::writeNorms(std::ostream& s, const double norms[6], boo
     static const char* const labels[6] = {"   Absolute Norm deltaF: ", "   Absolute Norm deltaU: ",
                                           "   Average  Norm deltaF: ", "   Average  Norm deltaU: ",
                                           "   Relative Norm deltaF: ", "   Relative Norm deltaU: "};
-    s << std::setprecision(5);
+    const KeptPrecision kept(s, 5);
     for (int i = 0; i < 6; ++i) {
         s << prefix13 << "     " << labels[i];
         if (noEquations && (i == 2 || i == 3))
@@ -214,7 +215,7 @@ int NormConvergenceTest::test() {
         ++numTests;
         return -1;
     }
-    std::cerr << std::setprecision(5);
+    const KeptPrecision kept(std::cerr, 5);
     writeHeader(std::cerr, "  ");
     // At verbose_level = 0 the failure is one line, with the norm tested.
     if (quietAtLevelZero && printFlag == 0) {
@@ -295,7 +296,7 @@ void EnergyConvergenceTest::writeReport(std::ostream& s, const char* prefix, con
                                         double normX, double normB) const {
     writeHeader(s, "  ");
     s << ending << "\n";
-    s << std::setprecision(5);
+    const KeptPrecision kept(s, 5);
     if (relative) {
         s << prefix << "     " << "   dX.dR/dX1.dR1: " << value << "\n";
         s << prefix << "     " << "   Norm deltaX  : " << normX << "\n";
@@ -354,7 +355,8 @@ int EnergyConvergenceTest::test() {
     if (quietAtLevelZero && printFlag == 0) {
         // At verbose_level = 0 the failure is one line, with the value tested.
         writeHeader(std::cerr, "  ");
-        std::cerr << std::setprecision(5) << ", reached " << value << ")     !!!FAILED TO CONVERGE!!! [EXITING..]\n";
+        const KeptPrecision kept(std::cerr, 5);
+        std::cerr << ", reached " << value << ")     !!!FAILED TO CONVERGE!!! [EXITING..]\n";
     } else {
         writeReport(std::cerr, relative ? prefix13 : prefix14, ")     !!!FAILED TO CONVERGE!!! [EXITING..]", value,
                     X.Norm(), B.Norm());

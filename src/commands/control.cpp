@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "analysis/KeptPrecision.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/helpers.h"
@@ -761,6 +762,9 @@ int output_of_element_to_screen(int number)
                   << " does not exist: give the number of an element of the model; nothing is printed." << std::endl;
         return -1;
     }
+    // (An object's printer sets its own digits; the streams are given back
+    // as they were, for what the run prints after.)
+    const KeptFormat keptOut(std::cout), keptErr(std::cerr);
     element->Print(std::cerr, 0);
     return 0;
 }

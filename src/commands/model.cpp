@@ -12,6 +12,7 @@
 #include <iostream>
 #include <vector>
 
+#include "analysis/KeptPrecision.h"
 #include "domain/ParameterChecks.h"
 #include "commands/session.h"
 #include "commands/motion_starts.h"
@@ -622,6 +623,9 @@ int output_of_node_to_screen(int number)
                                << std::endl;
         return -1;
     }
+    // (An object's printer sets its own digits; the streams are given back
+    // as they were, for what the run prints after.)
+    const KeptFormat keptOut(std::cout), keptErr(std::cerr);
     node->Print(std::cerr, 0);
     return 0;
 }

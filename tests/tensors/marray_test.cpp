@@ -194,7 +194,9 @@ TEST(MarrayStorage, ThreeSizedTensorsNeverTouchTheHeap) {
 
 // Printing ------------------------------------------------------------------
 
-TEST(MarrayPrint, RankTwoFormatAndLastingPrecision) {
+// The columns are written in digits of their own; the stream is given back
+// with the precision it had (a print after it keeps its own digits).
+TEST(MarrayPrint, RankTwoFormatAndPrecisionGivenBack) {
   DTensor2 m(2, 2, 0.0);
   m(0, 0) = 1.0;
   m(0, 1) = 2.5;
@@ -209,7 +211,12 @@ TEST(MarrayPrint, RankTwoFormatAndLastingPrecision) {
             "\t]\n");
   os.str("");
   os << 3.14159265;
-  EXPECT_EQ(os.str(), "3.1416");
+  EXPECT_EQ(os.str(), "3.14159");
+  os.str("");
+  os.precision(9);
+  os << m << 3.14159265;
+  EXPECT_NE(os.str().find("0.33333 "), std::string::npos);
+  EXPECT_NE(os.str().find("\t]\n3.14159265"), std::string::npos);
 }
 
 TEST(MarrayPrint, RankTwoWithNoRows) {

@@ -13,6 +13,8 @@ void report_unknown_kind(const std::string& kind) {
 
 template <class T, int R, class Base>
 std::ostream& operator<<(std::ostream& os, const Marray<T, R, Base>& a) requires(R == 1 || R == 2 || R == 4) {
+  // The digits set for the array's columns are given back with the stream.
+  const std::streamsize kept = os.precision();
   if constexpr (R == 1) {
     os << "MArray1[" << a.get_dim1() << "] = " << std::endl << "\t[ " << std::endl;
     for (int i = 0; i < a.get_dim1(); ++i) {
@@ -41,6 +43,7 @@ std::ostream& operator<<(std::ostream& os, const Marray<T, R, Base>& a) requires
         os << "\t]" << std::endl;
       }
   }
+  os.precision(kept);
   return os;
 }
 
