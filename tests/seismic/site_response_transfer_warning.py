@@ -270,11 +270,16 @@ def main():
     if status != 0 or warnings_of(out):
         faults.append("within 30 m, 5%% damping: status %d, %s" % (status, warnings_of(out)))
 
+    return report(faults, "site response transfer warnings hold")
+
+
+def report(faults, held):
+    """Prints the faults, or `held` (the scratch folder removed); the exit status."""
     for fault in faults:
         print("FAIL: " + fault)
     if not faults:
         shutil.rmtree(WORK, ignore_errors=True)
-        print("site response transfer warnings hold")
+        print(held)
     return 1 if faults else 0
 
 

@@ -249,12 +249,8 @@ def main():
                         check_quiet(case, folder, x, written, transfer_at, tolerance, faults)
                     if not faults or not faults[-1].startswith(case):
                         shutil.rmtree(folder, ignore_errors=True)
-    for fault in faults:
-        print("FAIL: " + fault)
-    if not faults:
-        shutil.rmtree(WORK, ignore_errors=True)
-        print("site response warnings hold over the profiles, damping ratios, record depths and compensation times")
-    return 1 if faults else 0
+    return site.report(faults, "site response warnings hold over the profiles, damping ratios, record depths and "
+                               "compensation times")
 
 
 if __name__ == "__main__":
