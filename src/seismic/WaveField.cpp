@@ -93,22 +93,27 @@ void compareRecordSeries(const std::string& accelerationFile, const std::string&
 
 namespace {
 
-// The band that carries a record of spectrum A (bins 0 .. n/2): from the
-// first to the last bin whose amplitude is at least 1% of the largest (the
-// mean, bin 0, left out); false, with low = high = -1, for a record at rest.
-bool recordBand(const std::vector<std::complex<double>>& A, int& low, int& high) {
+// What a record of spectrum A (bins 0 .. n/2) holds: the moduli, the
+// largest (the mean, bin 0, left out) and the band that carries it, from
+// the first to the last bin whose amplitude is at least 1% of the largest
+// (low = high = -1 for a record at rest).
+void describeRecord(const std::vector<std::complex<double>>& A, std::vector<double>& modulus, double& largest,
+                    int& low, int& high) {
     low = high = -1;
     const int bins = static_cast<int>(A.size());
-    double peak = 0.0;
-    for (int b = 1; b < bins; ++b) peak = std::max(peak, std::abs(A[b]));
-    if (!(peak > 0.0)) return false;
+    modulus.resize(A.size());
+    largest = 0.0;
+    for (int b = 0; b < bins; ++b) {
+        modulus[b] = std::abs(A[b]);
+        if (b > 0) largest = std::max(largest, modulus[b]);
+    }
+    if (!(largest > 0.0)) return;
     for (int b = 1; b < bins; ++b) {
-        if (std::abs(A[b]) >= 0.01 * peak) {
+        if (modulus[b] >= 0.01 * largest) {
             if (low < 0) low = b;
             high = b;
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -141,6 +146,7 @@ int WaveField::set_motions(const std::vector<double>& newTimes, const std::vecto
     outcropRecord = false;
     outcropDepth = 0.0;
     givenBandSamples = 0;
+    given = RecordContent();
     if (_Ntime <= 1) {
         std::cerr << "Error: (add wave field) wave field No " << tag << ": its record holds " << _Ntime
                   << (_Ntime == 1 ? " value" : " values") << ", too few for a motion: give records of two values or "
@@ -373,21 +379,30 @@ void WaveField::propagate(double fs, int n, const std::vector<double>& Vs, const
                           const std::vector<double>& damp, const std::vector<double>& thick,
                           AtLayer&& atLayer) const {
     if (n <= 0) return;
-    const int L = static_cast<int>(Vs.size());
     const int h = n / 2;
-    std::vector<Complex> Vstar(static_cast<std::size_t>(L));
-    for (int j = 0; j < L; ++j) Vstar[j] = Complex(Vs[j], damp[j] * Vs[j]);
     std::vector<double> omega(static_cast<std::size_t>(h) + 1);
     for (int b = 0; b <= h; ++b) omega[b] = circularFrequency(b, n, fs);
+    propagateAt(std::move(omega), Vs, rho, damp, thick, atLayer);
+}
 
-    // Up- and down-going amplitudes at the top of the current layer, per bin.
-    std::vector<Complex> U(static_cast<std::size_t>(h) + 1, Complex(1.0, 0.0)), D = U;
+template <class AtLayer>
+void WaveField::propagateAt(std::vector<double> omega, const std::vector<double>& Vs, const std::vector<double>& rho,
+                            const std::vector<double>& damp, const std::vector<double>& thick,
+                            AtLayer&& atLayer) const {
+    const int L = static_cast<int>(Vs.size());
+    const int bins = static_cast<int>(omega.size());
+    std::vector<Complex> Vstar(static_cast<std::size_t>(L));
+    for (int j = 0; j < L; ++j) Vstar[j] = Complex(Vs[j], damp[j] * Vs[j]);
+
+    // Up- and down-going amplitudes at the top of the current layer, per
+    // frequency.
+    std::vector<Complex> U(static_cast<std::size_t>(bins), Complex(1.0, 0.0)), D = U;
     if (!atLayer(0, U, D)) return;
     for (int j = 1; j < L; ++j) {
         const Complex alpha = (rho[j - 1] / rho[j]) * (Vstar[j - 1] / Vstar[j]);
         const Complex plus = 1.0 + alpha, minus = 1.0 - alpha;
         const double thickness = thick[j - 1];
-        for (int b = 0; b <= h; ++b) {
+        for (int b = 0; b < bins; ++b) {
             // k = omega / V*; with w = -i k h the phase factors are
             // exp(w) = e^(ki h) (cos(kr h) - i sin(kr h)) and
             // exp(-w) = e^(-ki h) (cos(kr h) + i sin(kr h)).
@@ -428,17 +443,29 @@ int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs,
 
 void WaveField::oneSidedTransfer(const std::vector<double>& damp, seismic::ComplexTable& T,
                                  seismic::ComplexTable* up) const {
-    const int L = static_cast<int>(soil_Vs.size()), bins = _Ntime / 2 + 1;
-    T.reset(L, bins);
-    if (up != nullptr) up->reset(L, bins);
-    propagate(sampling_frequency, _Ntime, soil_Vs, soil_rho, damp, soil_thick,
-              [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
-                  for (int b = 0; b < bins; ++b) {
-                      T(j, b) = U[b] + D[b];
-                      if (up != nullptr) (*up)(j, b) = U[b];
-                  }
-                  return true;
-              });
+    transferAt(damp, binFrequencies(), T, up);
+}
+
+void WaveField::transferAt(const std::vector<double>& damp, const std::vector<double>& omega,
+                           seismic::ComplexTable& T, seismic::ComplexTable* up) const {
+    const int L = static_cast<int>(soil_Vs.size()), count = static_cast<int>(omega.size());
+    T.reset(L, count);
+    if (up != nullptr) up->reset(L, count);
+    propagateAt(omega, soil_Vs, soil_rho, damp, soil_thick,
+                [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                    for (int b = 0; b < count; ++b) {
+                        T(j, b) = U[b] + D[b];
+                        if (up != nullptr) (*up)(j, b) = U[b];
+                    }
+                    return true;
+                });
+}
+
+std::vector<double> WaveField::binFrequencies() const {
+    std::vector<double> omega(static_cast<std::size_t>(_Ntime / 2) + 1);
+    for (std::size_t b = 0; b < omega.size(); ++b)
+        omega[b] = circularFrequency(static_cast<int>(b), _Ntime, sampling_frequency);
+    return omega;
 }
 
 int WaveField::compute() { return computeMotions(false); }
@@ -457,9 +484,10 @@ int WaveField::computeMotions(bool upward) {
     // outcrop record's weighing takes as well).
     seismic::ComplexTable T, Up;
     const bool withUp = upward || outcropRecord;
-    oneSidedTransfer(soil_damp, T, withUp ? &Up : nullptr);
+    const std::vector<double> omega = binFrequencies();
+    transferAt(soil_damp, omega, T, withUp ? &Up : nullptr);
     const std::vector<Complex> inverse = inverseReference(upward ? Up.row(m) : T.row(m), bins, operation);
-    const std::vector<Complex> weigh = fromRecord(soil_damp, T, withUp ? &Up : nullptr, inverse, m, upward);
+    const std::vector<Complex> weigh = fromRecord(soil_damp, T, withUp ? &Up : nullptr, inverse, m, upward, omega);
 
     std::vector<Complex> A(static_cast<std::size_t>(bins)), D(static_cast<std::size_t>(bins)),
         ratio(static_cast<std::size_t>(bins)), S(static_cast<std::size_t>(bins));
@@ -496,13 +524,24 @@ int WaveField::computeMotions(bool upward) {
     }
     resetFreqs(n);
     resultsStale = false;
-    if (!conditioningWarned) warnIfIllConditioned(amplification, A, m, upward);
+    if (!conditioningWarned) {
+        // What the record holds as its statement gave it: an outcrop
+        // record's was taken before the deconvolution replaced it.
+        if (outcropRecord && givenBandSamples == _Ntime) {
+            warnIfIllConditioned(amplification, given, m, upward);
+        } else {
+            RecordContent record;
+            describeRecord(A, record.modulus, record.largest, record.low, record.high);
+            warnIfIllConditioned(amplification, record, m, upward);
+        }
+    }
     return 1;
 }
 
 std::vector<WaveField::Complex> WaveField::fromRecord(const std::vector<double>& damp, const seismic::ComplexTable& T,
                                                      const seismic::ComplexTable* Up,
-                                                     const std::vector<Complex>& inverse, int m, bool upward) const {
+                                                     const std::vector<Complex>& inverse, int m, bool upward,
+                                                     const std::vector<double>& omega) const {
     if (!outcropRecord || Up == nullptr) return inverse;
     // The deconvolution multiplied the record by T(m) / (2 U(m) cos(k z)),
     // k the bedrock's wave number and z the record's depth below its free
@@ -510,12 +549,11 @@ std::vector<WaveField::Complex> WaveField::fromRecord(const std::vector<double>&
     // then by T(j) / T(m) (or T(j) / U(m) upward). Their product from the
     // record to boundary j: T(j) / (2 U(m) cos(k z)), no division by T(m),
     // whose zeros the deconvolution's series carries already.
-    const int bins = static_cast<int>(inverse.size());
+    const int count = static_cast<int>(inverse.size());
     const Complex Vrock(soil_Vs.back(), damp.back() * soil_Vs.back());
-    std::vector<Complex> weigh(static_cast<std::size_t>(bins));
-    for (int b = 0; b < bins; ++b) {
-        const Complex outcrop =
-            2.0 * (*Up)(m, b) * std::cos(circularFrequency(b, _Ntime, sampling_frequency) / Vrock * outcropDepth);
+    std::vector<Complex> weigh(static_cast<std::size_t>(count));
+    for (int b = 0; b < count; ++b) {
+        const Complex outcrop = 2.0 * (*Up)(m, b) * std::cos(omega[b] / Vrock * outcropDepth);
         if (inverse[b] == Complex(0.0, 0.0) || outcrop == Complex(0.0, 0.0))
             weigh[b] = Complex(0.0, 0.0);
         else
@@ -524,45 +562,150 @@ std::vector<WaveField::Complex> WaveField::fromRecord(const std::vector<double>&
     return weigh;
 }
 
-double WaveField::largestAmplification(const std::vector<double>& damp, int m, bool upward, int low,
-                                       int high) const {
-    const int L = static_cast<int>(soil_Vs.size());
+std::vector<double> WaveField::amplificationAt(const std::vector<double>& damp, int m, bool upward,
+                                               const std::vector<double>& omega) const {
+    const int L = static_cast<int>(soil_Vs.size()), count = static_cast<int>(omega.size());
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
     seismic::ComplexTable T, Up;
     const bool withUp = upward || outcropRecord;
-    oneSidedTransfer(damp, T, withUp ? &Up : nullptr);
+    transferAt(damp, omega, T, withUp ? &Up : nullptr);
     const seismic::ComplexTable& reference = upward ? Up : T;
-    std::vector<Complex> inverse(static_cast<std::size_t>(T.colCount()));
-    for (int b = 0; b < T.colCount(); ++b)
-        inverse[b] = reference(m, b) == Complex(0.0, 0.0) ? Complex(0.0, 0.0) : Complex(1.0, 0.0) / reference(m, b);
-    const std::vector<Complex> weigh = fromRecord(damp, T, withUp ? &Up : nullptr, inverse, m, upward);
-    double largest = 0.0;
-    for (int b = low; b <= high; ++b)
-        for (int j = 0; j < L; ++j) {
-            const double a = std::abs(T(j, b) * weigh[b]);
-            if (std::isnan(a)) return std::numeric_limits<double>::infinity();
-            largest = std::max(largest, a);
+    std::vector<Complex> inverse(static_cast<std::size_t>(count));
+    std::vector<double> largest(static_cast<std::size_t>(count), 0.0);
+    for (int i = 0; i < count; ++i) {
+        if (reference(m, i) == Complex(0.0, 0.0))
+            largest[i] = unbounded;
+        else
+            inverse[i] = Complex(1.0, 0.0) / reference(m, i);
+    }
+    const std::vector<Complex> weigh = fromRecord(damp, T, withUp ? &Up : nullptr, inverse, m, upward, omega);
+    // The largest squared modulus, its root taken once.
+    std::vector<double> square(static_cast<std::size_t>(count), 0.0);
+    for (int j = 0; j < L; ++j)
+        for (int i = 0; i < count; ++i) {
+            const double a = std::norm(T(j, i) * weigh[i]);
+            square[i] = std::isnan(a) ? unbounded : std::max(square[i], a);
         }
+    for (int i = 0; i < count; ++i) largest[i] = std::max(largest[i], std::sqrt(square[i]));
     return largest;
 }
 
-void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, const std::vector<Complex>& A, int m,
-                                     bool upward) {
-    // The band of the record as its statement gave it: an outcrop record's
-    // was taken before the deconvolution replaced it.
-    int low = -1, high = -1;
-    if (outcropRecord && givenBandSamples == _Ntime) {
-        low = givenLow;
-        high = givenHigh;
-    } else {
-        recordBand(A, low, high);
+namespace {
+
+// The transfer from a record is told where it passes this many times.
+constexpr double kAmplificationBound = 1e3;
+// Past this the transfer is told without bound: its value at the motion
+// depth is then within the error of its own phases (the layers' phases
+// carry the 12 digits of the member pi), and a frequency's amplitude
+// outside the record's band is weighed as amplified this much.
+constexpr double kWithoutBound = 1e12;
+// The record's band holds its amplitudes of at least this share of its
+// largest.
+constexpr double kBandEdge = 0.01;
+
+}  // namespace
+
+std::vector<WaveField::Amplified> WaveField::amplifiedFrequencies(const std::vector<double>& damp, int m,
+                                                                  bool upward, const std::vector<double>& grid,
+                                                                  const RecordContent& record) const {
+    std::vector<Amplified> told;
+    if (record.low < 0) return told;
+    const int bins = _Ntime / 2 + 1;
+    std::vector<double> a = grid.empty() ? amplificationAt(damp, m, upward, binFrequencies()) : grid;
+    for (double& value : a)
+        if (std::isnan(value)) value = std::numeric_limits<double>::infinity();
+    const auto inBand = [&](double bin) { return bin >= record.low && bin <= record.high; };
+    // Outside the band a frequency counts where the record's amplitude
+    // there, amplified, reaches what the bound makes of the band's edge.
+    const double least = kBandEdge * kAmplificationBound * record.largest;
+    const auto counts = [&](double bin, double times, double content) {
+        return times > kAmplificationBound && (inBand(bin) || std::min(times, kWithoutBound) * content >= least);
+    };
+    for (int b = 0; b < bins; ++b)
+        if (counts(b, a[b], record.modulus[b]))
+            told.push_back({static_cast<double>(b), a[b], record.modulus[b], false, !inBand(b)});
+
+    // The peaks between two bins: from every bin whose amplification passes
+    // its neighbours', nine points of the bracket of its neighbours a round,
+    // the best one's neighbours the next bracket, until the peak is without
+    // bound, flat at the bracket's scale or at the doubles' resolution.
+    struct Search {
+        double lo, hi, bin, times;
+    };
+    std::vector<Search> searches;
+    // A peak between two bins shows at them: its flanks fall off no faster
+    // than a resonance's, so that a bin flat with its neighbours (the
+    // reference's own 1 where nothing else is larger) holds none.
+    for (int b = 0; b < bins; ++b) {
+        const bool above = (b == 0 || a[b] > a[b - 1]) && (b + 1 == bins || a[b] >= a[b + 1]);
+        const int lo = std::max(b - 1, 0), hi = std::min(b + 1, bins - 1);
+        if (!above || !(a[b] < kWithoutBound) || lo == hi ||
+            a[b] - std::min(a[lo], a[hi]) <= 1e-9 * a[b])
+            continue;
+        double content = 0.0;
+        for (int k = lo; k <= hi; ++k) content = std::max(content, record.modulus[k]);
+        if ((hi >= record.low && lo <= record.high) || kWithoutBound * content >= least)
+            searches.push_back({static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(b), a[b]});
     }
-    if (low < 0) return;
-    constexpr double bound = 1e3;
-    std::vector<int> flagged;
-    for (int b = low; b <= high; ++b)
-        if (!(amplification[b] <= bound)) flagged.push_back(b);
+    constexpr int points = 9;
+    constexpr double resolution = 8.0 * std::numeric_limits<double>::epsilon();
+    std::vector<std::size_t> open(searches.size());
+    for (std::size_t k = 0; k < open.size(); ++k) open[k] = k;
+    std::vector<double> omega;
+    for (int round = 0; round < 64 && !open.empty(); ++round) {
+        omega.clear();
+        for (std::size_t k : open)
+            for (int i = 0; i < points; ++i) {
+                const Search& s = searches[k];
+                const double bin = s.lo + (s.hi - s.lo) * i / (points - 1);
+                omega.push_back((pi + pi) * ((bin / static_cast<double>(_Ntime)) * sampling_frequency));
+            }
+        const std::vector<double> value = amplificationAt(damp, m, upward, omega);
+        std::vector<std::size_t> still;
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            Search& s = searches[open[o]];
+            const double* v = value.data() + o * points;
+            const auto at = [&](int i) { return std::isnan(v[i]) ? std::numeric_limits<double>::infinity() : v[i]; };
+            int best = 0;
+            for (int i = 1; i < points; ++i)
+                if (at(i) > at(best)) best = i;
+            const double step = (s.hi - s.lo) / (points - 1), bin = s.lo + step * best;
+            if (at(best) > s.times) {
+                s.times = at(best);
+                s.bin = bin;
+            }
+            const double nearby = std::min(at(std::max(best - 1, 0)), at(std::min(best + 1, points - 1)));
+            const double lo = best > 0 ? bin - step : s.lo, hi = best < points - 1 ? bin + step : s.hi;
+            s.lo = lo;
+            s.hi = hi;
+            const bool flat = at(best) - nearby <= 1e-9 * at(best);
+            if (s.times < kWithoutBound && !flat && hi - lo > resolution * std::max(1.0, bin)) still.push_back(open[o]);
+        }
+        open.swap(still);
+    }
+    for (const Search& s : searches) {
+        // A peak on a bin is the bin's, told above.
+        if (std::fabs(s.bin - std::round(s.bin)) <= 1e-9) continue;
+        const int below = std::min(static_cast<int>(std::floor(s.bin)), bins - 2);
+        const double content = std::max(record.modulus[below], record.modulus[below + 1]);
+        if (counts(s.bin, s.times, content)) told.push_back({s.bin, s.times, content, true, !inBand(s.bin)});
+    }
+    std::sort(told.begin(), told.end(), [](const Amplified& x, const Amplified& y) { return x.bin < y.bin; });
+    // Two brackets may close on one peak.
+    told.erase(std::unique(told.begin(), told.end(),
+                           [](const Amplified& x, const Amplified& y) {
+                               return x.between && y.between && std::fabs(x.bin - y.bin) <= 1e-6;
+                           }),
+               told.end());
+    return told;
+}
+
+void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, const RecordContent& record, int m,
+                                     bool upward) {
+    const std::vector<Amplified> flagged = amplifiedFrequencies(soil_damp, m, upward, amplification, record);
     if (flagged.empty()) return;
     conditioningWarned = true;
+    const double bound = kAmplificationBound;
     const double df = sampling_frequency / _Ntime;
     std::ostringstream s;
     s << "WARNING: wave field No " << tag << ": the transfer from ";
@@ -576,27 +719,47 @@ void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, c
     } else
         s << "the motion depth " << motion_depth << " m";
     s << " to the other depths amplifies the record more than " << bound << " times at ";
-    const std::size_t shown = std::min<std::size_t>(flagged.size(), 6);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const int b = flagged[i];
-        s << (i == 0 ? "" : (i + 1 == shown && shown == flagged.size() ? " and " : ", ")) << b * df << " Hz (";
-        if (std::isfinite(amplification[b]))
-            s << amplification[b] << " times)";
-        else
-            s << "without bound)";
+    // Told: the six frequencies whose amplitude the transfer makes largest,
+    // in order of frequency.
+    std::vector<std::size_t> shown(flagged.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = i;
+    const auto made = [&](std::size_t i) { return std::min(flagged[i].times, kWithoutBound) * flagged[i].content; };
+    if (shown.size() > 6) {
+        std::stable_sort(shown.begin(), shown.end(), [&](std::size_t x, std::size_t y) { return made(x) > made(y); });
+        shown.resize(6);
+        std::sort(shown.begin(), shown.end());
     }
-    if (flagged.size() > shown) s << " and " << flagged.size() - shown << " other frequencies";
-    s << ", within the record's band of " << low * df << " to " << high * df << " Hz: ";
+    bool between = false, outside = false;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Amplified& f = flagged[shown[i]];
+        s << (i == 0 ? "" : (i + 1 == shown.size() && shown.size() == flagged.size() ? " and " : ", "))
+          << f.bin * df << " Hz (";
+        if (f.times < kWithoutBound)
+            s << f.times << " times";
+        else
+            s << "without bound";
+        if (f.between) s << ", between two frequencies of the record's transform";
+        if (f.outside) s << ", where the record holds " << f.content / record.largest << " of its largest amplitude";
+        s << ")";
+        between = between || f.between;
+        outside = outside || f.outside;
+    }
+    if (flagged.size() > shown.size()) s << " and " << flagged.size() - shown.size() << " other frequencies";
+    if (outside)
+        s << ", the record's band being " << record.low * df << " to " << record.high * df << " Hz: ";
+    else
+        s << ", within the record's band of " << record.low * df << " to " << record.high * df << " Hz: ";
     // Why: a division by a transfer value near zero (the record of a depth
     // where the column, or the bedrock below its free surface, stands still
     // at those frequencies), or an outcrop record's column resonating.
+    const Amplified& first = flagged[shown.front()];
     const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
     const double atDepth =
-        std::abs(std::cos(circularFrequency(flagged.front(), _Ntime, sampling_frequency) / Vrock * outcropDepth));
+        std::abs(std::cos((pi + pi) * (first.bin / _Ntime * sampling_frequency) / Vrock * outcropDepth));
     if (!outcropRecord)
         s << "there the motions are the record's round-off amplified (an undamped column carried back from a depth "
              "divides by a transfer value near zero at its resonances). ";
-    else if (outcropDepth > 0.0 && atDepth * atDepth * amplification[flagged.front()] < 1.0)
+    else if (outcropDepth > 0.0 && atDepth * atDepth * std::min(first.times, kWithoutBound) < 1.0)
         // The transfer there is the column's from the outcrop times 1 /
         // |cos(k z)|: told as that division where it is the larger factor.
         s << "there the motions are the record's round-off amplified (a record below the free surface of bedrock "
@@ -605,21 +768,25 @@ void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, c
     else
         s << "the column resonates over its bedrock there, and its motions grow by as much with whatever the record "
              "holds at those frequencies, its rounding too. ";
+    if (between)
+        s << "Between two frequencies of the transform the motions take the transfer where the transform's "
+             "frequencies fall, which moves with the record's length (its add_compensation_time too): there they "
+             "change with it. ";
     // The least damping ratio, given to every layer and the half-space where
-    // theirs is smaller, that keeps the transfer below the bound; damping
-    // tames a resonance and makes a deconvolution grow, so it is sought
-    // only where the largest tried damping helps.
-    auto withFloor = [&](double floor) {
+    // theirs is smaller, under which no frequency is told; damping tames a
+    // resonance and makes a deconvolution grow, so it is sought only where
+    // the largest tried damping helps.
+    auto tamedBy = [&](double floor) {
         std::vector<double> damp = soil_damp;
         for (double& value : damp) value = std::max(value, floor);
-        return largestAmplification(damp, m, upward, low, high);
+        return amplifiedFrequencies(damp, m, upward, {}, record).empty();
     };
     const double largestTried = 0.3;
-    if (withFloor(largestTried) <= bound) {
+    if (tamedBy(largestTried)) {
         double tame = largestTried, wild = 0.0;
         for (int i = 0; i < 40 && tame - wild > 1e-3 * tame; ++i) {
             const double middle = wild > 0.0 ? std::sqrt(wild * tame) : 0.5 * tame;
-            (withFloor(middle) <= bound ? tame : wild) = middle;
+            (tamedBy(middle) ? tame : wild) = middle;
             if (wild == 0.0 && tame < 1e-6) break;
         }
         s << "A damping ratio of at least " << tame << " in every layer and the half-space keeps it below " << bound
@@ -685,8 +852,8 @@ int WaveField::deconvolution2bedrock() {
     std::vector<Complex> S(static_cast<std::size_t>(bins));
     for (std::vector<double>* series : {&input_acc, &input_dis}) {
         seismic::realForward(series->data(), n, S.data());
-        // The band the record holds, as given.
-        if (series == &input_acc) recordBand(S, givenLow, givenHigh);
+        // What the record holds, as given.
+        if (series == &input_acc) describeRecord(S, given.modulus, given.largest, given.low, given.high);
         for (int b = 0; b < bins; ++b) S[b] = (total[b] * inverse[b]) * S[b];
         seismic::realInverse(S.data(), n, series->data());
     }

@@ -238,6 +238,18 @@ private:
     template <class AtLayer>
     void propagate(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
                    const std::vector<double>& damp, const std::vector<double>& thick, AtLayer&& atLayer) const;
+    // The same walk at the circular frequencies `omega`, any of them (taken
+    // by value: the walk's own copy, which the stores into the
+    // amplitudes cannot alias).
+    template <class AtLayer>
+    void propagateAt(std::vector<double> omega, const std::vector<double>& Vs, const std::vector<double>& rho,
+                     const std::vector<double>& damp, const std::vector<double>& thick, AtLayer&& atLayer) const;
+    // The transfer of the field's profile with the damping ratios `damp` at
+    // the circular frequencies `omega`: L rows of omega.size() values.
+    void transferAt(const std::vector<double>& damp, const std::vector<double>& omega, seismic::ComplexTable& T,
+                    seismic::ComplexTable* up) const;
+    // 2 pi f of the bins 0 .. n/2 of the record's transform.
+    std::vector<double> binFrequencies() const;
     // The three profile checks of a computation (messages of `compute`).
     int checkProfile() const;
     // A computation needs at least two samples, a positive time step and
@@ -254,26 +266,55 @@ private:
     std::span<const double> rowAtDepth(seismic::SeriesTable& table, double depth, const char* accessor);
     std::vector<double> windowAtDepth(seismic::SeriesTable& table, double depth, std::uint64_t start,
                                       std::uint64_t count, const char* accessor);
+    // A frequency at which the transfer from the record as its statement
+    // gave it passes the bound: at (fractional) bin `bin` of the record's
+    // transform, `times` its largest modulus over the boundaries, `content`
+    // the record's amplitude there (at a frequency between two bins, the
+    // larger of theirs); `between` for a peak of the transfer between two
+    // bins, `outside` for one outside the record's band.
+    struct Amplified {
+        double bin, times, content;
+        bool between, outside;
+    };
+    // What the record holds: the moduli of its transform as given, bins
+    // 0 .. n/2, its largest (the mean, bin 0, left out) and its band.
+    struct RecordContent {
+        std::vector<double> modulus;
+        double largest = 0.0;
+        int low = -1, high = -1;
+    };
     // Warns, once for the field, where the transfer from the record as its
     // statement gave it (`amplification`, its largest modulus over the
-    // boundaries per bin) exceeds 1e3 within the band that carries the
-    // record (of spectrum `A`, bins 0 .. n/2, or an outcrop record's band as
-    // given), naming the frequencies and the least damping that keeps it
-    // below.
-    void warnIfIllConditioned(const std::vector<double>& amplification, const std::vector<Complex>& A, int m,
+    // boundaries per bin) passes 1e3 at a frequency the record holds (see
+    // amplifiedFrequencies), naming the frequencies and the least damping
+    // that keeps it below.
+    void warnIfIllConditioned(const std::vector<double>& amplification, const RecordContent& record, int m,
                               bool upward);
-    // The largest modulus of the transfer from the record as given to the
-    // boundaries, over the bins low .. high, of the profile with the
-    // damping ratios `damp`.
-    double largestAmplification(const std::vector<double>& damp, int m, bool upward, int low, int high) const;
+    // The frequencies at which the computation divides the record, weighed
+    // with what the record holds there: every bin 0 .. n/2 of its transform
+    // and the transfer's peaks between two bins (where it takes the values
+    // of whatever bins lie nearby, which move with the record's length). Told
+    // where the transfer (of the profile with the damping ratios `damp`)
+    // passes 1e3 within the record's band, and outside it where the record's
+    // amplitude, so amplified, is at least what the bound makes of the
+    // band's edge. `grid` is the amplification per bin where the caller has
+    // it (empty: computed here). In order of frequency.
+    std::vector<Amplified> amplifiedFrequencies(const std::vector<double>& damp, int m, bool upward,
+                                                const std::vector<double>& grid, const RecordContent& record) const;
+    // The largest modulus over the boundaries of the transfer from the record
+    // as given, at the circular frequencies `omega`, of the profile with the
+    // damping ratios `damp`; without bound where the reference is zero.
+    std::vector<double> amplificationAt(const std::vector<double>& damp, int m, bool upward,
+                                        const std::vector<double>& omega) const;
     // The transfer the computation applies from the record as its statement
-    // gave it to boundary j is T(j, b) times these factors per bin 0 .. n/2
-    // (T, and Up for an outcrop record or upward, the profile's tables with
-    // the damping ratios `damp`; `inverse` the computation's 1 / reference):
-    // `inverse` itself for a record within the soil.
+    // gave it to boundary j is T(j, i) times these factors per circular
+    // frequency omega[i] (T, and Up for an outcrop record or upward, the
+    // profile's tables with the damping ratios `damp` at those frequencies;
+    // `inverse` the computation's 1 / reference): `inverse` itself for a
+    // record within the soil.
     std::vector<Complex> fromRecord(const std::vector<double>& damp, const seismic::ComplexTable& T,
                                     const seismic::ComplexTable* Up, const std::vector<Complex>& inverse, int m,
-                                    bool upward) const;
+                                    bool upward, const std::vector<double>& omega) const;
     void resetFreqs(int n);
     // 2 pi f of bin b of an n-sample transform at sampling frequency fs,
     // with the member pi.
@@ -306,13 +347,13 @@ private:
     // How the statement gave the record: as the motion at the motion depth,
     // or (outcropRecord, after deconvolution2bedrock replaced it by the
     // motion at the top of the half-space) as the motion of outcropping
-    // bedrock outcropDepth below its free surface, whose band was bins
-    // givenLow .. givenHigh of its transform of givenBandSamples samples.
-    // The warning of an ill-conditioned transfer weighs the transfer from
-    // the record as given.
+    // bedrock outcropDepth below its free surface, whose transform of
+    // givenBandSamples samples held `given`. The warning of an
+    // ill-conditioned transfer weighs the transfer from the record as given.
     bool outcropRecord = false;
     double outcropDepth = 0.0;
-    int givenLow = -1, givenHigh = -1, givenBandSamples = 0;
+    RecordContent given;
+    int givenBandSamples = 0;
 };
 
 #endif

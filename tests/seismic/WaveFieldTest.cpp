@@ -127,11 +127,16 @@ TEST(WaveFieldTransfer, OneLayerOverTheMotionDepthAmplifiesByOneOverCosine) {
 // carried up to the surface: 1 / cos(omega H / Vs), infinite at the
 // resonances Vs (2 m + 1) / 4H = 2.5, 7.5, 12.5 ... Hz. With 2048 samples
 // of 0.005 s, 12.5 Hz is bin 128, where cos(5 pi / 2) is round-off: the
-// surface motion there is the record's round-off amplified 1e16 times. The
-// computation warns, once for the field, naming 12.5 Hz and the least
-// damping that keeps the transfer below 1000: with V* = Vs (1 + i xi) the
-// transfer there is 1 / sinh(xi a) ~ 1 / (xi a), a = 5 pi / 2, so
-// xi = 1 / (1000 a). A column of 5% damping is not warned about.
+// surface motion there is the record's round-off amplified 1e16 times; 2.5
+// and 7.5 Hz fall between bins (25.6 and 76.8), where the motion takes
+// whatever value the transfer has at the bins nearby, which move with the
+// record's length. The computation warns, once for the field, naming the
+// three and the least damping that keeps the transfer below 1000 at every
+// one: with V* = Vs (1 + i xi) the transfer at a resonance of phase a is
+// 1 / sinh(xi a) ~ 1 / (xi a), largest at the first, a = pi / 2, so
+// xi = 1 / (1000 pi / 2). 37.5 Hz, bin 384, holds the pulse's round-off
+// alone (its spectrum there is 1e-15 of its peak) and is not named. A
+// column of 5% damping is not warned about.
 TEST(WaveFieldTransfer, UndampedResonanceCarriedUpIsWarnedAboutOnce) {
     const double dt = 0.005, H = 20.0;
     const int n = 2048;
@@ -154,12 +159,16 @@ TEST(WaveFieldTransfer, UndampedResonanceCarriedUpIsWarnedAboutOnce) {
             continue;
         }
         EXPECT_EQ(said.find("WARNING"), said.rfind("WARNING")) << "once: " << said;
-        EXPECT_NE(said.find("amplifies the record more than 1000 times at 12.5 Hz ("), std::string::npos) << said;
+        EXPECT_NE(said.find("amplifies the record more than 1000 times at 2.5 Hz (without bound, between two "
+                            "frequencies of the record's transform), 7.5 Hz (without bound, between"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find(" 12.5 Hz (without bound)"), std::string::npos) << said;
         EXPECT_EQ(said.find("37.5 Hz"), std::string::npos) << said;
         const std::size_t at = said.find("A damping ratio of at least ");
         ASSERT_NE(at, std::string::npos) << said;
         const double suggested = std::stod(said.substr(at + 27));
-        EXPECT_NEAR(suggested, 1.0 / (1000.0 * 2.5 * pi), 0.01 / (1000.0 * 2.5 * pi)) << said;
+        EXPECT_NEAR(suggested, 1.0 / (1000.0 * 0.5 * pi), 0.01 / (1000.0 * 0.5 * pi)) << said;
     }
 }
 

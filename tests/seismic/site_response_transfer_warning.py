@@ -45,7 +45,7 @@ except ImportError:
     print("FAIL: no Python with numpy (Debian: python3-numpy)")
     sys.exit(1)
 
-VESK, WORK = sys.argv[1:3]
+VESK = WORK = None  # the program and the scratch folder, from the command line (main)
 N, DT = 16384, 0.005
 LAYERS = [(150.0, 1800.0, 5.0), (250.0, 1900.0, 10.0), (400.0, 2000.0, 15.0)]  # Vs, rho, thickness
 ROCK = (900.0, 2200.0)
@@ -59,15 +59,16 @@ def record():
     return t, acc, dis
 
 
-def closed_form(f, damping):
-    """Per frequency: the motions u at the boundaries 0, 5, 15, 30 m for a unit
-    surface motion, and the up-going wave's amplitude at 30 m (the top of the
-    rock), from the propagator of (u, tau) through each layer."""
+def closed_form(f, damping, layers=LAYERS, rock=ROCK):
+    """Per frequency: the motions u at the boundaries (the surface and the
+    bottom of every layer: 0, 5, 15, 30 m for the profile above) for a unit
+    surface motion, and the up-going wave's amplitude at the top of the
+    rock, from the propagator of (u, tau) through each layer."""
     w = 2 * numpy.pi * numpy.asarray(f, dtype=float)
     u = numpy.ones_like(w, dtype=complex)
     tau = numpy.zeros_like(w, dtype=complex)
     boundaries = [u.copy()]
-    for vs, rho, h in LAYERS:
+    for vs, rho, h in layers:
         V = vs * (1 + 1j * damping)
         G = rho * V * V
         k = w / V
@@ -76,8 +77,8 @@ def closed_form(f, damping):
             gk = numpy.where(k == 0, 1.0, G * k)
             u, tau = u * c + numpy.where(k == 0, tau * h / G, tau * s / gk), -u * G * k * s + tau * c
         boundaries.append(u.copy())
-    V = ROCK[0] * (1 + 1j * damping)
-    G, k = ROCK[1] * V * V, w / V
+    V = rock[0] * (1 + 1j * damping)
+    G, k = rock[1] * V * V, w / V
     with numpy.errstate(divide="ignore", invalid="ignore"):
         # u = U e^{ikz} + D e^{-ikz}, tau = G du/dz = i k G (U - D)
         up = 0.5 * (u + numpy.where(k == 0, 0.0, tau / (1j * k * G)))
@@ -85,25 +86,26 @@ def closed_form(f, damping):
     return boundaries, up, k
 
 
-def vesk(folder, depth, location, compensation, damping):
+def vesk(folder, depth, location, compensation, damping, layers=LAYERS, rock=ROCK, written=(0.0, 30.0)):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     t, acc, dis = record()
     numpy.savetxt(os.path.join(folder, "acc.txt"), numpy.c_[t, acc], fmt="%.6f %.17g")
     numpy.savetxt(os.path.join(folder, "dis.txt"), numpy.c_[t, dis], fmt="%.6f %.17g")
     with open(os.path.join(folder, "profile.txt"), "w") as f:
-        for vs, rho, h in LAYERS:
+        for vs, rho, h in layers:
             f.write("%g %g %g %g\n" % (vs, rho, damping, h))
-        f.write("%g %g %g\n" % (ROCK[0], ROCK[1], damping))
+        f.write("%g %g %g\n" % (rock[0], rock[1], damping))
     with open(os.path.join(folder, "site.zuv"), "w") as f:
         f.write('model name "site";\n'
                 'add wave field No 1 with acceleration_filename = "acc.txt" unit_of_acceleration = 1*m/s^2 '
                 'displacement_filename = "dis.txt" unit_of_displacement = 1*m add_compensation_time = %g*s '
                 'acceleration_depth = %g*m monitoring_location = %s soil_profile_filename = "profile.txt" '
                 'unit_of_Vs = 1*m/s unit_of_rho = 1*kg/m^3 unit_of_damping = absolute unit_of_thickness = 1*m;\n'
-                'generate wave propagation results of wave field No 1 at depth 0*m to file "site";\n'
-                'generate wave propagation results of wave field No 1 at depth 30*m to file "site";\n'
-                'bye;\n' % (compensation, depth, location))
+                % (compensation, depth, location))
+        for at in written:
+            f.write('generate wave propagation results of wave field No 1 at depth %g*m to file "site";\n' % at)
+        f.write('bye;\n')
     p = subprocess.run([VESK, "-n", "-f", "site.zuv"], cwd=folder, stdin=subprocess.DEVNULL,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300,
                        env=dict(os.environ, OMP_NUM_THREADS="1"))
@@ -167,6 +169,8 @@ def expect_warning(case, out, transfer, compensation, faults):
 
 
 def main():
+    global VESK, WORK
+    VESK, WORK = sys.argv[1:3]
     os.makedirs(WORK, exist_ok=True)
     faults = []
     # The outcrop record at the rock's surface: quiet, and the motion the closed form's.
@@ -266,11 +270,16 @@ def main():
     if status != 0 or warnings_of(out):
         faults.append("within 30 m, 5%% damping: status %d, %s" % (status, warnings_of(out)))
 
+    return report(faults, "site response transfer warnings hold")
+
+
+def report(faults, held):
+    """Prints the faults, or `held` (the scratch folder removed); the exit status."""
     for fault in faults:
         print("FAIL: " + fault)
     if not faults:
         shutil.rmtree(WORK, ignore_errors=True)
-        print("site response transfer warnings hold")
+        print(held)
     return 1 if faults else 0
 
 
