@@ -116,6 +116,9 @@ void set_up_timing_report();
 // its single-precision floats (they are stored as infinities): the run has
 // failed though every step was written; 0 otherwise.
 int end_of_analysis_run();
+// At a stop request: the note of a run whose last step falls between two
+// written columns (output every N steps), or ""; written by the run's end.
+std::string stopped_run_output_note();
 
 // True, after a message naming "new loading stage", when no loading stage
 // has started since the model was built, cleared or restored: the start of

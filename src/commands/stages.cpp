@@ -431,6 +431,11 @@ void close_loading_stage()
     loading_stage_open = false;
 }
 
+std::string stopped_run_output_note()
+{
+    return theResults.takeStoppedStepNotWritten();
+}
+
 int end_of_analysis_run()
 {
     note_output_switches_used(true);

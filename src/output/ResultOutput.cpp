@@ -483,6 +483,20 @@ std::string ResultOutput::takeLastStepNotWritten() {
     return s.str();
 }
 
+std::string ResultOutput::takeStoppedStepNotWritten() {
+    const RunOutputSteps run = std::exchange(runOutputSteps, RunOutputSteps{});
+    if (!run.any || run.lastWritten || !output_is_enabled || output_every_nsteps <= 1) return {};
+    std::ostringstream s;
+    s << "Note: output every " << output_every_nsteps << " steps: the run was stopped after its step to time "
+      << run.lastTime << ", a state the result file does not hold: ";
+    if (run.anyWritten)
+        s << "the last column the run wrote holds time " << run.lastWrittenTime << ", and the file ends there";
+    else
+        s << "the run wrote no column to it";
+    s << " (one in every " << output_every_nsteps << " output steps is written).";
+    return s.str();
+}
+
 std::string ResultOutput::takeNewValuesBeyondFloatRange() {
     if (!outputWriter || !outputWriter->takeNewValuesBeyondFloatRange()) return {};
     return outputWriter->beyondFloatRangeText();

@@ -130,6 +130,10 @@ public:
     // ended in is not in the result file, with the time of the last column
     // written; empty otherwise. Starts the record of the next run.
     std::string takeLastStepNotWritten();
+    // The same for a run ended by a stop request: the time of its last
+    // completed step and of the last column it wrote; empty where the last
+    // step is written or output is not every N steps.
+    std::string takeStoppedStepNotWritten();
     int output_iteration(int iteration);
     int set_Number_of_Eigen_Modes(int modes);
     int Output_Eigen_Analysis();

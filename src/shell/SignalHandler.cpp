@@ -1,5 +1,6 @@
 #include "shell/SignalHandler.h"
 
+#include "commands/analysis.h"
 #include "numerics/Parallel.h"
 #include "numerics/StopRequest.h"
 #include "output/H5OutputWriter.h"
@@ -388,6 +389,14 @@ void leave_without_waiting(int signum)
         std::cout << text << std::endl;
 }
 
+// A run stopped between two written columns (output every N steps) says so,
+// as a run that ends there does: its last step is not in its result file.
+void tell_unwritten_end()
+{
+    if (const std::string note = stopped_run_output_note(); !note.empty())
+        std::cout << note << std::endl;
+}
+
 // A stop request at a safe point: the signal's line, then the normal end of
 // the process, which completes the result files and removes the temporary
 // files. A stop asked for and made cleanly has no call stack worth showing:
@@ -397,6 +406,7 @@ void leave_without_waiting(int signum)
     ending_for_request = 1;
     reporting = 1;
     leave_without_waiting(signum);
+    tell_unwritten_end();
     std::exit(signum);
 }
 
@@ -447,6 +457,7 @@ double seconds_since_request()
                       ? ", which waits for the console to take its text, "
                       : ", which cannot be interrupted, ")
               << when << ": every result file is completed with the steps done before it." << std::endl;
+    tell_unwritten_end();
     H5OutputWriter::completeOpenFiles();
     std::cout.flush();
     std::cerr.flush();
