@@ -70,6 +70,14 @@ public:
     // start): the next factorisation is taken as the first of the run's own
     // matrix. None by default.
     virtual void factorsUsedOnce() {}
+    // While keep holds, a factorisation is of a matrix that is to be formed
+    // again with the same values after the system is zeroed or sized anew
+    // (the tangent a static run forms at the state its last step reached,
+    // which the next run forms again at that state): a solver whose factors
+    // take the place of its matrix keeps them aside then, where the memory
+    // allows, to serve that matrix. None by default (a solver whose factors
+    // stand apart from its matrix keeps them whatever follows).
+    virtual void keepNextFactors(bool keep) { (void)keep; }
 
 protected:
     // A factorisation whose pivots tell nothing of its signs.

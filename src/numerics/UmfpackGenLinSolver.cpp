@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <iostream>
 
 #include "numerics/UmfpackGenLinSOE.h"
@@ -46,37 +45,17 @@ int UmfpackGenLinSolver::setSize() {
     return 0;
 }
 
-UmfpackGenLinSolver::ValuesDigest UmfpackGenLinSolver::digestOf(const SparsePattern& pattern, const double* values,
-                                                                 bool second) {
-    // Two streams of multiply-rotate rounds over the values' bits, the
-    // second with each value's place mixed in, each finished by an
-    // avalanche of its bits. The second half's diagonal places hold no
-    // entry (what lies there is not read).
-    const auto round = [](std::uint64_t h, std::uint64_t bits, std::uint64_t prime) {
-        h += bits * prime;
-        h = (h << 31) | (h >> 33);
-        return h * 0x9e3779b185ebca87ULL;
-    };
+ValuesDigest UmfpackGenLinSolver::digestOf(const SparsePattern& pattern, const double* values, bool second) {
+    // The second half's diagonal places hold no entry (what lies there is
+    // not read).
     const long* rowStart = pattern.rowStarts();
     const long half = pattern.triangleEntries();
-    std::uint64_t a = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(half) ^ (second ? 1 : 0);
-    std::uint64_t b = 0xc2b2ae3d27d4eb4fULL;
+    ValuesDigester digest(static_cast<std::uint64_t>(half) ^ (second ? 1 : 0));
     const double* at = second ? values + pattern.mirrorOffset() : values;
     for (int k = 0; k < pattern.size(); k++)
-        for (long p = rowStart[k] + (second ? 1 : 0); p < rowStart[k + 1]; p++) {
-            std::uint64_t bits;
-            std::memcpy(&bits, at + p, sizeof bits);
-            a = round(a, bits, 0xc2b2ae3d27d4eb4fULL);
-            b = round(b, bits ^ (static_cast<std::uint64_t>(p) * 0x165667b19e3779f9ULL), 0x27d4eb2f165667c5ULL);
-        }
-    const auto finish = [](std::uint64_t h) {
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ULL;
-        return h ^ (h >> 33);
-    };
-    return {finish(a), finish(b)};
+        for (long p = rowStart[k] + (second ? 1 : 0); p < rowStart[k + 1]; p++)
+            digest.add(at[p], static_cast<std::uint64_t>(p));
+    return digest.finish();
 }
 
 bool UmfpackGenLinSolver::factorsServe(const UmfpackGenLinSOE& soe) const {

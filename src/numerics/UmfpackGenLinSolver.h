@@ -1,10 +1,9 @@
 #ifndef VESK_NUMERICS_UMFPACKGENLINSOLVER_H
 #define VESK_NUMERICS_UMFPACKGENLINSOLVER_H
 
-#include <cstdint>
-
 #include "numerics/LinearSOESolver.h"
 #include "numerics/SparseFactorisation.h"
+#include "numerics/ValuesDigest.h"
 
 class UmfpackGenLinSOE;
 
@@ -44,14 +43,8 @@ public:
     const SparseFactorisation& getFactorisation() const { return factorisation; }
 
 private:
-    // A digest of one half of the values of a matrix of the pattern (the
-    // first, or the second's entries) by their bits, each at its place: two
-    // halves with the same digest hold the same values, but for a chance of
-    // one in 2^128.
-    struct ValuesDigest {
-        std::uint64_t first = 0, second = 0;
-        bool operator==(const ValuesDigest&) const = default;
-    };
+    // The digest of one half of the values of a matrix of the pattern (the
+    // first, or the second's entries), each at its place.
     static ValuesDigest digestOf(const SparsePattern& pattern, const double* values, bool second);
     // Whether the factors stand for A as it is now: on the pattern they
     // were made on, A holds the values they were made of where the

@@ -116,7 +116,8 @@ TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
 // factorised first, whose factors serve it, on the sparse system; also
 // across runs, each of which numbers the model again as the first did.
 // Each formed tangent still counts as a matrix factorised. The profile
-// system, which factorises in place, factorises each.
+// system, which factorises in place, factorises each but the second run's
+// first, which the first run's end factorised and kept for it.
 TEST(FactorOnce, TangentsFormedAgainWithTheirValuesAreFactorisedOnce) {
     for (bool sparse : {false, true})
         for (const AlgorithmMaker& a : algorithms()) {
@@ -139,7 +140,7 @@ TEST(FactorOnce, TangentsFormedAgainWithTheirValuesAreFactorisedOnce) {
             if (sparse)
                 EXPECT_EQ(numerical, 1);
             else
-                EXPECT_EQ(numerical, factorisations(*rig.soe));
+                EXPECT_EQ(numerical, factorisations(*rig.soe) - 1);
             EXPECT_GE(factorisations(*rig.soe), 4);
         }
 }

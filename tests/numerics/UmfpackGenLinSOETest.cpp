@@ -154,7 +154,9 @@ TEST(UmfpackGenLinSOE, FactorsServeAMatrixFormedAgainWithTheirValuesAlone) {
             EXPECT_EQ(s.solver->getNumFactorisations(), formed);
             expectSolution(*f.K * s.soe.getX(), b, 1e-14);
             if (f.K == &c.K && first.size() == 0) first = s.soe.getX();
-            if (f.K == &c.K) EXPECT_TRUE(s.soe.getX() == first) << "matrix " << formed;
+            if (f.K == &c.K) {
+                EXPECT_TRUE(s.soe.getX() == first) << "matrix " << formed;
+            }
         }
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(s.solver->getFactorisation().method(), c.method);
@@ -203,7 +205,9 @@ TEST(UmfpackGenLinSOE, ASizingToTheRowsItHoldsKeepsACholeskyFactorisation) {
         EXPECT_EQ(s.solver->getNumNumericalFactorisations(), c.numerical);
         EXPECT_EQ(s.solver->getNumFactorisations(), 2);
         expectSolution(c.K * s.soe.getX(), b, 1e-14);
-        if (c.numerical == 1) EXPECT_TRUE(s.soe.getX() == first);
+        if (c.numerical == 1) {
+            EXPECT_TRUE(s.soe.getX() == first);
+        }
         // "Sparse solver: <method>, ... nonzeros in the factors, 3
         // equations, ... entries in A" at each sizing's first solve.
         const std::string named = " equations, ";
