@@ -23,7 +23,10 @@ two builds' result files hold the same values (the largest difference over
 the largest value of its dataset).
 
 Run from the top folder: bench/analysis/short_static_runs.py NEW OLD [WORK]
-(REPS=N; ALGORITHMS=Modified_Newton,BFGS; MODELS=elastic,yielding)."""
+(REPS=N; ALGORITHMS=Modified_Newton,BFGS; MODELS=elastic,yielding;
+SOLVER=UMFPack, or ProfileSPD, whose factorisations the timing report does
+not time apart (0 s); BOX=20x10, the box's bricks along each side of its
+base and in its height)."""
 import os
 import re
 import shutil
@@ -39,7 +42,8 @@ work = os.path.abspath(sys.argv[3] if len(sys.argv) > 3 else "short_static_runs"
 reps = int(os.environ.get("REPS", "3"))
 algorithms = os.environ.get("ALGORITHMS", "Modified_Newton,BFGS").split(",")
 models = os.environ.get("MODELS", "elastic,yielding").split(",")
-N, NZ = 20, 10
+solver = os.environ.get("SOLVER", "UMFPack")
+N, NZ = (int(v) for v in os.environ.get("BOX", "20x10").split("x"))
 
 
 def box(model, algorithm):
@@ -71,13 +75,13 @@ def box(model, algorithm):
             lines.append('fix node No %d dofs ux uy uz;' % nid(i, j, 0))
     lines.append('new loading stage "push";')
     loaded = [(i, j) for j in range(N + 1) for i in range(N + 1)] if model == "elastic" else \
-        [(i, j) for j in range(7, 14) for i in range(7, 14)]
+        [(i, j) for j in range(N // 2 - 3, N // 2 + 4) for i in range(N // 2 - 3, N // 2 + 4)]
     force = "100*N" if model == "elastic" else "400*kN"
     for number, (i, j) in enumerate(loaded, 1):
         lines.append('add load No %d to node No %d type linear Fz = -%s;' % (number, nid(i, j, NZ), force))
     tolerance = "1e-6" if model == "elastic" else "1e-2"
     lines += ['define convergence test Absolute_Norm_Unbalanced_Force tolerance = %s maximum_iterations = 100;'
-              % tolerance, 'define algorithm %s;' % algorithm, 'define solver UMFPack;',
+              % tolerance, 'define algorithm %s;' % algorithm, 'define solver %s;' % solver,
               'define load factor increment 0.1;']
     return {"loop": "\n".join(lines + ['i = 0;', 'while (i < 10) { simulate 1 steps using static algorithm; '
                                        'i += 1; };', 'bye;']) + "\n",
