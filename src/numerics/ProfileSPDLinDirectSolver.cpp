@@ -166,6 +166,7 @@ int ProfileSPDLinDirectSolver::solve() {
             keptValues = digest.finish();
             keptProfile.assign(theSOE->diagPos.get(), theSOE->diagPos.get() + n);
         }
+        keepArmed = false;
         if (decompose(n, X) < 0) return -2;
         theSOE->factored = true;
         keepArmed = keep;
