@@ -44,11 +44,13 @@ int BFGS::solveCurrentStep() {
     watchPathTangent();
     dx = soe->getX();
 
-    // The first test counts as an iteration: a step that has used them all
-    // fails here, as every iterating algorithm fails at its limit (it went
-    // on to one iteration more, and said the failure twice).
-    int result = theTest->test();
-    if (result != -1) return stepResult(result);
+    // The first test, of the increment solved before any is applied, counts
+    // as an iteration. A state it accepts is the step's, as it stands; a
+    // step it finds out of iterations (maximum_iterations = 1) still takes
+    // its first increment, and the test after it tells whether the step
+    // failed (this one says nothing of it: the failure is said once).
+    int result = theTest->testBeforeFirstIncrement();
+    if (result > 0) return result;
 
     // The corrected inverse B^-1 = (I + w v^T) K0^-1 (I + v w^T) is applied
     // in product form: K0^-1 through the factors of the step's tangent, kept

@@ -25,6 +25,12 @@ public:
     // The iteration number (1 or more) when converged, -1 to iterate again,
     // -2 when the step has failed.
     virtual int test() = 0;
+    // The test an algorithm makes before it applies its first increment (a
+    // quasi-Newton step's, of the increment it solved for): a step found
+    // there to be out of iterations goes on to that increment all the same,
+    // and the test after it tells whether the step failed, so this one says
+    // no failure. test() where the class has no failure to keep unsaid.
+    virtual int testBeforeFirstIncrement() { return test(); }
     virtual int getNumTests() = 0;
     virtual int getMaxNumTests() = 0;
     virtual double getRatioNumToMax() = 0;

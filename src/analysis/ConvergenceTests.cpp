@@ -215,6 +215,10 @@ int NormConvergenceTest::test() {
         ++numTests;
         return -1;
     }
+    if (failureUnsaid) {
+        ++numTests;
+        return -2;
+    }
     const KeptPrecision kept(std::cerr, 5);
     writeHeader(std::cerr, "  ");
     // At verbose_level = 0 the failure is one line, with the norm tested.
@@ -351,6 +355,10 @@ int EnergyConvergenceTest::test() {
         writeReport(std::cerr, prefix14, ")     !!!FAILED TO CONVERGE!!! [PROCEEDING..]", value, X.Norm(), B.Norm());
         ++proceededSteps;
         return numTests;
+    }
+    if (failureUnsaid) {
+        ++numTests;
+        return -2;
     }
     if (quietAtLevelZero && printFlag == 0) {
         // At verbose_level = 0 the failure is one line, with the value tested.

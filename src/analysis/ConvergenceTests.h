@@ -18,6 +18,12 @@ class LinearSOE;
 class HistoryConvergenceTest : public Recorded<HistoryConvergenceTest, ConvergenceTest> {
 public:
     int setEquiSolnAlgo(EquiSolnAlgo& theAlgo) override;
+    int testBeforeFirstIncrement() override {
+        failureUnsaid = true;
+        const int result = test();
+        failureUnsaid = false;
+        return result;
+    }
     int getNumTests() override { return numTests; }
     int getMaxNumTests() override { return maxNumTests; }
     double getRatioNumToMax() override { return static_cast<double>(numTests) / maxNumTests; }
@@ -83,6 +89,9 @@ protected:
     const char* name;
     std::string statement;
     bool quietAtLevelZero = false;
+    // Set while a test before the first increment runs: a failure there is
+    // not reported (testBeforeFirstIncrement).
+    bool failureUnsaid = false;
     LinearSOE* soe = nullptr;
     IncrementalIntegrator* integrator = nullptr;
     double tolerance;

@@ -1461,8 +1461,13 @@ int StaticAnalysis::analyze(int numSteps) {
             // load without a sign of it. (A model whose tangent cannot change,
             // of elastic materials and small displacements, is spared it.)
             if (!judged && !limitPointTold && iterates && endsRun(i, numSteps) &&
-                solver->getNumFactorisations() - factorisedBefore <= 1 && tangentMayChange())
+                solver->getNumFactorisations() - factorisedBefore <= 1 && tangentMayChange()) {
+                // The next run forms this tangent again at the same state:
+                // its factors are kept for it.
+                solver->keepNextFactors(true);
                 evidence = judgeConvergedState(nullptr, true);
+                solver->keepNextFactors(false);
+            }
             // A node the step turned past its element's chord by more than
             // the element tells (a column folded over, or rolled up by
             // whole turns, where its path sways): the elements' forces are

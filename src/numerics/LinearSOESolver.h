@@ -11,9 +11,13 @@ public:
     virtual int setSize() = 0;
     virtual double getDeterminant() { return 1.0; }
 
-    // Numerical factorisations done so far (a solve with kept factors does
-    // none).
-    long getNumFactorisations() const { return numFactorisations; }
+    // Matrices factorised so far: each numerical factorisation, and each
+    // matrix formed again with the values last factorised, whose factors
+    // serve it as a factorisation's would (a solve with the factors of an
+    // untouched matrix counts none).
+    long getNumFactorisations() const { return numFactorisations + numServedAgain; }
+    // The numerical factorisations alone.
+    long getNumNumericalFactorisations() const { return numFactorisations; }
 
     // What a factorisation tells of the signs of its matrix's eigenvalues:
     // the number of negative pivots of an elimination that took its pivots
@@ -66,6 +70,14 @@ public:
     // start): the next factorisation is taken as the first of the run's own
     // matrix. None by default.
     virtual void factorsUsedOnce() {}
+    // While keep holds, a factorisation is of a matrix that is to be formed
+    // again with the same values after the system is zeroed or sized anew
+    // (the tangent a static run forms at the state its last step reached,
+    // which the next run forms again at that state): a solver whose factors
+    // take the place of its matrix keeps them aside then, where the memory
+    // allows, to serve that matrix. None by default (a solver whose factors
+    // stand apart from its matrix keeps them whatever follows).
+    virtual void keepNextFactors(bool keep) { (void)keep; }
 
 protected:
     // A factorisation whose pivots tell nothing of its signs.
@@ -73,6 +85,13 @@ protected:
     void countFactorisation(const PivotSigns& signs) {
         ++numFactorisations;
         noteSigns(signs);
+    }
+    // A matrix formed again with the values of the last factorisation: its
+    // factors serve it, and their signs are held to the reference as a
+    // factorisation's.
+    void countFactorsServingAgain() {
+        ++numServedAgain;
+        noteSigns(PivotSigns(lastSigns));
     }
     // A factorisation that stopped at a pivot of a sign it does not take
     // (a solver of positive definite systems only): its signs are held to
@@ -102,7 +121,7 @@ private:
         return before.negative == 0 && now.notPositiveDefinite;
     }
 
-    long numFactorisations = 0;
+    long numFactorisations = 0, numServedAgain = 0;
     PivotSigns lastSigns, reference;
     bool referencePending = false, referenceTaken = false, lastPast = false;
     bool firstPending = false, firstPast = false;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <new>
 
+#include "numerics/MemoryGuard.h"
 #include "numerics/ProfileSPDLinSOE.h"
 #include "numerics/StopRequest.h"
 
@@ -145,6 +148,9 @@ int ProfileSPDLinDirectSolver::solve() {
     double* X = theSOE->x();
     const double* B = theSOE->b();
     std::copy(B, B + n, X);
+    // A matrix formed again with the values of the factors set aside is
+    // solved with them, which a factorisation would make again to the bit.
+    if (!theSOE->factored && takeFactorsSetAside()) countFactorsServingAgain();
     const double* A = theSOE->A.get();
     if (theSOE->factored) {
         for (int i = 1; i < n; i++) {
@@ -152,8 +158,18 @@ int ProfileSPDLinDirectSolver::solve() {
             X[i] -= dot(A + colStart[i], X + t, i - t);
         }
     } else {
+        // Factors to keep: the values and profile they are made of.
+        const bool keep = keepRequested;
+        if (keep) {
+            ValuesDigester digest(static_cast<std::uint64_t>(theSOE->profileLength));
+            digest.add(A, theSOE->profileLength);
+            keptValues = digest.finish();
+            keptProfile.assign(theSOE->diagPos.get(), theSOE->diagPos.get() + n);
+        }
+        keepArmed = false;
         if (decompose(n, X) < 0) return -2;
         theSOE->factored = true;
+        keepArmed = keep;
         countFactorisation(pivotSigns());
     }
     for (int i = 0; i < n; i++) X[i] *= invPivot[i];
@@ -198,6 +214,7 @@ LinearSOESolver::PivotSigns ProfileSPDLinDirectSolver::pivotSigns() const {
 
 int ProfileSPDLinDirectSolver::restoreMatrix() {
     if (theSOE == nullptr || !theSOE->factored) return 0;
+    keepArmed = false;
     double* A = theSOE->A.get();
     // Column i of A = L D L^T above the diagonal: a(j, i) = u(j) + sum over
     // k < j of l(j, k) u(k), with u(k) = d(k) l(i, k). The diagonal entries
@@ -212,6 +229,47 @@ int ProfileSPDLinDirectSolver::restoreMatrix() {
         }
     }
     return 0;
+}
+
+void ProfileSPDLinDirectSolver::setFactorsAside() {
+    if (!keepArmed || theSOE == nullptr || !theSOE->factored) return;
+    keepArmed = false;
+    keptFactors.reset();
+    // The factors stay where they are, and A takes new storage, only where
+    // the memory can give it twice over: a model this solver barely holds
+    // forms its tangent again and factorises it.
+    const int capacity = theSOE->capacityA;
+    const double bytes = static_cast<double>(capacity) * sizeof(double);
+    if (memory_guard::available() < 2.0 * bytes) return;
+    std::unique_ptr<double[]> fresh(new (std::nothrow) double[capacity > 0 ? capacity : 1]);
+    if (fresh == nullptr) return;
+    keptFactors = std::move(theSOE->A);
+    keptCapacity = capacity;
+    keptInvPivot.assign(invPivot.get(), invPivot.get() + theSOE->n);
+    theSOE->A = std::move(fresh);
+    theSOE->factored = false;
+}
+
+bool ProfileSPDLinDirectSolver::takeFactorsSetAside() {
+    if (keptFactors == nullptr) return false;
+    const int n = theSOE->n;
+    bool serve = n == static_cast<int>(keptProfile.size()) && n == size &&
+                 std::equal(keptProfile.begin(), keptProfile.end(), theSOE->diagPos.get());
+    if (serve) {
+        ValuesDigester digest(static_cast<std::uint64_t>(theSOE->profileLength));
+        digest.add(theSOE->A.get(), theSOE->profileLength);
+        serve = digest.finish() == keptValues;
+    }
+    if (serve) {
+        std::swap(theSOE->A, keptFactors);
+        std::swap(theSOE->capacityA, keptCapacity);
+        std::copy(keptInvPivot.begin(), keptInvPivot.end(), invPivot.get());
+        theSOE->factored = true;
+    }
+    keptFactors.reset();
+    keptCapacity = 0;
+    std::vector<double>().swap(keptInvPivot);
+    return serve;
 }
 
 double ProfileSPDLinDirectSolver::getDeterminant() {

@@ -32,6 +32,7 @@ ProfileSPDLinSOE::ProfileSPDLinSOE(int N, int* givenDiagPos, ProfileSPDLinSolver
 }
 
 int ProfileSPDLinSOE::finishSizing(const char* solverFailure) {
+    if (factored) profileSolver->setFactorsAside();
     profileLength = n > 0 ? diagPos[n - 1] : 0;
     if (profileLength > capacityA) {
         A = std::make_unique<double[]>(profileLength);
@@ -113,6 +114,7 @@ int ProfileSPDLinSOE::addA(const Matrix& m, const ID& id, double fact) {
 }
 
 void ProfileSPDLinSOE::zeroA() {
+    if (factored) profileSolver->setFactorsAside();
     std::fill(A.get(), A.get() + capacityA, 0.0);
     factored = false;
     matrixChanged();

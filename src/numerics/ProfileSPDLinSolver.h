@@ -17,6 +17,10 @@ public:
     // Rebuilds the system's matrix from the factors it holds after a solve;
     // 0, or negative when the solver cannot.
     virtual int restoreMatrix() { return -1; }
+    // The system is about to zero its matrix, which holds the factors of
+    // its last solve: a solver that keeps factors to serve the matrix formed
+    // again takes them aside. Nothing by default.
+    virtual void setFactorsAside() {}
 
 protected:
     ProfileSPDLinSOE* theSOE = nullptr;

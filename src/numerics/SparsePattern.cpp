@@ -60,6 +60,7 @@ int SparsePattern::refuseMissing(int r, const char* owner) {
     std::cerr << "WARNING:" << owner << "::setSize :"
               << " vertex " << r << " not in graph! - size set to 0\n";
     patternStamp = ++lastStamp;
+    layoutStampValue = patternStamp;
     n = 0;
     mirror = 0;
     rowStart.assign(1, 0);
@@ -164,8 +165,35 @@ void SparsePattern::build(int count, const long* fullStart, const long* fullColu
     layOut(std::max(count, 0), fullStart, fullColumns, order);
 }
 
+bool SparsePattern::holdsRows(int count, const long* fullStart, const long* fullColumns, Order order) const {
+    if (layoutStampValue == 0 || count != n || order != laidOutIn || fullStart[count] != entries()) return false;
+    // Storage row k holds the storage columns j >= k of its equation's full
+    // row: the new row's columns that lie there must be those, each once
+    // (a full row's columns are distinct), and as many. The others are the
+    // same pairs seen from their other row.
+    std::vector<int> markedBy(static_cast<std::size_t>(n), -1);
+    for (int k = 0; k < n; k++) {
+        for (long p = rowStart[k]; p < rowStart[k + 1]; p++) markedBy[columns[p]] = k;
+        const long e = equationOf[k];
+        long held = 0;
+        for (long p = fullStart[e]; p < fullStart[e + 1]; p++) {
+            const long c = fullColumns[p];
+            if (c < 0 || c >= n) return false;
+            const long j = positionOf[c];
+            if (j < k) continue;
+            if (markedBy[j] != k) return false;
+            ++held;
+        }
+        if (held != rowStart[k + 1] - rowStart[k]) return false;
+    }
+    return true;
+}
+
 void SparsePattern::layOut(int count, const long* fullStart, const long* fullColumns, Order order) {
     patternStamp = ++lastStamp;
+    if (holdsRows(count, fullStart, fullColumns, order)) return;
+    layoutStampValue = patternStamp;
+    laidOutIn = order;
     n = count;
     choice = grouped_ordering::Choice();
     ordered = order == Order::Factor && n > 0 && grouped_ordering::chooseOrdering(n, fullStart, fullColumns, choice,

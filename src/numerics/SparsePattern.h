@@ -99,6 +99,12 @@ public:
     const grouped_ordering::Choice* factorOrder() const { return ordered ? &choice : nullptr; }
     // Changes with every build; unique over all patterns of the run.
     unsigned long stamp() const { return patternStamp; }
+    // Changes where a build lays out other rows than the pattern holds: a
+    // build of the very rows it holds (a model numbered again as it was, at
+    // the start of a new run) keeps its storage order, its rows and the
+    // factor order's analysis, and this stamp with them, so that a
+    // factorisation of the pattern stands.
+    unsigned long layoutStamp() const { return layoutStampValue; }
 
     // Where entry (row, col) of equations is stored, or -1 when it is not in
     // the pattern.
@@ -162,6 +168,9 @@ private:
     int refuseMissing(int r, const char* owner);
     // The storage rows of a pattern of full compressed rows.
     void layOut(int count, const long* fullStart, const long* fullColumns, Order order);
+    // Whether full compressed rows (structurally symmetric, as layOut takes
+    // them) are those the pattern holds, laid out in the same order.
+    bool holdsRows(int count, const long* fullStart, const long* fullColumns, Order order) const;
 
     int n = 0;
     long mirror = 0;
@@ -177,6 +186,8 @@ private:
     bool ordered = false;
     grouped_ordering::Choice choice;
     unsigned long patternStamp = 0;
+    unsigned long layoutStampValue = 0;
+    Order laidOutIn = Order::Equations;
     // The positions of the matrix add works on.
     mutable std::vector<int> addScratch;
     // The shared place of each entry's pair of an element matrix over id, in

@@ -22,6 +22,7 @@ int UmfpackGenLinSolver::setLinearSOE(UmfpackGenLinSOE& soe) {
     theSOE = &soe;
     factorisation.setPattern(nullptr);
     factoredStamp = 0;
+    factoredLayout = 0;
     factorisedOnPattern = 0;
     return 0;
 }
@@ -31,9 +32,46 @@ int UmfpackGenLinSolver::setSize() {
     factorisedOnPattern = 0;
     announced = SparseFactorisation::Method::None;
     if (theSOE == nullptr) return 0;
+    // A pattern laid out as it was keeps a Cholesky factorisation, whose
+    // analysis is the pattern's alone: its factors serve the matrix formed
+    // again with their values. LU's analysis takes the first values of
+    // the pattern and is made anew.
+    if (factorisation.method() == SparseFactorisation::Method::Cholesky &&
+        factoredLayout == theSOE->pattern.layoutStamp())
+        return 0;
     // The analysis of the new pattern is made with its first values.
     factorisation.setPattern(&theSOE->pattern);
+    factoredLayout = 0;
     return 0;
+}
+
+ValuesDigest UmfpackGenLinSolver::digestOf(const SparsePattern& pattern, const double* values, bool second) {
+    // The second half's diagonal places hold no entry (what lies there is
+    // not read).
+    const long* rowStart = pattern.rowStarts();
+    const long half = pattern.triangleEntries();
+    ValuesDigester digest(static_cast<std::uint64_t>(half) ^ (second ? 1 : 0));
+    const double* at = second ? values + pattern.mirrorOffset() : values;
+    for (int k = 0; k < pattern.size(); k++)
+        for (long p = rowStart[k] + (second ? 1 : 0); p < rowStart[k + 1]; p++)
+            digest.add(at[p], static_cast<std::uint64_t>(p));
+    return digest.finish();
+}
+
+bool UmfpackGenLinSolver::factorsServe(const UmfpackGenLinSOE& soe) const {
+    if (!factorisation.factored() || factoredLayout == 0 || factoredLayout != soe.pattern.layoutStamp() ||
+        soe.A.values.empty())
+        return false;
+    const SparsePattern& pattern = soe.pattern;
+    const double* values = soe.A.data();
+    // The factorisation takes a symmetric A by Cholesky, from its first
+    // half; other values (or those of a pattern Cholesky refused) by LU,
+    // from both.
+    if (factorisation.method() == SparseFactorisation::Method::Cholesky)
+        return (soe.A.mirrorDropped || pattern.symmetric(values)) &&
+               digestOf(pattern, values, false) == factoredFirst;
+    return !soe.A.mirrorDropped && digestOf(pattern, values, false) == factoredFirst &&
+           digestOf(pattern, values, true) == factoredSecond;
 }
 
 int UmfpackGenLinSolver::solve() {
@@ -47,19 +85,36 @@ int UmfpackGenLinSolver::solve() {
     soe.setFactorisationLackedMemory(false);
     if (soe.n == 0) return 0;
     if (!factorisation.factored() || factoredStamp != soe.getMatrixStamp()) {
-        const auto begin = std::chrono::steady_clock::now();
-        const int result = factorisation.factor(soe.A);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        if (result < 0) {
-            factoredStamp = 0;
-            soe.setSingularEquation(factorisation.singularEquation());
-            soe.setFactorisationLackedMemory(factorisation.lackedMemory());
-            return result;
+        // A matrix formed again with the values factorised is solved with
+        // their factors, which a factorisation would make again to the bit.
+        const bool served = factorsServe(soe);
+        double seconds = 0.0;
+        if (served) {
+            // As the factorisation would, Cholesky gives a second half back.
+            if (factorisation.method() == SparseFactorisation::Method::Cholesky) soe.A.dropMirror(soe.pattern);
+            countFactorsServingAgain();
+        } else {
+            const auto begin = std::chrono::steady_clock::now();
+            const int result = factorisation.factor(soe.A);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            if (result < 0) {
+                factoredStamp = 0;
+                factoredLayout = 0;
+                soe.setSingularEquation(factorisation.singularEquation());
+                soe.setFactorisationLackedMemory(factorisation.lackedMemory());
+                return result;
+            }
+            countFactorisation({factorisation.negativePivots(), factorisation.determinantSign(),
+                                factorisation.choleskyRefused() || factorisation.negativePivots() > 0 ||
+                                    factorisation.determinantSign() < 0,
+                                factorisation.symmetric()});
+            // The values it read.
+            factoredFirst = digestOf(soe.pattern, soe.A.data(), false);
+            factoredSecond = factorisation.method() == SparseFactorisation::Method::LU
+                                 ? digestOf(soe.pattern, soe.A.data(), true)
+                                 : ValuesDigest();
+            factoredLayout = soe.pattern.layoutStamp();
         }
-        countFactorisation({factorisation.negativePivots(), factorisation.determinantSign(),
-                            factorisation.choleskyRefused() || factorisation.negativePivots() > 0 ||
-                                factorisation.determinantSign() < 0,
-                            factorisation.symmetric()});
         factoredStamp = soe.getMatrixStamp();
         factorisation.announce(seconds, factorisation.method() != announced);
         announced = factorisation.method();

@@ -3,6 +3,7 @@
 
 #include "numerics/LinearSOESolver.h"
 #include "numerics/SparseFactorisation.h"
+#include "numerics/ValuesDigest.h"
 
 class UmfpackGenLinSOE;
 
@@ -11,7 +12,13 @@ class UmfpackGenLinSOE;
 // through UMFPACK's LU (see SparseFactorisation). The ordering and symbolic
 // analysis are kept while the pattern stands, and the factors while A is
 // unchanged (the system's matrix stamp): a solve of an unchanged matrix is
-// only a forward and back substitution. Each factorisation of a new pattern
+// only a forward and back substitution. So are they while A is formed again
+// with the very values factorised (a tangent formed twice at one state: a
+// modified Newton step's at the state the step before reached, which the
+// run's end formed to check it, or an elastic range's tangent in every
+// step), told apart by a digest of the values; a Cholesky factorisation
+// stands through a sizing that lays out the pattern it had (a new run of
+// the same model). Each factorisation of a new pattern
 // or with another method says on standard output which factorisation ran
 // and the nonzeros of its factors; its time is timed under a name that says
 // the same. The first Cholesky solution of a process also says, once, that
@@ -36,9 +43,23 @@ public:
     const SparseFactorisation& getFactorisation() const { return factorisation; }
 
 private:
+    // The digest of one half of the values of a matrix of the pattern (the
+    // first, or the second's entries), each at its place.
+    static ValuesDigest digestOf(const SparsePattern& pattern, const double* values, bool second);
+    // Whether the factors stand for A as it is now: on the pattern they
+    // were made on, A holds the values they were made of where the
+    // factorisation reads them (the first half for Cholesky, which takes A
+    // as symmetric; both halves for LU).
+    bool factorsServe(const UmfpackGenLinSOE& soe) const;
+
     SparseFactorisation factorisation;
     UmfpackGenLinSOE* theSOE = nullptr;
     unsigned long factoredStamp = 0;
+    // The two halves of the values of the last successful factorisation
+    // (the second for LU alone), and the layout of the pattern it was made
+    // on (0: none).
+    ValuesDigest factoredFirst, factoredSecond;
+    unsigned long factoredLayout = 0;
     // Successful factorisations since the pattern was sized (or since the
     // factors were used once).
     int factorisedOnPattern = 0;

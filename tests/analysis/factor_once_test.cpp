@@ -109,6 +109,42 @@ TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
     }
 }
 
+// A chain whose tangent keeps its values, though its springs do not say so
+// (a material in its elastic range): every tangent the runs form (each
+// step's, each iteration's under Newton, and the one formed after a run's
+// last step to hold its definiteness to the run's first) is the one
+// factorised first, whose factors serve it, on the sparse system; also
+// across runs, each of which numbers the model again as the first did.
+// Each formed tangent still counts as a matrix factorised. The profile
+// system, which factorises in place, factorises each but the second run's
+// first, which the first run's end factorised and kept for it.
+TEST(FactorOnce, TangentsFormedAgainWithTheirValuesAreFactorisedOnce) {
+    for (bool sparse : {false, true})
+        for (const AlgorithmMaker& a : algorithms()) {
+            if (std::string(a.name) == "linear") continue;
+            SCOPED_TRACE(std::string(a.name) + (sparse ? ", sparse" : ", profile"));
+            SpringChain chain(3);
+            auto* test = new CTestNormUnbalance(1e-10, 30, 0);
+            StaticRig rig(chain.domain, a.make(*test), new LoadControl(0.25, 1, 0.25, 0.25), test, sparse);
+            ConsoleCapture q;
+            int result = 0;
+            for (int run = 0; run < 2 && result == 0; ++run) {
+                if (run > 0) result = rig.analysis.domainChanged();
+                if (result == 0) result = rig.analysis.analyze(2);
+            }
+            q.finish();
+            ASSERT_EQ(result, 0) << q.err;
+            // Three springs of 100 in series pulled by 10.
+            for (int i = 1; i <= 4; ++i) EXPECT_NEAR(chain.committedDisp(i), 0.1 * (i - 1), 1e-12);
+            const long numerical = rig.soe->getSolver()->getNumNumericalFactorisations();
+            if (sparse)
+                EXPECT_EQ(numerical, 1);
+            else
+                EXPECT_EQ(numerical, factorisations(*rig.soe) - 1);
+            EXPECT_GE(factorisations(*rig.soe), 4);
+        }
+}
+
 // No element keeps the positions of its entries in the sparse matrix between
 // assemblies, whether the run assembles once (linear) or at every iteration
 // (Newton), on one thread or more, and the element loops hold no copies

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SpringModel.h"
@@ -28,6 +30,8 @@ struct Outcome {
     int result;
     int iterations;
     double stretch;
+    // What the step wrote on standard error.
+    std::string err;
 };
 
 // One load step on a single spring; the iterations the step needed.
@@ -35,8 +39,10 @@ Outcome solveSpring(double k, double c, double P, EquiSolnAlgo* algorithm, Conve
                     bool generalSparse = false) {
     SpringChain chain(1, k, P, c);
     StaticRig rig(chain.domain, algorithm, oneStep(), test, generalSparse);
-    const int result = quietly([&] { return rig.analysis.analyze(1); });
-    return {result, test->getNumTests(), chain.disp(2)};
+    ConsoleCapture console;
+    const int result = rig.analysis.analyze(1);
+    console.finish();
+    return {result, test->getNumTests(), chain.disp(2), console.err};
 }
 
 using MakeSearch = std::function<LineSearch*()>;
@@ -133,21 +139,55 @@ TEST(BFGS, ConvergesInFewerIterationsThanOneTangentPerStep) {
     }
 }
 
-// A step takes no more iterations than its test allows, as Newton's: with
-// one, the stiffening spring fails after that one (it took one more, its
-// test saying the failure twice). The test's count stands one past its
-// last iteration after a failure.
-TEST(BFGS, FailsAtItsTestsIterationLimit) {
+// A step takes no more iterations than its test allows, as Newton's, and
+// says its failure once. Its first test, of the increment solved before any
+// is applied, counts as one; where that leaves none (one allowed), the step
+// still takes the increment, as Newton takes its one, and the stiffening
+// spring fails after it: its test is asked twice. The test's count stands
+// one past its last test after a failure.
+TEST(BFGS, FailsAtItsTestsIterationLimitSayingSoOnce) {
     for (const int allowed : {1, 2, 3}) {
+        SCOPED_TRACE(allowed);
         ConvergenceTest* test = new CTestNormUnbalance(1e-12, allowed, 0);
         ConvergenceTest* newtonTest = new CTestNormUnbalance(1e-12, allowed, 0);
         const Outcome bfgs = solveSpring(1.0, 0.1, 1.0, new BFGS(*test), test, true);
         const Outcome newton = solveSpring(1.0, 0.1, 1.0, new NewtonRaphson(), newtonTest, true);
-        EXPECT_LT(bfgs.result, 0) << allowed;
-        EXPECT_LT(newton.result, 0) << allowed;
-        EXPECT_EQ(bfgs.iterations, allowed + 1);
+        EXPECT_LT(bfgs.result, 0);
+        EXPECT_LT(newton.result, 0);
+        EXPECT_EQ(bfgs.iterations, std::max(allowed, 2) + 1);
         EXPECT_EQ(newton.iterations, allowed + 1);
+        const std::string failed = "FAILED TO CONVERGE";
+        const std::size_t at = bfgs.err.find(failed);
+        EXPECT_NE(at, std::string::npos) << bfgs.err;
+        EXPECT_EQ(bfgs.err.find(failed, at + 1), std::string::npos) << bfgs.err;
     }
+}
+
+// With one iteration allowed, the step's first test (before any increment)
+// does not end it: the first increment, exact on a linear spring (P / k),
+// is taken, and a test on the unbalance or on the energy accepts it, as
+// Newton's and modified Newton's accept their one, with no failure said.
+TEST(BFGS, OneIterationAllowedTakesTheFirstIncrement) {
+    using MakeTest = std::function<ConvergenceTest*()>;
+    const std::pair<const char*, MakeTest> tests[] = {
+        {"unbalance", [] { return new CTestNormUnbalance(1e-10, 1, 0); }},
+        {"energy", [] { return new CTestEnergyIncr(1e-16, 1, 0); }},
+    };
+    using MakeAlgorithm = std::function<EquiSolnAlgo*(ConvergenceTest&)>;
+    const std::pair<const char*, MakeAlgorithm> algorithms[] = {
+        {"BFGS", [](ConvergenceTest& t) -> EquiSolnAlgo* { return new BFGS(t); }},
+        {"Newton", [](ConvergenceTest& t) -> EquiSolnAlgo* { return new NewtonRaphson(t); }},
+        {"modified Newton", [](ConvergenceTest& t) -> EquiSolnAlgo* { return new ModifiedNewton(t); }},
+    };
+    for (const auto& [testName, makeTest] : tests)
+        for (const auto& [algorithmName, makeAlgorithm] : algorithms) {
+            SCOPED_TRACE(std::string(algorithmName) + ", " + testName);
+            ConvergenceTest* test = makeTest();
+            const Outcome outcome = solveSpring(4.0, 0.0, 2.0, makeAlgorithm(*test), test, true);
+            EXPECT_EQ(outcome.result, 0) << outcome.err;
+            EXPECT_NEAR(outcome.stretch, 0.5, 1e-14);
+            EXPECT_EQ(outcome.err.find("FAILED"), std::string::npos) << outcome.err;
+        }
 }
 
 TEST(BFGS, TransientStepsAreJudgedByTheIncrementsApplied) {

@@ -186,3 +186,37 @@ TEST(PivotSigns, FactorisationsAreHeldToTheReference) {
     EXPECT_EQ(s.solver->factorisationsPastReference(), 2);
     EXPECT_TRUE(s.solver->lastPastReference());
 }
+
+// A matrix formed again with the values last factorised is solved with
+// their factors, and held to the reference as a factorisation of it would
+// be: taken as the reference where one is due, counted past it where its
+// signs are, and as a step's first.
+TEST(PivotSigns, AMatrixTheKeptFactorsServeIsHeldToTheReference) {
+    SparseSystem s;
+    ASSERT_EQ(s.soe.setSize(*denseGraph(6)), 0);
+    // Symmetric to the bit, as an assembly of symmetric element matrices.
+    const auto symmetric = [](const Matrix& A) {
+        Matrix S = A;
+        for (int r = 0; r < A.rowCount(); r++)
+            for (int c = 0; c < A.columnCount(); c++) S(r, c) = 0.5 * (A(r, c) + A(c, r));
+        return S;
+    };
+    const Matrix once = symmetric(withEigenvalues(spectra[1], 0.3));
+    const Matrix twice = symmetric(withEigenvalues(spectra[2], 0.3));
+    factorise(s, once);
+    s.solver->takeNextAsReference();
+    factorise(s, once);
+    EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 1);
+    EXPECT_EQ(s.solver->factorisationsPastReference(), 0);
+    EXPECT_FALSE(s.solver->lastPastReference());
+    factorise(s, twice);
+    EXPECT_EQ(s.solver->factorisationsPastReference(), 1);
+    s.solver->markStep();
+    factorise(s, twice);
+    EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 2);
+    EXPECT_EQ(s.solver->factorisationsPastReference(), 2);
+    EXPECT_TRUE(s.solver->lastPastReference());
+    EXPECT_TRUE(s.solver->firstSinceMarkPastReference());
+    factorise(s, once);
+    EXPECT_FALSE(s.solver->lastPastReference());
+}

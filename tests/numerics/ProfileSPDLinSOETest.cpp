@@ -111,6 +111,66 @@ TEST(ProfileSPDLinSOE, RefactorsAfterAddA) {
     expectSolution(d.soe.getX(), x, 1e-13);
 }
 
+// Factors asked to be kept (the tangent a static run forms at its end)
+// serve the matrix formed again with their values after the system is
+// zeroed or sized anew to the same profile, counted as a matrix factorised;
+// a matrix one unit in the last place apart, another profile, a matrix
+// added to on top of the factors, or factors not asked to be kept, are
+// factorised anew. Each solution solves its matrix's load (checked by the
+// matrix's own product), and the system goes on with new values after.
+TEST(ProfileSPDLinSOE, KeptFactorsServeTheMatrixFormedAgainWithTheirValuesAlone) {
+    const Matrix K = mat(4, 4, {4, 1, 0, 0, 1, 5, 2, 0, 0, 2, 6, 1, 0, 0, 1, 7});
+    Matrix nudged = K;
+    nudged(2, 2) = std::nextafter(nudged(2, 2), 10.0);
+    const Vector b = vec({1, -2, 3, 0.5});
+    enum class Between { Zeroed, SizedAgain, SizedOtherwise, AddedTo };
+    struct Case {
+        const char* name;
+        bool keep;
+        Between between;
+        const Matrix* again;
+        long numerical;  // factorisations after the matrix formed again
+    };
+    const Case cases[] = {
+        {"zeroed", true, Between::Zeroed, &K, 1},
+        {"sized again to its profile", true, Between::SizedAgain, &K, 1},
+        {"a value one unit apart", true, Between::Zeroed, &nudged, 2},
+        {"sized to another profile", true, Between::SizedOtherwise, &K, 2},
+        {"added to on its factors", true, Between::AddedTo, &K, 2},
+        {"not asked to keep", false, Between::Zeroed, &K, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileSystem s;
+        ASSERT_EQ(s.soe.setSize(*chainGraph(4)), 0);
+        assemble(s.soe, K);
+        ASSERT_EQ(s.soe.setB(b, 1.0), 0);
+        s.solver->keepNextFactors(c.keep);
+        ASSERT_EQ(s.soe.solve(), 0);
+        s.solver->keepNextFactors(false);
+        const Vector first = s.soe.getX();
+        expectSolution(K * first, b, 1e-14);
+        switch (c.between) {
+            case Between::Zeroed: break;
+            case Between::SizedAgain: ASSERT_EQ(s.soe.setSize(*chainGraph(4)), 0); break;
+            case Between::SizedOtherwise: ASSERT_EQ(s.soe.setSize(*denseGraph(4)), 0); break;
+            case Between::AddedTo: ASSERT_EQ(s.soe.addA(Matrix(4, 4), ids({0, 1, 2, 3}), 1.0), 0); break;
+        }
+        assemble(s.soe, *c.again);
+        ASSERT_EQ(s.soe.setB(b, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), c.numerical);
+        EXPECT_EQ(s.solver->getNumFactorisations(), 2);
+        expectSolution(*c.again * s.soe.getX(), b, 1e-14);
+        // Other values: factorised, solved.
+        assemble(s.soe, 2.0 * K);
+        ASSERT_EQ(s.soe.setB(b, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), c.numerical + 1);
+        expectSolution(K * s.soe.getX(), 0.5 * b, 1e-14);
+    }
+}
+
 TEST(ProfileSPDLinSOE, AssemblySkipsConstrainedAndLowerEntries) {
     ProfileSystem s;
     s.soe.setSize(*chainGraph(2));

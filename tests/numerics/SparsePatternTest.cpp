@@ -522,3 +522,51 @@ TEST(SparsePattern, RowsToldByBlocksHoldTheirNeighboursEquations) {
             }
         }
 }
+
+// A build of the very rows a pattern holds, in the same storage order,
+// keeps its layout (a factorisation of it stands); any other rows lay it out
+// anew, among them rows of as many pairs with one pair moved. Every build
+// moves the pattern's stamp, and the rows are those of the graph built.
+TEST(SparsePattern, ABuildOfTheRowsItHoldsKeepsItsLayout) {
+    using Pairs = std::vector<std::pair<int, int>>;
+    const Pairs first = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}};
+    struct Case {
+        const char* name;
+        int equations;
+        Pairs couplings;
+        bool otherOrder;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same pairs", 5, first, false, true},
+        {"the same pairs given in another order", 5, {{3, 4}, {4, 0}, {2, 1}, {0, 1}, {3, 2}}, false, true},
+        {"one pair more", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}, {1, 3}}, false, false},
+        {"as many pairs, one moved", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 3}}, false, false},
+        {"one equation more", 6, first, false, false},
+        {"the other storage order", 5, first, true, false},
+    };
+    for (const SparsePattern::Order order : kOrders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + name(order));
+            SparsePattern pattern;
+            ASSERT_EQ(pattern.build(*equationGraph(5, first), "test", order), 0);
+            const unsigned long stamp = pattern.stamp(), layout = pattern.layoutStamp();
+            const SparsePattern::Order again =
+                !c.otherOrder ? order
+                : order == SparsePattern::Order::Factor ? SparsePattern::Order::Equations
+                                                        : SparsePattern::Order::Factor;
+            ASSERT_EQ(pattern.build(*equationGraph(c.equations, c.couplings), "test", again), 0);
+            EXPECT_NE(pattern.stamp(), stamp);
+            EXPECT_EQ(pattern.layoutStamp() == layout, c.kept);
+            ASSERT_EQ(pattern.size(), c.equations);
+            expectStorageLayout(pattern);
+            for (int e = 0; e < c.equations; e++) {
+                std::set<int> expected = {e};
+                for (const auto& [a, b] : c.couplings) {
+                    if (a == e) expected.insert(b);
+                    if (b == e) expected.insert(a);
+                }
+                EXPECT_EQ(rowOf(pattern, e), std::vector<int>(expected.begin(), expected.end())) << "row " << e;
+            }
+        }
+}

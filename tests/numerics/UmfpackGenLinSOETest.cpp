@@ -9,6 +9,7 @@
 #include "tensors/ltensor/Marray/Marray.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,21 +94,126 @@ TEST(UmfpackGenLinSOE, FactorsAreKeptWhileTheMatrixIsUnchanged) {
         }
         EXPECT_EQ(s.solver->getNumFactorisations(), 1);
         EXPECT_TRUE(s.soe.getX() == first);
-        // The same values assembled again: new factors, the same bits.
+        // The same values assembled again: the factors of the first serve
+        // them (counted as a matrix factorised), the same bits.
         s.soe.zeroA();
         s.soe.addA(K, firstEquations(3), 1.0);
         ASSERT_EQ(s.soe.solve(), 0);
         EXPECT_EQ(s.solver->getNumFactorisations(), 2);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 1);
         EXPECT_TRUE(s.soe.getX() == first);
-        // A resize makes a new pattern.
+        // Sized again, other values: new factors.
         ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
         s.soe.addA(K, firstEquations(3), 2.0);
         s.soe.setB(vec({1, 0, 0}), 1.0);
         ASSERT_EQ(s.soe.solve(), 0);
         EXPECT_EQ(s.solver->getNumFactorisations(), 3);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 2);
         Vector half = first;
         half *= 0.5;
         expectSolution(s.soe.getX(), half, 1e-14);
+    }
+}
+
+// A matrix formed again is solved with the factors of the last
+// factorisation exactly where it holds the values they were made of, to the
+// bit: a value one unit in the last place apart is factorised anew, and so
+// is the first matrix again once the factors are another's. Each matrix
+// solves its load (checked by its own product).
+TEST(UmfpackGenLinSOE, FactorsServeAMatrixFormedAgainWithTheirValuesAlone) {
+    const Matrix spd = mat(3, 3, {4, 1, 0, 1, 5, 2, 0, 2, 6});
+    struct Case {
+        const char* name;
+        Matrix K;
+        SparseFactorisation::Method method;
+    };
+    using M = SparseFactorisation::Method;
+    const Case cases[] = {{"Cholesky", spd, M::Cholesky}, {"LU", convectionDiffusion(3), M::LU}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix nudged = c.K;
+        nudged(1, 1) = std::nextafter(nudged(1, 1), 10.0);
+        const Vector b = vec({1, -2, 3});
+        SparseSystem s;
+        ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
+        struct Formed {
+            const Matrix* K;
+            long numerical;
+        };
+        const Formed sequence[] = {{&c.K, 1}, {&c.K, 1}, {&nudged, 2}, {&nudged, 2}, {&c.K, 3}};
+        long formed = 0;
+        Vector first;
+        testing::internal::CaptureStdout();
+        for (const Formed& f : sequence) {
+            s.soe.zeroA();
+            ASSERT_EQ(s.soe.addA(*f.K, firstEquations(3), 1.0), 0);
+            ASSERT_EQ(s.soe.setB(b, 1.0), 0);
+            ASSERT_EQ(s.soe.solve(), 0);
+            ++formed;
+            EXPECT_EQ(s.solver->getNumNumericalFactorisations(), f.numerical) << "matrix " << formed;
+            EXPECT_EQ(s.solver->getNumFactorisations(), formed);
+            expectSolution(*f.K * s.soe.getX(), b, 1e-14);
+            if (f.K == &c.K && first.size() == 0) first = s.soe.getX();
+            if (f.K == &c.K) {
+                EXPECT_TRUE(s.soe.getX() == first) << "matrix " << formed;
+            }
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s.solver->getFactorisation().method(), c.method);
+    }
+}
+
+// Sized again to the rows it holds (a new run of the same model numbers its
+// equations as before), the system keeps a Cholesky factorisation, which
+// serves the same matrix formed again; the solver is named again as at
+// every sizing. LU, whose analysis takes the first values of a pattern,
+// factorises anew; so does every method on rows that differ.
+TEST(UmfpackGenLinSOE, ASizingToTheRowsItHoldsKeepsACholeskyFactorisation) {
+    const Matrix spd = mat(3, 3, {4, 1, 0, 1, 5, 2, 0, 2, 6});
+    // Coupled where every graph below couples.
+    const Matrix pair = mat(3, 3, {4, 1, 0, 1, 5, 0, 0, 0, 6});
+    struct Case {
+        const char* name;
+        Matrix K;
+        std::unique_ptr<Graph> (*graph)();
+        long numerical;
+    };
+    const auto chain = [] { return chainGraph(3); };
+    const auto more = [] { return equationGraph(3, {{0, 1}, {1, 2}, {0, 2}}); };
+    const auto moved = [] { return equationGraph(3, {{0, 1}, {0, 2}}); };
+    const Case cases[] = {
+        {"Cholesky, the same rows", spd, chain, 1},
+        {"LU, the same rows", convectionDiffusion(3), chain, 2},
+        {"Cholesky, one pair more", pair, more, 2},
+        {"Cholesky, a pair moved", pair, moved, 2},
+    };
+    const Vector b = vec({1, -2, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SparseSystem s;
+        ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
+        testing::internal::CaptureStdout();
+        s.soe.addA(c.K, firstEquations(3), 1.0);
+        s.soe.setB(b, 1.0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        const Vector first = s.soe.getX();
+        ASSERT_EQ(s.soe.setSize(*c.graph()), 0);
+        s.soe.addA(c.K, firstEquations(3), 1.0);
+        s.soe.setB(b, 1.0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), c.numerical);
+        EXPECT_EQ(s.solver->getNumFactorisations(), 2);
+        expectSolution(c.K * s.soe.getX(), b, 1e-14);
+        if (c.numerical == 1) {
+            EXPECT_TRUE(s.soe.getX() == first);
+        }
+        // "Sparse solver: <method>, ... nonzeros in the factors, 3
+        // equations, ... entries in A" at each sizing's first solve.
+        const std::string named = " equations, ";
+        const std::size_t at = out.find(named);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_NE(out.find(named, at + 1), std::string::npos) << out;
     }
 }
 

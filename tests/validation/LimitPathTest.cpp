@@ -1587,23 +1587,45 @@ TEST(LimitWalk, TheColumnAt1_71PcrKeepsToItsElasticaOrIsRefusedUnderEveryAlgorit
 // run is warned that the step passed a limit point, with a bracket that holds
 // the crossing: 0.75 to 0.875 in one step, within the step of 0.8 to 1 in
 // five. Crossing in a step before the last, it is warned of too, and below
-// Euler's load (0.9 Pcr in one step) nothing is told.
+// Euler's load (0.9 Pcr in one step) nothing is told. So is each step taken
+// as a run of its own (while ... { simulate 1 steps ...; }), each run
+// starting from the tangent the run before formed at its end: the run whose
+// step crosses is warned, once in all; so on the profile solver too, which
+// keeps the factors of the tangent a run formed at its end for the next
+// run's first.
 TEST(LimitWalk, APerfectColumnPastEulersLoadIsWarnedWithABracketUnderEveryAlgorithmWhereTheCrossingStepIsLast) {
     const double euler = 1.0 / 1.2, mesh = 1.002 / 1.2;
     const struct {
         double ratio;
         int steps;
         double from, to;  // the bracket's bounds at most and at least
-    } cases[] = {{1.2, 1, 0.75, 0.875}, {1.2, 5, 0.8, 1.0}, {1.2, 3, 2.0 / 3.0, 1.0}, {1.2, 10, 0.8, 0.9},
-                 {0.9, 1, 0.0, 0.0}};
+        bool runs = false;     // each step a run of one step
+        bool profile = false;  // the profile solver
+    } cases[] = {{1.2, 1, 0.75, 0.875},       {1.2, 5, 0.8, 1.0},
+                 {1.2, 3, 2.0 / 3.0, 1.0},    {1.2, 10, 0.8, 0.9},
+                 {0.9, 1, 0.0, 0.0},          {1.2, 5, 0.8, 1.0, true},
+                 {1.2, 10, 0.8, 0.9, true},   {0.9, 5, 0.0, 0.0, true},
+                 {1.2, 5, 0.8, 1.0, true, true}, {0.9, 5, 0.0, 0.0, true, true}};
     for (const auto& c : cases)
         for (const std::string& algorithm : everyAlgorithm()) {
             if (!iterates(algorithm)) continue;
             const std::string name = "perfect_column_" + std::to_string(static_cast<int>(c.ratio * 100)) + "_" +
-                                     std::to_string(c.steps) + "_" + folderName(algorithm);
+                                     std::to_string(c.steps) + (c.runs ? "_runs_" : "_") +
+                                     (c.profile ? "profile_" : "") + folderName(algorithm);
             SCOPED_TRACE(name);
-            const VeskRun run = runVesk(name, elasticColumn(c.ratio, 0.0, loadControl(algorithm, c.steps, 1.0 / c.steps,
-                                                                                       "Absolute_Norm_Displacement_Increment tolerance = 1e-10")));
+            std::string drive = loadControl(algorithm, c.runs ? 1 : c.steps, 1.0 / c.steps,
+                                            "Absolute_Norm_Displacement_Increment tolerance = 1e-10");
+            if (c.runs) {
+                const std::string one = "simulate 1 steps using static algorithm;\n";
+                drive.replace(drive.find(one), one.size(),
+                              "i = 0;\nwhile (i < " + std::to_string(c.steps) + ") { " + one.substr(0, one.size() - 1) +
+                                  " i += 1; };\n");
+            }
+            if (c.profile) {
+                const std::string sparse = "define solver UMFPack;";
+                drive.replace(drive.find(sparse), sparse.size(), "define solver ProfileSPD;");
+            }
+            const VeskRun run = runVesk(name, elasticColumn(c.ratio, 0.0, drive));
             ASSERT_EQ(run.status, 0) << run.output;
             for (const char* word : yieldWords) {
                 if (std::string(word) == "past a limit point") continue;
