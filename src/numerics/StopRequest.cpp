@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <ctime>
+#include <iostream>
 #include <mutex>
 
 #include <poll.h>
@@ -198,7 +199,13 @@ void start_watchdog() {
         pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
         if (pthread_create(&thread, &attributes, watchdog, nullptr) == 0) {
             watching = 1;
-            // A request that came before the watchdog looked.
+            // A request that came before the watchdog looked. The handler,
+            // on another thread, records the request and then reads
+            // `watching`; this thread writes `watching` and then reads the
+            // request: without a full fence on both sides each may read the
+            // other's old value (stores wait in the processor's buffer past
+            // later loads) and nobody wakes the watchdog.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
             if (pending != 0) sem_post(&wake);
         }
         pthread_attr_destroy(&attributes);
@@ -265,6 +272,10 @@ void end_run_now()
 
 LongCall::LongCall(const char* what) : marks_(on_run_thread()) {
     if (!marks_) return;
+    // The lines begun before the call are in the run log before it: the
+    // watchdog may end the run inside it.
+    std::cout.flush();
+    std::cerr.flush();
     start_watchdog();
     const std::lock_guard<std::mutex> held(watch->lock);
     if (watch->depth++ == 0) {
@@ -307,6 +318,8 @@ ConsoleWrite::~ConsoleWrite() {
 
 void noted() {
     clock_gettime(CLOCK_MONOTONIC, &request_time);
+    // The request is recorded before `watching` is read (start_watchdog).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (watching) sem_post(&wake);
 }
 
@@ -334,6 +347,10 @@ bool giving_up() {
 
 void wait_for_input(int fd)
 {
+    // What was printed before the wait (a prompt, the start of a line)
+    // stands on the console while the run waits.
+    std::cout.flush();
+    std::cerr.flush();
     // The stop signals are held back between the look at the request and the
     // wait, and let through by the wait itself: a request that comes in
     // between interrupts the wait instead of waiting for the next input.

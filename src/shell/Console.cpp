@@ -275,6 +275,9 @@ ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
     if (routed.load() || !given_streams[fd]) {
         write_at_once(fd, text, size);
     } else {
+        // The run's own lines begun before it come first.
+        std::cout.flush();
+        std::cerr.flush();
         const stop_request::ConsoleTurn turn;
         const stop_request::ConsoleWrite marked;
         std::fwrite(text, 1, size, given_streams[fd]);

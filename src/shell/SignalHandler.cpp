@@ -382,6 +382,10 @@ void leave_without_waiting(int signum)
     // The request's note first, where the watchdog has not written it.
     console::write_note();
     console::stop_waiting();
+    // The run's own lines begun before the request (the tees pass each line
+    // on as it ends), written without waiting from here on.
+    std::cout.flush();
+    std::cerr.flush();
     console::route_streams_to_report();
     console::drop_unwritten();
     if (const char* text = fatal_signal_line(signum))
