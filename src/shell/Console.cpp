@@ -729,16 +729,20 @@ bool release_held_writes(bool at_once)
 {
     // The threads seen held at the look before, 10 ms ago: a write that
     // waits a moment on a console that takes text is not let go. A thread
-    // still held at a look after it was let go, or one that blocks the
-    // signal that lets it go (a library's thread that blocks every signal),
-    // cannot be let go.
+    // that blocks the signal that lets it go (a library's thread that blocks
+    // every signal), or one still held a while after it was let go (more
+    // than a busy machine takes to run it), cannot be let go.
     struct Held
     {
         long tid;
         int fd;
         int console;
-        bool let_go;
+        double let_go_at;  // by the monotonic clock; 0 where not yet
     };
+    constexpr double let_go_wait_seconds = 0.25;
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    const double now_seconds = static_cast<double>(clock.tv_sec) + 1e-9 * static_cast<double>(clock.tv_nsec);
     constexpr int most = 64;
     static Held before[most];
     static int before_count = 0;
@@ -746,7 +750,7 @@ bool release_held_writes(bool at_once)
     int count = 0;
     each_held_write([&](long tid, int fd, int console) {
         if (count < most)
-            now[count++] = {tid, fd, console, false};
+            now[count++] = {tid, fd, console, 0.0};
     });
     bool run_waits = false;
     for (int k = 0; k < count; ++k) {
@@ -756,11 +760,14 @@ bool release_held_writes(bool at_once)
                 seen = &before[j];
         if (!seen && !at_once)
             continue;
-        if ((seen && seen->let_go) || blocks_interrupt(now[k].tid))
+        now[k].let_go_at = seen ? seen->let_go_at : 0.0;
+        if ((now[k].let_go_at > 0.0 && now_seconds - now[k].let_go_at >= let_go_wait_seconds) ||
+            blocks_interrupt(now[k].tid))
             run_waits = run_waits || run_thread_waits_on(now[k].tid);
         if (console_holding(now[k].fd)) {
             release(now[k].tid, now[k].fd, now[k].console, false);
-            now[k].let_go = true;
+            if (now[k].let_go_at == 0.0)
+                now[k].let_go_at = now_seconds;
         }
     }
     for (int k = 0; k < count; ++k)

@@ -132,6 +132,11 @@ TEST_F(Tee, ALineIsPassedOnWhenItEndsAndTheOtherStreamsTextFirst)
         EXPECT_EQ(read_file(path_), "value 42 and more\nthe next an error\n");
         out << "line" << std::flush;
         EXPECT_EQ(out.str(), "value 42 and more\nthe next line") << "a flush passes on at once";
+        // A line begun on one stream and ended on the other (std::endl puts
+        // its line end without a call of the tee's own).
+        err << "   ^";
+        out << std::endl;
+        EXPECT_EQ(read_file(path_), "value 42 and more\nthe next an error\nline   ^\n");
     }
-    EXPECT_EQ(err.str(), "an error\n");
+    EXPECT_EQ(err.str(), "an error\n   ^");
 }

@@ -65,7 +65,7 @@ public:
     void pass_on_held()
     {
         if (this->pptr() > this->pbase())
-            sync();
+            pass_on_own();
     }
 
     // From now on what is written to `stream` also goes to every other buffer.
@@ -89,9 +89,11 @@ protected:
     // never fails because of the log or the console.
     int sync() override
     {
-        const std::streamsize n = this->pptr() - this->pbase();
-        this->setp(block_, block_ + block_size);
-        pass_on(block_, n);
+        // A line end put in without a call of the tee's own (a stream's
+        // put, as std::endl does it) comes after what the other tee holds.
+        if (first_)
+            first_->pass_on_held();
+        pass_on_own();
         return 0;
     }
 
@@ -131,6 +133,14 @@ private:
     static constexpr int block_size = 4096;
 
     bool fits(std::streamsize n) const { return this->epptr() - this->pptr() >= n; }
+
+    // Writes what the block holds to every buffer and empties it.
+    void pass_on_own()
+    {
+        const std::streamsize n = this->pptr() - this->pbase();
+        this->setp(block_, block_ + block_size);
+        pass_on(block_, n);
+    }
 
     // Passes on the lines the block holds whole, where the text written
     // from `from` on ends one: up to its last line end, the rest moved to
