@@ -104,6 +104,8 @@ PY
   [ -n "$again" ] && { sleep 1.2; /bin/kill -TERM "$vesk_pid"; }
   await_stop "$pid" "$start" "$label" 15
   exec 3<&-
+  # The first run that does not end ends the test: each takes 25 s.
+  [ "${STILL_RUNNING:-0}" = 1 ] && exit 1
   log=$(ls vesk_*.log)
   local ends=safe
   case "$how" in thread*) ends=inside ;; esac
