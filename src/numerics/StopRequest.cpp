@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <ctime>
+#include <iostream>
 #include <mutex>
 
 #include <poll.h>
@@ -21,6 +22,11 @@ volatile std::sig_atomic_t pending = 0;
 namespace {
 EndRun action = nullptr;
 bool ending = false;
+// Who ends the run for the request: the run's thread at a safe point, or the
+// watchdog while the run's thread waits on a write it cannot let go. The
+// one that comes second stays out of it.
+std::atomic<int> end_owner{0};
+constexpr int nobody_ends = 0, run_thread_ends = 1, watchdog_ends = 2;
 
 // Whether the calling thread is the run's: the process's first, whose id is
 // the process's. Asked of the system once for each thread (a console write
@@ -60,6 +66,7 @@ timespec request_time{};
 // What the console does for a request (install_console_actions).
 std::atomic<WriteNote> note_action{nullptr};
 std::atomic<ReleaseHeldWrites> release_action{nullptr};
+std::atomic<HoldRunThread> hold_action{nullptr};
 
 // The run's thread and the console: 0 outside a write to it, 1 inside one,
 // 2 once the watchdog took the run over inside one (the run's thread stops
@@ -87,6 +94,21 @@ void end_if_inside(bool repeated) {
     }
 }
 
+// Ends the run while the run's thread waits on a write to the console that
+// cannot be let go (a thread that blocks every signal held in it, which the
+// run's thread joins): the run's thread is kept where it waits, and the
+// run's files are completed.
+void end_while_waiting(bool repeated) {
+    std::unique_lock<std::mutex> held(watch->lock);
+    if (watch->end == nullptr || pending == 0) return;
+    int nobody = nobody_ends;
+    if (!end_owner.compare_exchange_strong(nobody, watchdog_ends)) return;
+    if (const HoldRunThread hold = hold_action.load()) hold();
+    held.release();
+    ending_inside.store(true);
+    watch->end(pending, "a wait for another thread", repeated, Held::console);
+}
+
 double seconds_since(const timespec& start) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -110,13 +132,17 @@ void* watchdog(void*) {
     timespec start = request_time;
     if (start.tv_sec == 0 && start.tv_nsec == 0) clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-        if (seconds_since(start) >= call_bound_seconds) {
-            end_if_inside(false);
+        const bool bound_passed = seconds_since(start) >= call_bound_seconds;
+        if (bound_passed || urgent.load()) {
+            // At the bound, or at once for a repeated request.
+            const bool repeated = !bound_passed;
+            end_if_inside(repeated);
             // Held elsewhere in a write to the console: let go, the run
-            // ends at its next safe point.
-            if (const ReleaseHeldWrites release = release_action.load()) release();
-        } else if (urgent.load())
-            end_if_inside(true);
+            // ends at its next safe point; where the run's thread waits on
+            // a write that cannot be let go, it ends here.
+            if (const ReleaseHeldWrites release = release_action.load(); release && release(repeated))
+                end_while_waiting(repeated);
+        }
         // On the monotonic clock: a change of the system's time moves no wait.
         timespec until{};
         clock_gettime(CLOCK_MONOTONIC, &until);
@@ -143,6 +169,7 @@ void forget_watchdog() {
     gave_up.store(false);
     ending_inside.store(false);
     console_write.store(outside_write);
+    end_owner.store(nobody_ends);
 }
 
 EndInsideCall installed_end = nullptr;
@@ -172,7 +199,13 @@ void start_watchdog() {
         pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
         if (pthread_create(&thread, &attributes, watchdog, nullptr) == 0) {
             watching = 1;
-            // A request that came before the watchdog looked.
+            // A request that came before the watchdog looked. The handler,
+            // on another thread, records the request and then reads
+            // `watching`; this thread writes `watching` and then reads the
+            // request: without a full fence on both sides each may read the
+            // other's old value (stores wait in the processor's buffer past
+            // later loads) and nobody wakes the watchdog.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
             if (pending != 0) sem_post(&wake);
         }
         pthread_attr_destroy(&attributes);
@@ -209,9 +242,10 @@ void give_back_console_turn() { pthread_mutex_unlock(&console_turn); }
 
 void install(EndRun end_run) { action = end_run; }
 
-void install_console_actions(WriteNote note, ReleaseHeldWrites release) {
+void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunThread hold) {
     note_action.store(note);
     release_action.store(release);
+    hold_action.store(hold);
 }
 
 void install_end_inside_call(EndInsideCall end) {
@@ -227,12 +261,21 @@ void end_run_now()
     // The run is ending already (a safe point met again on the way out); a
     // loop's helper thread leaves the end to the run's thread.
     if (pending == 0 || action == nullptr || ending || !on_run_thread()) return;
+    // The watchdog ends the run already, its files being completed: this
+    // thread does nothing more.
+    int nobody = nobody_ends;
+    if (!end_owner.compare_exchange_strong(nobody, run_thread_ends))
+        for (;;) pause();
     ending = true;
     action(pending);
 }
 
 LongCall::LongCall(const char* what) : marks_(on_run_thread()) {
     if (!marks_) return;
+    // The lines begun before the call are in the run log before it: the
+    // watchdog may end the run inside it.
+    std::cout.flush();
+    std::cerr.flush();
     start_watchdog();
     const std::lock_guard<std::mutex> held(watch->lock);
     if (watch->depth++ == 0) {
@@ -275,12 +318,21 @@ ConsoleWrite::~ConsoleWrite() {
 
 void noted() {
     clock_gettime(CLOCK_MONOTONIC, &request_time);
+    // The request is recorded before `watching` is read (start_watchdog).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (watching) sem_post(&wake);
 }
 
 bool end_inside_call_at_once() {
     if (!watching || (inside.load() == 0 && console_write.load() != inside_write) || urgent.exchange(true))
         return false;
+    sem_post(&wake);
+    return true;
+}
+
+bool act_at_once() {
+    if (!watching) return false;
+    urgent.store(true);
     sem_post(&wake);
     return true;
 }
@@ -295,6 +347,10 @@ bool giving_up() {
 
 void wait_for_input(int fd)
 {
+    // What was printed before the wait (a prompt, the start of a line)
+    // stands on the console while the run waits.
+    std::cout.flush();
+    std::cerr.flush();
     // The stop signals are held back between the look at the request and the
     // wait, and let through by the wait itself: a request that comes in
     // between interrupts the wait instead of waiting for the next input.

@@ -120,11 +120,16 @@ void install_end_inside_call(EndInsideCall end);
 // watchdog as it wakes for the request, in its turn with the run's lines);
 // `release` lets go of the threads held in a write to a console that takes
 // nothing outside a long call or a marked write to the console, the
-// libraries' own writes among them (every 10 ms once the bound passed): the
-// run then ends at its next safe point.
+// libraries' own writes among them (every 10 ms once the bound passed, or
+// at once, its argument true, after a repeated request): the run then ends
+// at its next safe point. Where it says the run's thread waits on a write
+// it cannot let go (a thread that blocks every signal, joined by the run's
+// thread), the watchdog ends the run as inside a call, `hold` keeping the
+// run's thread where it waits.
 using WriteNote = void (*)();
-using ReleaseHeldWrites = void (*)();
-void install_console_actions(WriteNote note, ReleaseHeldWrites release);
+using ReleaseHeldWrites = bool (*)(bool at_once);
+using HoldRunThread = bool (*)();
+void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunThread hold);
 
 // Called by the signal handler once it recorded a request (async-signal-safe).
 void noted();
@@ -134,6 +139,10 @@ void noted();
 // the files completed; false where the caller must end the run itself.
 // Async-signal-safe.
 bool end_inside_call_at_once();
+// A repeated request that let go of held writes (or found them): the
+// watchdog looks at once whether the run's thread still waits on one, and
+// ends the run then. False where there is no watchdog. Async-signal-safe.
+bool act_at_once();
 // Whether the run ends for a request inside a long call already: the
 // watchdog completes the result files (its bound passed), or is to at once
 // (a repeated request came). A further request is then let pass, so that the

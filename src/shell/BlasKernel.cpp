@@ -1,8 +1,10 @@
 #include "shell/BlasKernel.h"
 
+#include "numerics/StopRequest.h"
 #include "numerics/UserEnvironment.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,11 +157,29 @@ std::string describe() {
 }
 
 void startOnProcessorsKernel(char** argv) {
+    sigset_t stop_signals, given;
+    sigemptyset(&stop_signals);
+    for (int signum : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&stop_signals, signum);
+    // The start made again, its handlers in place, takes a request the
+    // start before it held back.
+    if (user_environment::changedByProgram(user_environment::blasRestartMarker))
+        sigprocmask(SIG_UNBLOCK, &stop_signals, nullptr);
     const NameCall corename = blasCall("openblas_get_corename");
     if (corename == nullptr || corename() == nullptr) return;
     const std::string kernel = corename();
     const Decision d = decide({variable("OPENBLAS_CORETYPE"), variable(markerVariable)}, kernel, thisProcessor());
     if (d.restartOn.empty()) return;
+    // A request to end the run taken before the start again would be lost
+    // with this process's memory: the stop signals are held back from here
+    // to the start again, which keeps one sent meanwhile pending and takes
+    // it as soon as its handlers are in place; one taken already keeps
+    // this start (the run ends at its first safe point).
+    sigprocmask(SIG_BLOCK, &stop_signals, &given);
+    if (stop_request::pending != 0) {
+        sigprocmask(SIG_SETMASK, &given, nullptr);
+        return;
+    }
     // The user's values (none: decide() starts again only where neither is
     // set) go with the start, for the programs vesk starts.
     user_environment::recordBeforeChange("OPENBLAS_CORETYPE");
@@ -167,6 +187,7 @@ void startOnProcessorsKernel(char** argv) {
     setenv("OPENBLAS_CORETYPE", d.restartOn.c_str(), 1);
     setenv(markerVariable, (d.restartOn + "," + kernel).c_str(), 1);
     execv("/proc/self/exe", argv);
+    sigprocmask(SIG_SETMASK, &given, nullptr);
     restartFailure = std::string("the start again failed: ") + std::strerror(errno);
     unsetenv("OPENBLAS_CORETYPE");
     unsetenv(markerVariable);

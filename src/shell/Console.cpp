@@ -275,6 +275,9 @@ ssize_t write_to_console_alone(void* cookie, const char* text, std::size_t size)
     if (routed.load() || !given_streams[fd]) {
         write_at_once(fd, text, size);
     } else {
+        // The run's own lines begun before it come first.
+        std::cout.flush();
+        std::cerr.flush();
         const stop_request::ConsoleTurn turn;
         const stop_request::ConsoleWrite marked;
         std::fwrite(text, 1, size, given_streams[fd]);
@@ -382,10 +385,10 @@ long read_decimal(const char*& text)
     return value;
 }
 
-// The descriptor the thread `tid` waits in a write to, from its system call
-// as the kernel shows it ("1 0x1 0x7f... 0x..." for write(1, ...); a thread
-// that runs shows "running"), or -1. Async-signal-safe.
-long write_waited_in(long tid)
+// Reads the file `name` of the thread `tid` of this process
+// (/proc/self/task/TID/NAME) into `text`, terminated; the count read, or 0.
+// Async-signal-safe.
+std::size_t read_task_file(long tid, const char* name, char* text, std::size_t size)
 {
     char path[64] = "/proc/self/task/";
     std::size_t at = 16;
@@ -397,18 +400,29 @@ long write_waited_in(long tid)
     } while (tid > 0);
     while (n > 0)
         path[at++] = digits[--n];
-    for (const char* c = "/syscall"; *c; ++c)
+    path[at++] = '/';
+    for (const char* c = name; *c && at + 1 < sizeof path; ++c)
         path[at++] = *c;
     path[at] = '\0';
     const int file = open(path, O_RDONLY | O_CLOEXEC);
     if (file < 0)
-        return -1;
-    char text[256];
-    const ssize_t got = read(file, text, sizeof text - 1);
+        return 0;
+    const ssize_t got = read(file, text, size - 1);
     close(file);
     if (got <= 0)
-        return -1;
+        return 0;
     text[got] = '\0';
+    return static_cast<std::size_t>(got);
+}
+
+// The descriptor the thread `tid` waits in a write to, from its system call
+// as the kernel shows it ("1 0x1 0x7f... 0x..." for write(1, ...); a thread
+// that runs shows "running"), or -1. Async-signal-safe.
+long write_waited_in(long tid)
+{
+    char text[256];
+    if (read_task_file(tid, "syscall", text, sizeof text) == 0)
+        return -1;
     const char* c = text;
     const long call = read_decimal(c);
     if (call < 0 || !is_write_call(call) || c[0] != ' ' || c[1] != '0' || c[2] != 'x')
@@ -457,9 +471,67 @@ void each_held_write(Found found)
 }
 
 // Interrupts a wait of a thread: a signal of its own whose handler does
-// nothing, the system call taken up again afterwards.
+// nothing, the system call taken up again afterwards; on the run's thread
+// once the watchdog ends the run while it waits (hold_run_thread()), the
+// handler keeps it there for good.
 constexpr int interrupt_signal = SIGURG;
-void interrupted(int) {}
+std::atomic<long> thread_to_hold{0};
+std::atomic<bool> run_thread_held{false};
+void interrupted(int)
+{
+    const int error = errno;
+    if (thread_to_hold.load() != 0 && thread_to_hold.load() == gettid()) {
+        run_thread_held.store(true);
+        for (;;)
+            pause();
+    }
+    errno = error;
+}
+
+void install_interrupt_handler()
+{
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true))
+        return;
+    struct sigaction action{};
+    action.sa_handler = interrupted;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(interrupt_signal, &action, nullptr);
+}
+
+// Whether the thread `tid` has the interrupting signal blocked (its mask as
+// the kernel shows it, "SigBlk:\t" and the mask in hex): a signal does not
+// let it go. Async-signal-safe.
+bool blocks_interrupt(long tid)
+{
+    char text[4096];
+    if (read_task_file(tid, "status", text, sizeof text) == 0)
+        return false;
+    static const char label[] = "\nSigBlk:";
+    const char* c = text;
+    for (; *c; ++c) {
+        std::size_t k = 0;
+        while (label[k] && c[k] == label[k])
+            ++k;
+        if (!label[k]) {
+            c += k;
+            break;
+        }
+    }
+    if (!*c)
+        return false;
+    while (*c == '\t' || *c == ' ')
+        ++c;
+    unsigned long long mask = 0;
+    for (;; ++c) {
+        const int digit = *c >= '0' && *c <= '9' ? *c - '0' : *c >= 'a' && *c <= 'f' ? *c - 'a' + 10 : -1;
+        if (digit < 0)
+            break;
+        mask = mask * 16 + static_cast<unsigned>(digit);
+    }
+    return (mask >> (interrupt_signal - 1)) & 1u;
+}
 
 // Lets go of the thread `tid` held in a write to `fd`, which the console
 // `console` holds: the console is cut short and its descriptors, `fd`
@@ -477,15 +549,19 @@ void release(long tid, int fd, int console, bool own_thread)
         dup2(null_fd, 3 - console);
     if (own_thread)
         return;
-    static std::atomic<bool> installed{false};
-    if (!installed.exchange(true)) {
-        struct sigaction action{};
-        action.sa_handler = interrupted;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(interrupt_signal, &action, nullptr);
-    }
+    install_interrupt_handler();
     syscall(SYS_tgkill, getpid(), tid, interrupt_signal);
+}
+
+// The system call the thread `tid` is in, as the kernel shows it (its
+// number), or -1 where it runs. Async-signal-safe.
+long call_waited_in(long tid)
+{
+    char text[32];
+    if (read_task_file(tid, "syscall", text, sizeof text) == 0)
+        return -1;
+    const char* c = text;
+    return read_decimal(c);
 }
 
 } // namespace
@@ -639,16 +715,34 @@ bool streams_routed()
     return routed.load();
 }
 
-void release_held_writes()
+namespace {
+// Whether the run's thread (the process's first) waits for another thread
+// (a join, a lock, a condition: a futex) or is itself `held_tid`.
+bool run_thread_waits_on(long held_tid)
+{
+    const long run = getpid();
+    return held_tid == run || call_waited_in(run) == SYS_futex;
+}
+} // namespace
+
+bool release_held_writes(bool at_once)
 {
     // The threads seen held at the look before, 10 ms ago: a write that
-    // waits a moment on a console that takes text is not let go.
+    // waits a moment on a console that takes text is not let go. A thread
+    // that blocks the signal that lets it go (a library's thread that blocks
+    // every signal), or one still held a while after it was let go (more
+    // than a busy machine takes to run it), cannot be let go.
     struct Held
     {
         long tid;
         int fd;
         int console;
+        double let_go_at;  // by the monotonic clock; 0 where not yet
     };
+    constexpr double let_go_wait_seconds = 0.25;
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    const double now_seconds = static_cast<double>(clock.tv_sec) + 1e-9 * static_cast<double>(clock.tv_nsec);
     constexpr int most = 64;
     static Held before[most];
     static int before_count = 0;
@@ -656,15 +750,45 @@ void release_held_writes()
     int count = 0;
     each_held_write([&](long tid, int fd, int console) {
         if (count < most)
-            now[count++] = {tid, fd, console};
+            now[count++] = {tid, fd, console, 0.0};
     });
-    for (int k = 0; k < count; ++k)
+    bool run_waits = false;
+    for (int k = 0; k < count; ++k) {
+        const Held* seen = nullptr;
         for (int j = 0; j < before_count; ++j)
-            if (before[j].tid == now[k].tid && before[j].fd == now[k].fd && console_holding(now[k].fd))
-                release(now[k].tid, now[k].fd, now[k].console, false);
+            if (before[j].tid == now[k].tid && before[j].fd == now[k].fd)
+                seen = &before[j];
+        if (!seen && !at_once)
+            continue;
+        now[k].let_go_at = seen ? seen->let_go_at : 0.0;
+        if ((now[k].let_go_at > 0.0 && now_seconds - now[k].let_go_at >= let_go_wait_seconds) ||
+            blocks_interrupt(now[k].tid))
+            run_waits = run_waits || run_thread_waits_on(now[k].tid);
+        if (console_holding(now[k].fd)) {
+            release(now[k].tid, now[k].fd, now[k].console, false);
+            if (now[k].let_go_at == 0.0)
+                now[k].let_go_at = now_seconds;
+        }
+    }
     for (int k = 0; k < count; ++k)
         before[k] = now[k];
     before_count = count;
+    return run_waits;
+}
+
+bool hold_run_thread()
+{
+    // The run's thread takes the signal in its wait and stays in its
+    // handler; where it does not within a moment (it blocks the signal
+    // too) it cannot leave its wait on its own either.
+    install_interrupt_handler();
+    thread_to_hold.store(getpid());
+    syscall(SYS_tgkill, getpid(), getpid(), interrupt_signal);
+    for (int k = 0; k < 20 && !run_thread_held.load(); ++k) {
+        const timespec pause{0, 5'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    return run_thread_held.load();
 }
 
 bool release_held_writes_now(const void* context)

@@ -107,11 +107,21 @@ bool streams_routed();
 // After a request's bound: a thread held in a write to descriptor 1 or 2
 // (or to another descriptor of the file one of them is open on, a
 // library's duplicate) whose console takes nothing, seen so at two looks in
-// a row (the watchdog's, 10 ms apart), is let go: the console is cut short,
-// its descriptors and the one written put on /dev/null (the write, taken up
-// again, ends there), and the thread interrupted. The run, its request pending, ends at its next
-// safe point. On the watchdog's thread.
-void release_held_writes();
+// a row (the watchdog's, 10 ms apart), or at one look `at_once` (a repeated
+// request), is let go: the console is cut short, its descriptors and the
+// one written put on /dev/null (the write, taken up again, ends there), and
+// the thread interrupted. The run, its request pending, ends at its next
+// safe point. Whether the run's thread waits on a held write that cannot be
+// let go so (a thread that blocks the interrupting signal, or one still
+// held after it was let go), the run's thread that write's or waiting for
+// another thread: the watchdog then ends the run itself. On the watchdog's
+// thread.
+bool release_held_writes(bool at_once);
+
+// Keeps the run's thread, which waits (release_held_writes above), where it
+// is for good: the watchdog ends the run meanwhile. Whether it stopped
+// there. On the watchdog's thread.
+bool hold_run_thread();
 // The same at once, for a repeated request: `context` is the signal's
 // (the handler's own thread may be the one held). Whether a thread was
 // held. Async-signal-safe.

@@ -383,6 +383,10 @@ void leave_without_waiting(int signum)
     // The request's note first, where the watchdog has not written it.
     console::write_note();
     console::stop_waiting();
+    // The run's own lines begun before the request (the tees pass each line
+    // on as it ends), written without waiting from here on.
+    std::cout.flush();
+    std::cerr.flush();
     console::route_streams_to_report();
     console::drop_unwritten();
     if (const char* text = fatal_signal_line(signum))
@@ -579,8 +583,11 @@ void handle(int signum, const siginfo_t* info, const void* context)
         if (stop_request::pending != 0 && !reporting && stop_request::end_inside_call_at_once())
             return;
         // A write to a console that takes nothing holds the run: let go at
-        // once, the run ends at its next safe point, its files completed.
-        if (stop_request::pending != 0 && !reporting && console::release_held_writes_now(context))
+        // once, the run ends at its next safe point, its files completed;
+        // where the run's thread waits on one that cannot be let go (a
+        // thread that blocks every signal), the watchdog ends it at once.
+        if (stop_request::pending != 0 && !reporting && console::release_held_writes_now(context) &&
+            stop_request::act_at_once())
             return;
     }
     end_at_once(signum);
@@ -638,7 +645,8 @@ void install_signal_handlers()
 
     stop_request::install(end_run_for_signal);
     stop_request::install_end_inside_call(end_run_inside_call);
-    stop_request::install_console_actions(console::write_note, console::release_held_writes);
+    stop_request::install_console_actions(console::write_note, console::release_held_writes,
+                                          console::hold_run_thread);
     static const bool late_request_checked = std::atexit(end_for_late_request) == 0;
     (void)late_request_checked;
     struct sigaction action{};

@@ -246,7 +246,10 @@ int options_end_the_run(int argc, char** argv)
 
 int start_parser(int argc, char** argv)
 {
-    std::cout << std::unitbuf;
+    // The console streams pass each line on as it ends (and what is flushed
+    // at once), through the run log's tees: not each piece of a line.
+    std::cout << std::nounitbuf;
+    std::cerr << std::nounitbuf;
     // The thread count of the run (OMP_NUM_THREADS, else the cores the
     // process may use, at most what the memory limits leave room for), which
     // the banner names.

@@ -75,6 +75,9 @@ int main(int argc, char** argv)
     const std::string log_name = create_run_log(*std::localtime(&now), &log_error);
     out = new FileTee(std::cout, log_name.c_str());
     err = new FileTee(std::cerr, log_name.c_str());
+    // The lines of both streams reach the log and the console in the order
+    // they were written, each passed on as it ends.
+    out->keep_order_with(*err);
     // The few texts of the console alone go past the tees.
     console::install_console_alone();
     // A folder the run cannot write in is named at once: its log, result

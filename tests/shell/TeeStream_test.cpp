@@ -114,3 +114,29 @@ TEST_F(Tee, AttachingTwiceChangesNothing)
     console << "once" << std::flush;
     EXPECT_EQ(console.str(), "once");
 }
+
+TEST_F(Tee, ALineIsPassedOnWhenItEndsAndTheOtherStreamsTextFirst)
+{
+    std::ostringstream out, err;
+    {
+        FileTee a(out, path_.c_str());
+        FileTee b(err, path_.c_str());
+        a.keep_order_with(b);
+        out << "value " << 42;
+        EXPECT_EQ(out.str(), "") << "a line in pieces waits for its end";
+        out << " and more\nthe next ";
+        EXPECT_EQ(out.str(), "value 42 and more\n") << "the text after the line's end waits for its own";
+        EXPECT_EQ(read_file(path_), "value 42 and more\n");
+        err << "an error\n";
+        EXPECT_EQ(out.str(), "value 42 and more\nthe next ") << "what the other tee held is passed on first";
+        EXPECT_EQ(read_file(path_), "value 42 and more\nthe next an error\n");
+        out << "line" << std::flush;
+        EXPECT_EQ(out.str(), "value 42 and more\nthe next line") << "a flush passes on at once";
+        // A line begun on one stream and ended on the other (std::endl puts
+        // its line end without a call of the tee's own).
+        err << "   ^";
+        out << std::endl;
+        EXPECT_EQ(read_file(path_), "value 42 and more\nthe next an error\nline   ^\n");
+    }
+    EXPECT_EQ(err.str(), "an error\n   ^");
+}

@@ -17,9 +17,14 @@
  *   to a duplicate of it (dup), as a library that keeps a descriptor of its
  *   own for the console does;
  * - "printf": prints as many bytes of text lines with printf (LIBRARY_FD 1)
- *   or fprintf to stderr (2), flushing after each. */
+ *   or fprintf to stderr (2), flushing after each.
+ * With LIBRARY_THREAD set, "write" and "printf" write from a thread of the
+ * library that blocks every signal (as a library's worker or logging thread
+ * may), which the caller waits for (joins). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -79,6 +84,38 @@ static void lines(int print)
     }
 }
 
+static void* print_lines(void* unused)
+{
+    (void)unused;
+    lines(1);
+    return NULL;
+}
+
+static void* write_lines(void* unused)
+{
+    (void)unused;
+    lines(0);
+    return NULL;
+}
+
+/* The lines, on the caller's thread or, LIBRARY_THREAD set, on a thread of
+ * the library's own that blocks every signal, which the caller joins. */
+static void lines_where_asked(int print)
+{
+    if (!getenv("LIBRARY_THREAD")) {
+        lines(print);
+        return;
+    }
+    sigset_t all, given;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &given);
+    pthread_t thread;
+    const int made = pthread_create(&thread, NULL, print ? print_lines : write_lines, NULL);
+    pthread_sigmask(SIG_SETMASK, &given, NULL);
+    if (made == 0)
+        pthread_join(thread, NULL);
+}
+
 static void act_at(const char* name)
 {
     static int done = 0;
@@ -95,7 +132,7 @@ static void act_at(const char* name)
     else if (strcmp(does, "look") == 0)
         look();
     else if (strcmp(does, "write") == 0 || strcmp(does, "printf") == 0)
-        lines(does[0] == 'p');
+        lines_where_asked(does[0] == 'p');
 }
 
 FILE* fopen(const char* name, const char* mode)

@@ -104,7 +104,8 @@ fail() {
 # START (now's seconds), to end: one that does not end within 25 s is killed
 # and fails, so that the test fails within a minute. It says how long the
 # run took and fails where it did not end with STATUS or within the bound
-# (2 s, and what the end of a call on a busy machine may add to it).
+# (2 s, and what the end of a call on a busy machine may add to it). A run
+# it had to kill sets STILL_RUNNING=1.
 now() { date +%s.%N; }
 await_stop() {
   local pid="$1" start="$2" label="$3" want="$4" deadline end status took
@@ -113,6 +114,7 @@ await_stop() {
   end=$(now)
   if kill -0 "$pid" 2>/dev/null; then
     fail "$label: still running 25 s after the request"
+    STILL_RUNNING=1
     kill -KILL "$pid"
   fi
   wait "$pid"

@@ -8,7 +8,9 @@ log, at the same place of the run's output: the console's copy is the run
 log from its start, but for the lead the log gives the note and the banner's
 run-time user and system, which reach the console alone. The log's numbers
 run from 0 with no gap up to the note; the run ends with the signal's
-status."""
+status. A request while a line is half printed (the prompt of a run that
+waits for the terminal) gets the note at the start of the next line, on the
+console and in the run log."""
 import glob
 import os
 import pty
@@ -111,5 +113,69 @@ for k in range(12):
         failed += 1
     else:
         shutil.rmtree(folder)
-print("%d of 12 runs with a problem" % failed)
+
+# A request while a line is half printed: the prompt of a run that waits for
+# the terminal's input ("VESK> ", no line end yet; its input a pipe kept open
+# and empty). The note begins a line of its own after it, on the console as
+# in the run log.
+for k, (kind, sig) in enumerate([("pipe", signal.SIGTERM), ("terminal", signal.SIGINT),
+                                 ("terminal", signal.SIGTERM), ("pipe", signal.SIGINT)]):
+    folder = os.path.join(WORK, "prompt%d" % k)
+    os.makedirs(folder)
+    if kind == "terminal":
+        reader, child = pty.openpty()
+    else:
+        reader, child = os.pipe()
+    given, keep = os.pipe()
+    p = subprocess.Popen([VESK], cwd=folder, stdout=child, stderr=child, stdin=given,
+                         env=dict(os.environ, OMP_NUM_THREADS="1"),
+                         preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+    os.close(child)
+    os.close(given)
+    got = bytearray()
+    problems = []
+    # Until the prompt stands on the console, the run waiting after it.
+    deadline = time.time() + 60
+    while b"VESK> " not in got and time.time() < deadline and p.poll() is None:
+        if select.select([reader], [], [], 0.05)[0]:
+            try:
+                got.extend(os.read(reader, 65536))
+            except OSError:
+                break
+    if b"VESK> " not in got:
+        problems.append("no prompt on the console")
+    time.sleep(0.3)
+    p.send_signal(sig)
+    try:
+        status = p.wait(25)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        status = p.wait()
+    while select.select([reader], [], [], 0.2)[0]:
+        try:
+            chunk = os.read(reader, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        got.extend(chunk)
+    os.close(reader)
+    os.close(keep)
+    name = signal.Signals(sig).name
+    if status != sig:
+        problems.append("status %d, expected %d" % (status, sig))
+    logs = glob.glob(os.path.join(folder, "vesk_*.log"))
+    log = open(logs[0], "rb").read().decode("utf-8", "replace") if len(logs) == 1 else ""
+    console = got.decode("utf-8", "replace").replace("\r\n", "\n")
+    note = name + " received: "
+    if not re.search(r"(^|\n)VESK> \n" + re.escape(LEAD + note), log):
+        problems.append("the run log's note does not begin the line after the prompt: %r" % log[-700:-300])
+    if not re.search(r"(^|\n)VESK> \n" + re.escape(note), console):
+        problems.append("the console's note does not begin the line after the prompt: %r" % console[-700:-300])
+    print("prompt %d %-8s %-7s: status %d%s" % (k, kind, name, status, "" if not problems else ": " + "; ".join(problems)))
+    if problems:
+        failed += 1
+    else:
+        shutil.rmtree(folder)
+print("%d runs with a problem" % failed)
 sys.exit(1 if failed else 0)

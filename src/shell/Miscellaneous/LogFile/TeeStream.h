@@ -2,9 +2,13 @@
 // The run log's console copy: a stream buffer that takes the place of the
 // buffers of one or more streams and passes what is written on to each of
 // their previous buffers, the primary one (the log file's) first. It keeps
-// what is written in a block of its own until a flush (a line end of a
-// stream with unitbuf, as the console streams are) and then writes it to the
-// primary buffer, flushed, before the others: a console that takes nothing
+// what is written in a block of its own until a line ends, a flush or the
+// block runs full, and then writes it to the primary buffer, flushed,
+// before the others, so that a line printed in pieces costs one write to
+// each (the text after the line's last end waits for its own). A tee that
+// passes before another (pass_before) has its text written first whenever
+// the other takes text: the standard output's and error's lines keep their
+// order in the log and on the console. A console that takes nothing
 // (a pipe nobody reads, a terminal paused by Ctrl-S) holds the run's thread
 // in its write, but the run log holds everything written until then. A
 // write to the console is marked as such (stop_request::ConsoleWrite): a
@@ -53,6 +57,17 @@ public:
         attached_.clear();
     }
 
+    // From now on what `other` holds is passed on before this tee takes
+    // text (and the other way round, where `other` is told so too).
+    void pass_before(basic_streamtee* other) { first_ = other; }
+
+    // Passes on what the tee holds, if it holds any text.
+    void pass_on_held()
+    {
+        if (this->pptr() > this->pbase())
+            pass_on_own();
+    }
+
     // From now on what is written to `stream` also goes to every other buffer.
     void attach(ios_type& stream)
     {
@@ -74,32 +89,43 @@ protected:
     // never fails because of the log or the console.
     int sync() override
     {
-        const std::streamsize n = this->pptr() - this->pbase();
-        this->setp(block_, block_ + block_size);
-        pass_on(block_, n);
+        // A line end put in without a call of the tee's own (a stream's
+        // put, as std::endl does it) comes after what the other tee holds.
+        if (first_)
+            first_->pass_on_held();
+        pass_on_own();
         return 0;
     }
 
     std::streamsize xsputn(const CharT* s, std::streamsize n) override
     {
         assert(n >= 0);
+        if (first_)
+            first_->pass_on_held();
         if (fits(n) || (sync(), fits(n))) {
-            Traits::copy(this->pptr(), s, static_cast<std::size_t>(n));
+            CharT* from = this->pptr();
+            Traits::copy(from, s, static_cast<std::size_t>(n));
             this->pbump(static_cast<int>(n));
+            pass_on_lines(from);
             return n;
         }
         // A block larger than the tee's own goes on whole.
+        sync();
         pass_on(s, n);
         return n;
     }
 
     int_type overflow(int_type c) override
     {
+        if (first_)
+            first_->pass_on_held();
         sync();
         if (Traits::eq_int_type(c, Traits::eof()))
             return Traits::not_eof(c);
-        *this->pptr() = Traits::to_char_type(c);
+        CharT* from = this->pptr();
+        *from = Traits::to_char_type(c);
         this->pbump(1);
+        pass_on_lines(from);
         return c;
     }
 
@@ -107,6 +133,33 @@ private:
     static constexpr int block_size = 4096;
 
     bool fits(std::streamsize n) const { return this->epptr() - this->pptr() >= n; }
+
+    // Writes what the block holds to every buffer and empties it.
+    void pass_on_own()
+    {
+        const std::streamsize n = this->pptr() - this->pbase();
+        this->setp(block_, block_ + block_size);
+        pass_on(block_, n);
+    }
+
+    // Passes on the lines the block holds whole, where the text written
+    // from `from` on ends one: up to its last line end, the rest moved to
+    // the block's start.
+    void pass_on_lines(CharT* from)
+    {
+        CharT* end = this->pptr();
+        CharT* last = end;
+        while (last > from && !Traits::eq(last[-1], CharT('\n')))
+            --last;
+        if (last == from)
+            return;
+        const std::streamsize whole = last - this->pbase();
+        const std::streamsize rest = end - last;
+        pass_on(block_, whole);
+        Traits::move(block_, last, static_cast<std::size_t>(rest));
+        this->setp(block_, block_ + block_size);
+        this->pbump(static_cast<int>(rest));
+    }
 
     // The primary buffer takes the text first, flushed; then the others,
     // each write to them marked as a write to the console.
@@ -129,6 +182,7 @@ private:
     }
 
     buffer_type* primary_ = nullptr;
+    basic_streamtee* first_ = nullptr;
     std::map<ios_type*, buffer_type*> attached_;
     CharT block_[block_size];
 };
@@ -142,6 +196,13 @@ public:
     FileTee(std::ostream& stream, const char* file_name);
     // Writes what the file's buffer holds.
     void flush() { file_.flush(); }
+    // What `other` holds is passed on before this tee takes text, and the
+    // other way round.
+    void keep_order_with(FileTee& other)
+    {
+        tee_.pass_before(&other.tee_);
+        other.tee_.pass_before(&tee_);
+    }
 
 private:
     std::ofstream file_;
