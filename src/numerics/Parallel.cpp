@@ -282,8 +282,10 @@ void settleThreadCount(int, char**, char** envp) {
 // The runtime reads its wait from the environment as it loads, before the
 // program's own initialisers run, and the C library takes the environment
 // as the loader laid it out, whose list cannot be grown here: where
-// the user set no wait (OMP_WAIT_POLICY, or GNU's GOMP_SPINCOUNT, LLVM's
-// KMP_BLOCKTIME) and the run may take more than one thread, the program
+// the user set no wait the runtime reads (OMP_WAIT_POLICY, or GNU's
+// GOMP_SPINCOUNT on GNU's, LLVM's KMP_BLOCKTIME on LLVM's: a variable of
+// the other runtime's leaves the runtime's own wait, its threads spinning)
+// and the run may take more than one thread, the program
 // starts itself again at once with OMP_WAIT_POLICY=passive, the user's
 // having none recorded (user_environment), so that the programs vesk starts
 // get the environment as the user gave it. The BLAS's other builds keep no
@@ -292,15 +294,26 @@ void settleThreadCount(int, char**, char** envp) {
 char passiveWait[] = "OMP_WAIT_POLICY=passive";
 int coresAvailable();
 
+// Whether the OpenMP runtime loaded is LLVM's (which may stand in for GNU's
+// under its name): each reads its own variable of the wait, GNU's
+// GOMP_SPINCOUNT and LLVM's KMP_BLOCKTIME, and neither the other's.
+bool llvmOpenMP() { return dlsym(RTLD_DEFAULT, "kmp_get_blocktime") != nullptr; }
+
+// Whether `entry` of the environment sets the wait the loaded runtime takes.
+bool setsWaitTaken(const char* entry, bool llvm) {
+    return std::strncmp(entry, "OMP_WAIT_POLICY=", 16) == 0 ||
+           (!llvm && std::strncmp(entry, "GOMP_SPINCOUNT=", 15) == 0) ||
+           (llvm && std::strncmp(entry, "KMP_BLOCKTIME=", 14) == 0);
+}
+
 void chooseOpenMPWait(int, char** argv, char** envp) {
     if (argv == nullptr || envp == nullptr) return;
     std::size_t entries = 0;
     const char* count = nullptr;
+    const bool llvm = llvmOpenMP();
     for (; envp[entries] != nullptr; ++entries) {
         const char* entry = envp[entries];
-        if (std::strncmp(entry, "OMP_WAIT_POLICY=", 16) == 0 || std::strncmp(entry, "GOMP_SPINCOUNT=", 15) == 0 ||
-            std::strncmp(entry, "KMP_BLOCKTIME=", 14) == 0)
-            return;
+        if (setsWaitTaken(entry, llvm)) return;
         if (std::strncmp(entry, "OMP_NUM_THREADS=", 16) == 0) count = entry + 16;
     }
     // The user's count where start-up took it out or cut it already: the
@@ -1025,12 +1038,20 @@ ThreadSetting configure() {
         // The wait of the runtime's threads between the BLAS's calls (see
         // chooseOpenMPWait): the program's choice, or the user's kept.
         if (currentSetting.count > 1) {
+            const bool llvm = llvmOpenMP();
+            // (A variable of the other runtime's is none: this one does not read it.)
+            const char* unread = llvm ? "GOMP_SPINCOUNT" : "KMP_BLOCKTIME";
             if (user_environment::changedByProgram("OMP_WAIT_POLICY"))
-                currentSetting.source += "; OMP_WAIT_POLICY=passive set by the program, as none was set: the "
-                                         "OpenMP runtime's threads sleep between the BLAS's calls";
+                currentSetting.source += std::string("; OMP_WAIT_POLICY=passive set by the program, as none was set") +
+                                         (std::getenv(unread) != nullptr
+                                              ? std::string(" that ") + (llvm ? "LLVM's" : "GNU's") +
+                                                    " OpenMP runtime reads (" + unread + " is " +
+                                                    (llvm ? "GNU's" : "LLVM's") + ")"
+                                              : std::string()) +
+                                         ": the OpenMP runtime's threads sleep between the BLAS's calls";
             else
                 for (const char* name : {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "KMP_BLOCKTIME"})
-                    if (const char* value = std::getenv(name))
+                    if (const char* value = std::getenv(name); value != nullptr && std::strcmp(name, unread) != 0)
                         currentSetting.source += "; " + std::string(name) + "=" + value + " from the environment, kept";
         }
     }

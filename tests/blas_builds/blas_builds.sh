@@ -229,7 +229,8 @@ wait_as_said() {
     "") return 0 ;;
     none) [[ $1 != *OMP_WAIT_POLICY* ]] ;;
     *) [[ $1 == *"$wait_said"* ]] &&
-        [ "$(printf '%s' "$1" | grep -o -E 'OMP_WAIT_POLICY|GOMP_SPINCOUNT|KMP_BLOCKTIME' | wc -l)" = 1 ] ;;
+        [ "$(printf '%s' "$1" | sed -E "s/ \((GOMP_SPINCOUNT is GNU|KMP_BLOCKTIME is LLVM)'s\)//" |
+            grep -o -E 'OMP_WAIT_POLICY|GOMP_SPINCOUNT|KMP_BLOCKTIME' | wc -l)" = 1 ] ;;
     esac
 }
 
@@ -264,7 +265,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         llvm_runs=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:OMP_NUM_THREADS=abc
             default:llvm:OMP_NUM_THREADS=-2 default:llvm:OMP_NUM_THREADS=100000 default:llvm:OMP_NUM_THREADS=4,abc
             default:llvm:OMP_NUM_THREADS=4, default:llvm:OMP_NUM_THREADS=+3 default:llvm:OMP_NUM_THREADS=4,2
-            default:llvm:KMP_DEVICE_THREAD_LIMIT=1
+            default:llvm:KMP_DEVICE_THREAD_LIMIT=1 default:llvm:KMP_BLOCKTIME=50 default:llvm:GOMP_SPINCOUNT=1000
             default:llvm:KMP_DEVICE_THREAD_LIMIT=2 default:llvm:KMP_ALL_THREADS=2 default:llvm:KMP_DEVICE_THREAD_LIMIT=3
             default:llvm:KMP_DEVICE_THREAD_LIMIT=5 default:llvm:KMP_DEVICE_THREAD_LIMIT=3:4194304
             "default:llvm:KMP_DEVICE_THREAD_LIMIT=9&OMP_MAX_ACTIVE_LEVELS=0"
@@ -353,14 +354,22 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             [ "$cores" -lt "$within" ] && within=$cores
         fi
         # The OpenMP runtime's wait between the BLAS's calls on its OpenMP
-        # build: chosen by the program where the user set none, the user's
-        # kept (OMP_WAIT_POLICY, or GNU's GOMP_SPINCOUNT, or LLVM's
-        # KMP_BLOCKTIME, whichever runtime runs); nothing of it on another build.
+        # build: chosen by the program where the user set none that the
+        # runtime reads, the user's kept (OMP_WAIT_POLICY, GNU's
+        # GOMP_SPINCOUNT on GNU's runtime, LLVM's KMP_BLOCKTIME on LLVM's); a
+        # variable of the other runtime's is none (GNU's runtime, which does
+        # not read KMP_BLOCKTIME, kept its threads spinning between the calls:
+        # on a busy machine a run past the processor-time bound of a hang);
+        # nothing of it on another build.
         wait_said=
         if [ "$threads" = default ] && { [ -z "$setting" ] || [[ $setting == OMP_WAIT_POLICY=* ]] ||
             [[ $setting == GOMP_SPINCOUNT=* ]] || [[ $setting == KMP_BLOCKTIME=* ]]; }; then
-            case $name:$setting in
-            openblas-openmp:) wait_said="OMP_WAIT_POLICY=passive set by the program" ;;
+            case $name:$runtime:$setting in
+            openblas-openmp:*:) wait_said="OMP_WAIT_POLICY=passive set by the program" ;;
+            openblas-openmp:gnu:KMP_BLOCKTIME=*)
+                wait_said="OMP_WAIT_POLICY=passive set by the program, as none was set that GNU's OpenMP runtime reads (KMP_BLOCKTIME is LLVM's)" ;;
+            openblas-openmp:llvm:GOMP_SPINCOUNT=*)
+                wait_said="OMP_WAIT_POLICY=passive set by the program, as none was set that LLVM's OpenMP runtime reads (GOMP_SPINCOUNT is GNU's)" ;;
             openblas-openmp:*) wait_said="$setting from the environment, kept" ;;
             *) wait_said=none ;;
             esac
