@@ -465,11 +465,29 @@ void ResultOutput::flushResults() {
     if (outputWriter) outputWriter->flush();
 }
 
+namespace {
+// The digits that tell the time a run ended at from that of the last column
+// it wrote: the stream's 6 where they do, more where those print them alike
+// (a step of 0.001 s past t = 1000 s).
+int digitsTellingApart(double ended, double written) {
+    for (int digits = 6; digits < std::numeric_limits<double>::max_digits10; ++digits) {
+        std::ostringstream a, b;
+        a.precision(digits);
+        b.precision(digits);
+        a << ended;
+        b << written;
+        if (a.str() != b.str()) return digits;
+    }
+    return std::numeric_limits<double>::max_digits10;
+}
+}  // namespace
+
 std::string ResultOutput::takeLastStepNotWritten() {
     const RunOutputSteps run = std::exchange(runOutputSteps, RunOutputSteps{});
     // Output switched off is the user's choice, and says so itself.
     if (!run.any || run.lastWritten || !output_is_enabled || output_every_nsteps <= 1) return {};
     std::ostringstream s;
+    if (run.anyWritten) s.precision(digitsTellingApart(run.lastTime, run.lastWrittenTime));
     s << "Note: output every " << output_every_nsteps << " steps: the state this run ended in (time "
       << run.lastTime << ") is not in the result file, ";
     if (run.anyWritten)
@@ -487,6 +505,7 @@ std::string ResultOutput::takeStoppedStepNotWritten() {
     const RunOutputSteps run = std::exchange(runOutputSteps, RunOutputSteps{});
     if (!run.any || run.lastWritten || !output_is_enabled || output_every_nsteps <= 1) return {};
     std::ostringstream s;
+    if (run.anyWritten) s.precision(digitsTellingApart(run.lastTime, run.lastWrittenTime));
     s << "Note: output every " << output_every_nsteps << " steps: the run was stopped after its step to time "
       << run.lastTime << ", a state the result file does not hold: ";
     if (run.anyWritten)

@@ -91,7 +91,11 @@ protected:
     {
         // A line end put in without a call of the tee's own (a stream's
         // put, as std::endl does it) comes after what the other tee holds.
-        if (first_)
+        // A tee that holds nothing has nothing to order against it: the
+        // flush of the standard output that the error stream asks before
+        // each of its writes (its tie) leaves the error stream's line to
+        // grow whole, and flushes the buffers beneath as before.
+        if (first_ && this->pptr() > this->pbase())
             first_->pass_on_held();
         pass_on_own();
         return 0;
