@@ -482,14 +482,28 @@ int digitsTellingApart(double ended, double written) {
 }
 }  // namespace
 
-std::string ResultOutput::takeLastStepNotWritten() {
+std::string ResultOutput::takeLastStepNotWritten() { return takeStepNotWritten(false); }
+
+std::string ResultOutput::takeStoppedStepNotWritten() { return takeStepNotWritten(true); }
+
+std::string ResultOutput::takeStepNotWritten(bool stopped) {
     const RunOutputSteps run = std::exchange(runOutputSteps, RunOutputSteps{});
     // Output switched off is the user's choice, and says so itself.
     if (!run.any || run.lastWritten || !output_is_enabled || output_every_nsteps <= 1) return {};
     std::ostringstream s;
     if (run.anyWritten) s.precision(digitsTellingApart(run.lastTime, run.lastWrittenTime));
-    s << "Note: output every " << output_every_nsteps << " steps: the state this run ended in (time "
-      << run.lastTime << ") is not in the result file, ";
+    s << "Note: output every " << output_every_nsteps << " steps: ";
+    if (stopped) {
+        s << "the run was stopped after its step to time " << run.lastTime << ", a state the result file does not "
+          << "hold: ";
+        if (run.anyWritten)
+            s << "the last column the run wrote holds time " << run.lastWrittenTime << ", and the file ends there";
+        else
+            s << "the run wrote no column to it";
+        s << " (one in every " << output_every_nsteps << " output steps is written).";
+        return s.str();
+    }
+    s << "the state this run ended in (time " << run.lastTime << ") is not in the result file, ";
     if (run.anyWritten)
         s << "whose last column written by the run holds time " << run.lastWrittenTime;
     else
@@ -498,21 +512,6 @@ std::string ResultOutput::takeLastStepNotWritten() {
       << " output steps is written, counted from the stage's first column or, where output every was given "
          "between runs, from the first output step after it). To have the end written, give "
          "the run a number of steps that ends on a written one, or give output every 1 steps; before the run.";
-    return s.str();
-}
-
-std::string ResultOutput::takeStoppedStepNotWritten() {
-    const RunOutputSteps run = std::exchange(runOutputSteps, RunOutputSteps{});
-    if (!run.any || run.lastWritten || !output_is_enabled || output_every_nsteps <= 1) return {};
-    std::ostringstream s;
-    if (run.anyWritten) s.precision(digitsTellingApart(run.lastTime, run.lastWrittenTime));
-    s << "Note: output every " << output_every_nsteps << " steps: the run was stopped after its step to time "
-      << run.lastTime << ", a state the result file does not hold: ";
-    if (run.anyWritten)
-        s << "the last column the run wrote holds time " << run.lastWrittenTime << ", and the file ends there";
-    else
-        s << "the run wrote no column to it";
-    s << " (one in every " << output_every_nsteps << " output steps is written).";
     return s.str();
 }
 

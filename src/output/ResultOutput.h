@@ -237,6 +237,8 @@ private:
     bool disp_output_is_enabled = false;
     bool model_check_in_progress = false;
     bool initial_column_alone = false;
+    // The note of a run's last step not written, at its end or at a stop.
+    std::string takeStepNotWritten(bool stopped);
     // The output steps of the run so far: whether there was one, whether
     // the last was written, the times of the last and of the last written.
     struct RunOutputSteps {
