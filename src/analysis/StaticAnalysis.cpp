@@ -361,10 +361,10 @@ Analysis::UnseenTurn StaticAnalysis::turnPastChord() {
     return found;
 }
 
-// Each free translation of the model: its node, its DOF's name, its
-// equation, and its committed motion since the run began.
+// Each free translation of the model: its node, its DOF's place at the node,
+// its DOF's name and its equation.
 template <class Visit>
-void StaticAnalysis::eachTranslationSinceRun(const Visit& visit) {
+void StaticAnalysis::eachTranslation(const Visit& visit) {
     const int n = theSOE->getNumEqn();
     DOF_GrpIter& groups = theAnalysisModel->getDOFs();
     while (DOF_Group* group = groups()) {
@@ -372,15 +372,29 @@ void StaticAnalysis::eachTranslationSinceRun(const Visit& visit) {
         if (node == nullptr) continue;
         const ID& id = group->getID();
         const int count = node->getNumberDOF();
-        const auto found = runStartIndex.find(node);
-        const Vector* begun = found != runStartIndex.end() ? &runStartDisplacements[found->second].second : nullptr;
         for (int i = 0; i < id.size() && i < count; ++i) {
             const int e = id(i);
             const char* name = nodeDofName(i, count);
             if (e < 0 || e >= n || name == nullptr || name[0] != 'u') continue;
-            visit(*node, name, e, node->getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0));
+            visit(*node, i, name, e);
         }
     }
+}
+
+// Each free translation of the model: its node, its DOF's name, its
+// equation, and its committed motion since the run began.
+template <class Visit>
+void StaticAnalysis::eachTranslationSinceRun(const Visit& visit) {
+    const Node* last = nullptr;
+    const Vector* begun = nullptr;
+    eachTranslation([&](Node& node, int i, const char* name, int e) {
+        if (&node != last) {
+            last = &node;
+            const auto found = runStartIndex.find(&node);
+            begun = found != runStartIndex.end() ? &runStartDisplacements[found->second].second : nullptr;
+        }
+        visit(node, name, e, node.getDisp()(i) - (begun != nullptr && i < begun->size() ? (*begun)(i) : 0.0));
+    });
 }
 
 void StaticAnalysis::keepNearCommitted() {
@@ -890,24 +904,14 @@ Analysis::PathTrace StaticAnalysis::traceControlledStep(const Vector& moved, Vec
             return restored();
         }
         double most = 0.0;
-        DOF_GrpIter& groups = theAnalysisModel->getDOFs();
-        while (DOF_Group* group = groups()) {
-            Node* at = group->getNode();
-            if (at == nullptr) continue;
-            const ID& id = group->getID();
-            const int dofs = at->getNumberDOF();
-            for (int i = 0; i < id.size() && i < dofs; ++i) {
-                const int e = id(i);
-                const char* name = nodeDofName(i, dofs);
-                if (e < 0 || e >= n || name == nullptr || name[0] != 'u' || !(std::fabs(reference(e)) > most))
-                    continue;
-                most = std::fabs(reference(e));
-                node = at->getTag();
-                dof = i;
-                equation = e;
-                count = dofs;
-            }
-        }
+        eachTranslation([&](const Node& at, int i, const char*, int e) {
+            if (!(std::fabs(reference(e)) > most)) return;
+            most = std::fabs(reference(e));
+            node = at.getTag();
+            dof = i;
+            equation = e;
+            count = at.getNumberDOF();
+        });
     }
     if (equation < 0 || equation >= n) return restored();
     const double increment = moved(equation);

@@ -688,6 +688,10 @@ private:
     std::vector<std::pair<Node*, Vector>> runStartDisplacements;
     // Each node's place in runStartDisplacements.
     std::unordered_map<const Node*, std::size_t> runStartIndex;
+    // Visits each free translation of the model: its node, its DOF's place
+    // at the node, its DOF's name and its equation.
+    template <class Visit>
+    void eachTranslation(const Visit& visit);
     // Visits each free translation of the model: its node, its DOF's name,
     // its equation, and its committed motion since the run began.
     template <class Visit>

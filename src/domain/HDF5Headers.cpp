@@ -1731,12 +1731,6 @@ LinkedFile openLinkedFile(hid_t location, const char* link) {
     return found;
 }
 
-std::uint64_t storedValueBytes(hid_t dataset) {
-    QuietHDF5 quiet;
-    const FileBytes bytes(dataset);
-    return storedValueBytes(dataset, bytes);
-}
-
 std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes) {
     QuietHDF5 quiet;
     H5O_info_t info{};

@@ -69,6 +69,12 @@ hid_t openDataset(hid_t location, const char* path, std::string* why = nullptr, 
 hid_t openObject(hid_t location, const char* path, std::string* why = nullptr,
                  OtherFiles links = OtherFiles::refused);
 
+// The first link on the way to `path` of `location` that leads to another
+// file, a soft link on the way taken to the path it names as the library
+// takes it: the path up to that link ("" where there is none), and in
+// `rest` the path past it ("" or starting with '/').
+std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest);
+
 // The file that the external link at `link` of `location` names, opened to
 // read where the library looks for it: the name itself where it is a full
 // path, else (or where that file does not open, by the last part of its
@@ -78,12 +84,6 @@ hid_t openObject(hid_t location, const char* path, std::string* why = nullptr,
 // that opens as an HDF5 file. `object` is the object's path there; `why`
 // says, where no file is found or the link's value does not read, why not
 // (in words that follow the link's name).
-// The first link on the way to `path` of `location` that leads to another
-// file, a soft link on the way taken to the path it names as the library
-// takes it: the path up to that link ("" where there is none), and in
-// `rest` the path past it ("" or starting with '/').
-std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest);
-
 struct LinkedFile {
     hid_t file = H5I_INVALID_HID;  // the caller's to close
     std::string name, object, why;  // the file as the link names it, the object's path in it
@@ -94,10 +94,9 @@ LinkedFile openLinkedFile(hid_t location, const char* link);
 // datatype message gives them (a text or a sequence of variable length is
 // its length and its heap ID there, not the pointer it is in memory, and a
 // compound that holds one is laid out with it); 0 where the header cannot be
-// read from the file's bytes.
-std::uint64_t storedValueBytes(hid_t dataset);
+// read from the file's bytes (`bytes`, those of the dataset's file).
 class FileBytes;
-std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes);  // with the file's bytes at hand
+std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes);
 
 // Before the library reads the values of variable length (texts, sequences)
 // of an open dataset: each global-heap ID its stored values hold names an
