@@ -468,9 +468,11 @@ void ResultOutput::flushResults() {
 namespace {
 // The digits that tell the time a run ended at from that of the last column
 // it wrote: the stream's 6 where they do, more where those print them alike
-// (a step of 0.001 s past t = 1000 s).
+// (a step of 0.001 s past t = 1000 s), up to those of the file's times
+// (single precision): a column the file cannot tell from the end is not
+// named apart from it.
 int digitsTellingApart(double ended, double written) {
-    for (int digits = 6; digits < std::numeric_limits<double>::max_digits10; ++digits) {
+    for (int digits = 6; digits < std::numeric_limits<float>::max_digits10; ++digits) {
         std::ostringstream a, b;
         a.precision(digits);
         b.precision(digits);
@@ -478,7 +480,7 @@ int digitsTellingApart(double ended, double written) {
         b << written;
         if (a.str() != b.str()) return digits;
     }
-    return std::numeric_limits<double>::max_digits10;
+    return std::numeric_limits<float>::max_digits10;
 }
 }  // namespace
 
