@@ -440,9 +440,59 @@ long write_waited_in(long tid)
     return fd;
 }
 
+// The writes let go (release() below): the thread, the descriptor it
+// writes to, the console whose file that descriptor was open on and when it
+// was let go (by the monotonic clock). The descriptor is on /dev/null since,
+// but a write under way stays on the file it began on: a thread that did not
+// take the signal that lets it go (it blocks it) stays held there, and is
+// known by this record, not by what its descriptor is now. Filled by the
+// signal handler (any thread) and the watchdog: each slot is claimed once,
+// its thread written last. Async-signal-safe.
+struct LetGo
+{
+    std::atomic<long> tid{0};
+    int fd = -1;
+    int console = 0;
+    double at = 0.0;
+};
+constexpr int most_let_go = 64;
+LetGo let_go[most_let_go];
+std::atomic<int> let_go_used{0};
+
+double monotonic_seconds()
+{
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    return static_cast<double>(clock.tv_sec) + 1e-9 * static_cast<double>(clock.tv_nsec);
+}
+
+// The record of the write of `tid` to `fd` let go, or null.
+const LetGo* let_go_write(long tid, long fd)
+{
+    const int used = let_go_used.load() < most_let_go ? let_go_used.load() : most_let_go;
+    for (int k = 0; k < used; ++k)
+        if (let_go[k].tid.load(std::memory_order_acquire) == tid && let_go[k].fd == fd)
+            return &let_go[k];
+    return nullptr;
+}
+
+void note_let_go(long tid, int fd, int console)
+{
+    if (let_go_write(tid, fd))
+        return;
+    const int k = let_go_used.fetch_add(1);
+    if (k >= most_let_go)
+        return;
+    let_go[k].fd = fd;
+    let_go[k].console = console;
+    let_go[k].at = monotonic_seconds();
+    let_go[k].tid.store(tid, std::memory_order_release);
+}
+
 // Calls found(tid, fd, console) for every thread of the process but the
 // calling one that waits in a write to `fd`, which the console `console`
-// can hold. Async-signal-safe.
+// can hold, or in a write let go before that it still waits in.
+// Async-signal-safe.
 template <class Found>
 void each_held_write(Found found)
 {
@@ -463,7 +513,12 @@ void each_held_write(Found found)
             if (tid <= 0 || *name != '\0' || tid == self)
                 continue;
             const long fd = write_waited_in(tid);
-            if (const int console = console_holding(fd))
+            if (fd < 0)
+                continue;
+            int console = console_holding(fd);
+            if (const LetGo* gone = console == 0 ? let_go_write(tid, fd) : nullptr)
+                console = gone->console;
+            if (console != 0)
                 found(tid, static_cast<int>(fd), console);
         }
     }
@@ -543,6 +598,7 @@ void release(long tid, int fd, int console, bool own_thread)
         return;
     const bool both = console_only::error_is_output();
     cut_short[consoles[console].same_as].store(true);
+    note_let_go(tid, fd, console);
     dup2(null_fd, fd);
     dup2(null_fd, console);
     if (both)
@@ -740,9 +796,7 @@ bool release_held_writes(bool at_once)
         double let_go_at;  // by the monotonic clock; 0 where not yet
     };
     constexpr double let_go_wait_seconds = 0.25;
-    timespec clock{};
-    clock_gettime(CLOCK_MONOTONIC, &clock);
-    const double now_seconds = static_cast<double>(clock.tv_sec) + 1e-9 * static_cast<double>(clock.tv_nsec);
+    const double now_seconds = monotonic_seconds();
     constexpr int most = 64;
     static Held before[most];
     static int before_count = 0;
@@ -758,9 +812,13 @@ bool release_held_writes(bool at_once)
         for (int j = 0; j < before_count; ++j)
             if (before[j].tid == now[k].tid && before[j].fd == now[k].fd)
                 seen = &before[j];
-        if (!seen && !at_once)
+        // A write let go already (by the handler of a repeated request, or
+        // at an earlier look) is known by its record: its descriptor is on
+        // /dev/null now.
+        const LetGo* gone = let_go_write(now[k].tid, now[k].fd);
+        if (!seen && !gone && !at_once)
             continue;
-        now[k].let_go_at = seen ? seen->let_go_at : 0.0;
+        now[k].let_go_at = gone ? gone->at : seen ? seen->let_go_at : 0.0;
         if ((now[k].let_go_at > 0.0 && now_seconds - now[k].let_go_at >= let_go_wait_seconds) ||
             blocks_interrupt(now[k].tid))
             run_waits = run_waits || run_thread_waits_on(now[k].tid);

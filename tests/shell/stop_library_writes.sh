@@ -17,8 +17,10 @@
 # the run's later lines whole; and runs started with SIGURG blocked or
 # ignored (a mask or a disposition the starter passes on), which the let-go
 # must reach all the same. And a library's thread that blocks every signal,
-# held in its write to a FIFO or a terminal nobody reads while the run's
-# thread waits for it (joins it): no signal lets it go, and the run ends
+# held in its write to a FIFO or a terminal nobody reads (descriptor 1 or
+# 2, or a duplicate of its own, which a let-go puts on /dev/null while the
+# write stays held on the FIFO) while the run's thread waits for it (joins
+# it): no signal lets it go, and the run ends
 # inside that wait 2 s after the request (at once at a second request), its
 # result file completed, with the signal's status.
 set -u
@@ -40,8 +42,10 @@ held_block 'add material No 2 type linear_elastic_isotropic_3d mass_density = 20
 # request from another process 1.2 s after the first; HOW "urg-block" or
 # "urg-ignore": the run started with SIGURG so; "dup": the library writes to
 # a duplicate of FD of its own; "thread": from a thread of its own that
-# blocks every signal, joined by the run's thread; "thread-pty": so, the
-# console a terminal nobody reads.
+# blocks every signal, joined by the run's thread; "thread-dup": so, to a
+# duplicate of FD of its own (a let-go puts it on /dev/null, while the write
+# stays held on the FIFO); "thread-pty": so, the console a terminal nobody
+# reads.
 run_case() {
   local does="$1" fd="$2" split="$3" again="$4" how="${5:-}" label pid start log vesk_pid
   label="a library's $does to descriptor $fd"
@@ -51,6 +55,8 @@ run_case() {
     urg-block) label+=", SIGURG blocked at the start" started=(env --block-signal=URG) ;;
     urg-ignore) label+=", SIGURG ignored at the start" started=(env --ignore-signal=URG) ;;
     thread) label+=" from a thread that blocks every signal" started=(env LIBRARY_THREAD=1) ;;
+    thread-dup) label+=" through a duplicate of its own, from a thread that blocks every signal"
+      started=(env LIBRARY_THREAD=1 LIBRARY_DUP=1) ;;
     thread-pty) label+=" from a thread that blocks every signal, to a terminal" started=(env LIBRARY_THREAD=1) ;;
   esac
   label+="${split:+ (standard output a file)}${again:+, then a second request}"
@@ -161,6 +167,10 @@ run_case write 2 split "" dup
 run_case write 1 "" again dup
 run_case write 1 "" "" thread
 run_case write 2 "" again thread
+run_case write 1 "" "" thread-dup
+run_case write 1 "" again thread-dup
+run_case write 2 "" "" thread-dup
+run_case write 2 "" again thread-dup
 run_case printf 1 "" "" thread-pty
 run_case write 2 "" again thread-pty
 exit "$FAILED"
