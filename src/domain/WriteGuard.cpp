@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/StopRequest.h"
 #include "numerics/UserEnvironment.h"
 
 namespace {
@@ -38,6 +41,8 @@ std::size_t padded(std::size_t bytes) { return (bytes + 7) & ~static_cast<std::s
 // The shared memory grows by whole steps of this size: the memory a commit
 // gathers is that of one flush's metadata, from kilobytes to a few megabytes.
 constexpr std::size_t kGrowth = 1u << 20;
+// How long the end of a run for a stop request waits for a guard to end.
+constexpr int kGuardEndWaitMilliseconds = 500;
 
 }  // namespace
 
@@ -222,7 +227,23 @@ void WriteGuard::stop() {
     }
     if (pid > 0) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (stop_request::pending == 0) {
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        } else {
+            // The run ends for a request, within its bound: a guard that does
+            // not end at once (stopped, or not given the processor) is not
+            // waited for. It has the word that the file is complete, and ends
+            // on its own as soon as it runs.
+            const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+            if (ended >= 0) {
+                pollfd look{ended, POLLIN, 0};
+                while (::poll(&look, 1, kGuardEndWaitMilliseconds) < 0 && errno == EINTR) {
+                }
+                ::close(ended);
+            }
+            while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {
+            }
         }
         pid = -1;
     }

@@ -573,6 +573,10 @@ void followBlasCount() {
 // its analysis: their loops then run on the calling thread.
 std::atomic<bool> teamEnded{false};
 
+// Set while a thread leads a loop on the team (one at a time: the team is
+// taken).
+std::atomic<bool> leading{false};
+
 // The kernel's wait on an int while it holds `now`, and its wake of one
 // thread waiting on it.
 static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
@@ -1247,12 +1251,18 @@ void runInOrder(int n, Loop& loop, int chunk, int minimumParallel, int maximumTh
         return;
     }
     struct Taken {
-        ~Taken() { team().release(); }
+        Taken() { leading.store(true, std::memory_order_relaxed); }
+        ~Taken() {
+            leading.store(false, std::memory_order_relaxed);
+            team().release();
+        }
     } taken;
     team().run(n, chunk, loop, size);
 }
 
 void keepLoopsOnThisThread() { loopsAlone = true; }
+
+bool leadingLoop() { return leading.load(std::memory_order_relaxed); }
 
 void holdConsole() {
     if (holdDepth++ == 0) (void)routeConsole();

@@ -193,6 +193,11 @@ void beside(const std::function<void()>& mine, const std::function<void()>& othe
 // on its calling thread as well.
 void keepLoopsOnThisThread();
 
+// Whether a thread leads a loop on the team of threads now: its waits are
+// for its helpers, which run the loop's work (the program's own work, which
+// a stop request ends at the loop's end). Async-signal-safe.
+bool leadingLoop();
+
 // What the calling thread writes to the console (std::cout, std::cerr,
 // std::clog) from holdConsole() on is held back, and written, in the order
 // written, as the outermost of nested holds ends with releaseConsole(): the

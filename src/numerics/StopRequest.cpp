@@ -9,10 +9,13 @@
 #include <iostream>
 #include <mutex>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace stop_request {
@@ -59,7 +62,9 @@ sem_t wake;
 volatile std::sig_atomic_t watching = 0;  // the watchdog runs: `wake` may be posted
 std::atomic<int> inside{0};                // the watch's depth
 std::atomic<bool> urgent{false};           // a repeated request: end at once
+std::atomic<bool> held_at_once{false};     // a repeated request found the run's thread held elsewhere
 std::atomic<bool> gave_up{false};          // work inside a long call gave up
+const char* given_up = nullptr;            // the long call whose work gave up, as the run ends there
 std::atomic<bool> ending_inside{false};    // the watchdog ends the run inside a call
 // When the request came (noted() sets it before it wakes the watchdog).
 timespec request_time{};
@@ -67,6 +72,10 @@ timespec request_time{};
 std::atomic<WriteNote> note_action{nullptr};
 std::atomic<ReleaseHeldWrites> release_action{nullptr};
 std::atomic<HoldRunThread> hold_action{nullptr};
+std::atomic<ConsoleDescriptor> console_action{nullptr};
+// The run's thread's FileWork scopes.
+std::atomic<int> file_work{0};
+std::atomic<FileLibraryBusy> file_library_busy{nullptr};
 
 // The run's thread and the console: 0 outside a write to it, 1 inside one,
 // 2 once the watchdog took the run over inside one (the run's thread stops
@@ -94,6 +103,9 @@ void end_if_inside(bool repeated) {
     }
 }
 
+// Why the files are not completed (files_left_why()).
+const char* left_why = nullptr;
+
 // Ends the run while the run's thread waits on a write to the console that
 // cannot be let go (a thread that blocks every signal held in it, which the
 // run's thread joins): the run's thread is kept where it waits, and the
@@ -103,10 +115,335 @@ void end_while_waiting(bool repeated) {
     if (watch->end == nullptr || pending == 0) return;
     int nobody = nobody_ends;
     if (!end_owner.compare_exchange_strong(nobody, watchdog_ends)) return;
-    if (const HoldRunThread hold = hold_action.load()) hold();
+    const HoldRunThread hold = hold_action.load();
+    // A run's thread that did not stop where it waits may be anywhere by
+    // now, the file library's calls among the places: its files are not
+    // touched then.
+    const bool kept = hold != nullptr && hold();
+    left_why = !kept                ? "the run's thread did not stop where it waits"
+               : file_work.load() > 0 ? "the run's thread is inside its own write to a result file"
+                                      : nullptr;
     held.release();
     ending_inside.store(true);
-    watch->end(pending, "a wait for another thread", repeated, Held::console);
+    watch->end(pending, "a wait for another thread", repeated, left_why == nullptr ? Held::console : Held::inside_files);
+}
+
+// ---- The run's thread held elsewhere: in a system call that waits, or
+// inside the file library, outside the long calls the program marks.
+
+// Reads the file `path` into `text` (terminated); the count read, or 0.
+// Async-signal-safe.
+std::size_t read_proc_file(const char* path, char* text, std::size_t size) {
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return 0;
+    ssize_t got = 0;
+    while ((got = read(file, text, size - 1)) < 0 && errno == EINTR) {
+    }
+    close(file);
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    return static_cast<std::size_t>(got);
+}
+
+// Appends `text` to the terminated `into` of `size` bytes.
+void append(char* into, std::size_t size, const char* text) {
+    std::size_t at = 0;
+    while (at + 1 < size && into[at] != '\0') ++at;
+    for (; *text && at + 1 < size; ++text) into[at++] = *text;
+    into[at] = '\0';
+}
+
+void append_number(char* into, std::size_t size, unsigned long long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    char text[24];
+    for (int k = 0; k < n; ++k) text[k] = digits[n - 1 - k];
+    text[n] = '\0';
+    append(into, size, text);
+}
+
+// The path of /proc/self/task/TID/NAME.
+void task_path(char* path, std::size_t size, long tid, const char* name) {
+    path[0] = '\0';
+    append(path, size, "/proc/self/task/");
+    append_number(path, size, static_cast<unsigned long long>(tid));
+    append(path, size, "/");
+    append(path, size, name);
+}
+
+// Reads a number in hex ("0x..." as the kernel shows the arguments) or
+// decimal from `text`, moving it past it and the blanks after it.
+long long read_number(const char*& text) {
+    long long value = 0;
+    const bool negative = *text == '-';
+    if (negative) ++text;
+    if (text[0] == '0' && text[1] == 'x') {
+        for (text += 2;; ++text) {
+            const int digit = *text >= '0' && *text <= '9' ? *text - '0'
+                              : *text >= 'a' && *text <= 'f' ? *text - 'a' + 10
+                                                              : -1;
+            if (digit < 0) break;
+            value = value * 16 + digit;
+        }
+    } else {
+        for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + (*text - '0');
+    }
+    while (*text == ' ') ++text;
+    return negative ? -value : value;
+}
+
+// The run's thread (the process's first) as the kernel shows it.
+struct Look {
+    bool valid = false;
+    bool blocked = false;  // inside a system call that waits; else it runs
+    long call = -1;        // that call's number
+    long fd = -1;          // its first argument
+    char line[256] = {};   // the kernel's line of it: the call, its arguments, stack and instruction
+    // The bytes its calls read and wrote so far (those written counted as
+    // they reach the system's cache, also inside one large write): a call
+    // that moves them makes progress.
+    unsigned long long read = 0, written = 0;
+    // The times it went to sleep of its own: a loop of short calls that wait
+    // (a sleep of a few milliseconds over and over) counts up, one call held
+    // does not.
+    unsigned long long switches = 0;
+    int files = -1;        // the file library: 1 a thread is inside a call of it, 0 none, -1 not known
+    bool console = false;  // a write to the console (the console's own watch looks after it)
+};
+
+Look look_at_run_thread() {
+    Look look;
+    const long run = getpid();
+    char path[64];
+    task_path(path, sizeof path, run, "syscall");
+    if (read_proc_file(path, look.line, sizeof look.line) == 0) return look;
+    look.valid = true;
+    if (look.line[0] != 'r') {
+        const char* at = look.line;
+        look.call = static_cast<long>(read_number(at));
+        look.fd = look.call >= 0 ? static_cast<long>(read_number(at)) : -1;
+        look.blocked = look.call >= 0;
+    }
+    char io[512];
+    task_path(path, sizeof path, run, "io");
+    if (read_proc_file(path, io, sizeof io) > 0) {
+        for (const char* at = io; *at; ++at) {
+            if (at == io || at[-1] == '\n') {
+                if (at[0] == 'r' && at[1] == 'c' && at[2] == 'h' && at[3] == 'a' && at[4] == 'r' && at[5] == ':') {
+                    const char* v = at + 7;
+                    look.read = static_cast<unsigned long long>(read_number(v));
+                } else if (at[0] == 'w' && at[1] == 'c' && at[2] == 'h' && at[3] == 'a' && at[4] == 'r' &&
+                           at[5] == ':') {
+                    const char* v = at + 7;
+                    look.written += static_cast<unsigned long long>(read_number(v));
+                } else if (at[0] == 'w' && at[1] == 'r' && at[2] == 'i' && at[3] == 't' && at[4] == 'e' &&
+                           at[5] == '_' && at[6] == 'b' && at[7] == 'y' && at[8] == 't' && at[9] == 'e' &&
+                           at[10] == 's' && at[11] == ':') {
+                    // Counted as a large write dirties the pages it writes,
+                    // while the write is under way.
+                    const char* v = at + 13;
+                    look.written += static_cast<unsigned long long>(read_number(v));
+                }
+            }
+        }
+    }
+    char status[2048];
+    task_path(path, sizeof path, run, "status");
+    if (read_proc_file(path, status, sizeof status) > 0) {
+        static const char label[] = "\nvoluntary_ctxt_switches:";
+        for (const char* at = status; *at; ++at) {
+            std::size_t k = 0;
+            while (label[k] && at[k] == label[k]) ++k;
+            if (label[k]) continue;
+            const char* v = at + k;
+            while (*v == '\t' || *v == ' ') ++v;
+            look.switches = static_cast<unsigned long long>(read_number(v));
+            break;
+        }
+    }
+    if (const FileLibraryBusy busy = file_library_busy.load()) look.files = busy();
+    const bool writes = look.call == SYS_write || look.call == SYS_writev || look.call == SYS_pwrite64 ||
+                        look.call == SYS_pwritev || look.call == SYS_pwritev2 || look.call == SYS_sendto ||
+                        look.call == SYS_sendmsg;
+    if (writes && look.blocked)
+        if (const ConsoleDescriptor console = console_action.load()) look.console = console(run, look.fd);
+    return look;
+}
+
+bool same_text(const char* a, const char* b) {
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+// Whether the run's thread is where the program's own work holds it (a
+// loop on the team of threads, whose waits are for its helpers), running
+// the program's own code, or in a write to the console: none of these is
+// held elsewhere.
+bool held_place(const Look& look) {
+    if (!look.valid || parallel::leadingLoop()) return false;
+    if (look.blocked) return !look.console;
+    return look.files == 1;
+}
+
+// Whether two looks see the run's thread in the same place, with no
+// progress between them: the same system call with the same arguments
+// (no byte read or written meanwhile, and not left and made again), or
+// running inside the file
+// library with no byte written meanwhile (a result file's write that goes
+// on may finish).
+bool same_place(const Look& a, const Look& b) {
+    if (a.blocked != b.blocked || a.written != b.written) return false;
+    if (a.blocked) return a.read == b.read && a.switches == b.switches && same_text(a.line, b.line);
+    return a.files == 1 && b.files == 1;
+}
+
+const char* call_name(long call) {
+    switch (call) {
+    case SYS_read: return "read";
+    case SYS_pread64: return "pread64";
+    case SYS_readv: return "readv";
+    case SYS_preadv: return "preadv";
+    case SYS_preadv2: return "preadv2";
+    case SYS_write: return "write";
+    case SYS_pwrite64: return "pwrite64";
+    case SYS_writev: return "writev";
+    case SYS_pwritev: return "pwritev";
+    case SYS_pwritev2: return "pwritev2";
+    case SYS_fsync: return "fsync";
+    case SYS_fdatasync: return "fdatasync";
+    case SYS_fallocate: return "fallocate";
+    case SYS_sync_file_range: return "sync_file_range";
+    default: return nullptr;
+    }
+}
+
+// The file the descriptor `fd` is open on, as a path from the run's folder
+// where it is inside it.
+void append_file_of(char* into, std::size_t size, long fd) {
+    char path[64] = "/proc/self/fd/";
+    append_number(path, sizeof path, static_cast<unsigned long long>(fd));
+    char file[1024];
+    const ssize_t n = readlink(path, file, sizeof file - 1);
+    if (n <= 0) {
+        append(into, size, "descriptor ");
+        append_number(into, size, static_cast<unsigned long long>(fd));
+        return;
+    }
+    file[n] = '\0';
+    char folder[1024];
+    const ssize_t m = readlink("/proc/self/cwd", folder, sizeof folder - 1);
+    const char* shown = file;
+    if (m > 0) {
+        folder[m] = '\0';
+        std::size_t k = 0;
+        while (folder[k] && folder[k] == file[k]) ++k;
+        if (folder[k] == '\0' && file[k] == '/') shown = file + k + 1;
+    }
+    append(into, size, shown);
+}
+
+// What held the run's thread, in words.
+char held_what[1400];
+const char* describe(const Look& look) {
+    held_what[0] = '\0';
+    const std::size_t size = sizeof held_what;
+    if (!look.blocked) {
+        append(held_what, size, "a call of the HDF5 library");
+        return held_what;
+    }
+    const long c = look.call;
+    const char* name = call_name(c);
+    if (c == SYS_read || c == SYS_pread64 || c == SYS_readv || c == SYS_preadv || c == SYS_preadv2)
+        append(held_what, size, "a read of ");
+    else if (c == SYS_write || c == SYS_pwrite64 || c == SYS_writev || c == SYS_pwritev || c == SYS_pwritev2)
+        append(held_what, size, "a write to ");
+    else if (c == SYS_fsync || c == SYS_fdatasync || c == SYS_sync_file_range)
+        append(held_what, size, "the wait for the disk to hold ");
+    else if (c == SYS_fallocate)
+        append(held_what, size, "the reservation of room for ");
+    else
+        name = nullptr;
+    if (name) {
+        append_file_of(held_what, size, look.fd);
+        append(held_what, size, " (");
+        append(held_what, size, name);
+        append(held_what, size, ")");
+    } else if (c == SYS_futex) {
+        append(held_what, size, "a wait for another thread");
+    } else if (c == SYS_wait4 || c == SYS_waitid) {
+        append(held_what, size, "a wait for another process");
+    } else if (c == SYS_nanosleep || c == SYS_clock_nanosleep) {
+        append(held_what, size, "a sleep");
+    } else {
+        append(held_what, size, "the system call ");
+        append_number(held_what, size, static_cast<unsigned long long>(c));
+    }
+    return held_what;
+}
+
+// How long the run's thread stays held in one place before the watchdog
+// takes it for a call that does not return: longer than a call of a busy
+// machine's disk or a lock handed on takes, far less than the bound.
+constexpr double held_seconds = 0.25;
+
+// Ends the run while the run's thread is held elsewhere, seen so at looks
+// `held_seconds` apart (at one look for a repeated request): the run's
+// thread is kept where it is, and the result files are completed where no
+// thread is inside the file library, else left as a run killed without
+// warning leaves them.
+void end_if_held_elsewhere(bool at_once, bool repeated) {
+    static Look first;
+    static double since = 0.0;
+    static bool seen = false;
+    const Look look = look_at_run_thread();
+    if (!held_place(look)) {
+        seen = false;
+        // The repeated request found the run's thread held, and it has left
+        // the call since: the request is no longer one to end it at once.
+        held_at_once.store(false);
+        return;
+    }
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    const double now = static_cast<double>(clock.tv_sec) + 1e-9 * static_cast<double>(clock.tv_nsec);
+    if (!seen || !same_place(first, look)) {
+        first = look;
+        since = now;
+        seen = true;
+        if (!at_once) return;
+    }
+    if (!at_once && now - since < held_seconds) return;
+    std::unique_lock<std::mutex> held(watch->lock);
+    if (watch->end == nullptr || pending == 0 || watch->depth > 0 || console_write.load() != outside_write) return;
+    // The run's thread may have begun the end itself (at a safe point) and
+    // be held on its way out, completing its files: the watchdog ends the
+    // run then, leaving the files it had not completed as they are.
+    int owner = nobody_ends;
+    bool taken_over = false;
+    if (!end_owner.compare_exchange_strong(owner, watchdog_ends)) {
+        if (owner != run_thread_ends || !end_owner.compare_exchange_strong(owner, watchdog_ends)) return;
+        taken_over = true;
+    }
+    const char* what = describe(look);
+    const HoldRunThread hold = hold_action.load();
+    const bool kept = hold != nullptr && hold();
+    // Asked again once the run's thread stopped: a call it was about to
+    // make, or to leave, is settled now.
+    const FileLibraryBusy busy = file_library_busy.load();
+    const int files = busy ? busy() : -1;
+    left_why = taken_over       ? "the run's end, under way, was completing them"
+               : !kept          ? "the run's thread did not stop where it was held"
+               : file_work.load() > 0 ? "the run's thread is inside its own write to a result file"
+               : files < 0      ? "the run's thread may be inside a call of the HDF5 library"
+                                : nullptr;
+    held.release();
+    ending_inside.store(true);
+    watch->end(pending, what, repeated, left_why == nullptr && files == 0 ? Held::elsewhere : Held::inside_files);
 }
 
 double seconds_since(const timespec& start) {
@@ -143,6 +480,9 @@ void* watchdog(void*) {
             if (const ReleaseHeldWrites release = release_action.load(); release && release(repeated))
                 end_while_waiting(repeated);
         }
+        // Held in another call that does not return: at the bound, or at
+        // once where a repeated request found it so.
+        if (bound_passed || held_at_once.load()) end_if_held_elsewhere(held_at_once.load(), !bound_passed);
         // On the monotonic clock: a change of the system's time moves no wait.
         timespec until{};
         clock_gettime(CLOCK_MONOTONIC, &until);
@@ -166,6 +506,7 @@ void forget_watchdog() {
     watching = 0;
     inside.store(0);
     urgent.store(false);
+    held_at_once.store(false);
     gave_up.store(false);
     ending_inside.store(false);
     console_write.store(outside_write);
@@ -242,11 +583,15 @@ void give_back_console_turn() { pthread_mutex_unlock(&console_turn); }
 
 void install(EndRun end_run) { action = end_run; }
 
-void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunThread hold) {
+void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunThread hold,
+                             ConsoleDescriptor console) {
     note_action.store(note);
     release_action.store(release);
     hold_action.store(hold);
+    console_action.store(console);
 }
+
+void install_file_library_probe(FileLibraryBusy busy) { file_library_busy.store(busy); }
 
 void install_end_inside_call(EndInsideCall end) {
     installed_end = end;
@@ -300,7 +645,18 @@ LongCall::~LongCall() {
     // The console as the call leaves it: what it held back is written.
     parallel::releaseConsole();
     // Work inside gave up: its results are of no use, and the run ends here.
-    if (depth == 0 && gave_up.load()) end_run_now();
+    if (depth == 0 && gave_up.load()) {
+        if (watch != nullptr) given_up = watch->what;
+        end_run_now();
+    }
+}
+
+FileWork::FileWork() : marks_(on_run_thread()) {
+    if (marks_) file_work.fetch_add(1);
+}
+
+FileWork::~FileWork() {
+    if (marks_) file_work.fetch_sub(1);
 }
 
 ConsoleWrite::ConsoleWrite() : marks_(on_run_thread() && !ending) {
@@ -337,7 +693,44 @@ bool act_at_once() {
     return true;
 }
 
-bool ending_inside_call() { return ending_inside.load() || urgent.load(); }
+bool ending_inside_call() { return ending_inside.load() || urgent.load() || held_at_once.load(); }
+
+const char* files_left_why() { return left_why; }
+
+bool end_held_elsewhere_at_once(const void* context) {
+    if (!watching || parallel::leadingLoop()) return false;
+    bool held = false;
+    if (on_run_thread()) {
+#if defined(__x86_64__)
+        // The handler's thread is the run's, interrupted inside a system
+        // call that waits (the system takes it up again as the handler
+        // returns: its context stands at the call's instruction).
+        if (const auto* signal_context = static_cast<const ucontext_t*>(context)) {
+            const greg_t* registers = signal_context->uc_mcontext.gregs;
+            const auto* at = reinterpret_cast<const unsigned char*>(registers[REG_RIP]);
+            held = at && at[0] == 0x0f && at[1] == 0x05;
+            const long call = registers[REG_RAX];
+            const bool writes = call == SYS_write || call == SYS_writev || call == SYS_pwrite64 ||
+                                call == SYS_pwritev || call == SYS_pwritev2 || call == SYS_sendto ||
+                                call == SYS_sendmsg;
+            if (held && writes)
+                if (const ConsoleDescriptor console = console_action.load())
+                    held = !console(getpid(), registers[REG_RDI]);
+        }
+#else
+        (void)context;
+#endif
+        if (const FileLibraryBusy busy = file_library_busy.load(); !held && busy) held = busy() == 1;
+    } else {
+        held = held_place(look_at_run_thread());
+    }
+    if (!held) return false;
+    held_at_once.store(true);
+    sem_post(&wake);
+    return true;
+}
+
+const char* given_up_call() { return given_up; }
 
 bool giving_up() {
     if (pending == 0 || action == nullptr || inside.load() == 0) return false;

@@ -77,6 +77,24 @@ private:
     bool marks_;
 };
 
+// The run's own work on a result file outside the file library: its own
+// reads and writes of the file's bytes, the room taken on the disk for a
+// flush. While the run's thread is inside one, the watchdog that ends the
+// run (its thread held there) leaves the result files as a run killed
+// without warning leaves them, as it does inside a call of the library:
+// completing them would meet the file half changed. Nests; not marked on
+// other threads.
+class FileWork {
+public:
+    FileWork();
+    ~FileWork();
+    FileWork(const FileWork&) = delete;
+    FileWork& operator=(const FileWork&) = delete;
+
+private:
+    bool marks_;
+};
+
 // The console's turn: what the run log's tees pass on to the log and the
 // console, and the texts of the console alone, are written in it, one piece
 // at a time, so that the note of a request, written in its own turn, stands
@@ -105,8 +123,17 @@ inline constexpr double call_bound_seconds = 2.0;
 // On the run's thread.
 void start_watchdog();
 
-// What held the run's thread when the watchdog ended the run.
-enum class Held { call, console };
+// What held the run's thread when the watchdog ended the run: a long call,
+// a write to the console, or another call that did not return (a system
+// call that waits, a library's call), outside the file library (the result
+// files can be completed) or inside it (they cannot: the library serves one
+// call at a time, and the call under way never gives it back).
+enum class Held { call, console, elsewhere, inside_files };
+// With Held::inside_files: why the files are not completed, in words that
+// follow "the result files are not completed:" ("the run's thread is inside
+// its own write to a result file"); null where the file library's lock
+// tells it.
+const char* files_left_why();
 
 // Completes the run's files and ends the process for the request `signum`,
 // the run's thread being inside the call named `what` (or a write to the
@@ -125,11 +152,30 @@ void install_end_inside_call(EndInsideCall end);
 // at its next safe point. Where it says the run's thread waits on a write
 // it cannot let go (a thread that blocks every signal, joined by the run's
 // thread), the watchdog ends the run as inside a call, `hold` keeping the
-// run's thread where it waits.
+// run's thread where it waits (whether it stopped there). `console` tells
+// whether a write to the descriptor is one to the console (or a write let
+// go there), which `release` looks after. Async-signal-safe but `note`.
 using WriteNote = void (*)();
 using ReleaseHeldWrites = bool (*)(bool at_once);
 using HoldRunThread = bool (*)();
-void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunThread hold);
+using ConsoleDescriptor = bool (*)(long tid, long fd);
+void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunThread hold,
+                             ConsoleDescriptor console);
+
+// Whether a thread is inside a call of the library the result files are
+// written with: 0 no, 1 yes, -1 not known. Installed by the program shell;
+// asked by the watchdog and the signal handler (async-signal-safe).
+using FileLibraryBusy = int (*)();
+void install_file_library_probe(FileLibraryBusy busy);
+
+// A repeated request while the run's thread is held elsewhere than in a
+// long call or a write to the console: in a system call that waits (a read
+// or write of a file, a wait for another thread or process) or inside the
+// file library. The watchdog then ends the run at once, as inside a call,
+// and this answers true; false where the run's thread runs the program's
+// own work (or there is no watchdog). `context` is the signal's (the
+// handler's own thread may be the run's). Async-signal-safe.
+bool end_held_elsewhere_at_once(const void* context);
 
 // Called by the signal handler once it recorded a request (async-signal-safe).
 void noted();
@@ -154,6 +200,9 @@ bool ending_inside_call();
 // library call that looks at it between its pieces of work (the dense
 // factorisations of CHOLMOD's supernodes) ends early, its results of no use.
 bool giving_up();
+// The long call whose work gave up, as the run ends as it returns (the
+// `what` it was made with); null where none did.
+const char* given_up_call();
 
 // Waits until the descriptor has input (or its end, or an error) to read,
 // ending the run when a request comes meanwhile: a run waiting at the prompt

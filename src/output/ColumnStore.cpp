@@ -1,5 +1,7 @@
 #include "output/ColumnStore.h"
 
+#include "numerics/StopRequest.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@ namespace {
 // Whole transfers, resumed after interruptions and partial ones; false on an
 // error, or (reading) at the end of the file, the rest left as it was.
 bool transfer(int fd, char* data, std::size_t bytes, std::uint64_t at, bool writing) {
+    const stop_request::FileWork work;
     while (bytes > 0) {
         const ssize_t done = writing ? ::pwrite(fd, data, bytes, static_cast<off_t>(at))
                                      : ::pread(fd, data, bytes, static_cast<off_t>(at));

@@ -619,6 +619,11 @@ public:
     // Completes every open result file as the process's end does (for an end
     // that does not run the handlers of exit).
     static void completeOpenFiles();
+    // Calls each(name, data) with the name on disk of every open result
+    // file (FILE.part while its mesh is written), taking no memory: for
+    // the end of a run whose thread is held where it may hold the memory
+    // allocator's lock.
+    static void eachOpenFile(void (*each)(const char* name, void* data), void* data);
     // Takes the mark of a file open for writing off an HDF5 file's superblock
     // and sets its end to the file's end; false when it is not such a file
     // or cannot be changed.

@@ -726,6 +726,7 @@ namespace {
 // addresses of O bytes (the end of file the third), then the checksum of
 // all that. False when it is not such a file or cannot be changed.
 bool rewriteSuperblock(int fd, std::uint64_t end, bool clear_mark) {
+    const stop_request::FileWork work;
     static const unsigned char signature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
     unsigned char block[12 + 4 * 8 + 4];
     if (::pread(fd, block, 12, 0) != 12 || std::memcmp(block, signature, 8) != 0 || block[8] < 2 ||
@@ -809,6 +810,7 @@ std::uint64_t H5OutputWriter::flushRoom() const {
 // truncates to what it uses at each flush).
 void H5OutputWriter::reserveFlushRoom() {
     if (!file_open || file_id <= 0) return;
+    const stop_request::FileWork work;
     if (reserveFileRoom(file_id, static_cast<double>(flushRoom()))) {
         for (HistoryBand& band : bands) band.cached = false;
         extendSuperblockOverFlushRoom();
@@ -855,6 +857,11 @@ std::vector<std::string> H5OutputWriter::openFileNames() {
     for (H5OutputWriter* writer : liveWriters())
         if (writer->file_open) names.push_back(writer->file_name);
     return names;
+}
+
+void H5OutputWriter::eachOpenFile(void (*each)(const char* name, void* data), void* data) {
+    for (H5OutputWriter* writer : liveWriters())
+        if (writer->file_open) each(writer->writing_name.empty() ? writer->file_name.c_str() : writer->writing_name.c_str(), data);
 }
 
 void H5OutputWriter::closeFilesOnlyOnce() { H5dont_atexit(); }

@@ -834,6 +834,11 @@ bool release_held_writes(bool at_once)
     return run_waits;
 }
 
+bool console_descriptor(long tid, long fd)
+{
+    return fd >= 0 && (console_holding(fd) != 0 || let_go_write(tid, fd) != nullptr);
+}
+
 bool hold_run_thread()
 {
     // The run's thread takes the signal in its wait and stays in its
@@ -842,7 +847,7 @@ bool hold_run_thread()
     install_interrupt_handler();
     thread_to_hold.store(getpid());
     syscall(SYS_tgkill, getpid(), getpid(), interrupt_signal);
-    for (int k = 0; k < 20 && !run_thread_held.load(); ++k) {
+    for (int k = 0; k < 40 && !run_thread_held.load(); ++k) {
         const timespec pause{0, 5'000'000};
         nanosleep(&pause, nullptr);
     }

@@ -118,6 +118,11 @@ bool streams_routed();
 // thread.
 bool release_held_writes(bool at_once);
 
+// Whether a write of the thread `tid` to `fd` is one to the console (or
+// one let go there), which release_held_writes looks after.
+// Async-signal-safe.
+bool console_descriptor(long tid, long fd);
+
 // Keeps the run's thread, which waits (release_held_writes above), where it
 // is for good: the watchdog ends the run meanwhile. Whether it stopped
 // there. On the watchdog's thread.

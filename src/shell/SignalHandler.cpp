@@ -1,6 +1,7 @@
 #include "shell/SignalHandler.h"
 
 #include "commands/analysis.h"
+#include "domain/HDF5LibraryLock.h"
 #include "numerics/Parallel.h"
 #include "numerics/StopRequest.h"
 #include "output/H5OutputWriter.h"
@@ -410,6 +411,13 @@ void tell_unwritten_end()
     ending_for_request = 1;
     reporting = 1;
     leave_without_waiting(signum);
+    // Where the run ends as a call gives up its work at the request (a
+    // factorisation of the program's own), it says which.
+    if (const char* what = stop_request::given_up_call())
+        std::cout << "The run ends as " << what
+                  << " gives up its work at the request: every result file is completed with the steps done "
+                     "before it."
+                  << std::endl;
     tell_unwritten_end();
     std::exit(signum);
 }
@@ -437,10 +445,66 @@ double seconds_since_request()
 // here touches what the run's thread may hold (the console streams'
 // buffers, the C library's stream of the console): every line goes whole
 // into the run log, and to the console as far as it takes it at once.
+// The open result files, counted and named one after another (", "
+// between them), without taking memory.
+struct OpenFiles
+{
+    int count = 0;
+    const char* last = nullptr;
+};
+void count_open_file(const char* name, void* data)
+{
+    auto& files = *static_cast<OpenFiles*>(data);
+    files.count += 1;
+    files.last = name;
+}
+void name_open_file(const char* name, void* data)
+{
+    auto& files = *static_cast<OpenFiles*>(data);
+    std::cout << (files.count > 0 ? ", " : "") << name;
+    files.count += 1;
+}
+
+// The run's thread is held where the result files cannot be completed:
+// inside a call of the HDF5 library, which serves one call at a time and
+// would not serve the completion until that call returns, inside the run's
+// own write to one, or where it may be so. They are left as a run killed
+// without warning leaves them (the guard of each completes a flush begun),
+// and the end says so, taking no memory (the held thread may hold the
+// allocator's lock). Follows "...: " on the end's line.
+void tell_files_left_open(const char* why)
+{
+    OpenFiles open;
+    H5OutputWriter::eachOpenFile(count_open_file, &open);
+    if (open.count == 0) {
+        std::cout << "no result file is open." << std::endl;
+        return;
+    }
+    std::cout << why << ", so the result files are not completed: " << (open.count == 1 ? "the file " : "the files ");
+    OpenFiles named;
+    H5OutputWriter::eachOpenFile(name_open_file, &named);
+    std::cout << (open.count == 1 ? " is left as a run killed without warning leaves it, marked open for writing, "
+                                    "with the steps of its last flush"
+                                  : " are left as a run killed without warning leaves them, marked open for writing, "
+                                    "with the steps of their last flush")
+              << ": clear that mark with \"h5clear -s "
+              << (open.count == 1 && open.last ? open.last : "FILE") << "\", then open "
+              << (open.count == 1 ? "it" : "each") << " as usual." << std::endl;
+}
+
 [[noreturn]] void end_run_inside_call(int signum, const char* what, bool repeated, stop_request::Held held)
 {
     reporting = 1;
     const double seconds = seconds_since_request();
+    // The run's own end, begun at a safe point, held on its way.
+    const bool end_begun = ending_for_request != 0;
+    // Inside the HDF5 library (its lock held, by the run's thread), or where
+    // the watchdog could not tell, the files cannot be completed.
+    const bool inside = hdf5_library::lock() == hdf5_library::Lock::held;
+    const bool files_held = held == stop_request::Held::inside_files || inside;
+    const char* why = inside ? "the run's thread is inside a call of the HDF5 library, which serves one call at a time"
+                      : stop_request::files_left_why() ? stop_request::files_left_why()
+                                                       : "the run's thread may be inside a call of the HDF5 library";
     console::write_note();
     console::stop_waiting();
     console::route_streams_to_report();
@@ -448,7 +512,7 @@ double seconds_since_request()
     // until the call ends, comes first.
     parallel::writeHeldConsole();
     console::begin_line();
-    if (const char* text = fatal_signal_line(signum))
+    if (const char* text = fatal_signal_line(signum); text && !end_begun)
         std::cout << text << std::endl;
     char when[96];
     if (repeated)
@@ -456,13 +520,18 @@ double seconds_since_request()
     else
         std::snprintf(when, sizeof when, "%g s after the request (%.2f s by the run's clock)",
                       stop_request::call_bound_seconds, seconds);
-    std::cout << "The run ends inside " << what
-              << (held == stop_request::Held::console
-                      ? ", which waits for the console to take its text, "
-                      : ", which cannot be interrupted, ")
-              << when << ": every result file is completed with the steps done before it." << std::endl;
-    tell_unwritten_end();
-    H5OutputWriter::completeOpenFiles();
+    std::cout << (end_begun ? "The run's end is held inside " : "The run ends inside ") << what
+              << (held == stop_request::Held::console ? ", which waits for the console to take its text, "
+                  : held == stop_request::Held::call  ? ", which cannot be interrupted, "
+                                                      : ", which does not return, ")
+              << when << (files_held ? ": " : ": every result file is completed with the steps done before it.");
+    if (files_held) {
+        tell_files_left_open(why);
+    } else {
+        std::cout << std::endl;
+        tell_unwritten_end();
+        H5OutputWriter::completeOpenFiles();
+    }
     std::cout.flush();
     std::cerr.flush();
     std::quick_exit(signum);
@@ -589,6 +658,11 @@ void handle(int signum, const siginfo_t* info, const void* context)
         if (stop_request::pending != 0 && !reporting && console::release_held_writes_now(context) &&
             stop_request::act_at_once())
             return;
+        // Held elsewhere in a call that does not return (a read or write of
+        // a file, a wait for another thread or process, a call of the HDF5
+        // library): the watchdog ends it at once, as inside a call.
+        if (stop_request::pending != 0 && !reporting && stop_request::end_held_elsewhere_at_once(context))
+            return;
     }
     end_at_once(signum);
 }
@@ -646,7 +720,14 @@ void install_signal_handlers()
     stop_request::install(end_run_for_signal);
     stop_request::install_end_inside_call(end_run_inside_call);
     stop_request::install_console_actions(console::write_note, console::release_held_writes,
-                                          console::hold_run_thread);
+                                          console::hold_run_thread, console::console_descriptor);
+    stop_request::install_file_library_probe([] {
+        switch (hdf5_library::lock()) {
+        case hdf5_library::Lock::free: return 0;
+        case hdf5_library::Lock::held: return 1;
+        default: return -1;
+        }
+    });
     static const bool late_request_checked = std::atexit(end_for_late_request) == 0;
     (void)late_request_checked;
     struct sigaction action{};

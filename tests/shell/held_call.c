@@ -6,7 +6,11 @@
  * supernode (dpotrf_), the orderings (METIS_NodeND, also in METIS's worker
  * process, and amd_l_order), UMFPACK's analysis and factorisation, a turn of
  * the eigenvalue search (dsaupd_c), the dense eigenvalue solves (dsyev_,
- * dgeev_) and a substitution with the factors (dtrsv_). The call that HELD_CALL_NAME names (dpotrf_ where it is not set)
+ * dgeev_) and a substitution with the factors (dtrsv_); and, outside such
+ * calls, the C library's reads and writes of a file at an offset (pread,
+ * pwrite), which HDF5 and the program's own writes of a result file make:
+ * those hold only on a file whose path holds HELD_CALL_FILE, as a disk that
+ * stopped answering holds them. The call that HELD_CALL_NAME names (dpotrf_ where it is not set)
  * writes the file HELD_CALL_INSIDE, once the file HELD_CALL_TRIGGER exists,
  * and does not return for ten minutes, whatever signals come: a library call
  * that cannot be interrupted, or that never ends. Every other call, and
@@ -33,6 +37,35 @@
 #include <unistd.h>
 
 typedef long (*call)(long, long, long, long, long, long, long, long, long, long, long, long, long, long, long, long);
+
+static void hold_if_named(const char* name);
+
+/* Whether the descriptor is open on a file whose path holds HELD_CALL_FILE. */
+static int on_named_file(int fd)
+{
+    const char* wanted = getenv("HELD_CALL_FILE");
+    char path[64], target[4096];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(path, target, sizeof target - 1);
+    if (wanted == NULL || n <= 0)
+        return 0;
+    target[n] = '\0';
+    return strstr(target, wanted) != NULL;
+}
+
+#define HELD_FILE_CALL(name, held, type, buffer)                                                                   \
+    ssize_t name(int fd, buffer data, size_t size, type offset)                                                   \
+    {                                                                                                              \
+        if (on_named_file(fd)) {                                                                                   \
+            const int error = errno;                                                                               \
+            hold_if_named(held);                                                                                   \
+            errno = error;                                                                                         \
+        }                                                                                                          \
+        static ssize_t (*next)(int, buffer, size_t, type) = NULL;                                                  \
+        if (next == NULL)                                                                                          \
+            next = (ssize_t(*)(int, buffer, size_t, type))dlsym(RTLD_NEXT, #name);                                 \
+        return next(fd, data, size, offset);                                                                       \
+    }
 
 static void hold_if_named(const char* name)
 {
@@ -103,3 +136,10 @@ void dsaupd_c(int* ido, const char* bmat, int n, const char* which, int nev, dou
         next = (search_turn)dlsym(RTLD_NEXT, "dsaupd_c");
     next(ido, bmat, n, which, nev, tol, resid, ncv, v, ldv, iparam, ipntr, workd, workl, lworkl, info);
 }
+
+/* The file calls: the names HDF5 and the program call (pread and pwrite are
+ * the 64-bit calls on x86-64, under either name). */
+HELD_FILE_CALL(pread, "pread", off_t, void*)
+HELD_FILE_CALL(pread64, "pread", off_t, void*)
+HELD_FILE_CALL(pwrite, "pwrite", off_t, const void*)
+HELD_FILE_CALL(pwrite64, "pwrite", off_t, const void*)

@@ -166,11 +166,20 @@ run_case() {
     while [ ! -e inside ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
   else
     # The profile solver's factorisation of the first step, under way a
-    # moment after the mesh is written.
-    while ! grep -q "Outputting mesh" out.txt && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
+    # moment after the step begins (its line is shown then). A busy machine
+    # may take minutes to build the model: the bound is the test's own.
+    deadline=$((SECONDS + 300))
+    while ! grep -q "Transient Analysis: \[ *1/" out.txt && [ "$SECONDS" -lt "$deadline" ] &&
+      kill -0 "$pid" 2>/dev/null; do
       sleep 0.05
     done
-    sleep 1
+    if ! grep -q "Transient Analysis: \[ *1/" out.txt; then
+      fail "$label: the run did not begin its first step within 300 s; its last line: $(tail -1 out.txt)"
+      kill -KILL "$pid" 2>/dev/null
+      wait "$pid"
+      return
+    fi
+    sleep "$profile_wait"
     : >inside
   fi
   if [ ! -e inside ] || ! kill -0 "$pid" 2>/dev/null; then
@@ -195,8 +204,25 @@ run_case() {
     grep -q "The run ends inside" vesk_*.log || fail "$label: the run log does not tell the end"
     [ -z "$second" ] && check_told_bound out.txt "$label"
   else
-    # (Each step's line is shown as the step begins.)
-    grep -q "Transient Analysis: \[ *2/" out.txt && fail "$label: the request came after the first step"
+    # The request came inside the factorisation, which gave up its work:
+    # the end says so. A request that came before the factorisation began
+    # (on a busy machine the step's assembly may take longer than the wait)
+    # or after the step (each step's line is shown as the step begins) did
+    # not test it: the case is made again, the request later or sooner.
+    if ! grep -q "^The run ends as the factorisation of the system of equations gives up its work at the request" \
+      out.txt; then
+      local where="before the factorisation began"
+      grep -q "Transient Analysis: \[ *2/" out.txt && where="after the first step"
+      if [ "${profile_tries:-0}" -lt 3 ]; then
+        echo "$label: the request came $where (after $profile_wait s); once more"
+        profile_tries=$((${profile_tries:-0} + 1))
+        [ "$where" = "after the first step" ] && profile_wait=$(awk "BEGIN {print $profile_wait / 2}") ||
+          profile_wait=$(awk "BEGIN {print $profile_wait * 2}")
+        run_case "$threads" "$second"
+        return
+      fi
+      fail "$label: the request never came inside the factorisation in 4 tries (the last $where)"
+    fi
   fi
   grep -q "Results written to held_shake.h5.zuvoutput" out.txt || fail "$label: the stage's file is not completed"
   check_file held_shake.h5.zuvoutput "$label"
@@ -213,8 +239,12 @@ if [ "$CALL" = factorisation ] && [ "$(nproc)" -gt 1 ]; then
     { fail "the model is not factorised by subtrees at 4 threads"; cat whole.txt; }
 fi
 
+# The profile case's wait between the step's line and the request.
+profile_wait=0.5
 run_case 1
+profile_tries=0
 run_case 4
+profile_tries=0
 run_case ""
 [ -n "$name" ] && run_case 4 again
 exit "$FAILED"
