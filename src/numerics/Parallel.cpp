@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -282,15 +284,18 @@ void settleThreadCount(int, char**, char** envp) {
 // The runtime reads its wait from the environment as it loads, before the
 // program's own initialisers run, and the C library takes the environment
 // as the loader laid it out, whose list cannot be grown here: where
-// the user set no wait the runtime reads (OMP_WAIT_POLICY, or GNU's
+// the user set no wait the runtime takes (OMP_WAIT_POLICY, or GNU's
 // GOMP_SPINCOUNT on GNU's, LLVM's KMP_BLOCKTIME on LLVM's: a variable of
-// the other runtime's leaves the runtime's own wait, its threads spinning)
+// the other runtime's leaves the runtime's own wait, its threads spinning,
+// and so does a value the runtime refuses, of which it warns)
 // and the run may take more than one thread, the program
 // starts itself again at once with OMP_WAIT_POLICY=passive, the user's
-// having none recorded (user_environment), so that the programs vesk starts
-// get the environment as the user gave it. The BLAS's other builds keep no
-// OpenMP team, and CHOLMOD's regions run as a plain call (GOMP_parallel
-// below): nothing changes there.
+// value recorded (user_environment), so that the programs vesk starts
+// get the environment as the user gave it. A refused value of the runtime's
+// own variable is taken out too: LLVM's runtime, given KMP_BLOCKTIME=bogus,
+// spins its 200 ms whatever OMP_WAIT_POLICY says. The BLAS's other builds
+// keep no OpenMP team, and CHOLMOD's regions run as a plain call
+// (GOMP_parallel below): nothing changes there.
 char passiveWait[] = "OMP_WAIT_POLICY=passive";
 int coresAvailable();
 
@@ -299,21 +304,125 @@ int coresAvailable();
 // GOMP_SPINCOUNT and LLVM's KMP_BLOCKTIME, and neither the other's.
 bool llvmOpenMP() { return dlsym(RTLD_DEFAULT, "kmp_get_blocktime") != nullptr; }
 
-// Whether `entry` of the environment sets the wait the loaded runtime takes.
-bool setsWaitTaken(const char* entry, bool llvm) {
-    return std::strncmp(entry, "OMP_WAIT_POLICY=", 16) == 0 ||
-           (!llvm && std::strncmp(entry, "GOMP_SPINCOUNT=", 15) == 0) ||
-           (llvm && std::strncmp(entry, "KMP_BLOCKTIME=", 14) == 0);
+// The runtime's own variable of the wait, and the other runtime's.
+const char* ownWaitVariable(bool llvm) { return llvm ? "KMP_BLOCKTIME" : "GOMP_SPINCOUNT"; }
+const char* otherWaitVariable(bool llvm) { return llvm ? "GOMP_SPINCOUNT" : "KMP_BLOCKTIME"; }
+
+// The value of `entry` of the environment where it sets a variable of the
+// wait that the loaded runtime reads (its name into `name`), else null.
+const char* waitSetting(const char* entry, bool llvm, const char*& name) {
+    const char* const variables[] = {"OMP_WAIT_POLICY", ownWaitVariable(llvm)};
+    for (const char* variable : variables) {
+        const std::size_t n = std::strlen(variable);
+        if (std::strncmp(entry, variable, n) == 0 && entry[n] == '=') {
+            name = variable;
+            return entry + n + 1;
+        }
+    }
+    return nullptr;
 }
+
+// The blanks the runtimes skip around a value: the C locale's (the
+// environment is read before any locale is set).
+bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+const char* pastBlanks(const char* at) {
+    while (blank(*at)) ++at;
+    return at;
+}
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `text` begins with `word` (in lower case), its letters in either
+// case; `rest` past it.
+bool beginsWith(const char* text, const char* word, const char*& rest) {
+    for (; *word != '\0'; ++text, ++word)
+        if (lowerCase(*text) != *word) return false;
+    rest = text;
+    return true;
+}
+
+// GNU's reading of OMP_WAIT_POLICY: passive or active in either case, blanks
+// around it.
+bool gnuPolicyTaken(const char* value) {
+    const char* rest = nullptr;
+    value = pastBlanks(value);
+    return (beginsWith(value, "passive", rest) || beginsWith(value, "active", rest)) && *pastBlanks(rest) == '\0';
+}
+
+// LLVM's: a value that, as far as it and the word both go, is passive or
+// active in either case ("p", "pass", "passives" and "PASSIVE now" are
+// passive; " passive", "px" and "p a" are refused).
+bool llvmPolicyTaken(const char* value) {
+    const auto abbreviates = [](const char* v, const char* word) {
+        if (*v == '\0') return false;
+        for (; *v != '\0' && *word != '\0'; ++v, ++word)
+            if (lowerCase(*v) != *word) return false;
+        return true;
+    };
+    return abbreviates(value, "passive") || abbreviates(value, "active");
+}
+
+// GNU's GOMP_SPINCOUNT: infinite or infinity in either case, or a whole
+// number of the C library's reading in base 10 (a sign before it, a minus
+// wrapping round, past the largest refused) with one of k, M, G, T (in
+// either case) after it or none, blanks around each.
+bool gnuSpinCountTaken(const char* value) {
+    const char* rest = nullptr;
+    value = pastBlanks(value);
+    if (beginsWith(value, "infinite", rest) || beginsWith(value, "infinity", rest)) return *pastBlanks(rest) == '\0';
+    char* end = nullptr;
+    errno = 0;
+    (void)std::strtoull(value, &end, 10);
+    if (end == value || errno == ERANGE) return false;
+    rest = pastBlanks(end);
+    if (*rest != '\0' && std::strchr("kKmMgGtT", *rest) != nullptr) ++rest;
+    return *pastBlanks(rest) == '\0';
+}
+
+// LLVM's KMP_BLOCKTIME: a value that begins with infinit in either case, or
+// a number of the C library's formatted reading ("%lf": blanks before it,
+// 1.5, 1e3, 0x10, inf; "1e" is 1), not below 0 nor NaN, with one of s, m, h,
+// d (in either case) straight after it or nothing ("50 ", "5 s", "50ms" and
+// "50us" are refused: LLVM's later runtimes take the last two).
+bool llvmBlockTimeTaken(const char* value) {
+    const char* rest = nullptr;
+    if (beginsWith(value, "infinit", rest)) return true;
+    double time = 0;
+    char unit = '\0', beyond = '\0';
+    const int read = std::sscanf(value, "%lf%c%c", &time, &unit, &beyond);
+    if (read < 1 || read == 3 || std::isnan(time) || time < 0) return false;
+    return read == 1 || std::strchr("sSmMhHdD", unit) != nullptr;
+}
+
+}  // namespace
+
+bool openMPWaitTaken(const char* name, const char* value, bool llvm) {
+    if (std::strcmp(name, "OMP_WAIT_POLICY") == 0) return llvm ? llvmPolicyTaken(value) : gnuPolicyTaken(value);
+    if (std::strcmp(name, ownWaitVariable(llvm)) == 0)
+        return llvm ? llvmBlockTimeTaken(value) : gnuSpinCountTaken(value);
+    return false;
+}
+
+namespace {
 
 void chooseOpenMPWait(int, char** argv, char** envp) {
     if (argv == nullptr || envp == nullptr) return;
     std::size_t entries = 0;
     const char* count = nullptr;
     const bool llvm = llvmOpenMP();
+    // The values the runtime refuses of OMP_WAIT_POLICY and of its own
+    // variable: the first entry of each, which the runtime reads. A value
+    // it takes is the user's wait, kept.
+    const char* refused[2] = {nullptr, nullptr};
     for (; envp[entries] != nullptr; ++entries) {
         const char* entry = envp[entries];
-        if (setsWaitTaken(entry, llvm)) return;
+        const char* name = nullptr;
+        if (const char* value = waitSetting(entry, llvm, name)) {
+            const int which = name[0] == 'O' ? 0 : 1;
+            if (refused[which] == nullptr) {
+                if (openMPWaitTaken(name, value, llvm)) return;
+                refused[which] = value;
+            }
+        }
         if (std::strncmp(entry, "OMP_NUM_THREADS=", 16) == 0) count = entry + 16;
     }
     // The user's count where start-up took it out or cut it already: the
@@ -326,18 +435,26 @@ void chooseOpenMPWait(int, char** argv, char** envp) {
     int threads = 0;
     if (readThreadCount(count, threads) == CountReading::taken ? threads == 1 : coresAvailable() == 1) return;
     static char* environment[4096];
-    static char record[64];
-    if (entries + 4 > sizeof environment / sizeof environment[0] ||
-        !user_environment::recordEntry(record, sizeof record, "OMP_WAIT_POLICY", nullptr,
-                                       static_cast<long>(getpid())))
+    static char policyRecord[4096], ownRecord[4096];
+    const long pid = static_cast<long>(getpid());
+    if (entries + 5 > sizeof environment / sizeof environment[0] ||
+        !user_environment::recordEntry(policyRecord, sizeof policyRecord, "OMP_WAIT_POLICY", refused[0], pid) ||
+        (refused[1] != nullptr &&
+         !user_environment::recordEntry(ownRecord, sizeof ownRecord, ownWaitVariable(llvm), refused[1], pid)))
         return;
+    // Every entry of the wait's variables is left out: the ones the runtime
+    // reads are refused, and it reads none after them.
     std::size_t n = 0;
-    for (std::size_t i = 0; i < entries; ++i)
+    for (std::size_t i = 0; i < entries; ++i) {
+        const char* name = nullptr;
+        if (waitSetting(envp[i], llvm, name) != nullptr) continue;
         if (threadCountGiven == nullptr || std::strncmp(envp[i], "OMP_NUM_THREADS=", 16) != 0)
             environment[n++] = envp[i];
+    }
     if (threadCountGiven != nullptr) environment[n++] = threadCountGiven;
     environment[n++] = passiveWait;
-    environment[n++] = record;
+    environment[n++] = policyRecord;
+    if (refused[1] != nullptr) environment[n++] = ownRecord;
     environment[n] = nullptr;
     execve("/proc/self/exe", argv, environment);
 }
@@ -1040,23 +1157,41 @@ ThreadSetting configure() {
         if (omp.dynamic != nullptr && omp.dynamic() != 0)
             currentSetting.source += "; OMP_DYNAMIC=true not taken for the teams of " + build;
         // The wait of the runtime's threads between the BLAS's calls (see
-        // chooseOpenMPWait): the program's choice, or the user's kept.
+        // chooseOpenMPWait): the program's choice, or the user's kept, each
+        // value the runtime refuses said so.
         if (currentSetting.count > 1) {
             const bool llvm = llvmOpenMP();
+            const std::string runtime = llvm ? "LLVM's OpenMP runtime" : "GNU's OpenMP runtime";
             // (A variable of the other runtime's is none: this one does not read it.)
-            const char* unread = llvm ? "GOMP_SPINCOUNT" : "KMP_BLOCKTIME";
-            if (user_environment::changedByProgram("OMP_WAIT_POLICY"))
-                currentSetting.source += std::string("; OMP_WAIT_POLICY=passive set by the program, as none was set") +
-                                         (std::getenv(unread) != nullptr
-                                              ? std::string(" that ") + (llvm ? "LLVM's" : "GNU's") +
-                                                    " OpenMP runtime reads (" + unread + " is " +
-                                                    (llvm ? "GNU's" : "LLVM's") + ")"
-                                              : std::string()) +
-                                         ": the OpenMP runtime's threads sleep between the BLAS's calls";
-            else
-                for (const char* name : {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "KMP_BLOCKTIME"})
-                    if (const char* value = std::getenv(name); value != nullptr && std::strcmp(name, unread) != 0)
-                        currentSetting.source += "; " + std::string(name) + "=" + value + " from the environment, kept";
+            const char* unread = otherWaitVariable(llvm);
+            const bool chosen = user_environment::changedByProgram("OMP_WAIT_POLICY");
+            std::string refused;
+            bool ownRefused = false;
+            for (const char* name : {"OMP_WAIT_POLICY", ownWaitVariable(llvm)}) {
+                const std::optional<std::string> value = user_environment::userValue(name);
+                if (!value) continue;
+                std::string entry = *value;
+                if (entry.empty() || std::any_of(entry.begin(), entry.end(), blank)) entry = "\"" + entry + "\"";
+                entry = name + ("=" + entry);
+                if (!chosen && openMPWaitTaken(name, value->c_str(), llvm)) {
+                    currentSetting.source += "; " + entry + " from the environment, kept";
+                } else {
+                    refused += (refused.empty() ? "" : " and ") + entry;
+                    ownRefused = ownRefused || name != std::string("OMP_WAIT_POLICY");
+                }
+            }
+            const std::string other = std::getenv(unread) != nullptr
+                                          ? std::string(" (") + unread + " is " + (llvm ? "GNU's" : "LLVM's") + ")"
+                                          : std::string();
+            if (chosen)
+                currentSetting.source +=
+                    "; OMP_WAIT_POLICY=passive set by the program, as " +
+                    (refused.empty() ? "none was set" + (other.empty() ? std::string() : " that " + runtime + " reads")
+                                     : runtime + " refuses " + refused +
+                                           (ownRefused ? ", left out of its environment" : "")) +
+                    other + ": the OpenMP runtime's threads sleep between the BLAS's calls";
+            else if (!refused.empty())
+                currentSetting.source += "; " + refused + ", which " + runtime + " refuses";
         }
     }
     if (const std::string blas = userBlasThreads(currentSetting.count, limit); !blas.empty())

@@ -52,6 +52,14 @@ ThreadSetting setting();
 // threads are its loops' and the BLAS's.
 bool isCholmodCode(const void* address);
 
+// Whether the OpenMP runtime (LLVM's where `llvm`, else GNU's) takes `value`
+// of `name`, a variable of the wait of its threads between parallel regions
+// that it reads (OMP_WAIT_POLICY; GOMP_SPINCOUNT on GNU's, KMP_BLOCKTIME on
+// LLVM's), as each reads it: a value it refuses it warns of and leaves its
+// own wait, its threads spinning. Needs none of the C++ run time (start-up
+// reads the wait before the C library is set up).
+bool openMPWaitTaken(const char* name, const char* value, bool llvm);
+
 // The BLAS on one thread while it lives, for BLAS calls made on several of
 // the loops' threads at once (each would otherwise ask for every thread);
 // the count in force again after the outermost of nested ones. Made and

@@ -3,7 +3,9 @@
 
 // The variables the program sets for itself as it starts (the BLAS's thread
 // count under a memory limit, its kernel and the mark of a start made again
-// on it, the OpenMP runtime's wait) and the values the user gave them. The program starts itself again
+// on it, the OpenMP runtime's wait, and the runtime's own variable of the
+// wait where the runtime refuses its value, taken out) and the values the
+// user gave them. The program starts itself again
 // with such a variable changed; the start that changes one first records the
 // user's value beside it, in a variable of its own ("VESK_USER_" and the
 // name, holding the process number, then ",set," and the value or ",unset"),
@@ -24,7 +26,7 @@ inline constexpr const char* blasRestartMarker = "VESK_BLAS_RESTARTED_ON";
 
 // The variables that the program may set for itself.
 inline constexpr const char* programSettings[] = {"OPENBLAS_NUM_THREADS", "OPENBLAS_CORETYPE", blasRestartMarker,
-                                                  "OMP_WAIT_POLICY"};
+                                                  "OMP_WAIT_POLICY",      "GOMP_SPINCOUNT",    "KMP_BLOCKTIME"};
 
 // Writes into `out` (of `size` bytes) the record of `name` holding the
 // user's value `value` (null: unset) for process `pid`, as an environment

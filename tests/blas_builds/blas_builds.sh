@@ -17,7 +17,10 @@
 # the threads it leaves room for, or say the count once, with no word of the
 # OpenMP runtime's own on the count; and both must say the OpenMP runtime's
 # wait between the BLAS's calls on its OpenMP build (the program's choice,
-# or the user's kept), and nothing of it on another. A library or runtime that cannot be had is
+# or the user's kept), and nothing of it on another; under values of the
+# wait's variables that each runtime takes or refuses, vesk runs MODEL too,
+# and the wait the runtime took is the user's or, where the runtime refuses
+# it, the program's passive one (see wait_table). A library or runtime that cannot be had is
 # named with the reason; where any could not, the test ends skipped (77)
 # once the others ran, and fails first where one of those failed.
 program=$1
@@ -476,6 +479,87 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         fi
     done
 done
+# The OpenMP runtime's wait between the BLAS's calls on its OpenMP build
+# under values of its variables that the runtime in use takes and that it
+# refuses, as each reads them: a refused value is none of the user's (the
+# runtime warns of it and leaves its threads spinning), and vesk sets
+# OMP_WAIT_POLICY=passive as where none is set, the Threads line naming the
+# value refused; a value taken is kept. vesk runs MODEL at 2 threads (a wait
+# that spins holds one core beside the run) with OMP_DISPLAY_ENV=verbose,
+# under which the runtime prints the wait it took once: GNU's its spin count
+# (0 when passive), LLVM's its block time (0 when passive). Where vesk set
+# the wait, the runtime says nothing of the user's value (vesk did). A row
+# is the runtime, the variables set (joined by "&"), the words of the
+# Threads line and the wait the runtime took.
+wait_table=(
+    "gnu|OMP_WAIT_POLICY=|OMP_WAIT_POLICY=passive set by the program, as GNU's OpenMP runtime refuses OMP_WAIT_POLICY=\"\":|GOMP_SPINCOUNT = '0'"
+    "gnu|OMP_WAIT_POLICY=bogus|OMP_WAIT_POLICY=passive set by the program, as GNU's OpenMP runtime refuses OMP_WAIT_POLICY=bogus:|GOMP_SPINCOUNT = '0'"
+    "gnu|OMP_WAIT_POLICY=PASS|OMP_WAIT_POLICY=passive set by the program, as GNU's OpenMP runtime refuses OMP_WAIT_POLICY=PASS:|GOMP_SPINCOUNT = '0'"
+    "gnu|GOMP_SPINCOUNT=lots|OMP_WAIT_POLICY=passive set by the program, as GNU's OpenMP runtime refuses GOMP_SPINCOUNT=lots, left out of its environment:|GOMP_SPINCOUNT = '0'"
+    "gnu|OMP_WAIT_POLICY= PASSIVE |; OMP_WAIT_POLICY=\" PASSIVE \" from the environment, kept|GOMP_SPINCOUNT = '0'"
+    "gnu|GOMP_SPINCOUNT=10k|; GOMP_SPINCOUNT=10k from the environment, kept|GOMP_SPINCOUNT = '10000'"
+    "gnu|GOMP_SPINCOUNT=infinite|; GOMP_SPINCOUNT=infinite from the environment, kept|GOMP_SPINCOUNT = '18446744073709551615'"
+    "gnu|OMP_WAIT_POLICY=bogus&GOMP_SPINCOUNT=10k|; GOMP_SPINCOUNT=10k from the environment, kept; OMP_WAIT_POLICY=bogus, which GNU's OpenMP runtime refuses|GOMP_SPINCOUNT = '10000'"
+    "llvm|OMP_WAIT_POLICY=|OMP_WAIT_POLICY=passive set by the program, as LLVM's OpenMP runtime refuses OMP_WAIT_POLICY=\"\":|KMP_BLOCKTIME='0'"
+    "llvm|OMP_WAIT_POLICY=bogus|OMP_WAIT_POLICY=passive set by the program, as LLVM's OpenMP runtime refuses OMP_WAIT_POLICY=bogus:|KMP_BLOCKTIME='0'"
+    "llvm|OMP_WAIT_POLICY= PASSIVE |OMP_WAIT_POLICY=passive set by the program, as LLVM's OpenMP runtime refuses OMP_WAIT_POLICY=\" PASSIVE \":|KMP_BLOCKTIME='0'"
+    "llvm|KMP_BLOCKTIME=bogus|OMP_WAIT_POLICY=passive set by the program, as LLVM's OpenMP runtime refuses KMP_BLOCKTIME=bogus, left out of its environment:|KMP_BLOCKTIME='0'"
+    "llvm|OMP_WAIT_POLICY=PASS|; OMP_WAIT_POLICY=PASS from the environment, kept|KMP_BLOCKTIME='0'"
+    "llvm|KMP_BLOCKTIME=1s|; KMP_BLOCKTIME=1s from the environment, kept|KMP_BLOCKTIME='1000'"
+)
+openmp_path=$(library_path openblas-openmp)
+if [ -z "$vesk" ]; then
+    echo "the OpenMP runtime's wait under each value: cannot be had: no vesk given"
+    missing+=("the OpenMP runtime's wait under each value")
+elif [ -z "$openmp_path" ]; then
+    echo "the OpenMP runtime's wait under each value: cannot be had: openblas-openmp cannot be had"
+    missing+=("the OpenMP runtime's wait under each value")
+else
+    for row in "${wait_table[@]}"; do
+        IFS='|' read -r runtime setting words wait <<< "$row"
+        if [ "$runtime" = llvm ] && [ ! -f "$libomp" ]; then
+            echo "the wait under $setting on LLVM's OpenMP runtime: cannot be had: $libomp is not installed"
+            missing+=("the wait under $setting on LLVM's OpenMP runtime")
+            continue
+        fi
+        runtime_path=$openmp_path
+        [ "$runtime" = llvm ] && runtime_path=$llvm:$openmp_path
+        IFS='&' read -r -a variables <<< "$setting"
+        label="the wait on the $runtime OpenMP runtime with $(printf '"%s" ' "${variables[@]}")"
+        label=${label% }
+        rm -rf "$work/wait" && mkdir -p "$work/wait" && cp "$model" "$work/wait/"
+        children_time
+        (cd "$work/wait" && exec env -u OMP_NUM_THREADS -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT -u KMP_BLOCKTIME \
+            OMP_NUM_THREADS=2 OMP_DISPLAY_ENV=verbose "${variables[@]}" LD_LIBRARY_PATH="$runtime_path" \
+            "$vesk" -n -f "$(basename "$model")" > out.log 2>&1) &
+        watch_run $!
+        log=$work/wait/out.log
+        line=$(grep -a -m1 "^Threads" "$log")
+        echo "  vesk: status $status | $line | $(grep -a -E "GOMP_SPINCOUNT = |KMP_BLOCKTIME='|^(OMP: |libgomp: )" "$log" | tr -s ' \n' ' ')"
+        what=
+        if [ -n "$hang" ]; then
+            what="hung: it $hang (stopped)"
+        elif [ $status -ne 0 ]; then
+            what="ended with status $status"
+        elif [[ $line != *"$words"* ]]; then
+            what="did not say the wait as it is ($words): $line"
+        elif [[ $words != *"set by the program"* && $line == *"set by the program"* ]]; then
+            what="set a wait of its own beside the user's: $line"
+        elif [ "$(grep -a -c -F -- "$wait" "$log")" != 1 ]; then
+            what="did not leave the runtime with $wait once: $(grep -a -E "GOMP_SPINCOUNT = |KMP_BLOCKTIME='" "$log" | tr -s ' \n' ' ')"
+        elif [[ $words == *"set by the program"* ]] && grep -a -q -E "^(OMP: Warning|libgomp: )" "$log"; then
+            what="left the runtime a value it refuses: $(grep -a -m1 -E "^(OMP: Warning|libgomp: )" "$log")"
+        fi
+        if [ -n "$what" ]; then
+            echo "FAILED: $label: $what"
+            failed=1
+            [ -n "$hang" ] && { echo "the runs after it were not made"; exit 1; }
+        else
+            echo "$label: ok ($used s of processor time)"
+        fi
+    done
+fi
+
 [ $failed -ne 0 ] && exit 1
 if [ ${#missing[@]} -gt 0 ]; then
     echo "skipped: $(printf '%s; ' "${missing[@]}")could not be had (see above); the others passed"

@@ -551,6 +551,60 @@ TEST(Parallel, ThreadCountFromTheEnvironment) {
         unsetenv("OMP_NUM_THREADS");
 }
 
+// Each OpenMP runtime's reading of the variables of its wait, as GNU's
+// (libgomp 12) and LLVM's (libomp 14 and 16) took or warned of each value
+// run under them: a refused value leaves the runtime's threads spinning,
+// and the program sets its passive wait in its place.
+TEST(Parallel, TheOpenMPWaitIsReadAsEachRuntimeReadsIt) {
+    struct Value {
+        const char* name;
+        const char* value;
+        bool gnu;   // GNU's runtime takes it
+        bool llvm;  // LLVM's
+    };
+    const char* policy = "OMP_WAIT_POLICY";
+    for (const Value& v : {Value{policy, "passive", true, true}, Value{policy, "ACTIVE", true, true},
+                           Value{policy, "pAsSiVe", true, true}, Value{policy, " passive\t", true, false},
+                           Value{policy, "\vactive\n", true, false}, Value{policy, "passive ", true, true},
+                           Value{policy, "p", false, true}, Value{policy, "PASS", false, true},
+                           Value{policy, "passives", false, true}, Value{policy, "active x", false, true},
+                           Value{policy, "", false, false}, Value{policy, " ", false, false},
+                           Value{policy, "bogus", false, false}, Value{policy, "px", false, false},
+                           Value{policy, "p a", false, false}, Value{policy, "\xa0passive", false, false},
+                           Value{policy, "true", false, false}}) {
+        EXPECT_EQ(parallel::openMPWaitTaken(v.name, v.value, false), v.gnu) << "GNU's, [" << v.value << "]";
+        EXPECT_EQ(parallel::openMPWaitTaken(v.name, v.value, true), v.llvm) << "LLVM's, [" << v.value << "]";
+    }
+    struct Own {
+        const char* value;
+        bool taken;
+    };
+    // GNU's GOMP_SPINCOUNT (which LLVM's runtime does not read).
+    for (const Own& v : {Own{"0", true}, Own{"10k", true}, Own{"10 K ", true}, Own{"\t3M", true}, Own{"2g", true},
+                         Own{"1T", true}, Own{"infinite", true}, Own{" INFINITY ", true}, Own{"+5", true},
+                         Own{"-5", true}, Own{"010", true}, Own{"18446744073709551615", true},
+                         Own{"20000000T", true}, Own{"", false}, Own{" ", false}, Own{"lots", false},
+                         Own{"10P", false}, Own{"10kk", false}, Own{"1k0", false}, Own{"1 0", false},
+                         Own{"1.5k", false}, Own{"1e3", false}, Own{"0x10", false}, Own{"inf", false},
+                         Own{"infinit", false}, Own{"infinitely", false}, Own{"- 5", false}, Own{"k", false},
+                         Own{"18446744073709551616", false}}) {
+        EXPECT_EQ(parallel::openMPWaitTaken("GOMP_SPINCOUNT", v.value, false), v.taken) << "[" << v.value << "]";
+        EXPECT_FALSE(parallel::openMPWaitTaken("GOMP_SPINCOUNT", v.value, true)) << "[" << v.value << "]";
+    }
+    // LLVM's KMP_BLOCKTIME (which GNU's runtime does not read).
+    for (const Own& v : {Own{"0", true}, Own{"50", true}, Own{" 50", true}, Own{"1s", true}, Own{"2M", true},
+                         Own{"1h", true}, Own{"1D", true}, Own{"1.5m", true}, Own{"+.5s", true}, Own{"5.", true},
+                         Own{"1e3", true}, Own{"1e", true}, Own{"0x10", true}, Own{"-0", true}, Own{"inf", true},
+                         Own{"infs", true}, Own{"99999999999", true}, Own{"infinite", true}, Own{"INFINIT", true},
+                         Own{"infinitely x", true}, Own{"", false}, Own{" ", false}, Own{"bogus", false},
+                         Own{"50 ", false}, Own{"5 s", false}, Own{"5s ", false}, Own{"50ms", false},
+                         Own{"50us", false}, Own{"5k", false}, Own{"-1", false}, Own{"-0.5", false},
+                         Own{"nan", false}, Own{"in", false}, Own{" infinite", false}, Own{"0x", false}}) {
+        EXPECT_EQ(parallel::openMPWaitTaken("KMP_BLOCKTIME", v.value, true), v.taken) << "[" << v.value << "]";
+        EXPECT_FALSE(parallel::openMPWaitTaken("KMP_BLOCKTIME", v.value, false)) << "[" << v.value << "]";
+    }
+}
+
 // OpenBLAS's own count and whether its threads run (0 and false where the
 // BLAS is another).
 int blasCount() {

@@ -59,7 +59,7 @@ TEST(UserEnvironment, ChildrenGetTheUsersValuesNotTheProgramsOwn) {
     struct Case {
         const char* name;
         std::optional<std::string> user;  // nullopt: the user set none
-        const char* program;
+        const char* program;  // null: taken out
     };
     const Case cases[] = {
         {threads, "8", "6"},          // replaced under a memory limit
@@ -67,6 +67,9 @@ TEST(UserEnvironment, ChildrenGetTheUsersValuesNotTheProgramsOwn) {
         {marker, std::nullopt, "SkylakeX,Prescott"},
         {threads, "", "2"},           // set, though empty: kept as the user's
         {"OMP_WAIT_POLICY", std::nullopt, "passive"},  // set for the OpenMP build of the BLAS
+        {"OMP_WAIT_POLICY", "bogus", "passive"},       // in place of a value the OpenMP runtime refuses
+        {"GOMP_SPINCOUNT", "lots", nullptr},           // refused by the runtime, taken out
+        {"KMP_BLOCKTIME", "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.user.value_or("(unset)"));
@@ -76,10 +79,13 @@ TEST(UserEnvironment, ChildrenGetTheUsersValuesNotTheProgramsOwn) {
         EXPECT_EQ(userValue(c.name), c.user);
 
         user_environment::recordBeforeChange(c.name);
-        setenv(c.name, c.program, 1);
+        if (c.program != nullptr)
+            setenv(c.name, c.program, 1);
+        else
+            unsetenv(c.name);
         // A second change records nothing more: the first value is the user's.
         user_environment::recordBeforeChange(c.name);
-        setenv(c.name, "99", 1);
+        if (c.program != nullptr) setenv(c.name, "99", 1);
 
         EXPECT_TRUE(changedByProgram(c.name));
         EXPECT_EQ(userValue(c.name), c.user);
