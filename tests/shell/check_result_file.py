@@ -1,11 +1,12 @@
-"""check_result_file.py [--reference REFERENCE] FILE LABEL [FILE LABEL ...]
+"""check_result_file.py [--reference REFERENCE] [--jobs N] FILE LABEL [FILE LABEL ...]
 
 The result file of a shaken block (shaken_block.sh), however its run ended:
 every dataset reads whole; the times and every time history hold at least
 the steps that Number_of_Time_Steps counts. With REFERENCE (the file of the
 same run uninterrupted, on this machine) those steps equal its steps; without,
 each time is its step's (the first the state at t = 0, the steps 1 ms apart)
-and the last step counted has a displacement. Prints each problem after the
+and the last step counted has a displacement. Each file is read in a process
+of its own, N at a time (one by default). Prints each problem after the
 file's LABEL; exit status 1 when there is one."""
 import os
 import sys
@@ -68,20 +69,37 @@ def check_file(path, label, reference_path):
 def main():
     args = sys.argv[1:]
     reference = None
-    if args[:1] == ["--reference"]:
-        reference, args = args[1], args[2:]
+    jobs = 1
+    while args[:1] in (["--reference"], ["--jobs"]):
+        if args[0] == "--reference":
+            reference = args[1]
+        else:
+            jobs = max(1, int(args[1]))
+        args = args[2:]
     whole = True
+    running = {}  # the readers at work: their labels by process
+
+    def reap():
+        nonlocal whole
+        pid, status = os.wait()
+        label = running.pop(pid)
+        if os.WIFSIGNALED(status):
+            print("%s: the reader crashed on it (signal %d)" % (label, os.WTERMSIG(status)))
+            sys.stdout.flush()
+        whole = whole and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
+
     for k in range(0, len(args) - 1, 2):
         # Each file read in a process of its own: a reader that crashes on a
         # damaged file does not take the others with it.
+        while len(running) >= jobs:
+            reap()
         sys.stdout.flush()
         pid = os.fork()
         if pid == 0:
             os._exit(0 if check_file(args[k], args[k + 1], reference) else 1)
-        _, status = os.waitpid(pid, 0)
-        if os.WIFSIGNALED(status):
-            print("%s: the reader crashed on it (signal %d)" % (args[k + 1], os.WTERMSIG(status)))
-        whole = whole and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
+        running[pid] = args[k + 1]
+    while running:
+        reap()
     return 0 if whole else 1
 
 

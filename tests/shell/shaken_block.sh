@@ -71,13 +71,25 @@ start_long() {
 
 # wait_guards FILE waits until no vesk_guard holds FILE (or FILE.part) open:
 # the guard of a run killed in a flush completes the flush a moment after.
+# Each process's name and state ("PID (NAME) STATE ..." in its stat) are
+# read by the shell itself, and the files of a guard looked at only while
+# it runs (one that has ended holds none, though it stays listed until it
+# is reaped): a command started for each of the machine's hundreds of
+# processes made a look take most of a second, and the tests that kill runs
+# by the hundred ran past their time under load.
 wait_guards() {
-  local target deadline=$((SECONDS + 60)) guard held
+  local target deadline=$((SECONDS + 60)) guard held stat
   case "$1" in /*) target="$1" ;; *) target="$PWD/$1" ;; esac
   while [ "$SECONDS" -lt "$deadline" ]; do
     held=""
     for guard in /proc/[0-9]*; do
-      [ "$(cat "$guard/comm" 2>/dev/null)" = vesk_guard ] || continue
+      stat=""
+      read -r stat 2>/dev/null <"$guard/stat"
+      case "$stat" in
+        *" (vesk_guard) "[ZX]*) continue ;;
+        *" (vesk_guard) "*) ;;
+        *) continue ;;
+      esac
       ls -l "$guard/fd" 2>/dev/null | grep -q -F -- "$target" && held=1
     done
     [ -z "$held" ] && return 0

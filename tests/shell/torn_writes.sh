@@ -75,13 +75,14 @@ done
 wait
 FAILED=0
 [ -z "$(find "$WORK" -name failed)" ] || FAILED=1
-# Every file left, read by one Python.
+# Every file left, read by one Python, four files at a time.
 files=()
 for checked in "$WORK"/kill_*/checked; do
   [ -f "$checked" ] || continue
   files+=("$(dirname "$checked")/$FILE" "FAIL: $(cat "$checked")")
 done
 [ "${#files[@]}" -gt 0 ] || { echo "FAIL: no kill left a result file"; FAILED=1; }
-[ "${#files[@]}" -eq 0 ] || "$python" "$HERE/check_result_file.py" --reference "$WORK/full.h5" "${files[@]}" || FAILED=1
+[ "${#files[@]}" -eq 0 ] || "$python" "$HERE/check_result_file.py" --reference "$WORK/full.h5" --jobs 4 "${files[@]}" ||
+  FAILED=1
 echo "$((${#files[@]} / 2)) files left by kills checked"
 exit "$FAILED"
