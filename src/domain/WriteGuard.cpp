@@ -1,6 +1,7 @@
 #include "domain/WriteGuard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <mutex>
 #include <cerrno>
@@ -237,8 +238,14 @@ void WriteGuard::stop() {
             // on its own as soon as it runs.
             const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
             if (ended >= 0) {
-                pollfd look{ended, POLLIN, 0};
-                while (::poll(&look, 1, kGuardEndWaitMilliseconds) < 0 && errno == EINTR) {
+                // (A signal that interrupts the wait leaves it what is left.)
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardEndWaitMilliseconds);
+                for (;;) {
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        until - std::chrono::steady_clock::now());
+                    pollfd look{ended, POLLIN, 0};
+                    if (left.count() <= 0 || ::poll(&look, 1, static_cast<int>(left.count())) >= 0 || errno != EINTR)
+                        break;
                 }
                 ::close(ended);
             }

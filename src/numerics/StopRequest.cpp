@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <ctime>
+#include <time.h>
 #include <iostream>
 #include <mutex>
 
@@ -83,6 +84,9 @@ std::atomic<FileLibraryBusy> file_library_busy{nullptr};
 std::atomic<int> console_write{0};
 constexpr int outside_write = 0, inside_write = 1, write_taken = 2;
 
+// Starts the keeper of the watchdog's end of the run (below).
+void arm_end_keeper();
+
 // Ends the run inside the long call the run's thread is in, or the write to
 // the console, if it is in one.
 void end_if_inside(bool repeated) {
@@ -92,6 +96,7 @@ void end_if_inside(bool repeated) {
         // The lock stays held: the run's thread does not leave the call.
         held.release();
         ending_inside.store(true);
+        arm_end_keeper();
         watch->end(pending, watch->what, repeated, Held::call);
     }
     int inside_one = inside_write;
@@ -99,12 +104,111 @@ void end_if_inside(bool repeated) {
         // Nor does it enter a call.
         held.release();
         ending_inside.store(true);
+        arm_end_keeper();
         watch->end(pending, "a write to the console", repeated, Held::console);
     }
 }
 
 // Why the files are not completed (files_left_why()).
 const char* left_why = nullptr;
+
+// The keeper of the watchdog's end of the run: once the watchdog ends the
+// run (it completes the result files, which may wait on a lock, a disk, a
+// console), a timer of its own fires on its thread every half second;
+// where the thread wrote nothing for keeper_seconds, the end is overdue and
+// the process ends with what is done (the installed EndOverdue). A
+// completion that writes goes on as long as it writes.
+constexpr int keeper_seconds = end_keeper_seconds;
+std::atomic<EndOverdue> overdue_action{nullptr};
+timer_t keeper_timer{};
+long keeper_thread = 0;
+volatile unsigned long long keeper_written = 0;
+
+std::size_t read_proc_file(const char* path, char* text, std::size_t size);
+long long read_number(const char*& text);
+
+// The bytes the thread `tid` of this process wrote so far (its io's wchar
+// and write_bytes). Async-signal-safe.
+unsigned long long thread_written(long tid) {
+    char path[64] = "/proc/self/task/";
+    {
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + tid % 10);
+            tid /= 10;
+        } while (tid > 0);
+        std::size_t at = 16;
+        while (n > 0) path[at++] = digits[--n];
+        const char tail[] = "/io";
+        for (char c : tail) path[at++] = c;
+    }
+    char io[512];
+    if (read_proc_file(path, io, sizeof io) == 0) return 0;
+    unsigned long long written = 0;
+    for (const char* at = io; *at; ++at) {
+        if (at != io && at[-1] != '\n') continue;
+        static const char* const labels[] = {"wchar:", "write_bytes:"};
+        for (const char* label : labels) {
+            std::size_t k = 0;
+            while (label[k] && at[k] == label[k]) ++k;
+            if (label[k]) continue;
+            const char* v = at + k;
+            while (*v == ' ') ++v;
+            written += static_cast<unsigned long long>(read_number(v));
+        }
+    }
+    return written;
+}
+
+volatile double keeper_progress = 0.0;  // when the thread last wrote, by the monotonic clock
+
+double monotonic_now() {
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    return static_cast<double>(clock.tv_sec) + 1e-9 * static_cast<double>(clock.tv_nsec);
+}
+
+// Every half second.
+void keeper_fired(int) {
+    const int error = errno;
+    const unsigned long long written = thread_written(keeper_thread);
+    const double now = monotonic_now();
+    if (written != keeper_written) {
+        keeper_written = written;
+        keeper_progress = now;
+    }
+    if (now - keeper_progress < keeper_seconds) {
+        errno = error;
+        return;
+    }
+    if (const EndOverdue overdue = overdue_action.load()) overdue(pending);
+    _exit(pending != 0 ? static_cast<int>(pending) : 1);
+}
+
+// Called by the watchdog as it begins to end the run.
+void arm_end_keeper() {
+    const int signal = SIGRTMIN + 4;
+    struct sigaction action{};
+    action.sa_handler = keeper_fired;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (sigaction(signal, &action, nullptr) != 0) return;
+    keeper_thread = gettid();
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal;
+    event._sigev_un._tid = static_cast<pid_t>(keeper_thread);
+    if (timer_create(CLOCK_MONOTONIC, &event, &keeper_timer) != 0) return;
+    keeper_written = thread_written(keeper_thread);
+    keeper_progress = monotonic_now();
+    sigset_t keeper;
+    sigemptyset(&keeper);
+    sigaddset(&keeper, signal);
+    pthread_sigmask(SIG_UNBLOCK, &keeper, nullptr);
+    const itimerspec ticks{{0, 500'000'000}, {0, 500'000'000}};
+    timer_settime(keeper_timer, 0, &ticks, nullptr);
+}
 
 // Ends the run while the run's thread waits on a write to the console that
 // cannot be let go (a thread that blocks every signal held in it, which the
@@ -125,6 +229,7 @@ void end_while_waiting(bool repeated) {
                                       : nullptr;
     held.release();
     ending_inside.store(true);
+    arm_end_keeper();
     watch->end(pending, "a wait for another thread", repeated, left_why == nullptr ? Held::console : Held::inside_files);
 }
 
@@ -443,6 +548,7 @@ void end_if_held_elsewhere(bool at_once, bool repeated) {
                                 : nullptr;
     held.release();
     ending_inside.store(true);
+    arm_end_keeper();
     watch->end(pending, what, repeated, left_why == nullptr && files == 0 ? Held::elsewhere : Held::inside_files);
 }
 
@@ -592,6 +698,8 @@ void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunT
 }
 
 void install_file_library_probe(FileLibraryBusy busy) { file_library_busy.store(busy); }
+
+void install_end_overdue(EndOverdue overdue) { overdue_action.store(overdue); }
 
 void install_end_inside_call(EndInsideCall end) {
     installed_end = end;

@@ -142,6 +142,14 @@ const char* files_left_why();
 using EndInsideCall = void (*)(int signum, const char* what, bool repeated, Held held);
 void install_end_inside_call(EndInsideCall end);
 
+// Ends the process for the request `signum` where the watchdog's own end
+// of the run (the completion of the result files) made no progress for a
+// while: nothing it waits on is waited for longer. Runs in a signal
+// handler on the watchdog's thread: async-signal-safe, does not return.
+inline constexpr int end_keeper_seconds = 5;  // the while
+using EndOverdue = void (*)(int signum);
+void install_end_overdue(EndOverdue overdue);
+
 // What the console does for a request, installed by the program shell
 // before the watchdog starts: `note` writes the request's note (by the
 // watchdog as it wakes for the request, in its turn with the run's lines);

@@ -537,6 +537,24 @@ void tell_files_left_open(const char* why)
     std::quick_exit(signum);
 }
 
+// The watchdog's end of the run made no progress for a while (its
+// completion of the result files waits on something that does not come):
+// the process ends with what is done, saying so, in the signal handler of
+// the watchdog's own timer (async-signal-safe calls only).
+[[noreturn]] void end_overdue(int signum)
+{
+    static_assert(stop_request::end_keeper_seconds == 5, "the line names the while");
+    static const char text[] =
+        "The end of the run made no progress for 5 s: the result files not said written above are left as a run "
+        "killed without warning leaves them, marked open for writing (clear that mark with \"h5clear -s FILE\", "
+        "then open it as usual).\n";
+    console::begin_line();
+    console::report(STDOUT_FILENO, text, sizeof text - 1);
+    // The copies beside the files statements write into, and the run's
+    // temporary files, are removed as at any end the program makes.
+    std::quick_exit(signum);
+}
+
 // A request that comes after the last safe point, while the process ends
 // anyway (the result files are being completed, the model cleared): the
 // report, and the signal's number as status. Runs after every other handler
@@ -719,6 +737,7 @@ void install_signal_handlers()
 
     stop_request::install(end_run_for_signal);
     stop_request::install_end_inside_call(end_run_inside_call);
+    stop_request::install_end_overdue(end_overdue);
     stop_request::install_console_actions(console::write_note, console::release_held_writes,
                                           console::hold_run_thread, console::console_descriptor);
     stop_request::install_file_library_probe([] {

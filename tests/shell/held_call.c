@@ -10,7 +10,9 @@
  * calls, the C library's reads and writes of a file at an offset (pread,
  * pwrite), which HDF5 and the program's own writes of a result file make:
  * those hold only on a file whose path holds HELD_CALL_FILE, as a disk that
- * stopped answering holds them. The call that HELD_CALL_NAME names (dpotrf_ where it is not set)
+ * stopped answering holds them, and only once the file HELD_CALL_FILE_AFTER
+ * exists where that is set. The call that HELD_CALL_NAME names (dpotrf_ where it is not set; a comma between names
+ * names several)
  * writes the file HELD_CALL_INSIDE, once the file HELD_CALL_TRIGGER exists,
  * and does not return for ten minutes, whatever signals come: a library call
  * that cannot be interrupted, or that never ends. Every other call, and
@@ -44,6 +46,9 @@ static void hold_if_named(const char* name);
 static int on_named_file(int fd)
 {
     const char* wanted = getenv("HELD_CALL_FILE");
+    const char* after = getenv("HELD_CALL_FILE_AFTER");
+    if (after != NULL && access(after, F_OK) != 0)
+        return 0;
     char path[64], target[4096];
     snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     const ssize_t n = readlink(path, target, sizeof target - 1);
@@ -72,7 +77,10 @@ static void hold_if_named(const char* name)
     const char* wanted = getenv("HELD_CALL_NAME");
     if (wanted == NULL)
         wanted = "dpotrf_";
-    if (strcmp(wanted, name) != 0)
+    char list[256], one[64];
+    snprintf(list, sizeof list, ",%s,", wanted);
+    snprintf(one, sizeof one, ",%s,", name);
+    if (strstr(list, one) == NULL)
         return;
     const char* print = getenv("HELD_CALL_PRINT");
     if (print != NULL) {

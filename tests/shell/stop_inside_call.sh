@@ -58,6 +58,7 @@ run_case() {
   local signal="$1" second="$2" want label="SIG$1${2:+ and $2}"
   want=15
   [ "$signal" = INT ] && want=2
+  [ "$second" = keeper ] && { keeper_case "$signal"; return; }
   rm -f held_* vesk_*.log inside out.txt back.txt
   # SIGINT as from a terminal (a script's background command has it
   # ignored, and a run keeps it ignored then).
@@ -100,7 +101,54 @@ run_case() {
   [ "$FAILED" = 0 ] || cat out.txt
 }
 
+# keeper_case SIGNAL: as run_case, and the completion of the files that the
+# end inside the call makes is held in its turn (a write of the stage's
+# result file that does not return, once the call is held): the end makes
+# no progress, and the process ends a few seconds later all the same, with
+# the signal's status, saying the files not said written are left marked
+# open; the stage before's file, completed earlier, stays whole.
+keeper_case() {
+  local signal="$1" label="SIG$1, the completion held" pid start end status took
+  rm -f held_* vesk_*.log inside out.txt back.txt
+  env HELD_CALL_NAME=dpotrf_,pwrite HELD_CALL_FILE=held_second.h5.zuvoutput HELD_CALL_FILE_AFTER="$PWD/inside" \
+    HELD_CALL_TRIGGER="$PWD/$RESTART" HELD_CALL_INSIDE="$PWD/inside" LD_PRELOAD="$HELD" \
+    "$VESK" -n -f held.zuv >out.txt 2>&1 &
+  pid=$!
+  local deadline=$((SECONDS + 120))
+  while [ ! -e inside ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+  if [ ! -e inside ]; then
+    fail "$label: the run never reached the held call"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    return
+  fi
+  start=$(now)
+  kill -s "$signal" "$pid"
+  deadline=$((SECONDS + 30))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+  end=$(now)
+  kill -0 "$pid" 2>/dev/null && { fail "$label: still running 30 s after the request"; kill -KILL "$pid"; }
+  wait "$pid"
+  status=$?
+  took=$("$python" -c "print('%.2f' % ($end - $start))")
+  echo "$label: the run ended $took s after the request, status $status"
+  [ "$status" = 15 ] || fail "$label: status $status, expected 15"
+  # The bound, the keeper's while, and what a busy machine adds.
+  "$python" -c "import sys; sys.exit(0 if $took < 14 else 1)" || fail "$label: $took s after the request"
+  grep -q "The run ends inside the factorisation of the system of equations, which cannot be interrupted, 2 s after" \
+    out.txt || fail "$label: the end inside the call is not told"
+  grep -q "^The end of the run made no progress for 5 s: the result files not said written above are left" out.txt ||
+    fail "$label: the overdue end is not told"
+  grep -q "^The end of the run made no progress" vesk_*.log || fail "$label: the run log does not tell the overdue end"
+  grep -q "Results written to held_second.h5.zuvoutput" out.txt && fail "$label: the held file is said completed"
+  grep -q "Stack Trace" out.txt && fail "$label: ended as a crash"
+  check_file held_first.h5.zuvoutput "$label"
+  [ -e Vesk_VERSION_INFO.txt ] && fail "$label: the temporary version file is left"
+  [ "$FAILED" = 0 ] || cat out.txt
+}
+
 run_case TERM ""
 run_case INT again
 run_case TERM burst
+run_case TERM keeper
 exit "$FAILED"

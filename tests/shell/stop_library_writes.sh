@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# stop_library_writes.sh VESK CONSOLE_LIBRARY WORKDIR
+# stop_library_writes.sh VESK CONSOLE_LIBRARY WORKDIR LATE_WATCHDOG_LIBRARY
 # A request to end the run while a library (CONSOLE_LIBRARY, preloaded) is
 # held in a write of its own to a console that takes nothing (a FIFO that
 # stays open and that nobody reads), outside any call the program marks:
@@ -26,6 +26,7 @@
 set -u
 VESK="$1"
 LIBRARY="$2"
+LATE="$4"
 WORK="$3"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$HERE/shaken_block.sh"
@@ -44,10 +45,12 @@ held_block 'add material No 2 type linear_elastic_isotropic_3d mass_density = 20
 # a duplicate of FD of its own; "thread": from a thread of its own that
 # blocks every signal, joined by the run's thread; "thread-dup": so, to a
 # duplicate of FD of its own (a let-go puts it on /dev/null, while the write
-# stays held on the FIFO); "thread-pty": so, the console a terminal nobody
-# reads.
+# stays held on the FIFO); "thread-late": so, at 4 threads, the watchdog
+# made late (LATE_WATCHDOG_LIBRARY, preloaded beside) and a second request
+# from another process past the bound, before the watchdog's first look;
+# "thread-pty": so, the console a terminal nobody reads.
 run_case() {
-  local does="$1" fd="$2" split="$3" again="$4" how="${5:-}" label pid start log vesk_pid
+  local does="$1" fd="$2" split="$3" again="$4" how="${5:-}" label pid start log vesk_pid preload="$LIBRARY" threads=1
   label="a library's $does to descriptor $fd"
   local started=(env)
   case "$how" in
@@ -57,17 +60,19 @@ run_case() {
     thread) label+=" from a thread that blocks every signal" started=(env LIBRARY_THREAD=1) ;;
     thread-dup) label+=" through a duplicate of its own, from a thread that blocks every signal"
       started=(env LIBRARY_THREAD=1 LIBRARY_DUP=1) ;;
+    thread-late) label+=" from a thread that blocks every signal, at 4 threads, the watchdog late"
+      started=(env LIBRARY_THREAD=1 LATE_WATCHDOG_FLAG="$PWD/late.flag") preload="$LIBRARY $LATE" threads=4 ;;
     thread-pty) label+=" from a thread that blocks every signal, to a terminal" started=(env LIBRARY_THREAD=1) ;;
   esac
   label+="${split:+ (standard output a file)}${again:+, then a second request}"
-  rm -rf held_* paths_* vesk_*.log console.fifo out.txt *.zuvoutput vesk.pid
+  rm -rf held_* paths_* vesk_*.log console.fifo out.txt *.zuvoutput vesk.pid late.flag
   mkfifo console.fifo
   # The console: the FIFO held open here, read by nobody.
   exec 3<>console.fifo
   if [ "$how" = thread-pty ]; then
     # A terminal whose other side nobody reads, held open until the run ends.
     "$python" - "${started[@]}" LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" \
-      LD_PRELOAD="$LIBRARY" OMP_NUM_THREADS=1 "$VESK" -n -f held.zuv 3<&- <<'PY' &
+      LD_PRELOAD="$preload" OMP_NUM_THREADS=$threads "$VESK" -n -f held.zuv 3<&- <<'PY' &
 import os, subprocess, sys
 reader, terminal = os.openpty()
 run = subprocess.Popen(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
@@ -77,11 +82,11 @@ status = run.wait()
 sys.exit(status if status >= 0 else 128 - status)
 PY
   elif [ -n "$split" ]; then
-    "${started[@]}" LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" \
-      OMP_NUM_THREADS=1 "$VESK" -n -f held.zuv >out.txt 2>console.fifo 3<&- &
+    "${started[@]}" LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$preload" \
+      OMP_NUM_THREADS=$threads "$VESK" -n -f held.zuv >out.txt 2>console.fifo 3<&- &
   else
-    "${started[@]}" LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$LIBRARY" \
-      OMP_NUM_THREADS=1 "$VESK" -n -f held.zuv >console.fifo 2>&1 3<&- &
+    "${started[@]}" LIBRARY_AT=stress.zuvoutput LIBRARY_DOES="$does" LIBRARY_FD="$fd" LD_PRELOAD="$preload" \
+      OMP_NUM_THREADS=$threads "$VESK" -n -f held.zuv >console.fifo 2>&1 3<&- &
   fi
   pid=$!
   vesk_pid=$pid
@@ -107,7 +112,16 @@ PY
   fi
   start=$(now)
   kill -TERM "$vesk_pid"
-  [ -n "$again" ] && { sleep 1.2; /bin/kill -TERM "$vesk_pid"; }
+  if [ "$how" = thread-late ]; then
+    # The watchdog, woken by the request, makes no look until 2.8 s after
+    # it; the second request comes past the bound, before that look.
+    : >late.flag
+    sleep 2.46
+    /bin/kill -TERM "$vesk_pid"
+  elif [ -n "$again" ]; then
+    sleep 1.2
+    /bin/kill -TERM "$vesk_pid"
+  fi
   await_stop "$pid" "$start" "$label" 15
   exec 3<&-
   # The first run that does not end ends the test: each takes 25 s.
@@ -115,7 +129,11 @@ PY
   log=$(ls vesk_*.log)
   local ends=safe
   case "$how" in thread*) ends=inside ;; esac
-  "$python" - "$log" "$ends" "${again:+again}" <<'PY' || fail "$label: the run log does not tell a clean end after the request"
+  # A second request past the bound is no second request to the watchdog
+  # that acts late: it ends the run as at the bound.
+  local second="${again:+again}"
+  [ "$how" = thread-late ] && second=""
+  "$python" - "$log" "$ends" "$second" <<'PY' || fail "$label: the run log does not tell a clean end after the request"
 import sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().split("\n")
 inside, again = sys.argv[2] == "inside", sys.argv[3] == "again"
@@ -148,7 +166,7 @@ PY
     grep -q "^Caught SIGTERM! Program ending.$" out.txt ||
       fail "$label: the standard output (a file) lacks the run's last lines"
   fi
-  case "$how" in thread*) [ -z "$again" ] && check_told_bound "$log" "$label" ;; esac
+  case "$how" in thread-late) ;; thread*) [ -z "$again" ] && check_told_bound "$log" "$label" ;; esac
   [ "$FAILED" = 0 ] || tail -5 "$log"
 }
 
@@ -171,6 +189,7 @@ run_case write 1 "" "" thread-dup
 run_case write 1 "" again thread-dup
 run_case write 2 "" "" thread-dup
 run_case write 2 "" again thread-dup
+run_case write 1 "" again thread-late
 run_case printf 1 "" "" thread-pty
 run_case write 2 "" again thread-pty
 exit "$FAILED"
