@@ -628,8 +628,9 @@ void note_request(int signum, const siginfo_t* info)
                                            : "SIGQUIT";
     static_assert(stop_request::call_bound_seconds == 2.0, "the notice names the bound");
     static const char rest[] = " received: the run ends after the current command or analysis step; inside a "
-                               "factorisation or another call that cannot be interrupted, 2 s after this request, "
-                               "once its result files are completed (another "
+                               "factorisation or another call that cannot be interrupted or does not return, 2 s "
+                               "after this request, once its result files are completed (inside a call of the HDF5 "
+                               "library they are left marked open for writing) (another "
                                "request to end it, from another process or the terminal a second or more later, "
                                "ends it at once).\n";
     // Kept for the watchdog, which writes it in the console's turn (the run's

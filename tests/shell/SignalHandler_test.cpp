@@ -430,7 +430,8 @@ TEST(SignalHandler, ARequestInsideACallThatCannotBeInterruptedEndsTheRunWithinTh
         const double took = seconds_since(start);
         EXPECT_EQ(status, SIGTERM) << c.what;
         EXPECT_NE(out.find("SIGTERM received: the run ends after the current command or analysis step; inside a "
-                           "factorisation or another call that cannot be interrupted, 2 s after this request"),
+                           "factorisation or another call that cannot be interrupted or does not return, 2 s after "
+                           "this request"),
                   std::string::npos)
             << c.what << "\n" << out;
         const auto report = out.find("Caught SIGTERM! Program ending.\n");
