@@ -5,14 +5,17 @@
 # 20,000 statements that each fail (their three lines of refusal each) into
 # a pipe; `print node` 100,000 times into a pipe (node) and to /dev/null
 # (node_null), 200,000 statements that fail as `print element` of an element
-# that does not exist into a pipe (fail200), and 2,000 material-point tests
-# into a pipe (mpt). CASES (a list, default the first five) chooses among
+# that does not exist into a pipe (fail200), and material-point tests (MPT,
+# 2,000 where unset) into a pipe (mpt), a file (mpt_file) and /dev/null
+# (mpt_null). CASES (a list, default the first five) chooses among
 # them. Each is timed REPS times (5 where unset) and the median kept; with
 # a second vesk (another build) the two builds are run in turn and their
 # ratio printed. Beside each print case, the floor: a plain program (Python)
 # writing the same bytes (the run's console text, captured once), one write
 # a line, to the same kind of console. Where strace is installed, the system
-# calls of 20,000 print statements in each build.
+# calls of 20,000 print statements in each build. The runs are made in a
+# folder of TMPDIR (a tmpfs, such as /dev/shm, keeps the disk out of the
+# file cases).
 # Usage: print_cost.sh VESK [OTHER_VESK]
 set -euo pipefail
 builds=()
@@ -38,11 +41,12 @@ EOF
 cat >mpt.zuv <<'EOF'
 model name "paths";
 add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 2.6e6*Pa poisson_ratio = 0.3;
-k = 0; while (k < 2000) {
+k = 0; while (k < MPTN) {
 simulate constitutive testing strain control pure shear use material No 1 confinement_strain = 0.001 strain_increment_size = 1e-4 maximum_strain = 1e-3 number_of_increment = 2;
 k += 1; };
 bye;
 EOF
+sed -i "s/MPTN/${MPT:-2000}/" mpt.zuv
 cat >on_terminal.py <<'PY'
 # Runs the command on a pseudo-terminal read fully; with "floor", writes the
 # lines of the file given instead, one write a line.
@@ -86,6 +90,8 @@ run() { # build case -> seconds
     node) seconds sh -c "'$b' -n -f node.zuv 2>&1 | cat >console.txt" ;;
     node_null) seconds sh -c "'$b' -n -f node.zuv >/dev/null 2>&1" ;;
     mpt) seconds sh -c "'$b' -n -f mpt.zuv 2>&1 | cat >console.txt" ;;
+    mpt_file) seconds sh -c "'$b' -n -f mpt.zuv >console.txt 2>&1" ;;
+    mpt_null) seconds sh -c "'$b' -n -f mpt.zuv >/dev/null 2>&1" ;;
   esac
 }
 floor() { # case -> seconds of the plain program

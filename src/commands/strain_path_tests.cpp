@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -203,10 +204,57 @@ double recordedValue(Recorded r, const DTensor2& t) {
     return 0.0;
 }
 
-void printTensor(const DTensor2& t) {
-    console_only::printf("[%16.8f \t %16.8f \t %16.8f \n", t(0, 0), t(0, 1), t(0, 2));
-    console_only::printf(" %16.8f \t %16.8f \t %16.8f \n", t(1, 0), t(1, 1), t(1, 2));
-    console_only::printf(" %16.8f \t %16.8f \t %16.8f] \n", t(2, 0), t(2, 1), t(2, 2));
+// Lines of the console alone gathered and printed in one piece, as the
+// block ends (or fills): one write of the console a block of lines, not one
+// a line. Without taking memory.
+class ConsoleBlock {
+public:
+    ConsoleBlock() = default;
+    ConsoleBlock(const ConsoleBlock&) = delete;
+    ConsoleBlock& operator=(const ConsoleBlock&) = delete;
+    ~ConsoleBlock() { print(); }
+
+    void add(const char* format, ...) __attribute__((format(__printf__, 2, 3))) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            va_list args;
+            va_start(args, format);
+            const int n = std::vsnprintf(text + used, sizeof text - used, format, args);
+            va_end(args);
+            if (n < 0) return;
+            if (used + static_cast<std::size_t>(n) < sizeof text) {
+                used += static_cast<std::size_t>(n);
+                return;
+            }
+            // Full: what it holds goes first; a line longer than the block
+            // goes on alone.
+            text[used] = '\0';
+            if (used == 0) {
+                va_start(args, format);
+                std::vfprintf(console_only::out(), format, args);
+                va_end(args);
+                std::fflush(console_only::out());
+                return;
+            }
+            print();
+        }
+    }
+
+    void print() {
+        if (used == 0) return;
+        text[used] = '\0';
+        console_only::printf("%s", text);
+        used = 0;
+    }
+
+private:
+    char text[2048];
+    std::size_t used = 0;
+};
+
+void printTensor(ConsoleBlock& block, const DTensor2& t) {
+    block.add("[%16.8f \t %16.8f \t %16.8f \n", t(0, 0), t(0, 1), t(0, 2));
+    block.add(" %16.8f \t %16.8f \t %16.8f \n", t(1, 0), t(1, 1), t(1, 2));
+    block.add(" %16.8f \t %16.8f \t %16.8f] \n", t(2, 0), t(2, 1), t(2, 2));
 }
 
 // One run of a test: the material, its two result files and the increment.
@@ -498,8 +546,11 @@ int runPathTest(const PathTest& t, const Values& v) {
     explicit_step_notes::newStage();
     const MaterialPointCause pointCause;
     std::cout << "\n***  Constitutive Testing ***" << "\n" << t.title << std::flush;
-    for (const ArgumentLine& line : t.lines)
-        if (line.format != nullptr) console_only::printf(line.format, v.of(line.field));
+    {
+        ConsoleBlock arguments;
+        for (const ArgumentLine& line : t.lines)
+            if (line.format != nullptr) arguments.add(line.format, v.of(line.field));
+    }
     if (t.printMaterial) std::cerr << "material_number=" << v.tag << std::endl;
 
     NDMaterialLT* material = theDomain.getNDMaterialLT(v.tag);
@@ -519,10 +570,13 @@ int runPathTest(const PathTest& t, const Values& v) {
     run.stress = material->getStressTensor();
     run.strain = material->getStrainTensor();
     std::cout << "Stress and Strain State before Constitutive Testing\n" << std::flush;
-    console_only::printf("stress = \n");
-    printTensor(run.stress);
-    console_only::printf("strain = \n");
-    printTensor(run.strain);
+    {
+        ConsoleBlock state;
+        state.add("stress = \n");
+        printTensor(state, run.stress);
+        state.add("strain = \n");
+        printTensor(state, run.strain);
+    }
     if (t.stressControl) run.tangent = material->getTangentTensor();
 
     if (t.confined)
@@ -534,8 +588,9 @@ int runPathTest(const PathTest& t, const Values& v) {
 
     run.stressFile.close();
     run.strainFile.close();
-    console_only::printf("***  Constitutive Testing Done!  *** \n");
-    console_only::printf("Strain and stress are output to strain.zuvoutput and stress.zuvoutput, respectively.\n");
+    ConsoleBlock done;
+    done.add("***  Constitutive Testing Done!  *** \n");
+    done.add("Strain and stress are output to strain.zuvoutput and stress.zuvoutput, respectively.\n");
     return 0;
 }
 

@@ -484,6 +484,9 @@ const char* describe(const Look& look) {
         append(held_what, size, "a wait for another process");
     } else if (c == SYS_nanosleep || c == SYS_clock_nanosleep) {
         append(held_what, size, "a sleep");
+    } else if (c == SYS_poll || c == SYS_ppoll || c == SYS_select || c == SYS_pselect6 || c == SYS_epoll_wait ||
+               c == SYS_epoll_pwait) {
+        append(held_what, size, "a wait for a file or a connection to be ready");
     } else {
         append(held_what, size, "the system call ");
         append_number(held_what, size, static_cast<unsigned long long>(c));
