@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <time.h>
 #include <iostream>
@@ -15,6 +16,8 @@
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -61,6 +64,27 @@ Watch* watch = nullptr;
 // The signal handler's own view of the watch, read without the lock.
 sem_t wake;
 volatile std::sig_atomic_t watching = 0;  // the watchdog runs: `wake` may be posted
+// What the watchdog waits on until the first request: `wake_fd` (an event
+// counter, written with every post of `wake`), and `signals_fd`, which
+// becomes readable as a stop signal is sent to the process. The system hands
+// such a signal to one thread that does not block it, the run's thread
+// first; a thread held inside the kernel (a write to a disk that stopped
+// answering) does not take it until its call returns, and the other threads
+// then never see it: the watchdog takes it from there and handles it as the
+// handler does (the installed TakeSignal).
+int wake_fd = -1;
+int signals_fd = -1;
+
+// Wakes the watchdog. Async-signal-safe.
+void post_wake() {
+    sem_post(&wake);
+    if (wake_fd >= 0) {
+        const std::uint64_t one = 1;
+        const int error = errno;
+        (void)!write(wake_fd, &one, sizeof one);
+        errno = error;
+    }
+}
 std::atomic<int> inside{0};                // the watch's depth
 std::atomic<bool> urgent{false};           // a repeated request: end at once
 std::atomic<bool> held_at_once{false};     // a repeated request found the run's thread held elsewhere
@@ -74,6 +98,7 @@ std::atomic<WriteNote> note_action{nullptr};
 std::atomic<ReleaseHeldWrites> release_action{nullptr};
 std::atomic<HoldRunThread> hold_action{nullptr};
 std::atomic<ConsoleDescriptor> console_action{nullptr};
+std::atomic<TakeSignal> take_action{nullptr};
 // The run's thread's FileWork scopes.
 std::atomic<int> file_work{0};
 std::atomic<FileLibraryBusy> file_library_busy{nullptr};
@@ -112,20 +137,24 @@ void end_if_inside(bool repeated) {
 // Why the files are not completed (files_left_why()).
 const char* left_why = nullptr;
 
-// The keeper of the watchdog's end of the run: once the watchdog ends the
-// run (it completes the result files, which may wait on a lock, a disk, a
-// console), a timer of its own fires on its thread every half second;
-// where the thread wrote nothing for keeper_seconds, the end is overdue and
-// the process ends with what is done (the installed EndOverdue). A
-// completion that writes goes on as long as it writes.
+// The keeper of the watchdog's end of the run: a thread of its own, made as
+// the watchdog wakes for a request, which from the moment the watchdog ends
+// the run (it completes the result files, which may wait on a lock, a disk,
+// a console) looks every half second at what the watchdog's thread wrote:
+// where it wrote nothing for keeper_seconds, the end is overdue and the
+// process ends with what is done (the installed EndOverdue). A completion
+// that writes goes on as long as it writes. A thread of its own, not a
+// signal: a thread held inside the kernel (a disk that stopped answering)
+// takes no signal.
 constexpr int keeper_seconds = end_keeper_seconds;
 std::atomic<EndOverdue> overdue_action{nullptr};
-timer_t keeper_timer{};
-long keeper_thread = 0;
-volatile unsigned long long keeper_written = 0;
+sem_t keeper_go;
+bool keeper_made = false;
+std::atomic<long> watchdog_thread{0};
 
 std::size_t read_proc_file(const char* path, char* text, std::size_t size);
 long long read_number(const char*& text);
+void task_path(char* path, std::size_t size, long tid, const char* name);
 
 // The bytes the thread `tid` of this process wrote so far (its io's wchar
 // and write_bytes). Async-signal-safe.
@@ -161,53 +190,105 @@ unsigned long long thread_written(long tid) {
     return written;
 }
 
-volatile double keeper_progress = 0.0;  // when the thread last wrote, by the monotonic clock
-
 double monotonic_now() {
     timespec clock{};
     clock_gettime(CLOCK_MONOTONIC, &clock);
     return static_cast<double>(clock.tv_sec) + 1e-9 * static_cast<double>(clock.tv_nsec);
 }
 
-// Every half second.
-void keeper_fired(int) {
-    const int error = errno;
-    const unsigned long long written = thread_written(keeper_thread);
-    const double now = monotonic_now();
-    if (written != keeper_written) {
-        keeper_written = written;
-        keeper_progress = now;
+// Counted up by the watchdog at each of its looks: a watchdog held in a
+// call of its own (the write of the request's note to a run log on a disk
+// that stopped answering) counts no more.
+std::atomic<unsigned long> watchdog_beat{0};
+std::atomic<EndOverdue> stuck_action{nullptr};
+double seconds_since_request_at(double now);
+
+// Whether the thread `tid` waits in a system call on a file or a path (a
+// read, a write, a look at a file's status, an opening, a removal).
+bool in_file_call(long tid) {
+    char path[64];
+    task_path(path, sizeof path, tid, "syscall");
+    char line[256];
+    if (read_proc_file(path, line, sizeof line) == 0 || line[0] == 'r') return false;
+    const char* at = line;
+    const long c = static_cast<long>(read_number(at));
+    switch (c) {
+    case SYS_read: case SYS_write: case SYS_pread64: case SYS_pwrite64: case SYS_readv: case SYS_writev:
+    case SYS_preadv: case SYS_pwritev: case SYS_preadv2: case SYS_pwritev2: case SYS_fsync: case SYS_fdatasync:
+    case SYS_open: case SYS_openat: case SYS_close: case SYS_unlink: case SYS_unlinkat: case SYS_stat:
+    case SYS_fstat: case SYS_lstat: case SYS_newfstatat: case SYS_statx: case SYS_rename: case SYS_renameat:
+    case SYS_renameat2: case SYS_ftruncate: case SYS_fallocate: case SYS_getdents64: case SYS_readlink:
+    case SYS_readlinkat: case SYS_lseek: case SYS_access: case SYS_faccessat: case SYS_faccessat2:
+        return true;
+    default: return false;
     }
-    if (now - keeper_progress < keeper_seconds) {
-        errno = error;
-        return;
+}
+
+void* keeper(void*) {
+    // Until the watchdog begins to end the run: it looks every 10 ms; where
+    // it has not looked for half a second once the bound and the while a
+    // held call is waited for passed, it is held itself, and the run ends
+    // here, leaving the files as they are.
+    unsigned long beat = watchdog_beat.load();
+    double beat_at = monotonic_now();
+    for (;;) {
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_nsec += 100'000'000;
+        if (until.tv_nsec >= 1'000'000'000) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1'000'000'000;
+        }
+        if (sem_clockwait(&keeper_go, CLOCK_MONOTONIC, &until) == 0) break;
+        const double now = monotonic_now();
+        if (const unsigned long b = watchdog_beat.load(); b != beat) {
+            beat = b;
+            beat_at = now;
+            continue;
+        }
+        if (seconds_since_request_at(now) >= call_bound_seconds + 0.25 && now - beat_at >= 0.5) {
+            if (const EndOverdue stuck = stuck_action.load()) stuck(pending, true);
+            _exit(pending != 0 ? static_cast<int>(pending) : 1);
+        }
     }
-    if (const EndOverdue overdue = overdue_action.load()) overdue(pending);
+    const long watched = watchdog_thread.load();
+    unsigned long long written = thread_written(watched);
+    double progress = monotonic_now();
+    for (;;) {
+        const timespec half{0, 500'000'000};
+        nanosleep(&half, nullptr);
+        const unsigned long long now_written = thread_written(watched);
+        const double now = monotonic_now();
+        if (now_written != written) {
+            written = now_written;
+            progress = now;
+        } else if (now - progress >= keeper_seconds) {
+            break;
+        }
+    }
+    // Held in a call on a file (a disk that stopped answering): the run log
+    // and the files beside it may be on that disk, and a write to them would
+    // hold this thread too.
+    if (const EndOverdue overdue = overdue_action.load()) overdue(pending, in_file_call(watched));
     _exit(pending != 0 ? static_cast<int>(pending) : 1);
+}
+
+// Made by the watchdog as it wakes for a request (the process then has a
+// thread more only once a request came).
+void make_end_keeper() {
+    if (keeper_made || sem_init(&keeper_go, 0, 0) != 0) return;
+    pthread_attr_t attributes;
+    pthread_t thread;
+    if (pthread_attr_init(&attributes) != 0) return;
+    pthread_attr_setstacksize(&attributes, std::size_t{1} << 18);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    keeper_made = pthread_create(&thread, &attributes, keeper, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
 }
 
 // Called by the watchdog as it begins to end the run.
 void arm_end_keeper() {
-    const int signal = SIGRTMIN + 4;
-    struct sigaction action{};
-    action.sa_handler = keeper_fired;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    if (sigaction(signal, &action, nullptr) != 0) return;
-    keeper_thread = gettid();
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = signal;
-    event._sigev_un._tid = static_cast<pid_t>(keeper_thread);
-    if (timer_create(CLOCK_MONOTONIC, &event, &keeper_timer) != 0) return;
-    keeper_written = thread_written(keeper_thread);
-    keeper_progress = monotonic_now();
-    sigset_t keeper;
-    sigemptyset(&keeper);
-    sigaddset(&keeper, signal);
-    pthread_sigmask(SIG_UNBLOCK, &keeper, nullptr);
-    const itimerspec ticks{{0, 500'000'000}, {0, 500'000'000}};
-    timer_settime(keeper_timer, 0, &ticks, nullptr);
+    if (keeper_made) sem_post(&keeper_go);
 }
 
 // Ends the run while the run's thread waits on a write to the console that
@@ -555,6 +636,11 @@ void end_if_held_elsewhere(bool at_once, bool repeated) {
     watch->end(pending, what, repeated, left_why == nullptr && files == 0 ? Held::elsewhere : Held::inside_files);
 }
 
+// The seconds from the request to `now` (by the monotonic clock).
+double seconds_since_request_at(double now) {
+    return now - (static_cast<double>(request_time.tv_sec) + 1e-9 * static_cast<double>(request_time.tv_nsec));
+}
+
 double seconds_since(const timespec& start) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -564,13 +650,61 @@ double seconds_since(const timespec& start) {
 // The watchdog: woken by a request, it waits call_bound_seconds for the run
 // to reach a safe point, then ends it where the run's thread is inside a
 // long call (at once for a repeated request), looking again every 10 ms.
+// A stop signal sent to the process that no thread took: read from
+// `signals_fd` (which takes it off the process's pending signals) and
+// handled here as the handler does. `seen_before`: it was pending at the
+// look before too (a thread that can take it takes it within moments).
+void take_stranded_signal(bool& seen_before) {
+    pollfd look{signals_fd, POLLIN, 0};
+    const bool stranded = signals_fd >= 0 && poll(&look, 1, 0) == 1 && (look.revents & POLLIN) != 0;
+    if (!stranded || !seen_before) {
+        seen_before = stranded;
+        return;
+    }
+    seen_before = false;
+    signalfd_siginfo taken{};
+    if (read(signals_fd, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) return;
+    siginfo_t info{};
+    info.si_signo = static_cast<int>(taken.ssi_signo);
+    info.si_code = taken.ssi_code;
+    info.si_pid = static_cast<pid_t>(taken.ssi_pid);
+    info.si_uid = taken.ssi_uid;
+    if (const TakeSignal take = take_action.load()) take(static_cast<int>(taken.ssi_signo), &info);
+}
+
 void* watchdog(void*) {
+    watchdog_thread.store(gettid());
     // What it runs (the completion of the result files) runs its loops on
     // this thread alone: the team of threads is the run's thread's, which
     // may be held inside one of its loops.
     parallel::keepLoopsOnThisThread();
-    while (sem_wait(&wake) != 0 || pending == 0) {
+    // Until the first request: woken by it, or by a stop signal sent that
+    // no thread takes (looked at again 20 ms later, by then taken where a
+    // thread can).
+    bool stranded = false;
+    while (pending == 0) {
+        if (wake_fd < 0) {
+            while (sem_wait(&wake) != 0 && errno == EINTR) {
+            }
+            continue;
+        }
+        // (While a signal is seen pending, the wait is for the wake alone:
+        // the signal stays readable until a thread takes it.)
+        pollfd waits[2] = {{wake_fd, POLLIN, 0}, {signals_fd, POLLIN, 0}};
+        const int ready = poll(waits, signals_fd >= 0 && !stranded ? 2 : 1, stranded ? 20 : -1);
+        if (ready < 0 && errno != EINTR) {
+            wake_fd = -1;
+            continue;
+        }
+        if (ready > 0 && (waits[0].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            (void)!read(wake_fd, &count, sizeof count);
+        }
+        if (pending == 0 && signals_fd >= 0) take_stranded_signal(stranded);
     }
+    // The keeper of its end, and no stop signal left stranded.
+    make_end_keeper();
+    stranded = false;
     // The note first, in its turn with the run's lines: it tells what comes.
     if (const WriteNote note = note_action.load()) note();
     // The bound runs from the request itself, however late this thread woke
@@ -578,6 +712,7 @@ void* watchdog(void*) {
     timespec start = request_time;
     if (start.tv_sec == 0 && start.tv_nsec == 0) clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
+        watchdog_beat.fetch_add(1);
         const bool bound_passed = seconds_since(start) >= call_bound_seconds;
         if (bound_passed || urgent.load()) {
             // At the bound, or at once for a repeated request.
@@ -592,6 +727,9 @@ void* watchdog(void*) {
         // Held in another call that does not return: at the bound, or at
         // once where a repeated request found it so.
         if (bound_passed || held_at_once.load()) end_if_held_elsewhere(held_at_once.load(), !bound_passed);
+        // Another request that no thread takes (the one that would is held
+        // inside the kernel), pending at two looks in a row.
+        if (signals_fd >= 0) take_stranded_signal(stranded);
         // On the monotonic clock: a change of the system's time moves no wait.
         timespec until{};
         clock_gettime(CLOCK_MONOTONIC, &until);
@@ -611,6 +749,9 @@ constexpr std::size_t watchdog_stack_bytes = std::size_t{1} << 20;
 // first long call starts its own.
 void forget_watchdog() {
     started = false;
+    // (The child's descriptors of the parent's are the parent's.)
+    wake_fd = -1;
+    signals_fd = -1;
     watch = nullptr;
     watching = 0;
     inside.store(0);
@@ -637,6 +778,13 @@ void start_watchdog() {
     watch = new Watch;
     watch->end = installed_end;
     if (sem_init(&wake, 0, 0) != 0) return;
+    wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_fd >= 0) {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int signum : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, signum);
+        signals_fd = signalfd(-1, &stops, SFD_NONBLOCK | SFD_CLOEXEC);
+    }
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
@@ -656,7 +804,7 @@ void start_watchdog() {
             // other's old value (stores wait in the processor's buffer past
             // later loads) and nobody wakes the watchdog.
             std::atomic_thread_fence(std::memory_order_seq_cst);
-            if (pending != 0) sem_post(&wake);
+            if (pending != 0) post_wake();
         }
         pthread_attr_destroy(&attributes);
     }
@@ -702,7 +850,12 @@ void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunT
 
 void install_file_library_probe(FileLibraryBusy busy) { file_library_busy.store(busy); }
 
-void install_end_overdue(EndOverdue overdue) { overdue_action.store(overdue); }
+void install_signal_taker(TakeSignal take) { take_action.store(take); }
+
+void install_end_overdue(EndOverdue overdue, EndOverdue stuck) {
+    overdue_action.store(overdue);
+    stuck_action.store(stuck);
+}
 
 void install_end_inside_call(EndInsideCall end) {
     installed_end = end;
@@ -787,20 +940,20 @@ void noted() {
     clock_gettime(CLOCK_MONOTONIC, &request_time);
     // The request is recorded before `watching` is read (start_watchdog).
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (watching) sem_post(&wake);
+    if (watching) post_wake();
 }
 
 bool end_inside_call_at_once() {
     if (!watching || (inside.load() == 0 && console_write.load() != inside_write) || urgent.exchange(true))
         return false;
-    sem_post(&wake);
+    post_wake();
     return true;
 }
 
 bool act_at_once() {
     if (!watching) return false;
     urgent.store(true);
-    sem_post(&wake);
+    post_wake();
     return true;
 }
 
@@ -819,8 +972,13 @@ bool end_held_elsewhere_at_once(const void* context) {
         if (const auto* signal_context = static_cast<const ucontext_t*>(context)) {
             const greg_t* registers = signal_context->uc_mcontext.gregs;
             const auto* at = reinterpret_cast<const unsigned char*>(registers[REG_RIP]);
-            held = at && at[0] == 0x0f && at[1] == 0x05;
-            const long call = registers[REG_RAX];
+            // At the call's instruction (the system takes the call up again
+            // as the handler returns), or just past it with the call
+            // interrupted (a sleep, a wait that gives up at a signal).
+            const bool again = at && at[0] == 0x0f && at[1] == 0x05;
+            const bool interrupted = at && at[-2] == 0x0f && at[-1] == 0x05 && registers[REG_RAX] == -EINTR;
+            held = again || interrupted;
+            const long call = again ? registers[REG_RAX] : -1;
             const bool writes = call == SYS_write || call == SYS_writev || call == SYS_pwrite64 ||
                                 call == SYS_pwritev || call == SYS_pwritev2 || call == SYS_sendto ||
                                 call == SYS_sendmsg;
@@ -832,12 +990,13 @@ bool end_held_elsewhere_at_once(const void* context) {
         (void)context;
 #endif
         if (const FileLibraryBusy busy = file_library_busy.load(); !held && busy) held = busy() == 1;
+        held = held || file_work.load() > 0;
     } else {
         held = held_place(look_at_run_thread());
     }
     if (!held) return false;
     held_at_once.store(true);
-    sem_post(&wake);
+    post_wake();
     return true;
 }
 

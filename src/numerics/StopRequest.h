@@ -146,9 +146,15 @@ void install_end_inside_call(EndInsideCall end);
 // of the run (the completion of the result files) made no progress for a
 // while: nothing it waits on is waited for longer. Runs in a signal
 // handler on the watchdog's thread: async-signal-safe, does not return.
+// `stuck` ends it where the watchdog itself is held before it ends the
+// run (its write of the request's note to a run log on a disk that stopped
+// answering), once the bound passed: on the keeper's thread, without
+// touching the run log or the result files.
 inline constexpr int end_keeper_seconds = 5;  // the while
-using EndOverdue = void (*)(int signum);
-void install_end_overdue(EndOverdue overdue);
+// `file_held`: the watchdog waits in a call on a file (the run log may not
+// take a line either).
+using EndOverdue = void (*)(int signum, bool file_held);
+void install_end_overdue(EndOverdue overdue, EndOverdue stuck);
 
 // What the console does for a request, installed by the program shell
 // before the watchdog starts: `note` writes the request's note (by the
@@ -169,6 +175,13 @@ using HoldRunThread = bool (*)();
 using ConsoleDescriptor = bool (*)(long tid, long fd);
 void install_console_actions(WriteNote note, ReleaseHeldWrites release, HoldRunThread hold,
                              ConsoleDescriptor console);
+
+// Handles a stop signal the watchdog took from the process's pending
+// signals, sent while no thread could take it (the one the system handed
+// it to held inside the kernel), as the signal handler does; installed by
+// the program shell. On the watchdog's thread.
+using TakeSignal = void (*)(int signum, const siginfo_t* info);
+void install_signal_taker(TakeSignal take);
 
 // Whether a thread is inside a call of the library the result files are
 // written with: 0 no, 1 yes, -1 not known. Installed by the program shell;

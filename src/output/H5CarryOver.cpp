@@ -163,7 +163,9 @@ void H5OutputWriter::closeForRewrite() {
     flush();
     closeOpenObjects();
     file_open = false;
+    file_closing = true;
     last_status = H5Fclose(file_id);
+    file_closing = false;
     hdf5_check_error(last_status);
     takeStageFileName();
     forgetDatasetHandles();

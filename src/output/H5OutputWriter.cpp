@@ -176,7 +176,9 @@ void H5OutputWriter::completeAndClose() {
             known = ::fstat(*static_cast<int*>(handle), &written) == 0;
     }
     file_open = false;
+    file_closing = true;
     last_status = H5Fclose(file_id);
+    file_closing = false;
     if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
     // Closed whole before its mesh was complete (the process ends): the file
     // is readable, and takes its name.

@@ -368,6 +368,9 @@ private:
 
     // switches
     bool file_open = false;
+    // While the library closes the file (its last flush): not open any
+    // more, not complete yet.
+    bool file_closing = false;
     bool reaction_output_enabled = false;
     bool async_output_enabled = false;
     bool acceleration_output_enabled = false;
@@ -624,6 +627,10 @@ public:
     // the end of a run whose thread is held where it may hold the memory
     // allocator's lock.
     static void eachOpenFile(void (*each)(const char* name, void* data), void* data);
+    // Whether the HDF5 file at `path` is marked open for writing on disk
+    // (its superblock's flags): 1 yes, 0 no, -1 not known (another
+    // superblock, or the file does not read). Takes no memory.
+    static int markedOpenOnDisk(const char* path);
     // Takes the mark of a file open for writing off an HDF5 file's superblock
     // and sets its end to the file's end; false when it is not such a file
     // or cannot be changed.

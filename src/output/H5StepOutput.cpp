@@ -744,6 +744,17 @@ bool rewriteSuperblock(int fd, std::uint64_t end, bool clear_mark) {
 
 }  // namespace
 
+int H5OutputWriter::markedOpenOnDisk(const char* path) {
+    static const unsigned char signature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    unsigned char block[12];
+    const bool read = ::pread(fd, block, sizeof block, 0) == static_cast<ssize_t>(sizeof block);
+    ::close(fd);
+    if (!read || std::memcmp(block, signature, 8) != 0 || block[8] < 2) return -1;
+    return block[11] != 0 ? 1 : 0;
+}
+
 bool H5OutputWriter::clearOpenForWritingMark(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR);
     if (fd < 0) return false;
@@ -861,7 +872,8 @@ std::vector<std::string> H5OutputWriter::openFileNames() {
 
 void H5OutputWriter::eachOpenFile(void (*each)(const char* name, void* data), void* data) {
     for (H5OutputWriter* writer : liveWriters())
-        if (writer->file_open) each(writer->writing_name.empty() ? writer->file_name.c_str() : writer->writing_name.c_str(), data);
+        if (writer->file_open || writer->file_closing)
+            each(writer->writing_name.empty() ? writer->file_name.c_str() : writer->writing_name.c_str(), data);
 }
 
 void H5OutputWriter::closeFilesOnlyOnce() { H5dont_atexit(); }

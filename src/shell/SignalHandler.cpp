@@ -446,21 +446,28 @@ double seconds_since_request()
 // buffers, the C library's stream of the console): every line goes whole
 // into the run log, and to the console as far as it takes it at once.
 // The open result files, counted and named one after another (", "
-// between them), without taking memory.
+// between them) by what their superblocks on disk say (marked open for
+// writing, or not: the library's close had written their last state), without
+// taking memory.
 struct OpenFiles
 {
+    int mark = 1;  // the files of this kind: 1 marked open, 0 not, -1 not known
     int count = 0;
     const char* last = nullptr;
 };
 void count_open_file(const char* name, void* data)
 {
     auto& files = *static_cast<OpenFiles*>(data);
+    if (H5OutputWriter::markedOpenOnDisk(name) != files.mark)
+        return;
     files.count += 1;
     files.last = name;
 }
 void name_open_file(const char* name, void* data)
 {
     auto& files = *static_cast<OpenFiles*>(data);
+    if (H5OutputWriter::markedOpenOnDisk(name) != files.mark)
+        return;
     std::cout << (files.count > 0 ? ", " : "") << name;
     files.count += 1;
 }
@@ -468,28 +475,48 @@ void name_open_file(const char* name, void* data)
 // The run's thread is held where the result files cannot be completed:
 // inside a call of the HDF5 library, which serves one call at a time and
 // would not serve the completion until that call returns, inside the run's
-// own write to one, or where it may be so. They are left as a run killed
+// own write of one, or where it may be so. They are left as a run killed
 // without warning leaves them (the guard of each completes a flush begun),
 // and the end says so, taking no memory (the held thread may hold the
 // allocator's lock). Follows "...: " on the end's line.
 void tell_files_left_open(const char* why)
 {
-    OpenFiles open;
-    H5OutputWriter::eachOpenFile(count_open_file, &open);
-    if (open.count == 0) {
+    OpenFiles marked{1}, clear{0}, unknown{-1};
+    for (OpenFiles* files : {&marked, &clear, &unknown})
+        H5OutputWriter::eachOpenFile(count_open_file, files);
+    if (marked.count + clear.count + unknown.count == 0) {
         std::cout << "no result file is open." << std::endl;
         return;
     }
-    std::cout << why << ", so the result files are not completed: " << (open.count == 1 ? "the file " : "the files ");
-    OpenFiles named;
-    H5OutputWriter::eachOpenFile(name_open_file, &named);
-    std::cout << (open.count == 1 ? " is left as a run killed without warning leaves it, marked open for writing, "
-                                    "with the steps of its last flush"
-                                  : " are left as a run killed without warning leaves them, marked open for writing, "
-                                    "with the steps of their last flush")
-              << ": clear that mark with \"h5clear -s "
-              << (open.count == 1 && open.last ? open.last : "FILE") << "\", then open "
-              << (open.count == 1 ? "it" : "each") << " as usual." << std::endl;
+    std::cout << why << ", so the result files are not completed";
+    if (marked.count > 0) {
+        OpenFiles named{1};
+        std::cout << ": " << (marked.count == 1 ? "the file " : "the files ");
+        H5OutputWriter::eachOpenFile(name_open_file, &named);
+        std::cout << (marked.count == 1
+                          ? " is left as a run killed without warning leaves it, marked open for writing, with the "
+                            "steps of its last flush"
+                          : " are left as a run killed without warning leaves them, marked open for writing, with "
+                            "the steps of their last flush")
+                  << ": clear that mark with \"h5clear -s " << (marked.count == 1 && marked.last ? marked.last : "FILE")
+                  << "\", then open " << (marked.count == 1 ? "it" : "each") << " as usual";
+    }
+    if (unknown.count > 0) {
+        OpenFiles named{-1};
+        std::cout << (marked.count > 0 ? "; " : ": ") << (unknown.count == 1 ? "the file " : "the files ");
+        H5OutputWriter::eachOpenFile(name_open_file, &named);
+        std::cout << (unknown.count == 1 ? " is" : " are")
+                  << " left as a run killed without warning leaves them (\"h5clear -s FILE\" clears the mark of a "
+                     "file left open for writing)";
+    }
+    if (clear.count > 0) {
+        OpenFiles named{0};
+        std::cout << (marked.count + unknown.count > 0 ? "; " : ": ") << (clear.count == 1 ? "the file " : "the files ");
+        H5OutputWriter::eachOpenFile(name_open_file, &named);
+        std::cout << (clear.count == 1 ? ", which the library was closing, opens as it is"
+                                       : ", which the library was closing, open as they are");
+    }
+    std::cout << "." << std::endl;
 }
 
 [[noreturn]] void end_run_inside_call(int signum, const char* what, bool repeated, stop_request::Held held)
@@ -520,11 +547,23 @@ void tell_files_left_open(const char* why)
     else
         std::snprintf(when, sizeof when, "%g s after the request (%.2f s by the run's clock)",
                       stop_request::call_bound_seconds, seconds);
+    // (Said before the files are completed: each is said written once it
+    // is, and an end that cannot complete them says so in its turn.)
     std::cout << (end_begun ? "The run's end is held inside " : "The run ends inside ") << what
               << (held == stop_request::Held::console ? ", which waits for the console to take its text, "
                   : held == stop_request::Held::call  ? ", which cannot be interrupted, "
-                                                      : ", which does not return, ")
-              << when << (files_held ? ": " : ": every result file is completed with the steps done before it.");
+                                                      : ", which has not returned, ")
+              << when;
+    OpenFiles open_files[3] = {{1}, {0}, {-1}};
+    int open_count = 0;
+    for (OpenFiles& files : open_files) {
+        H5OutputWriter::eachOpenFile(count_open_file, &files);
+        open_count += files.count;
+    }
+    std::cout << (files_held           ? ": "
+                  : open_count == 0 ? ": no result file is open."
+                                    : ": the result files are completed now with the steps done before it, each said "
+                                      "written once it is.");
     if (files_held) {
         tell_files_left_open(why);
     } else {
@@ -541,18 +580,40 @@ void tell_files_left_open(const char* why)
 // completion of the result files waits on something that does not come):
 // the process ends with what is done, saying so, in the signal handler of
 // the watchdog's own timer (async-signal-safe calls only).
-[[noreturn]] void end_overdue(int signum)
+[[noreturn]] void end_overdue(int signum, bool file_held)
 {
     static_assert(stop_request::end_keeper_seconds == 5, "the line names the while");
     static const char text[] =
         "The end of the run made no progress for 5 s: the result files not said written above are left as a run "
         "killed without warning leaves them, marked open for writing (clear that mark with \"h5clear -s FILE\", "
         "then open it as usual).\n";
+    if (file_held) {
+        // Held on a file: the run log and the run's folder may be on the
+        // disk that holds it. The console alone, and the process ends.
+        console::write_at_once(STDOUT_FILENO, "\n", 1);
+        console::write_at_once(STDOUT_FILENO, text, sizeof text - 1);
+        _exit(signum);
+    }
     console::begin_line();
     console::report(STDOUT_FILENO, text, sizeof text - 1);
     // The copies beside the files statements write into, and the run's
     // temporary files, are removed as at any end the program makes.
     std::quick_exit(signum);
+}
+
+// The watchdog is held itself before it could end the run (its write of the
+// request's note, to a run log on a disk that stopped answering, does not
+// return): the run ends from the keeper's thread, saying so on the console
+// alone (the run log, and the result files beside it, may be what holds
+// it), with the signal's number.
+[[noreturn]] void end_watchdog_held(int signum, bool)
+{
+    static const char text[] =
+        "\nThe run ends 2 s after the request with its result files as they are, as a run killed without "
+        "warning leaves them: the end of the run is held itself, in a write that does not return (the disk of "
+        "the run log or the console takes nothing).\n";
+    console::write_at_once(STDOUT_FILENO, text, sizeof text - 1);
+    _exit(signum);
 }
 
 // A request that comes after the last safe point, while the process ends
@@ -738,7 +799,8 @@ void install_signal_handlers()
 
     stop_request::install(end_run_for_signal);
     stop_request::install_end_inside_call(end_run_inside_call);
-    stop_request::install_end_overdue(end_overdue);
+    stop_request::install_end_overdue(end_overdue, end_watchdog_held);
+    stop_request::install_signal_taker([](int signum, const siginfo_t* info) { handle(signum, info, nullptr); });
     stop_request::install_console_actions(console::write_note, console::release_held_writes,
                                           console::hold_run_thread, console::console_descriptor);
     stop_request::install_file_library_probe([] {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <thread>
+#include <optional>
 #include <string>
 
 #include <sys/syscall.h>
@@ -449,5 +450,84 @@ TEST(SignalHandler, ARequestInsideACallThatCannotBeInterruptedEndsTheRunWithinTh
             EXPECT_NE(out.find("went on to the safe point"), std::string::npos) << c.what;
             EXPECT_GE(took, bound + 0.5) << c.what;
         }
+    }
+}
+
+namespace {
+
+// Sleeps `seconds` in one call of the system's, however many signals come:
+// a call that does not return, outside the calls the program marks.
+void sleep_in_one_call(double seconds)
+{
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += static_cast<time_t>(seconds);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+} // namespace
+
+// A request while the run's thread is held in a call outside those the
+// program marks (here a sleep of one call) ends the run 2 s after it, a
+// quarter second once the watchdog saw it held there, or at once at a second
+// request from another process (not as a crash does); inside the run's own
+// write of a result file the files are not completed. A request that no thread can take (the run's thread blocks it, as a thread
+// held inside the kernel cannot take it) is taken by the watchdog all the
+// same. (A fault leaves the child asleep for 20 s: the test fails then.)
+TEST(SignalHandler, ARequestWhileTheRunIsHeldElsewhereEndsItWithinTheBound)
+{
+    struct Case
+    {
+        const char* what;
+        bool file_work;       // inside the run's own write of a result file
+        bool second_request;  // from another sender 1.1 s after the first
+        bool blocked;         // the run's thread blocks the request's signal
+        const char* end;      // the end as told, before its seconds
+        double least, most;   // the seconds it tells
+    };
+    const double bound = stop_request::call_bound_seconds;
+    for (const Case c :
+         {Case{"held past the bound", false, false, false, ", 2 s after the request (", bound, bound + 0.75},
+          Case{"inside the run's own file work", true, false, false, ", 2 s after the request (", bound, bound + 0.75},
+          Case{"a second request inside the run's file work", true, true, false, ", at the second request (", 1.1,
+               bound},
+          Case{"the request's signal blocked on the run's thread", false, false, true, ", 2 s after the request (",
+               bound, bound + 0.75}}) {
+        auto [out, status] = run_in_child([&c] {
+            install_signal_handlers();
+            stop_request::start_watchdog();
+            if (c.blocked) {
+                sigset_t term;
+                sigemptyset(&term);
+                sigaddset(&term, SIGTERM);
+                pthread_sigmask(SIG_BLOCK, &term, nullptr);
+            }
+            signal_as_sent_by(4242, SIGTERM);
+            {
+                std::optional<stop_request::FileWork> work;
+                if (c.file_work)
+                    work.emplace();
+                if (c.second_request) {
+                    timespec second{1, 100'000'000};
+                    while (nanosleep(&second, &second) == -1 && errno == EINTR) {
+                    }
+                    signal_as_sent_by(4343, SIGTERM);
+                }
+                sleep_in_one_call(20);
+            }
+            std::printf("went on after the sleep\n");
+            std::fflush(stdout);
+        });
+        EXPECT_EQ(status, SIGTERM) << c.what << "\n" << out;
+        EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("Stack Trace"), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("went on"), std::string::npos) << c.what << "\n" << out;
+        const std::string end = std::string("The run ends inside a sleep, which has not returned") + c.end;
+        const double told = seconds_told(out, end);
+        EXPECT_GE(told, c.least) << c.what << "\n" << out;
+        EXPECT_LT(told, c.most) << c.what << "\n" << out;
+        // (No result file is open in this run.)
+        EXPECT_NE(out.find("): no result file is open.\n"), std::string::npos) << c.what << "\n" << out;
     }
 }

@@ -173,8 +173,8 @@ run_case() {
   [ -n "$second" ] && when="at the second request"
   line=$(grep "^The run ends inside " out.txt)
   case "$line" in
-    *", which does not return, $when"*) ;;
-    *) fail "$label: the end is not told as held in a call that does not return $when: ${line:-(none)}" ;;
+    *", which has not returned, $when"*) ;;
+    *) fail "$label: the end is not told as held in a call that has not returned $when: ${line:-(none)}" ;;
   esac
   [ "$kind" = damaged ] && case "$line" in
     "The run ends inside a call of the HDF5 library, "*) ;;
