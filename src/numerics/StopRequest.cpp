@@ -227,8 +227,8 @@ bool in_file_call(long tid) {
 void* keeper(void*) {
     // Until the watchdog begins to end the run: it looks every 10 ms; where
     // it has not looked for half a second once the bound and the while a
-    // held call is waited for passed, it is held itself, and the run ends
-    // here, leaving the files as they are.
+    // held call is waited for passed, and waits in a call on a file, it is
+    // held itself, and the run ends here, leaving the files as they are.
     unsigned long beat = watchdog_beat.load();
     double beat_at = monotonic_now();
     for (;;) {
@@ -246,7 +246,10 @@ void* keeper(void*) {
             beat_at = now;
             continue;
         }
-        if (seconds_since_request_at(now) >= call_bound_seconds + 0.25 && now - beat_at >= 0.5) {
+        // (A watchdog that is late, not given the processor on a busy
+        // machine or waiting, is let be: it acts as it runs again.)
+        if (seconds_since_request_at(now) >= call_bound_seconds + 0.25 && now - beat_at >= 0.5 &&
+            in_file_call(watchdog_thread.load())) {
             if (const EndOverdue stuck = stuck_action.load()) stuck(pending, true);
             _exit(pending != 0 ? static_cast<int>(pending) : 1);
         }
@@ -681,11 +684,14 @@ void* watchdog(void*) {
     // Until the first request: woken by it, or by a stop signal sent that
     // no thread takes (looked at again 20 ms later, by then taken where a
     // thread can).
+    // (The request is read only once a wake came: the wake is posted after
+    // it is recorded.)
     bool stranded = false;
-    while (pending == 0) {
+    for (;;) {
         if (wake_fd < 0) {
-            while (sem_wait(&wake) != 0 && errno == EINTR) {
+            while (sem_wait(&wake) != 0) {
             }
+            if (pending != 0) break;
             continue;
         }
         // (While a signal is seen pending, the wait is for the wake alone:
@@ -699,8 +705,9 @@ void* watchdog(void*) {
         if (ready > 0 && (waits[0].revents & POLLIN) != 0) {
             std::uint64_t count = 0;
             (void)!read(wake_fd, &count, sizeof count);
+            if (pending != 0) break;
         }
-        if (pending == 0 && signals_fd >= 0) take_stranded_signal(stranded);
+        if (signals_fd >= 0) take_stranded_signal(stranded);
     }
     // The keeper of its end, and no stop signal left stranded.
     make_end_keeper();
