@@ -1,5 +1,7 @@
 #include "domain/GuardedFileDriver.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -281,4 +283,22 @@ hid_t guardedFileAccess() {
     const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
     if (fapl >= 0) setGuardedFileDriver(fapl);
     return fapl;
+}
+
+int guardedCommitUnderWay(const char* name) {
+    if (!files_lock.try_lock()) return -1;
+    // (A file written under its temporary name took its own name since.)
+    const std::size_t length = std::strlen(name);
+    int under_way = 0;
+    for (const auto& entry : openFiles()) {
+        const GuardedFile* file = entry.second;
+        if (file == nullptr || !file->guard.committing()) continue;
+        const std::string& opened = file->name;
+        if (opened.compare(0, std::string::npos, name) == 0 ||
+            (opened.size() == length + 5 && opened.compare(0, length, name) == 0 &&
+             opened.compare(length, 5, ".part") == 0))
+            under_way = 1;
+    }
+    files_lock.unlock();
+    return under_way;
 }

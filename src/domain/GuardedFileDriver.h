@@ -20,3 +20,9 @@ std::string unguardedReason(hid_t file);
 // A file access property list with the guarded driver, to be closed by the
 // caller.
 hid_t guardedFileAccess();
+
+// Whether the file opened under the name `name` through the guarded driver
+// has a commit under way, which its guard completes should the process end
+// now: 1 yes, 0 no (or not such a file), -1 not known (the driver's list is
+// being changed). Takes no lock that it waits for, and no memory.
+int guardedCommitUnderWay(const char* name);

@@ -85,6 +85,11 @@ public:
     // writes this one itself, unguarded).
     bool gather(const void* data, std::size_t size, std::uint64_t offset);
     bool gathering() const { return record != nullptr && record->entries > 0; }
+    // Whether a commit is under way (the guard makes it again, whole, should
+    // the writer end in it). Reads the shared record alone.
+    bool committing() const {
+        return record != nullptr && record->state.load(std::memory_order_acquire) == kGuardCommitting;
+    }
     // The end of the furthest write gathered (0 when none).
     std::uint64_t gatheredEnd() const { return gathered_end; }
     // Lays the gathered writes that overlap [offset, offset + size) over

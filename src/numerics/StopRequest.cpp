@@ -226,7 +226,7 @@ bool in_file_call(long tid) {
 
 void* keeper(void*) {
     // Until the watchdog begins to end the run: it looks every 10 ms; where
-    // it has not looked for half a second once the bound and the while a
+    // it has not looked for keeper_seconds once the bound and the while a
     // held call is waited for passed, and waits in a call on a file, it is
     // held itself, and the run ends here, leaving the files as they are.
     unsigned long beat = watchdog_beat.load();
@@ -247,8 +247,9 @@ void* keeper(void*) {
             continue;
         }
         // (A watchdog that is late, not given the processor on a busy
-        // machine or waiting, is let be: it acts as it runs again.)
-        if (seconds_since_request_at(now) >= call_bound_seconds + 0.25 && now - beat_at >= 0.5 &&
+        // machine or waiting, is let be: it acts as it runs again; one held
+        // a while by a disk that answers slowly goes on as it answers.)
+        if (seconds_since_request_at(now) >= call_bound_seconds + 0.25 && now - beat_at >= keeper_seconds &&
             in_file_call(watchdog_thread.load())) {
             if (const EndOverdue stuck = stuck_action.load()) stuck(pending, true);
             _exit(pending != 0 ? static_cast<int>(pending) : 1);
@@ -609,7 +610,15 @@ void end_if_held_elsewhere(bool at_once, bool repeated) {
         seen = true;
         if (!at_once) return;
     }
-    if (!at_once && now - since < held_seconds) return;
+    // A read or write of a file the kernel is doing (a disk that answers
+    // slowly: a write of a few tenths of a second is no held one) is given
+    // twice the while.
+    const bool file_io = look.blocked && (look.call == SYS_read || look.call == SYS_write ||
+                                          look.call == SYS_pread64 || look.call == SYS_pwrite64 ||
+                                          look.call == SYS_readv || look.call == SYS_writev ||
+                                          look.call == SYS_preadv || look.call == SYS_pwritev ||
+                                          look.call == SYS_fsync || look.call == SYS_fdatasync);
+    if (!at_once && now - since < (file_io ? 2 * held_seconds : held_seconds)) return;
     std::unique_lock<std::mutex> held(watch->lock);
     if (watch->end == nullptr || pending == 0 || watch->depth > 0 || console_write.load() != outside_write) return;
     // The run's thread may have begun the end itself (at a safe point) and
@@ -659,7 +668,21 @@ double seconds_since(const timespec& start) {
 // look before too (a thread that can take it takes it within moments).
 void take_stranded_signal(bool& seen_before) {
     pollfd look{signals_fd, POLLIN, 0};
-    const bool stranded = signals_fd >= 0 && poll(&look, 1, 0) == 1 && (look.revents & POLLIN) != 0;
+    // A run's thread that runs, or waits only for the processor (a busy
+    // machine), takes it itself as it runs: the handler then sees where the
+    // run was.
+    char path[64];
+    task_path(path, sizeof path, getpid(), "stat");
+    char stat[512];
+    bool runs = false;
+    if (read_proc_file(path, stat, sizeof stat) > 0)
+        for (const char* c = stat; *c; ++c)
+            if (c[0] == ')' && c[1] == ' ') {
+                runs = c[2] == 'R';
+                break;
+            }
+    const bool stranded =
+        !runs && signals_fd >= 0 && poll(&look, 1, 0) == 1 && (look.revents & POLLIN) != 0;
     if (!stranded || !seen_before) {
         seen_before = stranded;
         return;
@@ -999,7 +1022,7 @@ bool end_held_elsewhere_at_once(const void* context) {
         if (const FileLibraryBusy busy = file_library_busy.load(); !held && busy) held = busy() == 1;
         held = held || file_work.load() > 0;
     } else {
-        held = held_place(look_at_run_thread());
+        held = held_place(look_at_run_thread()) || file_work.load() > 0;
     }
     if (!held) return false;
     held_at_once.store(true);

@@ -41,10 +41,62 @@ struct Console
     // The descriptor whose console this is: 2 where the standard error is
     // the standard output's file (one console, one copy), else its own.
     int same_as = -1;
-    // The file the descriptor was open on when it was looked at.
+    // The file the descriptor was open on when it was looked at, and its
+    // mount and inode as /proc/self/fdinfo shows them (read without asking
+    // the file's own file system, which a disk that answers slowly or not
+    // at all would hold).
     dev_t device = 0;
     ino_t inode = 0;
+    long mount = -1;
+    unsigned long long info_inode = 0;
 };
+
+// The mount and inode of the descriptor `fd` from /proc/self/fdinfo/FD;
+// false where it does not show them. Async-signal-safe.
+bool descriptor_identity(long fd, long& mount, unsigned long long& inode)
+{
+    char path[48] = "/proc/self/fdinfo/";
+    std::size_t at = 18;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + fd % 10);
+        fd /= 10;
+    } while (fd > 0);
+    while (n > 0)
+        path[at++] = digits[--n];
+    path[at] = '\0';
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char text[512];
+    const ssize_t got = read(file, text, sizeof text - 1);
+    close(file);
+    if (got <= 0)
+        return false;
+    text[got] = '\0';
+    bool has_mount = false, has_inode = false;
+    for (const char* c = text; *c; ++c) {
+        if (c != text && c[-1] != '\n')
+            continue;
+        auto number = [](const char* v) {
+            while (*v == ' ' || *v == '\t')
+                ++v;
+            unsigned long long value = 0;
+            for (; *v >= '0' && *v <= '9'; ++v)
+                value = value * 10 + static_cast<unsigned long long>(*v - '0');
+            return value;
+        };
+        if (c[0] == 'm' && c[1] == 'n' && c[2] == 't' && c[3] == '_' && c[4] == 'i' && c[5] == 'd' && c[6] == ':') {
+            mount = static_cast<long>(number(c + 7));
+            has_mount = true;
+        } else if (c[0] == 'i' && c[1] == 'n' && c[2] == 'o' && c[3] == ':') {
+            inode = number(c + 4);
+            has_inode = true;
+        }
+    }
+    return has_mount && has_inode;
+}
 
 // By descriptor number: 1 the standard output, 2 the standard error
 // (written while they have room until prepare() looked at them).
@@ -98,6 +150,7 @@ Console prepared(int fd)
     if (fstat(fd, &st) != 0)
         return {-1, Way::none, fd};
     Console made{fd, Way::polled, fd, st.st_dev, st.st_ino};
+    descriptor_identity(fd, made.mount, made.info_inode);
     if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
         made.way = Way::plain;
     } else if (S_ISSOCK(st.st_mode)) {
@@ -362,9 +415,25 @@ bool is_write_call(long call)
 // duplicate of the standard output). Async-signal-safe.
 int console_holding(long fd)
 {
+    if (fd < 0 || fd > INT_MAX)
+        return 0;
+    if (fd != 1 && fd != 2) {
+        // Another descriptor (a library's duplicate of the console, or a
+        // file the run writes, such as a result file on a disk that answers
+        // slowly): known by its mount and inode, without asking its file
+        // system, unless the system does not show them.
+        long mount = -1;
+        unsigned long long inode = 0;
+        if (descriptor_identity(fd, mount, inode)) {
+            for (int c = 1; c <= 2; ++c)
+                if (consoles[c].way != Way::none && consoles[c].way != Way::plain && consoles[c].mount == mount &&
+                    consoles[c].info_inode == inode)
+                    return c;
+            return 0;
+        }
+    }
     struct stat st{};
-    if (fd < 0 || fd > INT_MAX || fstat(static_cast<int>(fd), &st) != 0 || S_ISREG(st.st_mode) ||
-        S_ISBLK(st.st_mode))
+    if (fstat(static_cast<int>(fd), &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))
         return 0;
     if (fd == 1 || fd == 2)
         return static_cast<int>(fd);

@@ -1,6 +1,7 @@
 #include "shell/SignalHandler.h"
 
 #include "commands/analysis.h"
+#include "domain/GuardedFileDriver.h"
 #include "domain/HDF5LibraryLock.h"
 #include "numerics/Parallel.h"
 #include "numerics/StopRequest.h"
@@ -451,14 +452,22 @@ double seconds_since_request()
 // taking memory.
 struct OpenFiles
 {
-    int mark = 1;  // the files of this kind: 1 marked open, 0 not, -1 not known
+    // The files of this kind: 1 marked open, 0 not, -1 not known, 2 left to
+    // a guard that completes the flush under way (which decides the mark).
+    int mark = 1;
     int count = 0;
     const char* last = nullptr;
 };
+int kind_of_file(const char* name)
+{
+    if (guardedCommitUnderWay(name) == 1)
+        return 2;
+    return H5OutputWriter::markedOpenOnDisk(name);
+}
 void count_open_file(const char* name, void* data)
 {
     auto& files = *static_cast<OpenFiles*>(data);
-    if (H5OutputWriter::markedOpenOnDisk(name) != files.mark)
+    if (kind_of_file(name) != files.mark)
         return;
     files.count += 1;
     files.last = name;
@@ -466,7 +475,7 @@ void count_open_file(const char* name, void* data)
 void name_open_file(const char* name, void* data)
 {
     auto& files = *static_cast<OpenFiles*>(data);
-    if (H5OutputWriter::markedOpenOnDisk(name) != files.mark)
+    if (kind_of_file(name) != files.mark)
         return;
     std::cout << (files.count > 0 ? ", " : "") << name;
     files.count += 1;
@@ -481,10 +490,10 @@ void name_open_file(const char* name, void* data)
 // allocator's lock). Follows "...: " on the end's line.
 void tell_files_left_open(const char* why)
 {
-    OpenFiles marked{1}, clear{0}, unknown{-1};
-    for (OpenFiles* files : {&marked, &clear, &unknown})
+    OpenFiles marked{1}, clear{0}, unknown{-1}, guarded{2};
+    for (OpenFiles* files : {&marked, &clear, &unknown, &guarded})
         H5OutputWriter::eachOpenFile(count_open_file, files);
-    if (marked.count + clear.count + unknown.count == 0) {
+    if (marked.count + clear.count + unknown.count + guarded.count == 0) {
         std::cout << "no result file is open." << std::endl;
         return;
     }
@@ -509,9 +518,18 @@ void tell_files_left_open(const char* why)
                   << " left as a run killed without warning leaves them (\"h5clear -s FILE\" clears the mark of a "
                      "file left open for writing)";
     }
+    if (guarded.count > 0) {
+        OpenFiles named{2};
+        std::cout << (marked.count + unknown.count > 0 ? "; " : ": ") << (guarded.count == 1 ? "the file " : "the files ");
+        H5OutputWriter::eachOpenFile(name_open_file, &named);
+        std::cout << (guarded.count == 1 ? " is" : " are")
+                  << " left to the guard that completes the flush under way, whole: it then opens as that flush "
+                     "leaves it (where it is still marked open for writing, \"h5clear -s FILE\" clears the mark)";
+    }
     if (clear.count > 0) {
         OpenFiles named{0};
-        std::cout << (marked.count + unknown.count > 0 ? "; " : ": ") << (clear.count == 1 ? "the file " : "the files ");
+        std::cout << (marked.count + unknown.count + guarded.count > 0 ? "; " : ": ")
+                  << (clear.count == 1 ? "the file " : "the files ");
         H5OutputWriter::eachOpenFile(name_open_file, &named);
         std::cout << (clear.count == 1 ? ", which the library was closing, opens as it is"
                                        : ", which the library was closing, open as they are");
@@ -554,7 +572,7 @@ void tell_files_left_open(const char* why)
                   : held == stop_request::Held::call  ? ", which cannot be interrupted, "
                                                       : ", which has not returned, ")
               << when;
-    OpenFiles open_files[3] = {{1}, {0}, {-1}};
+    OpenFiles open_files[4] = {{1}, {0}, {-1}, {2}};
     int open_count = 0;
     for (OpenFiles& files : open_files) {
         H5OutputWriter::eachOpenFile(count_open_file, &files);
@@ -580,22 +598,52 @@ void tell_files_left_open(const char* why)
 // completion of the result files waits on something that does not come):
 // the process ends with what is done, saying so, in the signal handler of
 // the watchdog's own timer (async-signal-safe calls only).
+// The names of the open result files, one after another (", " between
+// them), from the writers' own records: nothing read from their disks, no
+// memory taken.
+struct NameList
+{
+    char text[2048];
+    std::size_t used = 0;
+};
+void add_name(const char* name, void* data)
+{
+    auto& list = *static_cast<NameList*>(data);
+    for (const char* part : {list.used > 0 ? ", " : "", name})
+        for (; *part && list.used + 1 < sizeof list.text; ++part)
+            list.text[list.used++] = *part;
+}
+
 [[noreturn]] void end_overdue(int signum, bool file_held)
 {
     static_assert(stop_request::end_keeper_seconds == 5, "the line names the while");
-    static const char text[] =
-        "The end of the run made no progress for 5 s: the result files not said written above are left as a run "
-        "killed without warning leaves them, marked open for writing (clear that mark with \"h5clear -s FILE\", "
-        "then open it as usual).\n";
+    static const char head[] = "The end of the run made no progress for 5 s: the result files not said written above";
+    static const char tail[] = " are left as a run killed without warning leaves them, marked open for writing "
+                               "(clear that mark with \"h5clear -s FILE\", then open it as usual).\n";
+    NameList names;
+    H5OutputWriter::eachOpenFile(add_name, &names);
+    char line[sizeof head + sizeof names.text + sizeof tail + 8];
+    std::size_t at = 0;
+    auto put = [&](const char* text, std::size_t size) {
+        for (std::size_t k = 0; k < size && at + 1 < sizeof line; ++k)
+            line[at++] = text[k];
+    };
+    put(head, sizeof head - 1);
+    if (names.used > 0) {
+        put(" (", 2);
+        put(names.text, names.used);
+        put(")", 1);
+    }
+    put(tail, sizeof tail - 1);
     if (file_held) {
         // Held on a file: the run log and the run's folder may be on the
         // disk that holds it. The console alone, and the process ends.
         console::write_at_once(STDOUT_FILENO, "\n", 1);
-        console::write_at_once(STDOUT_FILENO, text, sizeof text - 1);
+        console::write_at_once(STDOUT_FILENO, line, at);
         _exit(signum);
     }
     console::begin_line();
-    console::report(STDOUT_FILENO, text, sizeof text - 1);
+    console::report(STDOUT_FILENO, line, at);
     // The copies beside the files statements write into, and the run's
     // temporary files, are removed as at any end the program makes.
     std::quick_exit(signum);

@@ -137,7 +137,7 @@ keeper_case() {
   "$python" -c "import sys; sys.exit(0 if $took < 14 else 1)" || fail "$label: $took s after the request"
   grep -q "The run ends inside the factorisation of the system of equations, which cannot be interrupted, 2 s after" \
     out.txt || fail "$label: the end inside the call is not told"
-  grep -q "^The end of the run made no progress for 5 s: the result files not said written above are left" out.txt ||
+  grep -q "^The end of the run made no progress for 5 s: the result files not said written above (held_second.h5.zuvoutput) are left" out.txt ||
     fail "$label: the overdue end is not told"
   grep -q "^The end of the run made no progress" vesk_*.log || fail "$label: the run log does not tell the overdue end"
   grep -q "Results written to held_second.h5.zuvoutput" out.txt && fail "$label: the held file is said completed"
