@@ -594,7 +594,10 @@ void end_if_held_elsewhere(bool at_once, bool repeated) {
     static double since = 0.0;
     static bool seen = false;
     const Look look = look_at_run_thread();
-    if (!held_place(look)) {
+    // A repeated request that came inside the run's own write of a result
+    // file ends the run at once wherever the write stands, running or not.
+    const bool own_write_at_once = at_once && file_work.load() > 0;
+    if (!held_place(look) && !own_write_at_once) {
         seen = false;
         // The repeated request found the run's thread held, and it has left
         // the call since: the request is no longer one to end it at once.
@@ -630,7 +633,7 @@ void end_if_held_elsewhere(bool at_once, bool repeated) {
         if (owner != run_thread_ends || !end_owner.compare_exchange_strong(owner, watchdog_ends)) return;
         taken_over = true;
     }
-    const char* what = describe(look);
+    const char* what = held_place(look) ? describe(look) : "the run's own write to a result file";
     const HoldRunThread hold = hold_action.load();
     const bool kept = hold != nullptr && hold();
     // Asked again once the run's thread stopped: a call it was about to

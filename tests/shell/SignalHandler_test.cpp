@@ -472,9 +472,12 @@ void sleep_in_one_call(double seconds)
 // program marks (here a sleep of one call) ends the run 2 s after it, a
 // quarter second once the watchdog saw it held there, or at once at a second
 // request from another process (not as a crash does); inside the run's own
-// write of a result file the files are not completed. A request that no thread can take (the run's thread blocks it, as a thread
+// write of a result file the files are not completed, and a second request
+// there ends the run at once wherever the write stands, held or computing.
+// A request that no thread can take (the run's thread blocks it, as a thread
 // held inside the kernel cannot take it) is taken by the watchdog all the
-// same. (A fault leaves the child asleep for 20 s: the test fails then.)
+// same. (A fault leaves the child asleep, or computing, for 20 s: the test
+// fails then.)
 TEST(SignalHandler, ARequestWhileTheRunIsHeldElsewhereEndsItWithinTheBound)
 {
     struct Case
@@ -483,17 +486,23 @@ TEST(SignalHandler, ARequestWhileTheRunIsHeldElsewhereEndsItWithinTheBound)
         bool file_work;       // inside the run's own write of a result file
         bool second_request;  // from another sender 1.1 s after the first
         bool blocked;         // the run's thread blocks the request's signal
+        bool computes;        // the run's thread computes instead of sleeping
         const char* end;      // the end as told, before its seconds
         double least, most;   // the seconds it tells
     };
     const double bound = stop_request::call_bound_seconds;
+    const char* sleep = "The run ends inside a sleep, which has not returned";
+    const char* own_write = "The run ends inside the run's own write to a result file, which has not returned";
     for (const Case c :
-         {Case{"held past the bound", false, false, false, ", 2 s after the request (", bound, bound + 0.75},
-          Case{"inside the run's own file work", true, false, false, ", 2 s after the request (", bound, bound + 0.75},
-          Case{"a second request inside the run's file work", true, true, false, ", at the second request (", 1.1,
-               bound},
-          Case{"the request's signal blocked on the run's thread", false, false, true, ", 2 s after the request (",
-               bound, bound + 0.75}}) {
+         {Case{"held past the bound", false, false, false, false, ", 2 s after the request (", bound, bound + 0.75},
+          Case{"inside the run's own file work", true, false, false, false, ", 2 s after the request (", bound,
+               bound + 0.75},
+          Case{"a second request inside the run's file work", true, true, false, false, ", at the second request (",
+               1.1, bound},
+          Case{"a second request while the run's file work computes", true, true, false, true,
+               ", at the second request (", 1.1, bound},
+          Case{"the request's signal blocked on the run's thread", false, false, true, false,
+               ", 2 s after the request (", bound, bound + 0.75}}) {
         auto [out, status] = run_in_child([&c] {
             install_signal_handlers();
             stop_request::start_watchdog();
@@ -508,13 +517,28 @@ TEST(SignalHandler, ARequestWhileTheRunIsHeldElsewhereEndsItWithinTheBound)
                 std::optional<stop_request::FileWork> work;
                 if (c.file_work)
                     work.emplace();
-                if (c.second_request) {
-                    timespec second{1, 100'000'000};
-                    while (nanosleep(&second, &second) == -1 && errno == EINTR) {
-                    }
-                    signal_as_sent_by(4343, SIGTERM);
+                // The second request comes from a thread of its own while the
+                // run's thread is where the case holds it.
+                std::optional<std::thread> second;
+                if (c.second_request)
+                    second.emplace([] {
+                        timespec wait{1, 100'000'000};
+                        while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
+                        }
+                        signal_as_sent_by(4343, SIGTERM);
+                    });
+                if (c.computes) {
+                    timespec start{};
+                    clock_gettime(CLOCK_MONOTONIC, &start);
+                    volatile double sum = 0.0;
+                    while (seconds_since(start) < 20.0)
+                        for (int i = 0; i < 100000; ++i)
+                            sum = sum + 1e-9 * i;
+                } else {
+                    sleep_in_one_call(20);
                 }
-                sleep_in_one_call(20);
+                if (second)
+                    second->join();
             }
             std::printf("went on after the sleep\n");
             std::fflush(stdout);
@@ -523,8 +547,11 @@ TEST(SignalHandler, ARequestWhileTheRunIsHeldElsewhereEndsItWithinTheBound)
         EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos) << c.what << "\n" << out;
         EXPECT_EQ(out.find("Stack Trace"), std::string::npos) << c.what << "\n" << out;
         EXPECT_EQ(out.find("went on"), std::string::npos) << c.what << "\n" << out;
-        const std::string end = std::string("The run ends inside a sleep, which has not returned") + c.end;
-        const double told = seconds_told(out, end);
+        // (A sleep the handler interrupted on the run's thread may be seen
+        // between its two calls: the run's own write is then what holds it.)
+        double told = seconds_told(out, std::string(c.computes ? own_write : sleep) + c.end);
+        if (told < 0 && c.file_work && c.second_request)
+            told = seconds_told(out, std::string(own_write) + c.end);
         EXPECT_GE(told, c.least) << c.what << "\n" << out;
         EXPECT_LT(told, c.most) << c.what << "\n" << out;
         // (No result file is open in this run.)
