@@ -153,8 +153,12 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
         const std::string why = readBlock(made, madeSpace, mine.data());
         const std::string before = readBlock(original, space, theirs.data());
         if (!why.empty() || !before.empty()) {
-            if (texts && why.empty()) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
-            if (texts && before.empty()) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, theirs.data());
+            // A read that failed after some chunks holds the texts of those
+            // (the rest of the block is as it was set, empty): each is freed.
+            if (texts) {
+                H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
+                H5Dvlen_reclaim(native, memory, H5P_DEFAULT, theirs.data());
+            }
             // The same failure as before the write: a chunk that this
             // program's bound refuses in both and the library itself reads
             // (a stream that expands past its chunk's bytes, or short of

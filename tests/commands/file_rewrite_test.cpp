@@ -268,6 +268,55 @@ TEST_F(Rewrite, ANewFileThatDoesNotReadWholeLeavesTheFileAsItWas) {
     }
 }
 
+// A user's texts of variable length, stored in chunks of two: a new file in
+// which one chunk past the first no longer reads (the place of one text
+// changed by 4 bytes) is refused, and the texts read from the chunks before
+// it are freed (the sanitizer build's leak check holds that).
+TEST_F(Rewrite, ANewFileWhoseTextsReadOnlyInPartIsRefusedAndWhatWasReadFreed) {
+    fs::remove_all("layer.h5");
+    makeLayer("layer.h5");
+    withFile("layer.h5", [](hid_t file) {
+        const char* texts[6] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+        const hsize_t n = 6, chunk = 2;
+        HDF5Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
+        ASSERT_GE(H5Tset_size(type, H5T_VARIABLE), 0);
+        HDF5Handle space(H5Screate_simple(1, &n, nullptr), H5Sclose);
+        HDF5Handle creation(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+        ASSERT_GE(H5Pset_chunk(creation, 1, &chunk), 0);
+        HDF5Handle set(H5Dcreate2(file, "Notes/Texts", type, space, H5P_DEFAULT, creation, H5P_DEFAULT), H5Dclose);
+        ASSERT_TRUE(set.valid());
+        ASSERT_GE(H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, texts), 0);
+    });
+    const std::string before = bytesOf("layer.h5");
+    FileRewrite rewrite("layer.h5");
+    ASSERT_EQ(rewrite.begin(true), "");
+    writeTime(rewrite.path());
+    // Where the third chunk (texts five and six) stands in the new file.
+    haddr_t at = HADDR_UNDEF;
+    withFile(rewrite.path(), [&at](hid_t file) {
+        HDF5Handle set(H5Dopen2(file, "Notes/Texts", H5P_DEFAULT), H5Dclose);
+        const hsize_t third = 4;
+        unsigned mask = 0;
+        hsize_t size = 0;
+        ASSERT_GE(H5Dget_chunk_info_by_coord(set, &third, &mask, &at, &size), 0);
+        ASSERT_EQ(size, 32u);  // two places of texts, 16 bytes each
+    });
+    ASSERT_NE(at, HADDR_UNDEF);
+    {
+        // The low 4 bytes of the heap collection's address of text five.
+        const int fd = open(rewrite.path().c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const unsigned char other[4] = {0xef, 0xbe, 0xad, 0xde};
+        ASSERT_EQ(pwrite(fd, other, 4, static_cast<off_t>(at) + 4), 4);
+        close(fd);
+    }
+    const std::string why = rewrite.install({{"Time"}, {}, {}, {}});
+    EXPECT_NE(why.find("Notes/Texts"), std::string::npos) << why;
+    EXPECT_NE(why.find("; layer.h5 is left as it was"), std::string::npos) << why;
+    EXPECT_FALSE(beside("layer.h5"));
+    EXPECT_EQ(bytesOf("layer.h5"), before);
+}
+
 // A request to end the run: the new file does not take the file's place,
 // and a run that ends while it exists (the end of a run for a request, or
 // one ended inside a call it cannot leave) removes it.
