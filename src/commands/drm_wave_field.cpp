@@ -211,8 +211,13 @@ int generate_file(bool forces, const std::vector<FieldArgument>& fields, int nor
         return -1;
     // The datasets go into a copy of the file, which takes its place once it
     // reads whole.
+    std::vector<std::string> written = {"Accelerations", "Displacements", "Time"};
+    if (forces)
+        written.push_back("DRM Forces");
+    const FileRewrite::Changes changes{
+        written, {}, {std::begin(motionDatasets), std::end(motionDatasets)}, drmFileDatasets};
     FileRewrite rewrite(file);
-    if (const std::string why = rewrite.begin(true); !why.empty()) {
+    if (const std::string why = rewrite.begin(true, &changes); !why.empty()) {
         std::cerr << "Error: (" << statement << ") the DRM file \"" << file << "\" " << why << "; nothing is written."
                   << std::endl;
         return -1;
@@ -237,12 +242,7 @@ int generate_file(bool forces, const std::vector<FieldArgument>& fields, int nor
         if (forces && pattern.write_DRM_force_HDF5_file() < 0)
             return failed("forces");
     }
-    std::vector<std::string> written = {"Accelerations", "Displacements", "Time"};
-    if (forces)
-        written.push_back("DRM Forces");
-    if (const std::string why = rewrite.install(
-            {written, {}, {std::begin(motionDatasets), std::end(motionDatasets)}, drmFileDatasets});
-        !why.empty()) {
+    if (const std::string why = rewrite.install(changes); !why.empty()) {
         std::cerr << "Error: (" << statement << ") " << why << "." << std::endl;
         return -1;
     }

@@ -129,13 +129,16 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
         for (hdf5_storage::Slab& slab : hdf5_storage::slabsOf(made))
             blocks.emplace_back(std::move(slab.start), std::move(slab.count));
     }
+    // A dataset asked of itself (the file before the statement's work) is
+    // read once: what install() would find of it.
+    const bool alone = made == original;
     std::vector<unsigned char> mine, theirs;
     for (auto& [start, count] : blocks) {
         std::size_t n = 1;
         for (int d = 0; d < rank; ++d) n *= static_cast<std::size_t>(count[d]);
         if (n == 0) continue;
         mine.assign(n * size, 0);
-        theirs.assign(n * size, 0);
+        theirs.assign(alone ? 0 : n * size, 0);
         HDF5Handle memory(rank > 0 ? H5Screate_simple(rank, count.data(), nullptr) : H5Screate(H5S_SCALAR), H5Sclose);
         for (hid_t s : {hid_t(space), hid_t(madeSpace)})
             if (rank > 0 && H5Sselect_hyperslab(s, H5S_SELECT_SET, start.data(), nullptr, count.data(), nullptr) < 0)
@@ -151,13 +154,13 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
             return reading.failure();
         };
         const std::string why = readBlock(made, madeSpace, mine.data());
-        const std::string before = readBlock(original, space, theirs.data());
+        const std::string before = alone ? why : readBlock(original, space, theirs.data());
         if (!why.empty() || !before.empty()) {
             // A read that failed after some chunks holds the texts of those
             // (the rest of the block is as it was set, empty): each is freed.
             if (texts) {
                 H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
-                H5Dvlen_reclaim(native, memory, H5P_DEFAULT, theirs.data());
+                if (!alone) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, theirs.data());
             }
             // The same failure as before the write: a chunk that this
             // program's bound refuses in both and the library itself reads
@@ -174,7 +177,9 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
             return why.empty() ? "reads, where it did not read before the write: the file is damaged" : why;
         }
         bool same = true;
-        if (texts) {
+        if (alone) {
+            if (texts) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
+        } else if (texts) {
             const char* const* a = reinterpret_cast<const char* const*>(mine.data());
             const char* const* b = reinterpret_cast<const char* const*>(theirs.data());
             for (std::size_t k = 0; same && k < n; ++k)
@@ -209,7 +214,7 @@ FileRewrite::~FileRewrite() {
     forgetUnfinished(writing);
 }
 
-std::string FileRewrite::begin(bool inPlaceAllowed) {
+std::string FileRewrite::begin(bool inPlaceAllowed, const Changes* planned) {
     resolved = followLinks(target);
     struct stat status {};
     const bool exists = ::stat(resolved.c_str(), &status) == 0;
@@ -233,10 +238,38 @@ std::string FileRewrite::begin(bool inPlaceAllowed) {
         return "cannot be written: no file can be made beside it, as " + partial + " (" + std::strerror(code) + ")";
     }
     ::close(probe);
+    if (planned != nullptr && exists)
+        if (std::string why = sourceUnreadable(*planned); !why.empty()) {
+            ::unlink(partial.c_str());
+            return why;
+        }
     writing = partial;
     noteUnfinished(writing);
     if (std::string why = h5cxx::copy_bytes(source, writing); !why.empty()) return "cannot be written: " + why;
     return "";
+}
+
+std::string FileRewrite::sourceUnreadable(const Changes& planned) const {
+    QuietHDF5 quiet;
+    HDF5Handle before(openHdf5File(source.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    // (A file that does not open, or whose structure does not read, is the
+    // statement's own check's to tell.)
+    if (!before.valid()) return "";
+    std::set<std::string> changed;
+    for (const std::string& path : planned.written) changed.insert(withoutRoot(path));
+    for (const std::string& path : planned.removed) changed.insert(withoutRoot(path));
+    std::string name;
+    const std::string why = hdf5_storage::firstUnreadable(
+        before, name,
+        [&](const std::string& path, hid_t set) -> std::string {
+            if (changed.count(path) != 0) return "";
+            bool unreadable = false;
+            return sameAsBefore(set, set, unreadable);
+        },
+        planned.used.empty() ? nullptr : &planned.used);
+    if (why.empty()) return "";
+    return "holds a dataset that does not read: " + (name == "/" ? std::string("the root group") : name) + " " + why +
+           ": give the file with that dataset whole";
 }
 
 std::string FileRewrite::install(const Changes& changes) {

@@ -41,6 +41,8 @@
 
 class FileRewrite {
 public:
+    struct Changes;
+
     // `target`: the file the statement writes, as the statement names it;
     // `source`: the file the new one is a copy of (the target, when empty).
     explicit FileRewrite(std::string target, std::string source = {});
@@ -53,7 +55,12 @@ public:
     // in another program ...", the room the copy needs where the disk lacks
     // it). `inPlaceAllowed`: a target whose folder takes no new file is then
     // written in place (path() is the target).
-    std::string begin(bool inPlaceAllowed);
+    // `planned`: what the statement will do, where its work comes after
+    // this: every dataset of the source it neither writes nor removes is
+    // read first, as install() reads it, and one that install() would
+    // refuse is told now, before the work and before any copy is made
+    // ("holds a dataset that does not read: Elements has ...").
+    std::string begin(bool inPlaceAllowed, const Changes* planned = nullptr);
 
     // The file the statement writes into.
     const std::string& path() const { return writing; }
@@ -91,6 +98,7 @@ public:
 
 private:
     std::string installing(const Changes& changes);
+    std::string sourceUnreadable(const Changes& planned) const;
 
     std::string target, source, resolved, writing, backup;
     bool existed = false, installed = false;

@@ -437,20 +437,20 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     }
     // The motions go into a copy of the file, which takes its place once it
     // reads whole.
+    const FileRewrite::Changes changes{{"Displacements", "Accelerations", "Time"},
+                                       {},
+                                       {"Accelerations", "Displacements", "Time", "DRM Forces"},
+                                       drm_file_datasets()};
     FileRewrite rewrite(hdf5_file);
-    if (const std::string why = rewrite.begin(true); !why.empty()) {
-        fileFailure(hdf5_file, "the DRM file " + why);
+    if (const std::string why = rewrite.begin(true, &changes); !why.empty()) {
+        fileFailure(hdf5_file, "the DRM file " + hdf5_file + " " + why);
         return -1;
     }
     if (replace)
         delete_motion_datasets(rewrite.path());
     if (writeMotions(*field, InclinedWaveField_tag, hdf5_file, rewrite.path()) < 0)
         return -1;
-    if (const std::string why = rewrite.install({{"Displacements", "Accelerations", "Time"},
-                                                 {},
-                                                 {"Accelerations", "Displacements", "Time", "DRM Forces"},
-                                                 drm_file_datasets()});
-        !why.empty()) {
+    if (const std::string why = rewrite.install(changes); !why.empty()) {
         std::cerr << "Error: (" << fileCommand << ") " << why << "." << std::endl;
         return -1;
     }

@@ -160,8 +160,9 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     // The forces go into a copy of the DRM file, made before the search (a
     // file that cannot take them is told before the search's time is
     // spent), which takes the file's place once it reads whole.
+    const FileRewrite::Changes changes{{"DRM Forces", "Time"}, {}, {}, inverseDatasets};
     FileRewrite rewrite(hdf5_file);
-    if (const std::string why = rewrite.begin(true); !why.empty()) {
+    if (const std::string why = rewrite.begin(true, &changes); !why.empty()) {
         std::cerr << "Error: (" << commandName << ") the DRM file " << hdf5_file << " " << why
                   << "; nothing is computed.\n";
         return refuse();
@@ -175,7 +176,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     note_model_moved_by_run();
     if (!searched || inverse.writeOutputtoHDF5(hdf5_file, rewrite.path()) < 0)
         return refuse();
-    if (const std::string why = rewrite.install({{"DRM Forces", "Time"}, {}, {}, inverseDatasets}); !why.empty()) {
+    if (const std::string why = rewrite.install(changes); !why.empty()) {
         std::cerr << "Error: (" << commandName << ") " << why << ".\n";
         return refuse();
     }

@@ -16,8 +16,10 @@ file's coordinates and lists, a case file's summed dataset), the lists it
 leaves for a DRM load to read, and a dataset of the user's ("User/notes").
 Each is refused with status 1, naming the file and the dataset, every file
 given left byte for byte as it was (no combined file); a dataset the
-statement does not read is told as unreadable in the file given itself. A
-file put in place must read whole.
+statement does not read is told as unreadable in the file given itself, and
+a statement that writes into the file given tells it before its work (no
+motion computed, no search of the inverse begun, no copy of the file left).
+A file put in place must read whole.
 
 The same statements given their file in the paged form with persistent
 free-space tracking (its free-space managers' headers and lists of sections
@@ -273,7 +275,17 @@ def judge(writer, name, how, folder, given, status, out):
     if status != 1 or not named:
         return "%s: status %s, where a refusal naming %s and %s is due\n%s" % (
             case, status, target, name, "\n".join(errors[-3:]) or out[-1500:])
-    if name not in read and not any("as in %s itself before the write" % target in l for l in named):
+    if writes:
+        # Told before the work, the file given named first: no motion
+        # computed, no search begun.
+        if "Compute motion for DRM node #" in out or "Optimization Iteration" in out:
+            return "%s: refused only after the work\n%s" % (case, out[-1500:])
+        if name not in read and not any("file %s holds a dataset that does not read: %s " % (target, name) in l or
+                                        "file \"%s\" holds a dataset that does not read: %s " % (target, name) in l
+                                        for l in named):
+            return "%s: not told as unreadable in the file given itself, before the work\n%s" % (
+                case, "\n".join(named))
+    elif name not in read and not any("as in %s itself before the write" % target in l for l in named):
         return "%s: not told as unreadable in the file given itself\n%s" % (case, "\n".join(named))
     return left_as_given(case, folder, given)
 
