@@ -243,6 +243,8 @@ int WaveField::set_motion_compensation_time(double t) {
                             "set_motion_compensation_time") < 0 ||
         !hasMotion)
         return -1;
+    compensationSteps += (static_cast<int>(times.size()) - _Ntime) / 2;
+    compensationTime += t;
     _Ntime = static_cast<int>(times.size());
     end_time = times.back();
     resultsStale = true;
@@ -535,7 +537,165 @@ int WaveField::computeMotions(bool upward) {
             warnIfIllConditioned(amplification, record, m, upward);
         }
     }
+    // (An outcrop record was carried down over the transform already; its
+    // column rings over the bedrock's radiation, which damps it. A transfer
+    // warned of as amplifying the record's round-off asks for damping
+    // first: a run given it is asked this in turn.)
+    if (!windowChecked) {
+        windowChecked = true;
+        if (!outcropRecord && !conditioningWarned) warnIfWindowBound(m, upward);
+    }
     return 1;
+}
+
+double WaveField::windowChange(const std::vector<double>& acc, int m, bool upward) const {
+    // The accelerations over the transform of n samples and of 2n (zeros
+    // past the record), boundary after boundary: the transfer is walked
+    // down the layers once to the motion depth for the reference, then
+    // again, each boundary's rows made and compared as it comes.
+    const int n = static_cast<int>(acc.size());
+    struct Length {
+        int n, bins;
+        std::vector<double> omega;
+        std::vector<Complex> spectrum, reference;
+    };
+    Length lengths[2];
+    for (int k = 0; k < 2; ++k) {
+        Length& l = lengths[k];
+        l.n = (k + 1) * n;
+        l.bins = l.n / 2 + 1;
+        l.omega.resize(static_cast<std::size_t>(l.bins));
+        for (int b = 0; b < l.bins; ++b) l.omega[b] = circularFrequency(b, l.n, sampling_frequency);
+        std::vector<double> x(static_cast<std::size_t>(l.n), 0.0);
+        std::copy(acc.begin(), acc.end(), x.begin());
+        l.spectrum.resize(static_cast<std::size_t>(l.bins));
+        seismic::realForward(x.data(), l.n, l.spectrum.data());
+        l.reference.resize(static_cast<std::size_t>(l.bins));
+        propagateAt(l.omega, soil_Vs, soil_rho, soil_damp, soil_thick,
+                    [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                        if (j < m) return true;
+                        for (int b = 0; b < l.bins; ++b) l.reference[b] = upward ? U[b] : U[b] + D[b];
+                        return false;
+                    });
+    }
+    // The rows of each boundary over the two lengths, made by the two walks
+    // in step: the first walk's rows are kept until the second's come.
+    const int L = static_cast<int>(soil_Vs.size());
+    std::vector<std::vector<double>> once(static_cast<std::size_t>(L));
+    std::vector<Complex> S(static_cast<std::size_t>(lengths[1].bins));
+    std::vector<double> twice(static_cast<std::size_t>(2 * n));
+    double worst = 0.0;
+    for (int k = 0; k < 2; ++k) {
+        Length& l = lengths[k];
+        propagateAt(l.omega, soil_Vs, soil_rho, soil_damp, soil_thick,
+                    [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                        for (int b = 0; b < l.bins; ++b)
+                            S[b] = l.reference[b] == Complex(0.0, 0.0)
+                                       ? Complex(0.0, 0.0)
+                                       : (U[b] + D[b]) / l.reference[b] * l.spectrum[b];
+                        if (k == 0) {
+                            once[j].resize(static_cast<std::size_t>(n));
+                            seismic::realInverse(S.data(), n, once[j].data());
+                            return true;
+                        }
+                        seismic::realInverse(S.data(), 2 * n, twice.data());
+                        double peak = 0.0, change = 0.0;
+                        for (int i = 0; i < n; ++i) {
+                            peak = std::max(peak, std::fabs(twice[i]));
+                            change = std::max(change, std::fabs(once[j][i] - twice[i]));
+                        }
+                        std::vector<double>().swap(once[j]);
+                        if (!std::isfinite(peak) || !std::isfinite(change))
+                            worst = std::numeric_limits<double>::infinity();
+                        else if (peak > 0.0)
+                            worst = std::max(worst, change / peak);
+                        return true;
+                    });
+    }
+    return worst;
+}
+
+namespace {
+
+// The motions are taken not to depend on the length of the record's
+// transform where doubling it moves none of them by more than this part of
+// its peak.
+constexpr double kWindowShare = 5e-3;
+// The longest transform (in samples) the search for a compensation time
+// tries, its double computed beside it.
+constexpr double kLongestWindow = 1 << 20;
+
+}  // namespace
+
+void WaveField::warnIfWindowBound(int m, bool upward) {
+    if (static_cast<double>(_Ntime) > kLongestWindow) return;
+    const double change = windowChange(input_acc, m, upward);
+    if (!(change > kWindowShare)) return;
+    // The record as given, and as a compensation time t pads it (as
+    // add_compensation_time does: floor(t / dt) zeros at each end).
+    const int pad = std::min(compensationSteps, _Ntime / 2);
+    const std::vector<double> record(input_acc.begin() + pad, input_acc.end() - pad);
+    const double samples = static_cast<double>(record.size());
+    const auto samplesFor = [&](double t) { return samples + 2.0 * std::floor(t / _time_step); };
+    const auto changeAt = [&](double t) {
+        const std::size_t zeros = static_cast<std::size_t>(std::floor(t / _time_step));
+        std::vector<double> padded(record.size() + 2 * zeros, 0.0);
+        std::copy(record.begin(), record.end(), padded.begin() + static_cast<std::ptrdiff_t>(zeros));
+        return windowChange(padded, m, upward);
+    };
+    const double longest = (kLongestWindow - samples) / 2.0 * _time_step;
+    // The change falls as the ring decays over the transform's length: the
+    // rate seen between the record's transform and one of twice its length
+    // (or more) gives the length it needs, tried, and then narrowed.
+    double moved = compensationTime, movedChange = change, held = -1.0;
+    double t = std::min(std::max(2.0 * compensationTime, samples * _time_step), longest);
+    for (int tries = 0; tries < 8 && t > moved; ++tries) {
+        const double at = changeAt(t);
+        if (at <= kWindowShare) {
+            held = t;
+            break;
+        }
+        const double rate = std::log(movedChange / at) / (2.0 * (t - moved));
+        moved = t;
+        movedChange = at;
+        if (!(rate > 0.0) || !std::isfinite(at)) break;
+        t = std::min(moved + 1.25 * std::log(at / kWindowShare) / (2.0 * rate), std::max(2.0 * moved, longest));
+        t = std::min(t, longest);
+    }
+    std::ostringstream s;
+    s << "WARNING: wave field No " << tag << ": its motions depend on the length of the record's transform ("
+      << _Ntime * _time_step << " s: the record";
+    if (compensationTime > 0.0) s << " and its add_compensation_time of " << compensationTime << " s at each end";
+    s << "): the column rings on past its end, and the ring wraps around into the record's start; where the "
+         "transform is twice as long, the motions move by up to ";
+    if (std::isfinite(change))
+        s << 100.0 * change << " % of their peak. ";
+    else
+        s << "more than their peak. ";
+    if (held < 0.0) {
+        s << "No add_compensation_time up to " << longest << " s holds them within " << 100.0 * kWindowShare
+          << " % of their peak (the column's damping lets its ring last longer): give the layers and the half-space "
+             "more damping.";
+        std::cerr << s.str() << std::endl;
+        return;
+    }
+    for (int i = 0; i < 8 && held - moved > 0.05 * held; ++i) {
+        const double middle = 0.5 * (held + moved);
+        (changeAt(middle) <= kWindowShare ? held : moved) = middle;
+    }
+    // Named as it is printed (two digits, rounded up): the time a run given
+    // that number pads with, and holds.
+    const double digit = std::pow(10.0, std::floor(std::log10(held)) - 1.0);
+    const auto printed = [](double value) {
+        std::ostringstream text;
+        text << value;
+        return std::stod(text.str());
+    };
+    double steps = std::ceil(held / digit - 1e-9), named = printed(steps * digit);
+    while (samplesFor(named) <= kLongestWindow && changeAt(named) > kWindowShare) named = printed(++steps * digit);
+    s << "An add_compensation_time of at least " << named << " s holds them within " << 100.0 * kWindowShare
+      << " % of their peak: the ring has then died away before it wraps.";
+    std::cerr << s.str() << std::endl;
 }
 
 std::vector<WaveField::Complex> WaveField::fromRecord(const std::vector<double>& damp, const seismic::ComplexTable& T,
@@ -1084,4 +1244,5 @@ void WaveField::record(RecordIO& r) {
     outcropRecord = false;
     givenBandSamples = 0;
     conditioningWarned = true;
+    windowChecked = true;
 }

@@ -290,6 +290,16 @@ private:
     // that keeps it below.
     void warnIfIllConditioned(const std::vector<double>& amplification, const RecordContent& record, int m,
                               bool upward);
+    // How far the accelerations of the record `acc` move where its transform
+    // is twice as long: the largest change over the samples written, of any
+    // boundary, as a part of that boundary's peak (infinite where not
+    // finite).
+    double windowChange(const std::vector<double>& acc, int m, bool upward) const;
+    // Warns, once for the field, where the motions written depend on the
+    // length of the record's transform (a column that rings on past its
+    // end wraps its ring into the record's start), naming the least
+    // add_compensation_time under which they do not.
+    void warnIfWindowBound(int m, bool upward);
     // The frequencies at which the computation divides the record, weighed
     // with what the record holds there: every bin 0 .. n/2 of its transform
     // and the transfer's peaks between two bins (where it takes the values
@@ -344,6 +354,12 @@ private:
     bool resultsStale = false;
     // The ill-conditioned transfer was warned about.
     bool conditioningWarned = false;
+    // Whether the motions were asked if they depend on the length of the
+    // record's transform (once for the field), and the zeros the
+    // compensation time put at each end of the record (with that time).
+    bool windowChecked = false;
+    int compensationSteps = 0;
+    double compensationTime = 0.0;
     // How the statement gave the record: as the motion at the motion depth,
     // or (outcropRecord, after deconvolution2bedrock replaced it by the
     // motion at the top of the half-space) as the motion of outcropping

@@ -1068,11 +1068,13 @@ TEST_F(ScratchFolder, EveryWrappedSplitOfATopDownProfileGivesItsMotion) {
         std::streambuf* before = std::cerr.rdbuf(text.rdbuf());
         ~Said() { std::cerr.rdbuf(before); }
     };
-    // A record of 64 steps of 0.01 s, given at the surface.
-    std::vector<double> t(64), a(64), d(64, 0.0);
+    // A record of 128 steps of 0.01 s, given at the surface: a pulse at
+    // 0.4 s, whose motion at every boundary (0.2 s away and less, the
+    // layers' rings damped) lies within the record.
+    std::vector<double> t(128), a(128), d(128, 0.0);
     for (std::size_t i = 0; i < t.size(); ++i) {
         t[i] = 0.01 * static_cast<double>(i);
-        const double x = (t[i] - 0.2) / 0.05;
+        const double x = (t[i] - 0.4) / 0.05;
         a[i] = (1.0 - 2.0 * x * x) * std::exp(-x * x);
     }
     // The field's motions at every boundary of the profile of a file, or
