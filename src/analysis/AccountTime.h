@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // What a failed static step runs to decide its message (Newton's smaller
 // steps from its start, the rerun with more iterations) is bounded by
@@ -67,6 +68,11 @@ public:
     }
     void stop() { bounded = false; }
     bool timed() const { return bounded; }
+    // Lifts the bound by time for a while (what was so is given back by
+    // resume): the account of another run taken here is bounded by its own
+    // count of iterations alone.
+    bool pause() { return std::exchange(bounded, false); }
+    void resume(bool wasBounded) { bounded = wasBounded; }
     // The time the account may run in all, in seconds.
     double seconds() const { return budget; }
 

@@ -1310,14 +1310,24 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                          "iterations from balance is met at the step's start, in the model's state there or in its "
                          "load";
         else
+        {
             std::cerr << "Whether smaller steps take the step is not known: those from its start were stopped at "
                          "load factor "
-                      << failed.smallerReached << " by the bound of what the account of a failed step runs; "
-                      << (substeps ? "a run with a smaller minimum_time_step tells"
-                                   : "a run with a smaller load factor increment (define load factor increment ...) "
-                                     "tells, or give enable subincrement using minimum_time_step = ...; after "
-                                     "define algorithm (which switches it off) to take a failing step again in "
-                                     "halves");
+                      << failed.smallerReached << " by the bound of what the account of a failed step runs";
+            if (failed.iterationsThatTell > 0)
+                std::cerr << " (twice the iterations the step may take); a run whose convergence test allows "
+                             "maximum_iterations = "
+                          << failed.iterationsThatTell
+                          << " (define convergence test ... maximum_iterations = " << failed.iterationsThatTell
+                          << ";) tells: the account of this step under that test, taken here, ran to its end";
+            else
+                std::cerr << "; "
+                          << (substeps ? "a run with a smaller minimum_time_step tells"
+                                       : "a run with a smaller load factor increment (define load factor increment "
+                                         "...) tells, or give enable subincrement using minimum_time_step = ...; "
+                                         "after define algorithm (which switches it off) to take a failing step "
+                                         "again in halves");
+        }
     } else if (failed.diverged && failed.overshoot == 0.0) {
         std::cerr << "The iterations diverged from the step's start: " << text.smallerStep;
         if (failed.algorithmFix != nullptr) std::cerr << ", or use " << failed.algorithmFix;
@@ -2056,6 +2066,11 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         if (t.unfinished && t.from != theDomain->getCurrentTime()) {
             failed.smallerCutShort = true;
             failed.smallerReached = t.from;
+            // Stopped by its count: the account of a run allowed ten times
+            // the iterations, taken here, is what the advice names where it
+            // runs to its end.
+            if (!t.byTime && stepMaximum > 0 && traceFinishesWith(10 * stepMaximum))
+                failed.iterationsThatTell = 10 * stepMaximum;
         } else if (t.found == PathTrace::Found::stopped && t.smallest && !failed.limitUnknown &&
                    t.from == theDomain->getcommittedTime() &&
                    // Pieces held to a handful of iterations each tell

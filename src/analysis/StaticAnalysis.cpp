@@ -1044,6 +1044,23 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
     return trace;
 }
 
+bool StaticAnalysis::traceFinishesWith(int maximum) {
+    if (theTest == nullptr || dynamic_cast<LoadControl*>(theIntegrator) == nullptr || maximum <= 0) return false;
+    const std::unique_ptr<ConvergenceTest> wider(theTest->getCopy(maximum));
+    ConvergenceTest* const own = std::exchange(theTest, wider.get());
+    const long left = std::exchange(diagnosisLeft, 2L * maximum - maximum / 2);
+    const bool timed = accountClock.pause();
+    PathTrace trace;
+    {
+        const parallel::QuietConsole quiet;
+        trace = traceFailedStep();
+    }
+    accountClock.resume(timed);
+    diagnosisLeft = left;
+    theTest = own;
+    return !trace.unfinished && trace.found != PathTrace::Found::nothing;
+}
+
 bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
     ConvergenceTest* test = algorithm.getConvergenceTest();

@@ -224,6 +224,10 @@ protected:
         bool smallerFailed = false;
         bool smallerCutShort = false;
         double smallerFinest = 0.0, smallerReached = 0.0;
+        // Where the account's count stopped it: the maximum_iterations of the
+        // convergence test under which the same account, taken again here
+        // as a run with it takes it, ran to its end (0: none was found).
+        int iterationsThatTell = 0;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an
@@ -475,6 +479,11 @@ protected:
     // the failure read it). Nothing where the driver takes no step of load
     // control.
     virtual PathTrace traceFailedStep() { return {}; }
+    // Whether that trace runs to its end in the account of a run whose
+    // convergence test allows `maximum` iterations (its account twice that,
+    // half of it kept for the rerun with more iterations), taken here; the
+    // state the step's iterations left is restored after.
+    virtual bool traceFinishesWith(int /*maximum*/) { return false; }
     // Whether the step whose iterations just ran out converges with ten
     // times as many, by the run's own algorithm from the step's start: the
     // advice to allow more iterations is given only where they take the
@@ -772,6 +781,7 @@ private:
     // found is `reached` where the pieces came to the step's end.
     PathTrace traceControlledStep(const Vector& moved, Vector& motion);
     PathTrace traceFailedStep() override;
+    bool traceFinishesWith(int maximum) override;
     // Runs `work` on the state a failed step's iterations left, which it
     // restores after: the nodes' trial values and the system's unbalance,
     // increment and singular equation.

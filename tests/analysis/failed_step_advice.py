@@ -10,10 +10,13 @@ again from its start) and against runs that follow it:
   far as they go, do not converge from the step's start; no smaller step is
   advised, and a run with the smallest size they were cut to fails at its
   first step too;
-- the same with 10 iterations, at load factor increments of 1, 0.1 and with
-  the sub-increments on down to 0.001: the account's bound stops the smaller
-  steps short of the load, and the line says that whether smaller steps take
-  the step is not known, advising none as if it did;
+- the same with 10 iterations, at load factor increments of 1, 0.1 and 0.01
+  and with the sub-increments on down to 0.001: the account's bound stops
+  the smaller steps short of the load, and the line says that whether
+  smaller steps take the step is not known, advising none as if it did, and
+  names the convergence test's maximum_iterations under which the account
+  runs to its end; a run given that number (the rest as it was) tells
+  whether smaller steps take the step;
 - a cantilever of ten corotational beams bent into half a circle by an end
   moment (M L / EI = pi) in one Modified_Newton step: Newton's smaller steps
   reach the load, and the line advises them as before; followed (Newton, the
@@ -136,20 +139,38 @@ def main():
             faults.append("up_100_iterations at increments of %g: status %d, %s" % (finest, status, followed))
         else:
             shutil.rmtree(folder, ignore_errors=True)
-    # The account's bound stops the smaller steps short of the load.
-    for name, increment, steps, subincrement, says in (
-            ("up_10_iterations", 1, 1, "", "a run with a smaller load factor increment (define load factor "
-                                           "increment ...) tells"),
-            ("up_10_iterations_increment_0.1", 0.1, 10, "", "a run with a smaller load factor increment"),
-            ("up_10_iterations_halved", 1, 1, "enable subincrement using minimum_time_step = 0.001;\n",
-             "a run with a smaller minimum_time_step tells")):
+    # The account's bound stops the smaller steps short of the load: the
+    # line names the convergence test's maximum_iterations under which the
+    # account runs to its end, and a run given it (the rest as it was) tells
+    # whether smaller steps take the step.
+    for name, increment, steps, subincrement in (
+            ("up_10_iterations", 1, 1, ""),
+            ("up_10_iterations_increment_0.1", 0.1, 10, ""),
+            ("up_10_iterations_increment_0.01", 0.01, 100, ""),
+            ("up_10_iterations_halved", 1, 1, "enable subincrement using minimum_time_step = 0.001;\n")):
         folder, out, error, ok = check(
             name, column(10, increment, steps, subincrement),
-            ["and smaller steps from its start were stopped short of its load (named above)", NOT_KNOWN, says],
+            ["and smaller steps from its start were stopped short of its load (named above)", NOT_KNOWN],
             SMALLER)
         if ok and "was stopped at load factor 0, short of the step's load" not in out:
             faults.append("%s: the account does not say the smaller steps stopped at load factor 0" % name)
-        elif ok:
+            continue
+        if not ok:
+            continue
+        named = re.search(r"maximum_iterations = (\d+) \(define convergence test", error)
+        if named is None:
+            faults.append("%s: the line names no maximum_iterations that tells\n    %s" % (name, error))
+            continue
+        shutil.rmtree(folder, ignore_errors=True)
+        more = int(named.group(1))
+        folder, status, out, followed = run(name + "_followed", column(more, increment, steps, subincrement))
+        told = status == 0 or (followed is not None and NOT_KNOWN not in followed and (
+            "and smaller steps from its start did not converge either" in followed or
+            any(text in followed for text in SMALLER)))
+        if status not in (0, 1) or not told:
+            faults.append("%s followed, maximum_iterations = %d: status %d, whether smaller steps take the step "
+                          "not told\n    %s" % (name, more, status, followed))
+        else:
             shutil.rmtree(folder, ignore_errors=True)
     # Newton's smaller steps reach the load: advised, and followed.
     folder, out, error, ok = check(
