@@ -1319,7 +1319,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                              "maximum_iterations = "
                           << failed.iterationsThatTell
                           << " (define convergence test ... maximum_iterations = " << failed.iterationsThatTell
-                          << ";) tells: the account of this step under that test, taken here, ran to its end";
+                          << ";) tells: the account of this step under that test, taken here, ran to its end"
+                          << (substeps ? ""
+                                       : "; or give enable subincrement using minimum_time_step = ...; after define "
+                                         "algorithm (which switches it off) to take a failing step again in halves");
             else
                 std::cerr << "; "
                           << (substeps ? "a run with a smaller minimum_time_step tells"
