@@ -79,13 +79,13 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 # killed run leaves: the superblock's flags), and once h5clear -s takes the
 # mark off (on a copy) every dataset reads whole, with the steps it counts.
 check_left_open() {
-  "$python" - "$1" <<'PY' || fail "$2: $1 is not left as a killed run leaves it"
+  "$python" - "$1" "${3:-marked}" <<'PY' || fail "$2: $1 is not left as a killed run leaves it"
 import shutil, subprocess, sys
 import h5py
 data = open(sys.argv[1], "rb").read(12)
 if data[:8] != b"\x89HDF\r\n\x1a\n" or data[8] < 2:
     sys.exit("not a file of the latest superblock")
-if data[11] == 0:
+if data[11] == 0 and sys.argv[2] == "marked":
     sys.exit("the file is not marked open for writing")
 shutil.copy(sys.argv[1], "cleared.h5")
 subprocess.run(["h5clear", "-s", "cleared.h5"], check=True)
@@ -183,12 +183,17 @@ run_case() {
   grep -q "^The run ends inside " vesk_*.log || fail "$label: the run log does not tell the end"
   [ -z "$second" ] && check_told_bound out.txt "$label"
   if [ "$kind" = write ]; then
+    # (Or, where the request came while the file's guard was completing a
+    # flush of it, left to that guard: the file then opens as the flush
+    # leaves it, marked open or not, and reads whole either way.)
+    mark=marked
     case "$line" in
       *"so the result files are not completed: the file held_shake.h5.zuvoutput is left as a run killed without warning leaves it, marked open for writing"*) ;;
+      *"so the result files are not completed: the file held_shake.h5.zuvoutput is left to the guard that completes the flush under way"*) mark=either ;;
       *) fail "$label: the end does not say the stage's file is left marked open" ;;
     esac
     grep -q "Results written to" out.txt && fail "$label: a file is said completed"
-    check_left_open held_shake.h5.zuvoutput "$label"
+    check_left_open held_shake.h5.zuvoutput "$label" "$mark"
   else
     case "$line" in *": no result file is open.") ;; *) fail "$label: the end does not say no result file is open" ;; esac
     cmp -s drm_wave_layer.h5 layer_before.h5 || fail "$label: the layer file is not as it was"
