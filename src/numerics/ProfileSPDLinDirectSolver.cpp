@@ -245,7 +245,8 @@ void ProfileSPDLinDirectSolver::setFactorsAside() {
     if (fresh == nullptr) return;
     keptFactors = std::move(theSOE->A);
     keptCapacity = capacity;
-    keptInvPivot.assign(invPivot.get(), invPivot.get() + theSOE->n);
+    // Their pivots: as many as the system had when they were made.
+    keptInvPivot.assign(invPivot.get(), invPivot.get() + size);
     theSOE->A = std::move(fresh);
     theSOE->factored = false;
 }

@@ -171,6 +171,62 @@ TEST(ProfileSPDLinSOE, KeptFactorsServeTheMatrixFormedAgainWithTheirValuesAlone)
     }
 }
 
+// Factors kept, then the system sized anew to another number of equations
+// before its matrix is formed (a model grown by nodes and elements or by
+// DOFs freed, or shrunk): they are set aside with their own pivots, never
+// serve the system of the other size (nor one whose first columns have
+// their profile), and that system is factorised and solved. A spring chain
+// fixed at its first node, pulled by P at its last: x_i = P (i + 1) / k.
+TEST(ProfileSPDLinSOE, KeptFactorsOfAnotherSizeAreSetAsideAndServeNoSystem) {
+    struct Case {
+        const char* name;
+        int before, after;
+        bool denseAfter;
+    };
+    const Case cases[] = {
+        {"grown, its first columns of the kept profile", 4, 40, false},
+        {"grown to another profile", 5, 9, true},
+        {"shrunk", 40, 4, false},
+    };
+    const auto pulledChain = [](int n, double k, double pull) {
+        Vector x(n);
+        for (int i = 0; i < n; i++) x(i) = pull * (i + 1) / k;
+        return x;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileSystem s;
+        ASSERT_EQ(s.soe.setSize(*chainGraph(c.before)), 0);
+        const Matrix K1 = springChain(c.before, 1000.0);
+        assemble(s.soe, K1);
+        Vector b1(c.before);
+        b1(c.before - 1) = 10.0;
+        ASSERT_EQ(s.soe.setB(b1, 1.0), 0);
+        s.solver->keepNextFactors(true);
+        ASSERT_EQ(s.soe.solve(), 0);
+        s.solver->keepNextFactors(false);
+        expectSolution(s.soe.getX(), pulledChain(c.before, 1000.0, 10.0), 1e-14);
+
+        ASSERT_EQ(s.soe.setSize(c.denseAfter ? *denseGraph(c.after) : *chainGraph(c.after)), 0);
+        assemble(s.soe, springChain(c.after, 250.0));
+        Vector b2(c.after);
+        b2(c.after - 1) = 5.0;
+        ASSERT_EQ(s.soe.setB(b2, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 2);
+        expectSolution(s.soe.getX(), pulledChain(c.after, 250.0, 5.0), 1e-12);
+
+        // Sized back and formed with the first values: the factors set aside
+        // were given back at the solve between, so it is factorised anew.
+        ASSERT_EQ(s.soe.setSize(*chainGraph(c.before)), 0);
+        assemble(s.soe, K1);
+        ASSERT_EQ(s.soe.setB(b1, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 3);
+        expectSolution(s.soe.getX(), pulledChain(c.before, 1000.0, 10.0), 1e-14);
+    }
+}
+
 TEST(ProfileSPDLinSOE, AssemblySkipsConstrainedAndLowerEntries) {
     ProfileSystem s;
     s.soe.setSize(*chainGraph(2));
