@@ -12,11 +12,24 @@ on ProfileSPD: the next run forms the same tangent again) and the runs after it:
   sigma z / E and u_x = -nu sigma x / E, u_y = -nu sigma y / E, and the block
   added, fixed at its base and unloaded, does not move. Under the sanitizers'
   build this is where kept factors of the old size were read past their end.
+- same_bits: a column of bricks pushed in a loop of single-step runs, once where
+  the factors are kept and serve the next run's first solve, once under an
+  address-space limit (ulimit -v) that leaves no room to keep them, so that every
+  run factorises its tangent again: the two result files are the same to the bit.
+  The limit is the peak address space of the run that kept them: the matrix
+  they took beside the next tangent is missing under it, while the run without
+  them fits. The column's matrix (46 MB) is larger than the C library's largest
+  block taken from its heap, so that the limit tells the two apart on any
+  machine; the two peaks are held to differ by about that much. Skipped
+  (status 77) under the address sanitizer, which cannot start under an
+  address-space limit.
 """
 import os
+import resource
 import shutil
 import subprocess
 import sys
+import time
 
 try:
     import h5py
@@ -75,24 +88,40 @@ def rollers(block):
             "fix node No %d dofs uz;\n" % (n(0, 0, 0), n(1, 0, 0), n(0, 1, 0), n(1, 1, 0)))
 
 
-def run(name, script, timeout=60):
-    """Runs vesk on script in WORK/name (one thread); returns the folder, status and output."""
+def run(name, script, limit_kib=None, timeout=60):
+    """Runs vesk on script in WORK/name (one thread); returns the folder, status, output and the peak address space
+    in KiB (VmPeak, read while it runs)."""
     folder = os.path.join(WORK, name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     with open(os.path.join(folder, "run.zuv"), "w") as f:
         f.write(script)
+
+    def limited():
+        if limit_kib is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (limit_kib * 1024, limit_kib * 1024))
+
     with open(os.path.join(folder, "out.txt"), "w") as out:
         p = subprocess.Popen([VESK, "-n", "-f", "run.zuv"], cwd=folder, stdin=subprocess.DEVNULL, stdout=out,
-                             stderr=subprocess.STDOUT, env=dict(os.environ, OMP_NUM_THREADS="1"))
-        try:
-            p.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
+                             stderr=subprocess.STDOUT, env=dict(os.environ, OMP_NUM_THREADS="1"),
+                             preexec_fn=limited)
+        peak, deadline = 0, time.monotonic() + timeout
+        while p.poll() is None:
+            if time.monotonic() > deadline:
+                p.kill()
+                p.wait()
+                break
+            try:
+                with open("/proc/%d/status" % p.pid) as status:
+                    for line in status:
+                        if line.startswith("VmPeak:"):
+                            peak = max(peak, int(line.split()[1]))
+            except OSError:
+                pass
+            time.sleep(0.01)
     with open(os.path.join(folder, "out.txt")) as f:
         text = f.read()
-    return folder, p.returncode, text
+    return folder, p.returncode, text, peak
 
 
 def displacements(path):
@@ -142,7 +171,7 @@ def grown():
     cases.append(("dofs_freed", script, "freed_push.h5.zuvoutput", [(2, final)], []))
 
     for name, script, result, expected, still in cases:
-        folder, status, out = run(name, script)
+        folder, status, out, _ = run(name, script)
         mine = [] if status == 0 else ["status %d" % status]
         if status == 0:
             u = displacements(os.path.join(folder, result))
@@ -165,9 +194,68 @@ def grown():
     return faults
 
 
+def same_bits():
+    if os.environ.get("VESK_ADDRESS_SANITIZER"):
+        print("SKIPPED: a vesk built with the address sanitizer cannot start under an address-space limit")
+        sys.exit(77)
+    # 5 x 5 bricks across, 420 high: its profile columns are some 110 entries
+    # long, its matrix 46 MB, above the 32 MiB of the C library's largest
+    # block from its heap (larger ones are mapped and unmapped whole, so
+    # that what the factors take and give back is seen whole).
+    column = Block(5, 5, 420)
+    top = column.top()
+    script = ('model name "column";\n' + MATERIAL + column.nodes() + column.bricks(1) +
+              "".join("fix node No %d dofs ux uy uz;\n" % column.node(i, j, 0) for j in range(6) for i in range(6)) +
+              'new loading stage "push";\n' +
+              "".join("add load No %d to node No %d type linear Fz = -%d*kN;\n" % (n + 1, tag, 1 + n % 3)
+                      for n, tag in enumerate(top)) + ANALYSIS +
+              "i = 0;\nwhile (i < 3) { simulate 1 steps using static algorithm; i += 1; };\nbye;\n")
+    result = "column_push.h5.zuvoutput"
+    # Both runs under a limit, under which vesk starts otherwise (it takes
+    # the BLAS's work buffer at once): the first under one far above what it
+    # takes, which leaves the factors the room to be kept.
+    generous = 64 << 20
+    kept, status, out, peak = run("factors_kept", script, limit_kib=generous)
+    if status != 0:
+        return ["the run under ulimit -v %d KiB: status %d\n%s" % (generous, status, out[-3000:])]
+    # Under the peak of the run that kept its factors, each later run's
+    # first tangent finds no room for a second matrix beside them.
+    none, status, out, limitedPeak = run("none_kept", script, limit_kib=peak)
+    if status != 0:
+        return ["the run under ulimit -v %d KiB: status %d\n%s" % (peak, status, out[-3000:])]
+    print("peak address space: %d KiB with room for the factors, %d KiB under ulimit -v %d KiB" %
+          (peak, limitedPeak, peak))
+    faults = []
+    # The kept factors took the column's matrix once more (its profile's
+    # 5.8 million entries, 46 MB), which the run under the limit never took.
+    if peak - limitedPeak < 24 * 1024:
+        faults.append("the run that kept its factors peaked at %d KiB, the run under the limit at %d KiB: the "
+                      "limit did not keep the factors from being kept" % (peak, limitedPeak))
+    with h5py.File(os.path.join(kept, result), "r") as a, h5py.File(os.path.join(none, result), "r") as b:
+        names = []
+        a.visititems(lambda n, o: names.append(n) if isinstance(o, h5py.Dataset) else None)
+        other = []
+        b.visititems(lambda n, o: other.append(n) if isinstance(o, h5py.Dataset) else None)
+        if sorted(names) != sorted(other):
+            faults.append("the files hold other datasets: %s" % sorted(set(names) ^ set(other)))
+        for n in names:
+            if n not in b:
+                continue
+            x, y = a[n][()], b[n][()]
+            if x.dtype.kind not in "fiu":
+                continue
+            if x.shape != y.shape or x.tobytes() != y.tobytes():
+                d = (np.nanmax(np.abs(x.astype(float) - y.astype(float))) if x.shape == y.shape else float("nan"))
+                faults.append("%s differs with factors kept and none kept (largest difference %.3g)" % (n, d))
+    if not faults:
+        shutil.rmtree(kept, ignore_errors=True)
+        shutil.rmtree(none, ignore_errors=True)
+    return faults
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
-    faults = {"grown": grown}[CASE]()
+    faults = {"grown": grown, "same_bits": same_bits}[CASE]()
     for fault in faults:
         print("FAIL: " + fault)
     print("%d faults" % len(faults))
