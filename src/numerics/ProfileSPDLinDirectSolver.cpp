@@ -30,6 +30,18 @@ double dot(const double* a, const double* b, int n) {
     return (s0 + s1) + (s2 + s3);
 }
 
+// The forward reduction of one entry of the right side by its row of L:
+// the sum of -l(j) x(j), one term at a time in the order of j. The
+// factorisation reduces the right side so as it makes each column, and the
+// first solve with factors that were kept reduces it here the same way, so
+// that a solution is the same to the bit whether its factors were made
+// again or kept.
+double rowReduction(const double* l, const double* x, int n) {
+    double r = 0.0;
+    for (int k = 0; k < n; k++) r -= l[k] * x[k];
+    return r;
+}
+
 }  // namespace
 
 ProfileSPDLinDirectSolver::ProfileSPDLinDirectSolver(double tol)
@@ -112,14 +124,12 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
             const int s = std::max(t, colTop[j]);
             if (s < j) colI[j - t] -= dot(A + colStart[j] + (s - colTop[j]), colI + (s - t), j - s);
         }
-        // Scale by the pivots, form the new pivot, reduce x.
+        // Scale by the pivots and form the new pivot.
         const double aii = colI[i - t];
         double p = aii;
-        double r = 0.0;
         for (int j = t; j < i; j++) {
             const double u = colI[j - t];
             const double l = u * invPivot[j];
-            if (x != nullptr) r -= l * x[j];
             p -= l * u;
             colI[j - t] = l;
         }
@@ -131,7 +141,8 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
             return -2;
         }
         invPivot[i] = 1.0 / p;
-        if (x != nullptr) x[i] += r;
+        // Reduce x by the row of L just made.
+        if (x != nullptr) x[i] += rowReduction(colI, x + t, i - t);
     }
     return 0;
 }
@@ -149,10 +160,19 @@ int ProfileSPDLinDirectSolver::solve() {
     const double* B = theSOE->b();
     std::copy(B, B + n, X);
     // A matrix formed again with the values of the factors set aside is
-    // solved with them, which a factorisation would make again to the bit.
-    if (!theSOE->factored && takeFactorsSetAside()) countFactorsServingAgain();
+    // solved with them, which a factorisation would make again to the bit;
+    // this first solve with them reduces b as the factorisation would have.
+    const bool takenBack = !theSOE->factored && takeFactorsSetAside();
+    if (takenBack) countFactorsServingAgain();
     const double* A = theSOE->A.get();
-    if (theSOE->factored) {
+    if (takenBack) {
+        for (int i = 1; i < n; i++) {
+            const int t = colTop[i];
+            X[i] += rowReduction(A + colStart[i], X + t, i - t);
+        }
+    } else if (theSOE->factored) {
+        // A later solve with the same factors, made or kept, reduces b with
+        // four partial sums a row: faster, and the same for both.
         for (int i = 1; i < n; i++) {
             const int t = colTop[i];
             X[i] -= dot(A + colStart[i], X + t, i - t);
@@ -245,7 +265,8 @@ void ProfileSPDLinDirectSolver::setFactorsAside() {
     if (fresh == nullptr) return;
     keptFactors = std::move(theSOE->A);
     keptCapacity = capacity;
-    keptInvPivot.assign(invPivot.get(), invPivot.get() + theSOE->n);
+    // Their pivots: as many as the system had when they were made.
+    keptInvPivot.assign(invPivot.get(), invPivot.get() + size);
     theSOE->A = std::move(fresh);
     theSOE->factored = false;
 }

@@ -32,7 +32,6 @@ ProfileSPDLinSOE::ProfileSPDLinSOE(int N, int* givenDiagPos, ProfileSPDLinSolver
 }
 
 int ProfileSPDLinSOE::finishSizing(const char* solverFailure) {
-    if (factored) profileSolver->setFactorsAside();
     profileLength = n > 0 ? diagPos[n - 1] : 0;
     if (profileLength > capacityA) {
         A = std::make_unique<double[]>(profileLength);
@@ -51,6 +50,9 @@ int ProfileSPDLinSOE::finishSizing(const char* solverFailure) {
 }
 
 int ProfileSPDLinSOE::setSize(Graph& theGraph) {
+    // Factors to keep are set aside while the system is still the one they
+    // were made of.
+    if (factored) profileSolver->setFactorsAside();
     n = std::max(theGraph.getNumVertex(), 0);
     if (n > capacityDiag) {
         diagPos = std::make_unique<int[]>(n);

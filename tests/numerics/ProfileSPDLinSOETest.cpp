@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "EquationGraph.h"
 #include "TestValues.h"
@@ -168,6 +171,112 @@ TEST(ProfileSPDLinSOE, KeptFactorsServeTheMatrixFormedAgainWithTheirValuesAlone)
         ASSERT_EQ(s.soe.solve(), 0);
         EXPECT_EQ(s.solver->getNumNumericalFactorisations(), c.numerical + 1);
         expectSolution(K * s.soe.getX(), 0.5 * b, 1e-14);
+    }
+}
+
+// Factors kept, then the system sized anew to another number of equations
+// before its matrix is formed (a model grown by nodes and elements or by
+// DOFs freed, or shrunk): they are set aside with their own pivots, never
+// serve the system of the other size (nor one whose first columns have
+// their profile), and that system is factorised and solved. A spring chain
+// fixed at its first node, pulled by P at its last: x_i = P (i + 1) / k.
+TEST(ProfileSPDLinSOE, KeptFactorsOfAnotherSizeAreSetAsideAndServeNoSystem) {
+    struct Case {
+        const char* name;
+        int before, after;
+        bool denseAfter;
+    };
+    const Case cases[] = {
+        {"grown, its first columns of the kept profile", 4, 40, false},
+        {"grown to another profile", 5, 9, true},
+        {"shrunk", 40, 4, false},
+    };
+    const auto pulledChain = [](int n, double k, double pull) {
+        Vector x(n);
+        for (int i = 0; i < n; i++) x(i) = pull * (i + 1) / k;
+        return x;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileSystem s;
+        ASSERT_EQ(s.soe.setSize(*chainGraph(c.before)), 0);
+        const Matrix K1 = springChain(c.before, 1000.0);
+        assemble(s.soe, K1);
+        Vector b1(c.before);
+        b1(c.before - 1) = 10.0;
+        ASSERT_EQ(s.soe.setB(b1, 1.0), 0);
+        s.solver->keepNextFactors(true);
+        ASSERT_EQ(s.soe.solve(), 0);
+        s.solver->keepNextFactors(false);
+        expectSolution(s.soe.getX(), pulledChain(c.before, 1000.0, 10.0), 1e-14);
+
+        ASSERT_EQ(s.soe.setSize(c.denseAfter ? *denseGraph(c.after) : *chainGraph(c.after)), 0);
+        assemble(s.soe, springChain(c.after, 250.0));
+        Vector b2(c.after);
+        b2(c.after - 1) = 5.0;
+        ASSERT_EQ(s.soe.setB(b2, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 2);
+        expectSolution(s.soe.getX(), pulledChain(c.after, 250.0, 5.0), 1e-12);
+
+        // Sized back and formed with the first values: the factors set aside
+        // were given back at the solve between, so it is factorised anew.
+        ASSERT_EQ(s.soe.setSize(*chainGraph(c.before)), 0);
+        assemble(s.soe, K1);
+        ASSERT_EQ(s.soe.setB(b1, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumNumericalFactorisations(), 3);
+        expectSolution(s.soe.getX(), pulledChain(c.before, 1000.0, 10.0), 1e-14);
+    }
+}
+
+// A matrix whose columns are longer than four entries, solved once with
+// factors kept for it (set aside while it is formed again) and once on a
+// system that factorises it: the same solution to the bit, as the solution
+// of the factorised matrix must not depend on whether its factors were made
+// again or kept. The kept ones serve (one factorisation), and the solution
+// solves the system (by the matrix's own product).
+TEST(ProfileSPDLinSOE, KeptFactorsSolveToTheBitsOfFactorsMadeAgain) {
+    const int n = 40, band = 9;
+    std::vector<std::pair<int, int>> couplings;
+    Matrix K(n, n);
+    Vector b(n);
+    for (int i = 0; i < n; i++) {
+        // Diagonally dominant (positive definite), yet coupled strongly
+        // enough that each row's reduction is of the size of its entry;
+        // irregular values, so that every product rounds.
+        K(i, i) = 2.6 * band + 1.5 + std::sin(1.0 + i);
+        b(i) = std::cos(0.7 * i) / 3.0;
+        for (int j = i + 1; j < n && j <= i + band; j++) {
+            K(i, j) = K(j, i) = -1.0 + 0.3 * std::sin(0.37 * i + 1.3 * j);
+            couplings.emplace_back(i, j);
+        }
+    }
+    ProfileSystem kept;
+    ASSERT_EQ(kept.soe.setSize(*equationGraph(n, couplings)), 0);
+    assemble(kept.soe, K);
+    ASSERT_EQ(kept.soe.setB(2.0 * b, 1.0), 0);
+    kept.solver->keepNextFactors(true);
+    ASSERT_EQ(kept.soe.solve(), 0);
+    kept.solver->keepNextFactors(false);
+    assemble(kept.soe, K);
+    ASSERT_EQ(kept.soe.setB(b, 1.0), 0);
+    ASSERT_EQ(kept.soe.solve(), 0);
+    EXPECT_EQ(kept.solver->getNumNumericalFactorisations(), 1);
+    const Vector withKept = kept.soe.getX();
+    expectSolution(K * withKept, b, 1e-14);
+
+    ProfileSystem made;
+    ASSERT_EQ(made.soe.setSize(*equationGraph(n, couplings)), 0);
+    assemble(made.soe, K);
+    ASSERT_EQ(made.soe.setB(b, 1.0), 0);
+    ASSERT_EQ(made.soe.solve(), 0);
+    const Vector& again = made.soe.getX();
+    for (int i = 0; i < n; i++) {
+        const double a = withKept(i), c = again(i);
+        EXPECT_EQ(std::memcmp(&a, &c, sizeof(double)), 0)
+            << "entry " << i << ": " << std::hexfloat << a << " with the kept factors, " << c
+            << " with factors made again";
     }
 }
 
