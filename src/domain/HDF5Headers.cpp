@@ -1099,6 +1099,9 @@ private:
                 case message::layout:
                     kind = "layout";
                     why = checkLayout(bytes, m.body, m.size, spaceTold, typeTold, filters);
+                    if (why.empty())
+                        if (std::string index = chunkIndexFault(m, spaceTold); !index.empty())
+                            return {path, index + damage};
                     break;
                 case message::fill:
                 case message::oldFill:
@@ -1175,6 +1178,32 @@ private:
             return {path, "lists two links named \"" + *twice + "\"" + damage};
         if (denseLinks != 0) return dense(address, path, pending);
         return {};
+    }
+
+    // The chunk index of a dataset's layout message (the dataspace met
+    // before it), walked through from the file's bytes: the library reads
+    // its B-trees by the counts of records they give (a root's count larger
+    // than a node holds has it read past the node), and goes through every
+    // place an array declares where asked of its chunks. "" where it reads
+    // through, or names no index (a layout of another class).
+    std::string chunkIndexFault(const Message& layout, const Space* told) {
+        if (told == nullptr) return "";
+        const Space& space = *told;
+        if (space.rank == 0 || space.rank > H5S_MAX_RANK || space.dims.size() != space.rank) return "";
+        const unsigned version = layout.size > 0 ? layout.body[0] : 0;
+        const bool chunked = version >= 3 ? layout.size > 1 && layout.body[1] == 2 : layout.size > 2 && layout.body[2] == 2;
+        if (!chunked) return "";
+        hsize_t dims[H5S_MAX_RANK] = {}, largest[H5S_MAX_RANK] = {};
+        for (unsigned d = 0; d < space.rank; ++d) {
+            dims[d] = space.dims[d];
+            largest[d] = space.largest[d] == unlimited(bytes.lengthBytes) ? H5S_UNLIMITED : space.largest[d];
+        }
+        ChunkIndex index(bytes);
+        if (!index.locate(layout.body, layout.size, static_cast<int>(space.rank), dims, largest))
+            return "has a layout message that names no chunk index the format keeps for its extents";
+        if (!index.walk([](const StoredChunk&) { return true; }))
+            return "has a chunk index that does not read (" + index.problem + ")";
+        return "";
     }
 
     // The links a group keeps in a fractal heap (with a tree of their names'
@@ -1877,35 +1906,22 @@ std::string variableFault(hid_t dataset) {
     Bytes raw;
     // The chunks as the file's index lists them, read from its bytes (the
     // check of the dataset's storage found each where the library reads
-    // it); where the index does not read so, as the library lists them.
+    // it, and refuses an index that does not read so).
     hsize_t extents[H5S_MAX_RANK] = {}, largest[H5S_MAX_RANK] = {};
     ChunkIndex index(bytes);
     std::string why;
     bool unread = false;
-    if (H5Sget_simple_extent_dims(fileSpace, extents, largest) == rank &&
-        index.locate(info.addr, rank, extents, largest) &&
-        index.walk([&](const StoredChunk& c) {
+    if (H5Sget_simple_extent_dims(fileSpace, extents, largest) != rank ||
+        !index.locate(info.addr, rank, extents, largest))
+        return "has a layout message that names no chunk index the format keeps for its extents" + std::string(damage);
+    if (!index.walk([&](const StoredChunk& c) {
             raw.resize(static_cast<std::size_t>(std::min<hsize_t>(c.size, mostStructureBytes)));
             unread = c.size > mostStructureBytes || (c.size > 0 && !bytes.read(c.address, raw.size(), raw.data()));
             if (!unread) why = checkChunk(c.offset, c.mask, raw);
             return !unread && why.empty();
         }))
-        return unread ? "" : why;
-    hsize_t held = 0;
-    if (H5Dget_num_chunks(dataset, fileSpace, &held) < 0) return "";
-    for (hsize_t c = 0; c < held; ++c) {
-        hsize_t offset[H5S_MAX_RANK] = {};
-        unsigned mask = 0;
-        haddr_t at = HADDR_UNDEF;
-        hsize_t size = 0;
-        if (H5Dget_chunk_info(dataset, fileSpace, c, offset, &mask, &at, &size) < 0 || size > mostStructureBytes)
-            return "";
-        raw.resize(static_cast<std::size_t>(size));
-        uint32_t skipped = 0;
-        if (size > 0 && H5Dread_chunk(dataset, H5P_DEFAULT, offset, &skipped, raw.data()) < 0) return "";
-        if (std::string wrong = checkChunk(offset, skipped, raw); !wrong.empty()) return wrong;
-    }
-    return "";
+        return "has a chunk index that does not read (" + index.problem + ")" + std::string(damage);
+    return unread ? "" : why;
 }
 
 }  // namespace hdf5_storage
