@@ -925,9 +925,12 @@ std::string checkAttribute(const FileBytes& file, const unsigned char* p, std::s
 }
 
 // A link info or attribute info message (whose largest creation index
-// takes `orderBytes`): where the links or attributes it tells of are kept
-// when they are many (dense storage: a fractal heap and the trees of their
-// names and of their creation order), each structure found at its address.
+// takes `orderBytes`: 8 for links, 2 for attributes): where the links or
+// attributes it tells of are kept when they are many (dense storage: a
+// fractal heap and the trees of their names and of their creation order),
+// each structure found at its address, and each tree read through (the
+// library lists the links or attributes by going through a tree's nodes,
+// each read by the count of records it is given).
 std::string denseStorage(const FileBytes& file, const unsigned char* p, std::size_t n, std::size_t orderBytes,
                          bool& dense) {
     const unsigned A = file.addressBytes;
@@ -948,6 +951,16 @@ std::string denseStorage(const FileBytes& file, const unsigned char* p, std::siz
         unsigned char head[4] = {};
         if (!file.read(le(p + at, A), 4, head) || std::memcmp(head, signature[k], 4) != 0)
             return std::string("no ") + what[k] + " at the address it gives (byte " + number(le(p + at, A)) + ")";
+        if (k == 0) continue;
+        // (The records of a tree of links' names are of type 5, of their
+        // creation order 6; of attributes', 8 and 9.)
+        const unsigned type = (orderBytes == 8 ? 5u : 8u) + static_cast<unsigned>(k - 1);
+        Btree2 tree(file);
+        if (!tree.open(le(p + at, A)) || !tree.walk([](const unsigned char*) { return true; }))
+            return std::string("a ") + what[k] + " that does not read (" + tree.problem + ")";
+        if (tree.type != type)
+            return std::string("a ") + what[k] + " of records of type " + number(tree.type) + ", where it keeps type " +
+                   number(type);
     }
     return "";
 }

@@ -27,7 +27,15 @@
 //   heap of names (each name inside the heap, in the order a search goes,
 //   listed once, no name inside another), the links a header holds (each
 //   name once). A group that holds its links in a fractal heap (dense
-//   storage, a structure with checksums) is left to the library to list.
+//   storage, a structure with checksums) is listed by the library once the
+//   trees that index its links (of their names, of their creation order)
+//   read through from the file's bytes, as do those of an object's
+//   attributes kept so: each node read where its checksum holds, of no
+//   more records than its bytes hold (the library reads a node by the
+//   count of records it is given, and a larger count past the node's
+//   bytes);
+// - each dataset's chunk index, walked through from the file's bytes
+//   (HDF5ChunkIndex.h) before the library reads any of it.
 // The file's verdict is kept while the file is open: the checks read the
 // headers once per file, not per dataset.
 #include <hdf5.h>
