@@ -1773,6 +1773,69 @@ LinkedFile openLinkedFile(hid_t location, const char* link) {
     return found;
 }
 
+std::string headerAttributesFault(hid_t object, bool& checked) {
+    checked = false;
+    QuietHDF5 quiet;
+    const FileBytes bytes(object);
+    H5O_info_t info{};
+    if (!bytes.readable() || H5Oget_info2(object, &info, H5O_INFO_BASIC) < 0) return "";
+    Header header(bytes);
+    if (std::string why = header.read(info.addr); !why.empty()) return why + damage;
+    const unsigned A = bytes.addressBytes;
+    if (const Message* dense = header.first(message::attributeInfo)) {
+        // (Its fractal heap, where it keeps them there.)
+        const std::size_t at = 2 + (dense->size > 1 && (dense->body[1] & 1) != 0 ? 2 : 0);
+        if (dense->size < at + A || !undefinedAddress(dense->body + at, A)) return "";
+    }
+    HeapIds heap(bytes);
+    // The types met (their bytes), each decoded once.
+    struct Decoded {
+        bool read = false;
+        std::size_t size = 0;  // of a value in memory
+    };
+    std::map<std::string, Decoded> types;
+    for (const Message& m : header.list) {
+        if (m.type != message::attribute) continue;
+        if ((m.flags & message::sharedFlag) != 0) return "";
+        std::string name;
+        if (std::string why = checkAttribute(bytes, m.body, m.size, heap, name); !why.empty())
+            return "has a damaged attribute message" + (name.empty() ? std::string() : " \"" + name + "\"") + " (" +
+                   why + ")" + damage;
+        // (Its parts as checkAttribute() found them.)
+        const unsigned char* p = m.body;
+        const unsigned version = p[0], flags = version == 1 ? 0 : p[1];
+        if ((flags & 3) != 0) return "";
+        const std::size_t nameBytes = static_cast<std::size_t>(le(p + 2, 2)),
+                          typeBytes = static_cast<std::size_t>(le(p + 4, 2)),
+                          spaceBytes = static_cast<std::size_t>(le(p + 6, 2));
+        auto padded = [&](std::size_t k) { return version == 1 ? (k + 7) / 8 * 8 : k; };
+        const std::size_t typeAt = (version == 3 ? 9 : 8) + padded(nameBytes);
+        Space space;
+        parseSpace(p + typeAt + padded(typeBytes), spaceBytes, bytes.lengthBytes, space);
+        // The type as the library decodes it from its message, and the
+        // conversion to the machine's own type that its read takes.
+        const std::string key(reinterpret_cast<const char*>(p + typeAt), typeBytes);
+        auto found = types.find(key);
+        if (found == types.end()) {
+            Decoded decoded;
+            std::vector<unsigned char> encoded{message::datatype, 0};
+            encoded.insert(encoded.end(), p + typeAt, p + typeAt + typeBytes);
+            HDF5Handle stored(H5Tdecode(encoded.data()), H5Tclose);
+            HDF5Handle native(stored.valid() ? H5Tget_native_type(stored, H5T_DIR_DEFAULT) : H5I_INVALID_HID, H5Tclose);
+            H5T_cdata_t* conversion = nullptr;
+            decoded.read = native.valid() && H5Tfind(stored, native, &conversion) != nullptr;
+            decoded.size = native.valid() ? H5Tget_size(native) : 0;
+            H5Eclear2(H5E_DEFAULT);
+            found = types.emplace(key, decoded).first;
+        }
+        const Decoded& type = found->second;
+        if (!type.read || type.size == 0 || space.points > (std::uint64_t{1} << 60) / type.size)
+            return "holds an attribute \"" + name + "\" that cannot be read" + damage;
+    }
+    checked = true;
+    return "";
+}
+
 std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes) {
     QuietHDF5 quiet;
     H5O_info_t info{};

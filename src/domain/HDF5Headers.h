@@ -56,6 +56,23 @@ namespace hdf5_storage {
 // own) nothing is checked.
 std::string headersFault(hid_t location, std::string* object = nullptr);
 
+// Each attribute that the header of the open `object` holds in its
+// messages (every attribute of an object of the oldest format, and of a
+// newer one of few), read from the file's bytes as the library reads it:
+// its message as headersFault() checks it (its name, type and dataspace,
+// its values within the message and those of variable length in the
+// file's global heap), its type one the library decodes and converts to
+// the machine's own (each type once), its values of a count that memory
+// takes. "" when each reads, else the words that follow the object's name;
+// `checked` false where the header keeps its attributes elsewhere (dense
+// storage: the library finds each by its name through a tree), holds one
+// in the heap of shared messages or of a shared type or dataspace, or
+// cannot be read from the file's bytes: the library is asked of those. (The
+// library finds an attribute of a header by its name by going through the
+// header's messages up to it: one opened by name at a time, n attributes
+// take n^2 / 2 steps.)
+std::string headerAttributesFault(hid_t object, bool& checked);
+
 // How a reader meets a link to an object of another file (an external
 // link) on the way to what it reads. A statement that only reads the file
 // follows it as the library does, the other file checked as the first is

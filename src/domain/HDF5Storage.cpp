@@ -1449,10 +1449,16 @@ namespace {
 // Each attribute of an object read whole in its own type. The library
 // decodes every attribute message of the header as it lists them: the
 // object is one of a file whose headers passed the checks (the walk below
-// asks them of the file first, and opens each object through them).
+// asks them of the file first, and opens each object through them). Those
+// the header holds in its messages are read from the file's bytes (the
+// library finds each by its name through the messages before it: n of them
+// opened by name took n^2 / 2 steps), the others (kept in a fractal heap,
+// which the library finds by name through a tree) by the library.
 std::string attributesThrough(hid_t object) {
     QuietHDF5 quiet;
-    std::string why;
+    bool checked = false;
+    std::string why = headerAttributesFault(object, checked);
+    if (checked || !why.empty()) return why;
     const herr_t walked = H5Aiterate2(
         object, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
         [](hid_t location, const char* name, const H5A_info_t*, void* data) -> herr_t {
