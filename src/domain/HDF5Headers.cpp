@@ -1509,6 +1509,9 @@ const Verdict& verdictOf(hid_t location) {
     return last.verdict;
 }
 
+// (The library follows at most 16 links on one path, soft or external.)
+constexpr int mostLinksFollowed = 16;
+
 // The first link on the way to `path` of `location` that leads to another
 // file: the path up to it (`link`) and the rest of the path past it
 // (`rest`, "" or starting with '/'); `link` is empty where there is none.
@@ -1517,17 +1520,23 @@ const Verdict& verdictOf(hid_t location) {
 // to the path it names, as the library takes it.)
 struct OtherFileLink {
     std::string link, rest;
+    // Where the soft links on the way never reach an object: the words that
+    // follow the path's name in a message.
+    std::string loop;
 };
 OtherFileLink otherFileLink(hid_t location, std::string whole) {
     QuietHDF5 quiet;
-    for (int soft = 0; soft <= 16; ++soft) {
+    // (The paths the soft links met led to, each without its first '/'.)
+    auto plain = [](const std::string& path) { return path.empty() || path[0] != '/' ? path : path.substr(1); };
+    std::vector<std::string> met{plain(whole)};
+    for (int soft = 0;; ++soft) {
         bool again = false;
         for (std::size_t end = whole.find('/', 1); !again; end = whole.find('/', end + 1)) {
             const std::string part = whole.substr(0, end);
             const std::string rest = end == std::string::npos ? std::string() : whole.substr(end);
             H5L_info_t link{};
             if (H5Lget_info(location, part.c_str(), &link, H5P_DEFAULT) < 0) return {};
-            if (link.type == H5L_TYPE_EXTERNAL) return {part, rest};
+            if (link.type == H5L_TYPE_EXTERNAL) return {part, rest, ""};
             if (link.type == H5L_TYPE_SOFT && link.u.val_size > 0 && link.u.val_size < 65536) {
                 std::string value(link.u.val_size, '\0');
                 if (H5Lget_val(location, part.c_str(), value.data(), value.size(), H5P_DEFAULT) < 0) return {};
@@ -1541,15 +1550,27 @@ OtherFileLink otherFileLink(hid_t location, std::string whole) {
                 return {};
             }
         }
+        // Soft links that lead back to a path they met never reach an
+        // object (the library follows them 16 times, and gives up).
+        const std::string now = plain(whole);
+        const auto before = std::find(met.begin(), met.end(), now);
+        std::string through;
+        for (std::size_t k = 1; k < met.size(); ++k) through += (k > 1 ? ", then /" : "/") + met[k];
+        if (before != met.end())
+            return {"", "",
+                    "leads through soft links of its file" + (through.empty() ? std::string() : " (to " + through + ")") +
+                        " back to " + (before == met.begin() ? std::string("itself") : "/" + now) +
+                        ": a cycle of links that never reaches an object; give the file with the object in it"};
+        met.push_back(now);
+        if (soft + 1 > mostLinksFollowed)
+            return {"", "",
+                    "leads through more than " + number(mostLinksFollowed) + " soft links of its file (from /" + met[1] +
+                        " to /" + now + "), more than the library follows; give the file with the object in it"};
     }
-    return {};
 }
 
 const char* const notFollowed =
     "which this program does not follow: the values would not be this file's; give the file with the object in it";
-
-// (The library follows at most 16 links on one path, soft or external.)
-constexpr int mostLinksFollowed = 16;
 
 // The object at `path` of `location` opened by `open` (given a location
 // and the path there) once the headers of its file pass the checks, each
@@ -1562,11 +1583,11 @@ constexpr int mostLinksFollowed = 16;
 template <class Open>
 hid_t openChecked(hid_t location, const char* path, std::string* why, OtherFiles links, Open open) {
     std::string rest = path;
-    std::string through;  // the links followed, for a message: ", which is a link to /x of other.h5"
+    LinkWay way(location, rest);
     std::vector<HDF5Handle> files;
     hid_t at = location;
     Fault fault;
-    for (int followed = 0;; ++followed) {
+    for (;;) {
         const Verdict& verdict = verdictOf(at);
         fault = verdict.fault;
         // (A file the walk of its headers did not judge, one open to be
@@ -1574,32 +1595,36 @@ hid_t openChecked(hid_t location, const char* path, std::string* why, OtherFiles
         const bool judged = verdict.file != std::array<std::uint64_t, 4>{};
         if (!fault.empty() || (judged && !verdict.external)) break;
         const OtherFileLink link = otherFileLink(at, rest);
+        if (!link.loop.empty()) {
+            fault = {rest, link.loop};
+            break;
+        }
         if (link.link.empty()) break;
         if (links == OtherFiles::refused) {
             fault = {link.link[0] == '/' ? link.link.substr(1) : link.link,
                      "is a link to an object of another file, " + std::string(notFollowed)};
             break;
         }
-        if (followed == mostLinksFollowed) {
-            fault = {link.link, "is a link to an object of another file after " + number(mostLinksFollowed) +
-                                    " such links on the way, more than the library follows"};
-            break;
-        }
-        LinkedFile target = openLinkedFile(at, link.link.c_str());
-        if (!target.why.empty()) {
-            fault = {link.link, target.why};
+        LinkedFile target;
+        bool whole = false;
+        if (std::string words = way.follow(at, link.link.c_str(), link.rest, target, whole); !words.empty()) {
+            // (Words of the whole way follow the path's own name.)
+            if (whole) {
+                fault = {path, words};
+                way = LinkWay(location, path);
+            } else {
+                fault = {link.link, words};
+            }
             break;
         }
         files.emplace_back(target.file, H5Fclose);
         at = files.back();
-        through += (through.empty() ? ", which is a link to " : ", which leads to ") + target.object + " of " +
-                   target.name;
         rest = target.object + link.rest;
     }
     if (fault.empty()) return open(at, rest.c_str());
     // The fault of another file is told after the link that led there.
     std::string reason = reasonOf(fault);
-    if (!through.empty()) reason = "\"" + std::string(path) + "\"" + through + ", where " + reason;
+    if (!way.empty()) reason = "\"" + std::string(path) + "\" " + way.words() + ", where " + reason;
     if (why != nullptr) *why = reason;
     leaveAsLibraryError(reason);
     return H5I_INVALID_HID;
@@ -1669,9 +1694,10 @@ std::string headersFault(hid_t location, std::string* object) {
     return verdict.fault.words;
 }
 
-std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest) {
+std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest, std::string* loop) {
     const OtherFileLink link = otherFileLink(location, path);
     rest = link.rest;
+    if (loop != nullptr) *loop = link.loop;
     return link.link;
 }
 
@@ -1685,7 +1711,7 @@ hid_t openObject(hid_t location, const char* path, std::string* why, OtherFiles 
                        [](hid_t at, const char* there) { return H5Oopen(at, there, H5P_DEFAULT); });
 }
 
-LinkedFile openLinkedFile(hid_t location, const char* link) {
+LinkedFile openLinkedFile(hid_t location, const char* link, const std::vector<hid_t>& open) {
     QuietHDF5 quiet;
     LinkedFile found;
     H5L_info_t info{};
@@ -1753,13 +1779,23 @@ LinkedFile openLinkedFile(hid_t location, const char* link) {
                         ", not a file: give the file the link names there, or the file with the object in it";
             return found;
         }
-        // A link to an object of its own file is followed in the file open.
-        if (holder.valid() && holderBytes.identity[0] == static_cast<std::uint64_t>(status.st_dev) &&
-            holderBytes.identity[1] == static_cast<std::uint64_t>(status.st_ino) &&
-            (holderBytes.identity[0] != 0 || holderBytes.identity[1] != 0)) {
+        // A link to an object of its own file is followed in the file open,
+        // and one to a file open on the way there (a cycle of links) in that
+        // file.
+        auto same = [&](const FileBytes& bytes) {
+            return bytes.identity[0] == static_cast<std::uint64_t>(status.st_dev) &&
+                   bytes.identity[1] == static_cast<std::uint64_t>(status.st_ino) &&
+                   (bytes.identity[0] != 0 || bytes.identity[1] != 0);
+        };
+        if (holder.valid() && same(holderBytes)) {
             found.file = H5Iget_file_id(location);
             if (found.file >= 0) return found;
         }
+        for (hid_t other : open)
+            if (same(FileBytes(other))) {
+                found.file = H5Iget_file_id(other);
+                if (found.file >= 0) return found;
+            }
         found.file = openedToRead(place, access);
         if (found.file >= 0) return found;
     }
@@ -1834,6 +1870,91 @@ std::string headerAttributesFault(hid_t object, bool& checked) {
     }
     checked = true;
     return "";
+}
+
+namespace {
+
+// A place of a way of links: its file (by its device and inode) and the
+// path there, without a first or last '/'.
+std::pair<std::array<std::uint64_t, 2>, std::string> placeOf(hid_t in, const std::string& where) {
+    const FileBytes bytes(in);
+    std::string plain = where;
+    while (!plain.empty() && plain[0] == '/') plain.erase(0, 1);
+    while (!plain.empty() && plain.back() == '/') plain.pop_back();
+    return {{bytes.identity[0], bytes.identity[1]}, plain};
+}
+
+}  // namespace
+
+LinkWay::LinkWay(hid_t file, const std::string& path) {
+    met.push_back(placeOf(file, path));
+    open.push_back(file);
+}
+
+std::string LinkWay::follow(hid_t location, const char* link, const std::string& past, LinkedFile& target,
+                            bool& whole) {
+    whole = false;
+    if (hops.size() == static_cast<std::size_t>(mostLinksFollowed)) {
+        whole = true;
+        return "is a link to " + hops.front().first + " of " + hops.front().second + ", the first of a chain of " +
+               "links to other files longer than the " + number(mostLinksFollowed) + " the library follows (the " +
+               number(hops.size()) + "th leads to " + hops.back().first + " of " + hops.back().second +
+               "); give the file with the object in it";
+    }
+    target = openLinkedFile(location, link, open);
+    if (!target.why.empty()) return target.why;
+    hops.emplace_back(target.object, target.name);
+    open.push_back(target.file);
+    // A place met before: the links lead round for ever.
+    const auto here = placeOf(target.file, target.object + past);
+    const auto before = std::find(met.begin(), met.end(), here);
+    if (before == met.end()) {
+        met.push_back(here);
+        return "";
+    }
+    // The files the cycle goes through, each named once: those the message
+    // names already (the way's start, the first link's file) are not named
+    // again.
+    const std::size_t again = static_cast<std::size_t>(before - met.begin());
+    std::vector<std::array<std::uint64_t, 2>> named{met.front().first, hops.size() > 1 ? met[1].first : here.first};
+    std::string through;
+    std::size_t count = 0;
+    for (std::size_t k = again; k < hops.size(); ++k) {
+        const std::array<std::uint64_t, 2> file = k + 1 < met.size() ? met[k + 1].first : here.first;
+        if (std::find(named.begin(), named.end(), file) != named.end()) continue;
+        named.push_back(file);
+        through += (count++ == 0 ? "" : ", ") + hops[k].second;
+    }
+    whole = true;
+    // (Back to the way's start, to the first link's object, or to another
+    // place on the way.)
+    const std::string to = again == 0   ? std::string("it")
+                           : again == 1 ? std::string("itself")
+                                        : hops[again - 1].first + " of " + hops[again - 1].second;
+    std::string why = "is a link to " + hops.front().first + " of " + hops.front().second + ", which leads back to " +
+                      to + (through.empty() ? std::string() : " through the links of " + through) +
+                      ": a cycle of links that never reaches an object; give the file with the object in it";
+    H5Fclose(target.file);
+    target.file = H5I_INVALID_HID;
+    back();
+    return why;
+}
+
+void LinkWay::back() {
+    if (hops.empty()) return;
+    hops.pop_back();
+    open.pop_back();
+    if (met.size() > hops.size() + 1) met.pop_back();
+}
+
+std::string LinkWay::words() const {
+    if (hops.empty()) return "";
+    std::string words = "is a link to " + hops.front().first + " of " + hops.front().second;
+    if (hops.size() == 2) words += ", which leads to " + hops.back().first + " of " + hops.back().second;
+    if (hops.size() > 2)
+        words += ", which leads through " + number(hops.size() - 1) + " more such links to " + hops.back().first +
+                 " of " + hops.back().second;
+    return words;
 }
 
 std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes) {

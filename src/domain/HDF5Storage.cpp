@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -1554,26 +1555,29 @@ bool isUsed(const char* path, const std::vector<std::string>* used) {
 
 namespace {
 
-// (The library follows at most 16 links to other files on one path.)
-constexpr int mostFilesFollowed = 16;
-
 std::string walkOf(hid_t file, std::string& name, const std::function<std::string(const std::string&, hid_t)>& readDataset,
-                   const std::vector<std::string>* used, OtherFiles links, int followed);
+                   const std::vector<std::string>* used, OtherFiles links, LinkWay* way, bool* whole);
 
 // The object an external link at `link` of `file` names walked as the file
 // itself is, where `used` (the paths the statement reads, or every one)
 // goes through it: "" when it reads, else why, in words that follow the
-// link's name. The statement's paths go through `via`, the link itself or a
-// soft link that leads to it and on to `past` beyond it.
+// link's name, or (`whole` true) the name of the start of `way`, the links
+// followed to `file` (none: a way that starts at `via`). The statement's
+// paths go through `via`, the link itself or a soft link that leads to it
+// and on to `past` beyond it.
 std::string linkedWalk(hid_t file, const std::string& via, const std::string& link, const std::string& past,
                        const std::function<std::string(const std::string&, hid_t)>& readDataset,
-                       const std::vector<std::string>* used, int followed) {
-    if (followed >= mostFilesFollowed)
-        return "is a link to an object of another file after " + std::to_string(mostFilesFollowed) +
-               " such links on the way, more than the library follows";
-    LinkedFile target = openLinkedFile(file, link.c_str());
-    if (!target.why.empty()) return target.why;
+                       const std::vector<std::string>* used, LinkWay* way, bool& whole) {
+    whole = false;
+    std::optional<LinkWay> own;
+    if (way == nullptr) way = &own.emplace(file, via);
+    LinkedFile target;
+    if (std::string why = way->follow(file, link.c_str(), past, target, whole); !why.empty()) return why;
     HDF5Handle other(target.file, H5Fclose);
+    struct Back {
+        LinkWay* way;
+        ~Back() { way->back(); }
+    } back{way};
     std::string object = target.object;
     while (object.size() > 1 && object.back() == '/') object.pop_back();
     // The paths of the other file the statement reads through the link.
@@ -1588,8 +1592,8 @@ std::string linkedWalk(hid_t file, const std::string& via, const std::string& li
             inner.push_back(prefix + whole.substr(via.size()));
     }
     std::string innerName;
-    const std::string why = walkOf(other, innerName, readDataset, &inner, OtherFiles::followed, followed + 1);
-    if (why.empty()) return "";
+    const std::string why = walkOf(other, innerName, readDataset, &inner, OtherFiles::followed, way, &whole);
+    if (why.empty() || whole) return why;
     const std::string named = innerName.empty() || innerName == "/" ? std::string("its root group")
                                                                      : "\"" + innerName + "\"";
     return "is a link to " + target.object + " of " + target.name + ", where " + named + " " + why;
@@ -1600,13 +1604,13 @@ std::string linkedWalk(hid_t file, const std::string& via, const std::string& li
 std::string firstUnreadable(hid_t file, std::string& name,
                             const std::function<std::string(const std::string&, hid_t)>& readDataset,
                             const std::vector<std::string>* used, OtherFiles links) {
-    return walkOf(file, name, readDataset, used, links, 0);
+    return walkOf(file, name, readDataset, used, links, nullptr, nullptr);
 }
 
 namespace {
 
 std::string walkOf(hid_t file, std::string& name, const std::function<std::string(const std::string&, hid_t)>& readDataset,
-                   const std::vector<std::string>* used, OtherFiles links, int followed) {
+                   const std::vector<std::string>* used, OtherFiles links, LinkWay* way, bool* whole) {
     QuietHDF5 quiet;
     SmallMetadataCache cache(file);
     const FileBytes bytes(file);
@@ -1669,8 +1673,12 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
                 // taken as the library takes it: through a link to another
                 // file, or to an object of another kind than a dataset.
                 if (!onTheWay(name, walk.used)) return 0;
-                std::string past;
-                const std::string other = otherFileLinkOnPath(location, name, past);
+                std::string past, loop;
+                const std::string other = otherFileLinkOnPath(location, name, past, &loop);
+                if (!loop.empty()) {
+                    walk.why = loop;
+                    return 1;
+                }
                 if (other.empty()) {
                     if (isUsed(name, walk.used)) walk.why = notADataset(location, name);
                     return walk.why.empty() ? 0 : 1;
@@ -1769,7 +1777,11 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
     for (std::size_t k = 0; walk.why.empty() && k < walk.linked.size(); ++k) {
         const auto& [via, link, past] = walk.linked[k];
         walk.name = via;
-        walk.why = linkedWalk(file, via, link, past, readDataset, used, followed);
+        bool told = false;
+        walk.why = linkedWalk(file, via, link, past, readDataset, used, way, told);
+        // (Told of the whole way, from its start: that of the walk that
+        // began it.)
+        if (told && whole != nullptr) *whole = true;
     }
     if (walk.why.empty()) return "";
     name = walk.name;
