@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "domain/HDF5Handle.h"
 #include "domain/WriteGuard.h"
 
 namespace {
@@ -212,9 +213,13 @@ herr_t writeFile(H5FD_t* file, H5FD_mem_t type, hid_t dxpl, haddr_t address, siz
     return H5FDwrite(self->posix, type, dxpl, address, size, buffer);
 }
 
+// A flush of guardedHandOn(), on this thread: its writes stay gathered.
+thread_local bool handing_on = false;
+
 // The library's flush ends here: what it gathered is committed.
 herr_t flushFile(H5FD_t* file, hid_t dxpl, hbool_t closing) {
     GuardedFile* self = guarded(file);
+    if (handing_on && !closing) return 0;
     herr_t status;
     {
         std::lock_guard<std::mutex> lock(self->writing);
@@ -277,6 +282,42 @@ std::string unguardedReason(hid_t file) {
     std::lock_guard<std::mutex> lock(files_lock);
     const auto found = openFiles().find(*static_cast<int*>(handle));
     return found == openFiles().end() ? std::string() : found->second->unguarded;
+}
+
+bool usesGuardedDriver(hid_t fapl) {
+    const hid_t driver = H5Pget_driver(fapl);
+    return driver >= 0 && driver == driverId();
+}
+
+void guardedHandOn(hid_t file) {
+    // (Where the library cannot flush now, inside an iteration that holds
+    // its nodes, the reader reads what the driver has.)
+    QuietHDF5 quiet;
+    unsigned intent = 0;
+    HDF5Handle access(H5Fget_access_plist(file), H5Pclose);
+    if (!access.valid() || !usesGuardedDriver(access) || H5Fget_intent(file, &intent) < 0 ||
+        (intent & H5F_ACC_RDWR) == 0)
+        return;
+    handing_on = true;
+    H5Fflush(file, H5F_SCOPE_LOCAL);
+    handing_on = false;
+}
+
+void guardedOverlay(int descriptor, void* buffer, std::size_t size, std::uint64_t offset) {
+    std::lock_guard<std::mutex> lock(files_lock);
+    const auto found = openFiles().find(descriptor);
+    if (found == openFiles().end() || found->second == nullptr) return;
+    GuardedFile* self = found->second;
+    std::lock_guard<std::mutex> writing(self->writing);
+    if (self->guard.gathering()) self->guard.overlay(buffer, size, offset);
+}
+
+std::uint64_t guardedEnd(int descriptor) {
+    std::lock_guard<std::mutex> lock(files_lock);
+    const auto found = openFiles().find(descriptor);
+    if (found == openFiles().end() || found->second == nullptr) return 0;
+    std::lock_guard<std::mutex> writing(found->second->writing);
+    return found->second->guard.gathering() ? found->second->guard.gatheredEnd() : 0;
 }
 
 hid_t guardedFileAccess() {

@@ -42,6 +42,37 @@ inline bool undefinedEntry(const unsigned char* bytes, unsigned a) {
 
 bool powerOfTwo(std::uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
+// The structure of `bytes` at `at` that begins with `signature` (none for a
+// page of an array's block: its entries and their checksum) and ends in the
+// checksum of the rest, read into `out`; false where not so (`why`).
+bool readChecked(const FileBytes& file, hsize_t at, std::size_t bytes, const char* signature,
+                 std::vector<unsigned char>& out, std::string& why) {
+    const bool page = *signature == '\0';
+    const std::string what = page ? std::string("a page of entries") : std::string(signature);
+    if (bytes < (page ? 4 : prefixBytes) || bytes > mostStructureBytes) {
+        why = what + " of an unlikely size";
+        return false;
+    }
+    out.resize(bytes);
+    if (!file.read(at, bytes, out.data())) {
+        why = what + " at byte " + std::to_string(at) + " past the end of the file";
+        return false;
+    }
+    if (!page && std::memcmp(out.data(), signature, 4) != 0) {
+        why = "no " + what + " at byte " + std::to_string(at);
+        return false;
+    }
+    if (!page && out[4] != 0) {
+        why = what + " of version " + std::to_string(out[4]);
+        return false;
+    }
+    if (H5_checksum_metadata(out.data(), bytes - 4, 0) != le(out.data() + bytes - 4, 4)) {
+        why = what + " at byte " + std::to_string(at) + " whose checksum does not match";
+        return false;
+    }
+    return true;
+}
+
 // The bytes a count of at most `most` takes in a B-tree's node.
 unsigned countWidth(std::uint64_t most) { return log2Of(most) / 8 + 1; }
 
@@ -57,19 +88,25 @@ bool ChunkIndex::fails(const std::string& why) {
 }
 
 bool ChunkIndex::locate(hsize_t header, int datasetRank, const hsize_t* extents, const hsize_t* largest) {
+    bool found = false;
+    kind = Kind::none;
+    readHeader(file, header, nullptr, [&](unsigned type, unsigned, const unsigned char* body, std::size_t size) {
+        if (type != 0x08) return true;
+        found = locate(body, size, datasetRank, extents, largest);
+        return false;
+    });
+    return found;
+}
+
+bool ChunkIndex::locate(const unsigned char* body, std::size_t size, int datasetRank, const hsize_t* extents,
+                        const hsize_t* largest) {
     layoutChunk.clear();
     kind = Kind::none;
     rank = datasetRank;
     if (rank < 1 || rank > H5S_MAX_RANK) return false;
     std::copy(extents, extents + rank, dims);
     std::copy(largest, largest + rank, maxdims);
-    bool found = false;
-    readHeader(file, header, nullptr, [&](unsigned type, unsigned, const unsigned char* body, std::size_t size) {
-        if (type != 0x08) return true;
-        found = layout(body, size);
-        return false;
-    });
-    return found && std::find(layoutChunk.begin(), layoutChunk.end(), hsize_t{0}) == layoutChunk.end();
+    return layout(body, size) && std::find(layoutChunk.begin(), layoutChunk.end(), hsize_t{0}) == layoutChunk.end();
 }
 
 bool ChunkIndex::layout(const unsigned char* body, std::size_t size) {
@@ -136,19 +173,15 @@ bool ChunkIndex::layout(const unsigned char* body, std::size_t size) {
 }
 
 bool ChunkIndex::checked(hsize_t at, std::size_t bytes, const char* signature, std::vector<unsigned char>& out) {
-    // (A page of an array's block carries no signature: its entries and
-    // their checksum.)
-    const bool page = *signature == '\0';
-    const std::string what = page ? std::string("a page of entries") : std::string(signature);
-    if (bytes < (page ? 4 : prefixBytes) || bytes > mostStructureBytes) return fails(what + " of an unlikely size");
-    out.resize(bytes);
-    if (!file.read(at, bytes, out.data()))
-        return fails(what + " at byte " + std::to_string(at) + " past the end of the file");
-    if (!page && std::memcmp(out.data(), signature, 4) != 0)
-        return fails("no " + what + " at byte " + std::to_string(at));
-    if (!page && out[4] != 0) return fails(what + " of version " + std::to_string(out[4]));
-    if (H5_checksum_metadata(out.data(), bytes - 4, 0) != le(out.data() + bytes - 4, 4))
-        return fails(what + " at byte " + std::to_string(at) + " whose checksum does not match");
+    std::string why;
+    if (!readChecked(file, at, bytes, signature, out, why)) return fails(why);
+    return met(at, bytes, *signature == '\0' ? std::string("a page of entries") : std::string(signature));
+}
+
+bool ChunkIndex::met(hsize_t at, std::size_t bytes, const std::string& what) {
+    // (Each structure of an index is named once, by the one above it: one
+    // met again is a loop of the index, which would list its chunks again.)
+    if (!seen.insert(at).second) return fails(what + " at byte " + std::to_string(at) + " named twice in the index");
     nodes.push_back({at, bytes});
     return true;
 }
@@ -165,6 +198,7 @@ bool ChunkIndex::hand(StoredChunk& chunk, const std::function<bool(const StoredC
 bool ChunkIndex::walk(const std::function<bool(const StoredChunk&)>& each) {
     listed = 0;
     nodes.clear();
+    seen.clear();
     problem.clear();
     halted = false;
     bool read = true;
@@ -227,10 +261,16 @@ bool ChunkIndex::btree1(hsize_t at, int level, const std::function<bool(const St
     const int own = head[5];
     if ((level >= 0 && own != level) || own > 64) return fails("a B-tree node of another level");
     const std::size_t entries = static_cast<std::size_t>(littleEndian(head + 6, 2));
+    // (A node holds at most twice the file's K of its chunk trees: the
+    // library reads a node into room for that many.)
+    if (entries == 0 && own > 0) return fails("a B-tree node at byte " + std::to_string(at) + " of no children");
+    if (entries > 2 * std::size_t{file.chunkTreeK})
+        return fails("a B-tree node at byte " + std::to_string(at) + " of " + std::to_string(entries) +
+                     " entries, where its nodes hold at most " + std::to_string(2 * file.chunkTreeK));
     const std::size_t bytes = (entries + 1) * keyBytes + entries * a;
     std::vector<unsigned char> body(bytes);
     if (!file.read(at + 8 + 2 * a, bytes, body.data())) return fails("a B-tree node past the end of the file");
-    nodes.push_back({at, 8 + 2 * a + bytes});
+    if (!met(at, 8 + 2 * a + bytes, "a B-tree node")) return false;
     StoredChunk chunk;
     for (std::size_t e = 0; e < entries; ++e) {
         const unsigned char* key = &body[e * (keyBytes + a)];
@@ -354,7 +394,16 @@ bool ChunkIndex::extensibleArray(const std::function<bool(const StoredChunk&)>& 
     sizeBytes = filtered ? entryBytes - A - 4 : 0;
     if (entryBytes != (filtered ? A + sizeBytes + 4 : A) || (filtered && (entryBytes < A + 5 || sizeBytes > 8)))
         return fails("an extensible array of entries of " + std::to_string(entryBytes) + " bytes");
-    if (!indexDefined || set == 0) return true;
+    // The entries up to the last one set are those the library goes through
+    // where it is asked of every chunk (its count, its listing): an array
+    // holds at most 2^maxBits, and the block that holds the last one set is
+    // stored (the library stores a block as it sets an entry of it), none
+    // past it.
+    if (maxBits < 64 && set > (hsize_t{1} << maxBits))
+        return fails("an extensible array whose last entry set is entry " + std::to_string(set - 1) +
+                     ", past the " + std::to_string(hsize_t{1} << maxBits) + " entries it holds");
+    if (!indexDefined)
+        return set == 0 ? true : fails("an extensible array of entries set and no index block");
     // The super blocks: the first ones' data blocks are named by the index
     // block itself, the others' by a super block each.
     const unsigned supers = 1 + maxBits - log2Of(blockLeast);
@@ -373,10 +422,15 @@ bool ChunkIndex::extensibleArray(const std::function<bool(const StoredChunk&)>& 
     const unsigned char* supersAt = blocks + directBlocks * A;
     for (hsize_t k = 0; k < std::min<hsize_t>(indexEntries, set); ++k)
         if (!entry(elements + k * entryBytes, k, each)) return false;
+    auto pastTheLast = [&](hsize_t from) {
+        return fails("an extensible array that stores a block of entries from entry " + std::to_string(from) +
+                     " on, past its last entry set (entry " + std::to_string(set - 1) + ")");
+    };
     const hsize_t perPage = hsize_t{1} << pageBits;
-    hsize_t first = indexEntries;  // the entry each data block starts at
-    std::size_t blockNumber = 0;   // of the data blocks the index block names
-    for (unsigned u = 0; u < supers && first < set; ++u) {
+    bool lastStored = set <= indexEntries;  // whether the block of the last entry set was met
+    hsize_t first = indexEntries;           // the entry each data block starts at
+    std::size_t blockNumber = 0;            // of the data blocks the index block names
+    for (unsigned u = 0; u < supers; ++u) {
         const hsize_t count = hsize_t{1} << (u / 2), perBlock = (hsize_t{1} << ((u + 1) / 2)) * blockLeast;
         const bool paged = perBlock > perPage;
         const hsize_t pages = paged ? perBlock / perPage : 0;
@@ -394,6 +448,7 @@ bool ChunkIndex::extensibleArray(const std::function<bool(const StoredChunk&)>& 
                 first += count * perBlock;
                 continue;
             }
+            if (first >= set) return pastTheLast(first);
             // (Each data block's bits take whole bytes; they are numbered
             // one after the other all the same.)
             const std::size_t bitmapBytes = paged ? static_cast<std::size_t>(count * ((pages + 7) / 8)) : 0;
@@ -405,9 +460,11 @@ bool ChunkIndex::extensibleArray(const std::function<bool(const StoredChunk&)>& 
             bitmap = &super[6 + A + offsetBytes];
             addresses = bitmap + bitmapBytes;
         }
-        for (hsize_t b = 0; b < count && first < set; ++b, first += perBlock) {
+        for (hsize_t b = 0; b < count; ++b, first += perBlock) {
             const unsigned char* at = addresses + b * A;
             if (undefinedAddress(at, A)) continue;
+            if (first >= set) return pastTheLast(first);
+            lastStored = lastStored || set - first <= perBlock;
             const hsize_t blockAddress = le(at, A);
             const std::size_t own = 6 + A + offsetBytes + 4;
             if (!paged && perBlock > (mostStructureBytes - own) / entryBytes)
@@ -433,31 +490,38 @@ bool ChunkIndex::extensibleArray(const std::function<bool(const StoredChunk&)>& 
             }
         }
     }
+    if (!lastStored)
+        return fails("an extensible array whose last entry set (entry " + std::to_string(set - 1) +
+                     ") lies in no block it stores");
     return true;
 }
 
 // ---- the version-2 B-tree ----------------------------------------------------------------
 
-bool ChunkIndex::btree2(const std::function<bool(const StoredChunk&)>& each) {
+bool Btree2::fails(const std::string& why) {
+    if (problem.empty()) problem = why;
+    return false;
+}
+
+bool Btree2::open(hsize_t address) {
     const unsigned A = file.addressBytes, L = file.lengthBytes;
+    nodes.clear();
+    seen.clear();
+    problem.clear();
     std::vector<unsigned char> head;
-    if (!checked(address, 16 + A + 2 + L + 4, "BTHD", head)) return false;
-    const unsigned type = head[5];
+    std::string why;
+    if (!readChecked(file, address, 16 + A + 2 + L + 4, "BTHD", head, why)) return fails(why);
+    nodes.push_back({address, head.size()});
+    seen.insert(address);
+    type = head[5];
     nodeBytes = static_cast<std::size_t>(le(&head[6], 4));
     recordBytes = static_cast<unsigned>(le(&head[10], 2));
-    const unsigned depth = static_cast<unsigned>(le(&head[12], 2));
-    const bool rootDefined = !undefinedAddress(&head[16], A);
-    const hsize_t root = le(&head[16], A);
-    const hsize_t rootRecords = le(&head[16 + A], 2);
-    const hsize_t total = le(&head[18 + A], L);
-    if (type != 10 && type != 11) return fails("a B-tree of records of type " + std::to_string(type));
-    filtered = type == 11;
-    const unsigned scaled = 8 * static_cast<unsigned>(rank);
-    sizeBytes = filtered ? recordBytes - A - 4 - scaled : 0;
-    if (recordBytes != (filtered ? A + sizeBytes + 4 + scaled : A + scaled) ||
-        (filtered && (recordBytes < A + 5 + scaled || sizeBytes > 8)))
-        return fails("a B-tree of records of " + std::to_string(recordBytes) + " bytes");
-    if (nodeBytes <= prefixBytes + recordBytes || nodeBytes > mostStructureBytes || depth > 64)
+    depth = static_cast<unsigned>(le(&head[12], 2));
+    rootDefined = !undefinedAddress(&head[16], A);
+    root = le(&head[16], A);
+    rootRecords = le(&head[16 + A], 2);
+    total = le(&head[18 + A], L);
+    if (recordBytes == 0 || nodeBytes <= prefixBytes + recordBytes || nodeBytes > mostStructureBytes || depth > 64)
         return fails("a B-tree of unknown parameters");
     // The bytes of the counts a node keeps of its children's records: that
     // of a leaf's count, and of the records below each depth.
@@ -469,53 +533,101 @@ bool ChunkIndex::btree2(const std::function<bool(const StoredChunk&)>& each) {
         const std::size_t pointer = A + countBytes[0] + (d > 1 ? totalBytes[d - 1] : 0);
         if (nodeBytes < prefixBytes + pointer + recordBytes + pointer) return fails("a B-tree of unknown parameters");
         most[d] = (nodeBytes - (prefixBytes + pointer)) / (recordBytes + pointer);
-        below[d] = (most[d] + 1) * below[d - 1] + most[d];
-        totalBytes[d] = countWidth(below[d]);
+        // (Past 2^64 records a tree's counts take 8 bytes.)
+        const std::uint64_t none = ~std::uint64_t{0};
+        below[d] = below[d - 1] > (none - most[d]) / (most[d] + 1) ? none : (most[d] + 1) * below[d - 1] + most[d];
+        totalBytes[d] = below[d] == none ? 8 : countWidth(below[d]);
     }
     if (!rootDefined || rootRecords == 0) return total == 0 ? true : fails("a B-tree of records but no root");
-    // (No walk goes past the records the header counts: nodes that lead to
-    // one node again end it.)
-    const hsize_t listedBefore = listed;
-    limit = std::min(limit, listed + total);
-    if (!btree2Node(root, depth, rootRecords, each)) return false;
-    if (listed - listedBefore != total) return fails("a B-tree of another count of records than its header gives");
+    // (The root holds at most a node's records, the tree at most those of
+    // its depth: the counts the library reads the root by, and goes by.)
+    if (rootRecords > most[depth])
+        return fails("a B-tree whose root of depth " + std::to_string(depth) + " holds " +
+                     std::to_string(rootRecords) + " records, where a node holds at most " +
+                     std::to_string(most[depth]));
+    if (total > below[depth] || total < rootRecords)
+        return fails("a B-tree of depth " + std::to_string(depth) + " of " + std::to_string(total) +
+                     " records, where it holds " + (total < rootRecords ? "at least " + std::to_string(rootRecords)
+                                                                       : "at most " + std::to_string(below[depth])));
     return true;
 }
 
-bool ChunkIndex::btree2Node(hsize_t at, unsigned depth, hsize_t records,
-                            const std::function<bool(const StoredChunk&)>& each) {
+bool Btree2::walk(const std::function<bool(const unsigned char*)>& each) {
+    halted = false;
+    handed = 0;
+    if (!problem.empty()) return false;
+    if (!rootDefined || rootRecords == 0) return true;
+    // (Nodes that lead to one node again end the walk: none is met twice.)
+    if (!node(root, depth, rootRecords, each)) return false;
+    if (handed != total) return fails("a B-tree of another count of records than its header gives");
+    return true;
+}
+
+bool Btree2::node(hsize_t at, unsigned level, hsize_t records, const std::function<bool(const unsigned char*)>& each) {
     const unsigned A = file.addressBytes;
-    const std::size_t pointer = depth == 0 ? 0 : A + countBytes[0] + (depth > 1 ? totalBytes[depth - 1] : 0);
+    const std::size_t pointer = level == 0 ? 0 : A + countBytes[0] + (level > 1 ? totalBytes[level - 1] : 0);
     const std::size_t bytes = prefixBytes + static_cast<std::size_t>(records) * recordBytes +
-                              (depth == 0 ? 0 : static_cast<std::size_t>(records + 1) * pointer);
-    if (bytes > nodeBytes) return fails("a B-tree node of more records than it holds");
-    std::vector<unsigned char> node;
-    if (!checked(at, bytes, depth == 0 ? "BTLF" : "BTIN", node)) return false;
-    if (node[5] != (filtered ? 11 : 10)) return fails("a B-tree node of another type");
+                              (level == 0 ? 0 : static_cast<std::size_t>(records + 1) * pointer);
+    if (bytes > nodeBytes)
+        return fails("a B-tree node at byte " + std::to_string(at) + " of depth " + std::to_string(level) +
+                     " said to hold " + std::to_string(records) + " records, more than its " +
+                     std::to_string(nodeBytes) + " bytes hold");
+    std::vector<unsigned char> read;
+    std::string why;
+    if (!readChecked(file, at, bytes, level == 0 ? "BTLF" : "BTIN", read, why)) return fails(why);
+    if (!seen.insert(at).second) return fails("a B-tree node at byte " + std::to_string(at) + " named twice in the tree");
+    nodes.push_back({at, bytes});
+    if (read[5] != type) return fails("a B-tree node at byte " + std::to_string(at) + " of another type of records");
     auto record = [&](hsize_t r) {
-        StoredChunk chunk;
-        const unsigned char* scaled = stored(&node[6 + r * recordBytes], chunk);
-        for (int d = 0; d < rank; ++d) chunk.offset[d] = le(scaled + 8 * d, 8) * layoutChunk[d];
-        return hand(chunk, each);
+        ++handed;
+        if (each(&read[6 + r * recordBytes])) return true;
+        halted = true;
+        return false;
     };
-    if (depth == 0) {
+    if (level == 0) {
         for (hsize_t r = 0; r < records; ++r)
             if (!record(r)) return false;
         return true;
     }
     // The children and the records between them, in the order of their
     // keys; the counts each pointer gives, those its child holds.
-    const unsigned char* pointers = &node[6 + records * recordBytes];
+    const unsigned char* pointers = &read[6 + records * recordBytes];
     for (hsize_t c = 0; c <= records; ++c) {
         const unsigned char* p = pointers + c * pointer;
         const hsize_t childRecords = le(p + A, countBytes[0]);
-        const hsize_t listedBefore = listed;
-        if (undefinedAddress(p, A) || childRecords == 0) return fails("a B-tree node of an empty child");
-        if (!btree2Node(le(p, A), depth - 1, childRecords, each)) return false;
-        if (depth > 1 && listed - listedBefore != le(p + A + countBytes[0], totalBytes[depth - 1]))
-            return fails("a B-tree node whose count of records below does not hold");
+        const hsize_t handedBefore = handed;
+        if (undefinedAddress(p, A) || childRecords == 0)
+            return fails("a B-tree node at byte " + std::to_string(at) + " of an empty child");
+        if (!node(le(p, A), level - 1, childRecords, each)) return false;
+        if (level > 1 && handed - handedBefore != le(p + A + countBytes[0], totalBytes[level - 1]))
+            return fails("a B-tree node at byte " + std::to_string(at) + " whose count of records below does not hold");
         if (c < records && !record(c)) return false;
     }
+    return true;
+}
+
+bool ChunkIndex::btree2(const std::function<bool(const StoredChunk&)>& each) {
+    const unsigned A = file.addressBytes;
+    Btree2 tree(file);
+    const bool opened = tree.open(address);
+    nodes.insert(nodes.end(), tree.nodes.begin(), tree.nodes.end());
+    if (!opened) return fails(tree.problem);
+    if (tree.type != 10 && tree.type != 11) return fails("a B-tree of records of type " + std::to_string(tree.type));
+    filtered = tree.type == 11;
+    const unsigned scaled = 8 * static_cast<unsigned>(rank), recordBytes = tree.recordBytes;
+    sizeBytes = filtered ? recordBytes - A - 4 - scaled : 0;
+    if (recordBytes != (filtered ? A + sizeBytes + 4 + scaled : A + scaled) ||
+        (filtered && (recordBytes < A + 5 + scaled || sizeBytes > 8)))
+        return fails("a B-tree of records of " + std::to_string(recordBytes) + " bytes");
+    const std::size_t before = tree.nodes.size();
+    const bool read = tree.walk([&](const unsigned char* record) {
+        StoredChunk chunk;
+        const unsigned char* scaledAt = stored(record, chunk);
+        for (int d = 0; d < rank; ++d) chunk.offset[d] = le(scaledAt + 8 * d, 8) * layoutChunk[d];
+        return hand(chunk, each);
+    });
+    nodes.insert(nodes.end(), tree.nodes.begin() + static_cast<std::ptrdiff_t>(before), tree.nodes.end());
+    if (!read) return tree.halted ? false : fails(tree.problem);
     return true;
 }
 
@@ -527,16 +639,16 @@ bool storedChunks(hid_t dataset, hid_t space, hsize_t& count) {
     hsize_t dims[H5S_MAX_RANK] = {}, maxdims[H5S_MAX_RANK] = {};
     H5O_info_t info{};
     const FileBytes file(dataset);
+    // (A file whose bytes cannot be read, under a driver of another
+    // program's: the library's count.)
+    if (!file.readable()) return H5Dget_num_chunks(dataset, space, &count) >= 0;
     ChunkIndex index(file);
-    if (rank >= 1 && rank <= H5S_MAX_RANK && H5Sget_simple_extent_dims(space, dims, maxdims) == rank &&
-        file.readable() && H5Oget_info2(dataset, &info, H5O_INFO_BASIC) >= 0 &&
-        index.locate(info.addr, rank, dims, maxdims) &&
-        (index.kind == ChunkIndex::Kind::fixedArray || index.kind == ChunkIndex::Kind::extensibleArray) &&
-        index.walk([](const StoredChunk&) { return true; })) {
-        count = index.listed;
-        return true;
-    }
-    return H5Dget_num_chunks(dataset, space, &count) >= 0;
+    if (rank < 1 || rank > H5S_MAX_RANK || H5Sget_simple_extent_dims(space, dims, maxdims) != rank ||
+        H5Oget_info2(dataset, &info, H5O_INFO_BASIC) < 0 || !index.locate(info.addr, rank, dims, maxdims) ||
+        !index.walk([](const StoredChunk&) { return true; }))
+        return false;
+    count = index.listed;
+    return true;
 }
 
 }  // namespace hdf5_storage

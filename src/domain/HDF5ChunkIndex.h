@@ -17,12 +17,20 @@
 // extensible array (its index block, super blocks, data blocks and their
 // pages) and the version-2 B-tree of the latest one. Each structure that
 // carries a checksum is read only where its checksum holds, as the library
-// reads it; a structure that is not as the format has it ends the walk, and
-// the caller asks the library instead.
+// reads it, each met once; the fields that size the walk are held against
+// the structures the file stores (an extensible array's last entry set lies
+// in a block it stores, and none past it; a fixed array has an entry for
+// each place of its grid; a B-tree's nodes hold the records they are said
+// to hold, within their bytes; a node of the oldest index holds at most
+// twice the file's K of its chunk trees). A structure that is not as the
+// format has it ends the walk: the caller refuses the index as damage, and
+// never hands it to the library's calls that go through every place it
+// declares.
 #include <hdf5.h>
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "domain/HDF5FileBytes.h"
@@ -40,6 +48,52 @@ struct StoredChunk {
     hsize_t valueOffset = 0;  // the key's offset in the bytes of a value (the oldest index keeps one: always 0)
 };
 
+// A version-2 B-tree of the file (the latest format's index of a dataset's
+// chunks, of a group's links or of an object's attributes kept densely),
+// read from its bytes before the library reads it: the library reads a
+// node by the count of records the header or the node above gives it, and
+// takes a count larger than the node holds past the node's bytes. Its
+// header and each node are read where their checksums hold and the count
+// of records each is given fits its bytes; no node is met twice, each child
+// holds the records below it that its parent counts, and the tree the
+// records its header counts.
+class Btree2 {
+public:
+    explicit Btree2(const FileBytes& file) : file(file) {}
+
+    // The header at `address`: false where it is not as the format has it
+    // (why in `problem`).
+    bool open(hsize_t address);
+    // Each record's bytes (recordBytes of them) handed to `each` in the
+    // order of their keys, until it says stop (false; `halted` then). False
+    // where a node is not as the format has it, or `each` stopped the walk.
+    bool walk(const std::function<bool(const unsigned char*)>& each);
+
+    // Of the header: its type of records, their bytes, the tree's depth and
+    // count of records.
+    unsigned type = 0, recordBytes = 0, depth = 0;
+    hsize_t total = 0;
+    // The structures read (each at the bytes it holds), why the walk ended
+    // where it is not as the format has it, whether `each` stopped it.
+    std::vector<Block> nodes;
+    std::string problem;
+    bool halted = false;
+
+private:
+    bool fails(const std::string& why);
+    bool node(hsize_t at, unsigned depth, hsize_t records, const std::function<bool(const unsigned char*)>& each);
+
+    const FileBytes& file;
+    std::size_t nodeBytes = 0;
+    hsize_t root = 0, rootRecords = 0;
+    bool rootDefined = false;
+    // The bytes of a node's count of a child's records, and of the records
+    // below a child of each depth.
+    std::vector<unsigned> countBytes, totalBytes;
+    hsize_t handed = 0;
+    std::unordered_set<hsize_t> seen;
+};
+
 class ChunkIndex {
 public:
     enum class Kind { none, btree1, single, implicit, fixedArray, extensibleArray, btree2 };
@@ -51,6 +105,9 @@ public:
     // `maxdims` (the extents the library finds a chunk's place by); false
     // where the header cannot be read or holds no chunked layout.
     bool locate(hsize_t header, int rank, const hsize_t* dims, const hsize_t* maxdims);
+    // The same from the body of the layout message itself.
+    bool locate(const unsigned char* layoutBody, std::size_t size, int rank, const hsize_t* dims,
+                const hsize_t* maxdims);
 
     // Each stored chunk handed to `each` until it says stop (false), in the
     // order of the index: that of their places in the dataset (an extensible
@@ -81,6 +138,9 @@ private:
     // A structure of `bytes` at `address` that begins with `signature` and
     // ends in the checksum of the rest, read into `out`.
     bool checked(hsize_t address, std::size_t bytes, const char* signature, std::vector<unsigned char>& out);
+    // The structure of `bytes` at `address` taken as one of the index's
+    // (false where the walk met it already).
+    bool met(hsize_t address, std::size_t bytes, const std::string& what);
     // The place of the chunk at `index` of an array (fixed or extensible).
     void placeOf(hsize_t index, hsize_t* offset) const;
     // An entry of an array: a chunk's address, and for filtered chunks its
@@ -94,7 +154,6 @@ private:
     bool fixedArray(const std::function<bool(const StoredChunk&)>& each);
     bool extensibleArray(const std::function<bool(const StoredChunk&)>& each);
     bool btree2(const std::function<bool(const StoredChunk&)>& each);
-    bool btree2Node(hsize_t address, unsigned depth, hsize_t records, const std::function<bool(const StoredChunk&)>& each);
 
     const FileBytes& file;
     int rank = 0;
@@ -107,12 +166,8 @@ private:
     bool filtered = false;      // whether the entries carry a size and a mask
     unsigned sizeBytes = 0;     // the bytes of a filtered chunk's size in an entry
     unsigned unlimitedExtent = 0;  // of an extensible array
-    // (The B-tree of version 2: its record size, the bytes of the counts of
-    // records by depth.)
-    unsigned recordBytes = 0;
-    std::size_t nodeBytes = 0;
-    std::vector<unsigned> countBytes, totalBytes;
     bool halted = false;
+    std::unordered_set<hsize_t> seen;  // the structures read, by their addresses
 };
 
 }  // namespace hdf5_storage

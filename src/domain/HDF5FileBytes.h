@@ -18,13 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 
 namespace hdf5_storage {
 
 // The file an object lives in, as the library sees it: the sizes of its
 // addresses and lengths, and, where the library reads it through its POSIX
-// driver (every file this program opens to read), its bytes.
+// driver (every file this program opens to read) or through the guarded
+// driver over it (every file it writes into), its bytes: those of a file
+// open for writing as the library would read them now (the metadata it
+// holds changed handed to the driver first, and the writes the driver
+// gathers for its next commit laid over those on the disk).
 class FileBytes {
 public:
     explicit FileBytes(hid_t object) {
@@ -34,7 +39,10 @@ public:
         if (!fixed.known) return;
         addressBytes = fixed.addressBytes;
         lengthBytes = fixed.lengthBytes;
+        chunkTreeK = fixed.chunkTreeK;
         base = fixed.base;
+        guarded = fixed.guarded;
+        if (guarded) guardedHandOn(file);
         // (The library reads nothing past the end its superblock gives.)
         haddr_t end = HADDR_UNDEF;
         if (H5Fget_eoa(file, &end) >= 0 && end != HADDR_UNDEF) allocated = end;
@@ -42,6 +50,7 @@ public:
         if (fixed.descriptor >= 0 && ::fstat(fixed.descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
             descriptor = fixed.descriptor;
             size = static_cast<hsize_t>(status.st_size);
+            if (guarded) size = std::max<hsize_t>(size, guardedEnd(descriptor));
             identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                         static_cast<std::uint64_t>(status.st_size),
                         static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
@@ -116,6 +125,9 @@ public:
     }
 
     unsigned addressBytes = 0, lengthBytes = 0;
+    // The most entries of a node of a version-1 B-tree of chunks is twice
+    // this (the file's "K" of its chunk trees).
+    unsigned chunkTreeK = 32;
     // The file on its disk as it was when this was made (device, inode,
     // size, time of its last change), where its bytes can be read.
     std::array<std::uint64_t, 4> identity{};
@@ -173,9 +185,10 @@ private:
     struct Fixed {
         hid_t file = H5I_INVALID_HID;
         bool known = false;
-        unsigned addressBytes = 0, lengthBytes = 0;
+        unsigned addressBytes = 0, lengthBytes = 0, chunkTreeK = 32;
         hsize_t base = 0;
         int descriptor = -1;
+        bool guarded = false;
         std::uint64_t used = 0;
     };
     static const Fixed& fixedOf(hid_t file) {
@@ -203,10 +216,13 @@ private:
         fixed.addressBytes = static_cast<unsigned>(address);
         fixed.lengthBytes = static_cast<unsigned>(length);
         fixed.base = userBlock;
+        unsigned k = 0;
+        if (H5Pget_istore_k(creation, &k) >= 0 && k > 0) fixed.chunkTreeK = k;
         HDF5Handle access(H5Fget_access_plist(file), H5Pclose);
         void* handle = nullptr;
-        if (access.valid() && H5Pget_driver(access) == H5FD_SEC2 && H5Fget_vfd_handle(file, access, &handle) >= 0 &&
-            handle != nullptr)
+        fixed.guarded = access.valid() && usesGuardedDriver(access);
+        if (access.valid() && (H5Pget_driver(access) == H5FD_SEC2 || fixed.guarded) &&
+            H5Fget_vfd_handle(file, access, &handle) >= 0 && handle != nullptr)
             fixed.descriptor = *static_cast<int*>(handle);
         return fixed;
     }
@@ -227,13 +243,20 @@ private:
         while (done < bytes) {
             const ssize_t got =
                 ::pread(descriptor, out + done, bytes - done, static_cast<off_t>(base + address + done));
+            if (got == 0 && guarded) {
+                // (Past the disk's end: the gathered writes hold it.)
+                std::memset(out + done, 0, bytes - done);
+                break;
+            }
             if (got <= 0) return false;
             done += static_cast<std::size_t>(got);
         }
+        if (guarded) guardedOverlay(descriptor, out, bytes, base + address);
         return true;
     }
 
     int descriptor = -1;
+    bool guarded = false;
     hsize_t base = 0;
     hsize_t allocated = std::numeric_limits<hsize_t>::max();  // the end of the file's space, as its superblock gives it
     hsize_t size = std::numeric_limits<hsize_t>::max();

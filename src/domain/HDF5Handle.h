@@ -317,10 +317,10 @@ inline LinkState linkState(hid_t location, const char* name) {
 }
 
 namespace hdf5_storage {
-// The chunks a chunked dataset stores, in `count`: counted from the file's
-// bytes where its index is an array (whose count the library takes by going
-// through every place of it), else as the library counts them; false where
-// the index cannot be read (domain/HDF5ChunkIndex.cpp).
+// The chunks a chunked dataset stores, in `count`: counted by a walk of its
+// index from the file's bytes (the library counts the chunks of an array by
+// going through every place it declares); false where the index does not
+// read so (domain/HDF5ChunkIndex.cpp).
 bool storedChunks(hid_t dataset, hid_t space, hsize_t& count);
 }  // namespace hdf5_storage
 

@@ -925,9 +925,12 @@ std::string checkAttribute(const FileBytes& file, const unsigned char* p, std::s
 }
 
 // A link info or attribute info message (whose largest creation index
-// takes `orderBytes`): where the links or attributes it tells of are kept
-// when they are many (dense storage: a fractal heap and the trees of their
-// names and of their creation order), each structure found at its address.
+// takes `orderBytes`: 8 for links, 2 for attributes): where the links or
+// attributes it tells of are kept when they are many (dense storage: a
+// fractal heap and the trees of their names and of their creation order),
+// each structure found at its address, and each tree read through (the
+// library lists the links or attributes by going through a tree's nodes,
+// each read by the count of records it is given).
 std::string denseStorage(const FileBytes& file, const unsigned char* p, std::size_t n, std::size_t orderBytes,
                          bool& dense) {
     const unsigned A = file.addressBytes;
@@ -948,6 +951,16 @@ std::string denseStorage(const FileBytes& file, const unsigned char* p, std::siz
         unsigned char head[4] = {};
         if (!file.read(le(p + at, A), 4, head) || std::memcmp(head, signature[k], 4) != 0)
             return std::string("no ") + what[k] + " at the address it gives (byte " + number(le(p + at, A)) + ")";
+        if (k == 0) continue;
+        // (The records of a tree of links' names are of type 5, of their
+        // creation order 6; of attributes', 8 and 9.)
+        const unsigned type = (orderBytes == 8 ? 5u : 8u) + static_cast<unsigned>(k - 1);
+        Btree2 tree(file);
+        if (!tree.open(le(p + at, A)) || !tree.walk([](const unsigned char*) { return true; }))
+            return std::string("a ") + what[k] + " that does not read (" + tree.problem + ")";
+        if (tree.type != type)
+            return std::string("a ") + what[k] + " of records of type " + number(tree.type) + ", where it keeps type " +
+                   number(type);
     }
     return "";
 }
@@ -1099,6 +1112,9 @@ private:
                 case message::layout:
                     kind = "layout";
                     why = checkLayout(bytes, m.body, m.size, spaceTold, typeTold, filters);
+                    if (why.empty())
+                        if (std::string index = chunkIndexFault(m, spaceTold); !index.empty())
+                            return {path, index + damage};
                     break;
                 case message::fill:
                 case message::oldFill:
@@ -1175,6 +1191,32 @@ private:
             return {path, "lists two links named \"" + *twice + "\"" + damage};
         if (denseLinks != 0) return dense(address, path, pending);
         return {};
+    }
+
+    // The chunk index of a dataset's layout message (the dataspace met
+    // before it), walked through from the file's bytes: the library reads
+    // its B-trees by the counts of records they give (a root's count larger
+    // than a node holds has it read past the node), and goes through every
+    // place an array declares where asked of its chunks. "" where it reads
+    // through, or names no index (a layout of another class).
+    std::string chunkIndexFault(const Message& layout, const Space* told) {
+        if (told == nullptr) return "";
+        const Space& space = *told;
+        if (space.rank == 0 || space.rank > H5S_MAX_RANK || space.dims.size() != space.rank) return "";
+        const unsigned version = layout.size > 0 ? layout.body[0] : 0;
+        const bool chunked = version >= 3 ? layout.size > 1 && layout.body[1] == 2 : layout.size > 2 && layout.body[2] == 2;
+        if (!chunked) return "";
+        hsize_t dims[H5S_MAX_RANK] = {}, largest[H5S_MAX_RANK] = {};
+        for (unsigned d = 0; d < space.rank; ++d) {
+            dims[d] = space.dims[d];
+            largest[d] = space.largest[d] == unlimited(bytes.lengthBytes) ? H5S_UNLIMITED : space.largest[d];
+        }
+        ChunkIndex index(bytes);
+        if (!index.locate(layout.body, layout.size, static_cast<int>(space.rank), dims, largest))
+            return "has a layout message that names no chunk index the format keeps for its extents";
+        if (!index.walk([](const StoredChunk&) { return true; }))
+            return "has a chunk index that does not read (" + index.problem + ")";
+        return "";
     }
 
     // The links a group keeps in a fractal heap (with a tree of their names'
@@ -1467,6 +1509,9 @@ const Verdict& verdictOf(hid_t location) {
     return last.verdict;
 }
 
+// (The library follows at most 16 links on one path, soft or external.)
+constexpr int mostLinksFollowed = 16;
+
 // The first link on the way to `path` of `location` that leads to another
 // file: the path up to it (`link`) and the rest of the path past it
 // (`rest`, "" or starting with '/'); `link` is empty where there is none.
@@ -1475,17 +1520,23 @@ const Verdict& verdictOf(hid_t location) {
 // to the path it names, as the library takes it.)
 struct OtherFileLink {
     std::string link, rest;
+    // Where the soft links on the way never reach an object: the words that
+    // follow the path's name in a message.
+    std::string loop;
 };
 OtherFileLink otherFileLink(hid_t location, std::string whole) {
     QuietHDF5 quiet;
-    for (int soft = 0; soft <= 16; ++soft) {
+    // (The paths the soft links met led to, each without its first '/'.)
+    auto plain = [](const std::string& path) { return path.empty() || path[0] != '/' ? path : path.substr(1); };
+    std::vector<std::string> met{plain(whole)};
+    for (int soft = 0;; ++soft) {
         bool again = false;
         for (std::size_t end = whole.find('/', 1); !again; end = whole.find('/', end + 1)) {
             const std::string part = whole.substr(0, end);
             const std::string rest = end == std::string::npos ? std::string() : whole.substr(end);
             H5L_info_t link{};
             if (H5Lget_info(location, part.c_str(), &link, H5P_DEFAULT) < 0) return {};
-            if (link.type == H5L_TYPE_EXTERNAL) return {part, rest};
+            if (link.type == H5L_TYPE_EXTERNAL) return {part, rest, ""};
             if (link.type == H5L_TYPE_SOFT && link.u.val_size > 0 && link.u.val_size < 65536) {
                 std::string value(link.u.val_size, '\0');
                 if (H5Lget_val(location, part.c_str(), value.data(), value.size(), H5P_DEFAULT) < 0) return {};
@@ -1499,15 +1550,27 @@ OtherFileLink otherFileLink(hid_t location, std::string whole) {
                 return {};
             }
         }
+        // Soft links that lead back to a path they met never reach an
+        // object (the library follows them 16 times, and gives up).
+        const std::string now = plain(whole);
+        const auto before = std::find(met.begin(), met.end(), now);
+        std::string through;
+        for (std::size_t k = 1; k < met.size(); ++k) through += (k > 1 ? ", then /" : "/") + met[k];
+        if (before != met.end())
+            return {"", "",
+                    "leads through soft links of its file" + (through.empty() ? std::string() : " (to " + through + ")") +
+                        " back to " + (before == met.begin() ? std::string("itself") : "/" + now) +
+                        ": a cycle of links that never reaches an object; give the file with the object in it"};
+        met.push_back(now);
+        if (soft + 1 > mostLinksFollowed)
+            return {"", "",
+                    "leads through more than " + number(mostLinksFollowed) + " soft links of its file (from /" + met[1] +
+                        " to /" + now + "), more than the library follows; give the file with the object in it"};
     }
-    return {};
 }
 
 const char* const notFollowed =
     "which this program does not follow: the values would not be this file's; give the file with the object in it";
-
-// (The library follows at most 16 links on one path, soft or external.)
-constexpr int mostLinksFollowed = 16;
 
 // The object at `path` of `location` opened by `open` (given a location
 // and the path there) once the headers of its file pass the checks, each
@@ -1520,11 +1583,11 @@ constexpr int mostLinksFollowed = 16;
 template <class Open>
 hid_t openChecked(hid_t location, const char* path, std::string* why, OtherFiles links, Open open) {
     std::string rest = path;
-    std::string through;  // the links followed, for a message: ", which is a link to /x of other.h5"
+    LinkWay way(location, rest);
     std::vector<HDF5Handle> files;
     hid_t at = location;
     Fault fault;
-    for (int followed = 0;; ++followed) {
+    for (;;) {
         const Verdict& verdict = verdictOf(at);
         fault = verdict.fault;
         // (A file the walk of its headers did not judge, one open to be
@@ -1532,32 +1595,36 @@ hid_t openChecked(hid_t location, const char* path, std::string* why, OtherFiles
         const bool judged = verdict.file != std::array<std::uint64_t, 4>{};
         if (!fault.empty() || (judged && !verdict.external)) break;
         const OtherFileLink link = otherFileLink(at, rest);
+        if (!link.loop.empty()) {
+            fault = {rest, link.loop};
+            break;
+        }
         if (link.link.empty()) break;
         if (links == OtherFiles::refused) {
             fault = {link.link[0] == '/' ? link.link.substr(1) : link.link,
                      "is a link to an object of another file, " + std::string(notFollowed)};
             break;
         }
-        if (followed == mostLinksFollowed) {
-            fault = {link.link, "is a link to an object of another file after " + number(mostLinksFollowed) +
-                                    " such links on the way, more than the library follows"};
-            break;
-        }
-        LinkedFile target = openLinkedFile(at, link.link.c_str());
-        if (!target.why.empty()) {
-            fault = {link.link, target.why};
+        LinkedFile target;
+        bool whole = false;
+        if (std::string words = way.follow(at, link.link.c_str(), link.rest, target, whole); !words.empty()) {
+            // (Words of the whole way follow the path's own name.)
+            if (whole) {
+                fault = {path, words};
+                way = LinkWay(location, path);
+            } else {
+                fault = {link.link, words};
+            }
             break;
         }
         files.emplace_back(target.file, H5Fclose);
         at = files.back();
-        through += (through.empty() ? ", which is a link to " : ", which leads to ") + target.object + " of " +
-                   target.name;
         rest = target.object + link.rest;
     }
     if (fault.empty()) return open(at, rest.c_str());
     // The fault of another file is told after the link that led there.
     std::string reason = reasonOf(fault);
-    if (!through.empty()) reason = "\"" + std::string(path) + "\"" + through + ", where " + reason;
+    if (!way.empty()) reason = "\"" + std::string(path) + "\" " + way.words() + ", where " + reason;
     if (why != nullptr) *why = reason;
     leaveAsLibraryError(reason);
     return H5I_INVALID_HID;
@@ -1627,9 +1694,10 @@ std::string headersFault(hid_t location, std::string* object) {
     return verdict.fault.words;
 }
 
-std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest) {
+std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest, std::string* loop) {
     const OtherFileLink link = otherFileLink(location, path);
     rest = link.rest;
+    if (loop != nullptr) *loop = link.loop;
     return link.link;
 }
 
@@ -1643,7 +1711,7 @@ hid_t openObject(hid_t location, const char* path, std::string* why, OtherFiles 
                        [](hid_t at, const char* there) { return H5Oopen(at, there, H5P_DEFAULT); });
 }
 
-LinkedFile openLinkedFile(hid_t location, const char* link) {
+LinkedFile openLinkedFile(hid_t location, const char* link, const std::vector<hid_t>& open) {
     QuietHDF5 quiet;
     LinkedFile found;
     H5L_info_t info{};
@@ -1711,13 +1779,23 @@ LinkedFile openLinkedFile(hid_t location, const char* link) {
                         ", not a file: give the file the link names there, or the file with the object in it";
             return found;
         }
-        // A link to an object of its own file is followed in the file open.
-        if (holder.valid() && holderBytes.identity[0] == static_cast<std::uint64_t>(status.st_dev) &&
-            holderBytes.identity[1] == static_cast<std::uint64_t>(status.st_ino) &&
-            (holderBytes.identity[0] != 0 || holderBytes.identity[1] != 0)) {
+        // A link to an object of its own file is followed in the file open,
+        // and one to a file open on the way there (a cycle of links) in that
+        // file.
+        auto same = [&](const FileBytes& bytes) {
+            return bytes.identity[0] == static_cast<std::uint64_t>(status.st_dev) &&
+                   bytes.identity[1] == static_cast<std::uint64_t>(status.st_ino) &&
+                   (bytes.identity[0] != 0 || bytes.identity[1] != 0);
+        };
+        if (holder.valid() && same(holderBytes)) {
             found.file = H5Iget_file_id(location);
             if (found.file >= 0) return found;
         }
+        for (hid_t other : open)
+            if (same(FileBytes(other))) {
+                found.file = H5Iget_file_id(other);
+                if (found.file >= 0) return found;
+            }
         found.file = openedToRead(place, access);
         if (found.file >= 0) return found;
     }
@@ -1729,6 +1807,154 @@ LinkedFile openLinkedFile(hid_t location, const char* link) {
                                                            : std::string()) +
                 ") or does not open as an HDF5 file: give the file the link names, or the file with the object in it";
     return found;
+}
+
+std::string headerAttributesFault(hid_t object, bool& checked) {
+    checked = false;
+    QuietHDF5 quiet;
+    const FileBytes bytes(object);
+    H5O_info_t info{};
+    if (!bytes.readable() || H5Oget_info2(object, &info, H5O_INFO_BASIC) < 0) return "";
+    Header header(bytes);
+    if (std::string why = header.read(info.addr); !why.empty()) return why + damage;
+    const unsigned A = bytes.addressBytes;
+    if (const Message* dense = header.first(message::attributeInfo)) {
+        // (Its fractal heap, where it keeps them there.)
+        const std::size_t at = 2 + (dense->size > 1 && (dense->body[1] & 1) != 0 ? 2 : 0);
+        if (dense->size < at + A || !undefinedAddress(dense->body + at, A)) return "";
+    }
+    HeapIds heap(bytes);
+    // The types met (their bytes), each decoded once.
+    struct Decoded {
+        bool read = false;
+        std::size_t size = 0;  // of a value in memory
+    };
+    std::map<std::string, Decoded> types;
+    for (const Message& m : header.list) {
+        if (m.type != message::attribute) continue;
+        if ((m.flags & message::sharedFlag) != 0) return "";
+        std::string name;
+        if (std::string why = checkAttribute(bytes, m.body, m.size, heap, name); !why.empty())
+            return "has a damaged attribute message" + (name.empty() ? std::string() : " \"" + name + "\"") + " (" +
+                   why + ")" + damage;
+        // (Its parts as checkAttribute() found them.)
+        const unsigned char* p = m.body;
+        const unsigned version = p[0], flags = version == 1 ? 0 : p[1];
+        if ((flags & 3) != 0) return "";
+        const std::size_t nameBytes = static_cast<std::size_t>(le(p + 2, 2)),
+                          typeBytes = static_cast<std::size_t>(le(p + 4, 2)),
+                          spaceBytes = static_cast<std::size_t>(le(p + 6, 2));
+        auto padded = [&](std::size_t k) { return version == 1 ? (k + 7) / 8 * 8 : k; };
+        const std::size_t typeAt = (version == 3 ? 9 : 8) + padded(nameBytes);
+        Space space;
+        parseSpace(p + typeAt + padded(typeBytes), spaceBytes, bytes.lengthBytes, space);
+        // The type as the library decodes it from its message, and the
+        // conversion to the machine's own type that its read takes.
+        const std::string key(reinterpret_cast<const char*>(p + typeAt), typeBytes);
+        auto found = types.find(key);
+        if (found == types.end()) {
+            Decoded decoded;
+            std::vector<unsigned char> encoded{message::datatype, 0};
+            encoded.insert(encoded.end(), p + typeAt, p + typeAt + typeBytes);
+            HDF5Handle stored(H5Tdecode(encoded.data()), H5Tclose);
+            HDF5Handle native(stored.valid() ? H5Tget_native_type(stored, H5T_DIR_DEFAULT) : H5I_INVALID_HID, H5Tclose);
+            H5T_cdata_t* conversion = nullptr;
+            decoded.read = native.valid() && H5Tfind(stored, native, &conversion) != nullptr;
+            decoded.size = native.valid() ? H5Tget_size(native) : 0;
+            H5Eclear2(H5E_DEFAULT);
+            found = types.emplace(key, decoded).first;
+        }
+        const Decoded& type = found->second;
+        if (!type.read || type.size == 0 || space.points > (std::uint64_t{1} << 60) / type.size)
+            return "holds an attribute \"" + name + "\" that cannot be read" + damage;
+    }
+    checked = true;
+    return "";
+}
+
+namespace {
+
+// A place of a way of links: its file (by its device and inode) and the
+// path there, without a first or last '/'.
+std::pair<std::array<std::uint64_t, 2>, std::string> placeOf(hid_t in, const std::string& where) {
+    const FileBytes bytes(in);
+    std::string plain = where;
+    while (!plain.empty() && plain[0] == '/') plain.erase(0, 1);
+    while (!plain.empty() && plain.back() == '/') plain.pop_back();
+    return {{bytes.identity[0], bytes.identity[1]}, plain};
+}
+
+}  // namespace
+
+LinkWay::LinkWay(hid_t file, const std::string& path) {
+    met.push_back(placeOf(file, path));
+    open.push_back(file);
+}
+
+std::string LinkWay::follow(hid_t location, const char* link, const std::string& past, LinkedFile& target,
+                            bool& whole) {
+    whole = false;
+    if (hops.size() == static_cast<std::size_t>(mostLinksFollowed)) {
+        whole = true;
+        return "is a link to " + hops.front().first + " of " + hops.front().second + ", the first of a chain of " +
+               "links to other files longer than the " + number(mostLinksFollowed) + " the library follows (the " +
+               number(hops.size()) + "th leads to " + hops.back().first + " of " + hops.back().second +
+               "); give the file with the object in it";
+    }
+    target = openLinkedFile(location, link, open);
+    if (!target.why.empty()) return target.why;
+    hops.emplace_back(target.object, target.name);
+    open.push_back(target.file);
+    // A place met before: the links lead round for ever.
+    const auto here = placeOf(target.file, target.object + past);
+    const auto before = std::find(met.begin(), met.end(), here);
+    if (before == met.end()) {
+        met.push_back(here);
+        return "";
+    }
+    // The files the cycle goes through, each named once: those the message
+    // names already (the way's start, the first link's file) are not named
+    // again.
+    const std::size_t again = static_cast<std::size_t>(before - met.begin());
+    std::vector<std::array<std::uint64_t, 2>> named{met.front().first, hops.size() > 1 ? met[1].first : here.first};
+    std::string through;
+    std::size_t count = 0;
+    for (std::size_t k = again; k < hops.size(); ++k) {
+        const std::array<std::uint64_t, 2> file = k + 1 < met.size() ? met[k + 1].first : here.first;
+        if (std::find(named.begin(), named.end(), file) != named.end()) continue;
+        named.push_back(file);
+        through += (count++ == 0 ? "" : ", ") + hops[k].second;
+    }
+    whole = true;
+    // (Back to the way's start, to the first link's object, or to another
+    // place on the way.)
+    const std::string to = again == 0   ? std::string("it")
+                           : again == 1 ? std::string("itself")
+                                        : hops[again - 1].first + " of " + hops[again - 1].second;
+    std::string why = "is a link to " + hops.front().first + " of " + hops.front().second + ", which leads back to " +
+                      to + (through.empty() ? std::string() : " through the links of " + through) +
+                      ": a cycle of links that never reaches an object; give the file with the object in it";
+    H5Fclose(target.file);
+    target.file = H5I_INVALID_HID;
+    back();
+    return why;
+}
+
+void LinkWay::back() {
+    if (hops.empty()) return;
+    hops.pop_back();
+    open.pop_back();
+    if (met.size() > hops.size() + 1) met.pop_back();
+}
+
+std::string LinkWay::words() const {
+    if (hops.empty()) return "";
+    std::string words = "is a link to " + hops.front().first + " of " + hops.front().second;
+    if (hops.size() == 2) words += ", which leads to " + hops.back().first + " of " + hops.back().second;
+    if (hops.size() > 2)
+        words += ", which leads through " + number(hops.size() - 1) + " more such links to " + hops.back().first +
+                 " of " + hops.back().second;
+    return words;
 }
 
 std::uint64_t storedValueBytes(hid_t dataset, const FileBytes& bytes) {
@@ -1877,35 +2103,22 @@ std::string variableFault(hid_t dataset) {
     Bytes raw;
     // The chunks as the file's index lists them, read from its bytes (the
     // check of the dataset's storage found each where the library reads
-    // it); where the index does not read so, as the library lists them.
+    // it, and refuses an index that does not read so).
     hsize_t extents[H5S_MAX_RANK] = {}, largest[H5S_MAX_RANK] = {};
     ChunkIndex index(bytes);
     std::string why;
     bool unread = false;
-    if (H5Sget_simple_extent_dims(fileSpace, extents, largest) == rank &&
-        index.locate(info.addr, rank, extents, largest) &&
-        index.walk([&](const StoredChunk& c) {
+    if (H5Sget_simple_extent_dims(fileSpace, extents, largest) != rank ||
+        !index.locate(info.addr, rank, extents, largest))
+        return "has a layout message that names no chunk index the format keeps for its extents" + std::string(damage);
+    if (!index.walk([&](const StoredChunk& c) {
             raw.resize(static_cast<std::size_t>(std::min<hsize_t>(c.size, mostStructureBytes)));
             unread = c.size > mostStructureBytes || (c.size > 0 && !bytes.read(c.address, raw.size(), raw.data()));
             if (!unread) why = checkChunk(c.offset, c.mask, raw);
             return !unread && why.empty();
         }))
-        return unread ? "" : why;
-    hsize_t held = 0;
-    if (H5Dget_num_chunks(dataset, fileSpace, &held) < 0) return "";
-    for (hsize_t c = 0; c < held; ++c) {
-        hsize_t offset[H5S_MAX_RANK] = {};
-        unsigned mask = 0;
-        haddr_t at = HADDR_UNDEF;
-        hsize_t size = 0;
-        if (H5Dget_chunk_info(dataset, fileSpace, c, offset, &mask, &at, &size) < 0 || size > mostStructureBytes)
-            return "";
-        raw.resize(static_cast<std::size_t>(size));
-        uint32_t skipped = 0;
-        if (size > 0 && H5Dread_chunk(dataset, H5P_DEFAULT, offset, &skipped, raw.data()) < 0) return "";
-        if (std::string wrong = checkChunk(offset, skipped, raw); !wrong.empty()) return wrong;
-    }
-    return "";
+        return "has a chunk index that does not read (" + index.problem + ")" + std::string(damage);
+    return unread ? "" : why;
 }
 
 }  // namespace hdf5_storage

@@ -27,13 +27,23 @@
 //   heap of names (each name inside the heap, in the order a search goes,
 //   listed once, no name inside another), the links a header holds (each
 //   name once). A group that holds its links in a fractal heap (dense
-//   storage, a structure with checksums) is left to the library to list.
+//   storage, a structure with checksums) is listed by the library once the
+//   trees that index its links (of their names, of their creation order)
+//   read through from the file's bytes, as do those of an object's
+//   attributes kept so: each node read where its checksum holds, of no
+//   more records than its bytes hold (the library reads a node by the
+//   count of records it is given, and a larger count past the node's
+//   bytes);
+// - each dataset's chunk index, walked through from the file's bytes
+//   (HDF5ChunkIndex.h) before the library reads any of it.
 // The file's verdict is kept while the file is open: the checks read the
 // headers once per file, not per dataset.
 #include <hdf5.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hdf5_storage {
 
@@ -47,6 +57,23 @@ namespace hdf5_storage {
 // bytes cannot be read (a file the library reads through a driver of its
 // own) nothing is checked.
 std::string headersFault(hid_t location, std::string* object = nullptr);
+
+// Each attribute that the header of the open `object` holds in its
+// messages (every attribute of an object of the oldest format, and of a
+// newer one of few), read from the file's bytes as the library reads it:
+// its message as headersFault() checks it (its name, type and dataspace,
+// its values within the message and those of variable length in the
+// file's global heap), its type one the library decodes and converts to
+// the machine's own (each type once), its values of a count that memory
+// takes. "" when each reads, else the words that follow the object's name;
+// `checked` false where the header keeps its attributes elsewhere (dense
+// storage: the library finds each by its name through a tree), holds one
+// in the heap of shared messages or of a shared type or dataspace, or
+// cannot be read from the file's bytes: the library is asked of those. (The
+// library finds an attribute of a header by its name by going through the
+// header's messages up to it: one opened by name at a time, n attributes
+// take n^2 / 2 steps.)
+std::string headerAttributesFault(hid_t object, bool& checked);
 
 // How a reader meets a link to an object of another file (an external
 // link) on the way to what it reads. A statement that only reads the file
@@ -73,7 +100,12 @@ hid_t openObject(hid_t location, const char* path, std::string* why = nullptr,
 // file, a soft link on the way taken to the path it names as the library
 // takes it: the path up to that link ("" where there is none), and in
 // `rest` the path past it ("" or starting with '/').
-std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest);
+// Where the soft links on the way never reach an object (they lead back to
+// a path they met, or there are more than the library follows), "" is
+// returned and `loop`, where given, says so in words that follow the path's
+// name in a message.
+std::string otherFileLinkOnPath(hid_t location, const std::string& path, std::string& rest,
+                                std::string* loop = nullptr);
 
 // The file that the external link at `link` of `location` names, opened to
 // read where the library looks for it: the name itself where it is a full
@@ -88,7 +120,42 @@ struct LinkedFile {
     hid_t file = H5I_INVALID_HID;  // the caller's to close
     std::string name, object, why;  // the file as the link names it, the object's path in it
 };
-LinkedFile openLinkedFile(hid_t location, const char* link);
+// `open`: files open on the way to the link (its file first); one of them
+// found where the link leads is that file, opened again (the link leads
+// back: the library opens no file twice).
+LinkedFile openLinkedFile(hid_t location, const char* link, const std::vector<hid_t>& open = {});
+
+// The links to other files that a reader or a walk follows on one way,
+// from the place it starts at (a file and a path in it): each link's
+// object and file, the places met, and the files open on the way. A link
+// that leads back to a place met is a cycle that never reaches an object
+// (the library follows it 16 times and gives up, and its search for a file
+// open already fails: "not found"); a way of more links than the library
+// follows (16), a chain it refuses.
+class LinkWay {
+public:
+    LinkWay(hid_t file, const std::string& path);
+    // The file the external link at `link` of `location` names, found as
+    // openLinkedFile() finds it (a file open on the way is that file), the
+    // way going on at the link's object there and `past` (the rest of the
+    // way past the link): "" where it goes on (the file in `target`, the
+    // caller's to close; back() undoes the step), else why not. Where
+    // `whole` comes back true the words follow the name of the way's start
+    // and tell the whole way (a cycle, a chain too long), else they follow
+    // the link's name (a file not found).
+    std::string follow(hid_t location, const char* link, const std::string& past, LinkedFile& target, bool& whole);
+    void back();
+    // The links followed, in words that follow the name of the way's start:
+    // the first and, where there are more, the last ("is a link to /d of
+    // a.h5, which leads through 3 more such links to /d of e.h5").
+    std::string words() const;
+    bool empty() const { return hops.empty(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> hops;  // the object's path, the file's name
+    std::vector<std::pair<std::array<std::uint64_t, 2>, std::string>> met;
+    std::vector<hid_t> open;
+};
 
 // The bytes a value of the open `dataset` takes in the file, as its
 // datatype message gives them (a text or a sequence of variable length is

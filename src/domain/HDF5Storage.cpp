@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -888,20 +889,27 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
     // (The library takes no H5S_ALL for the dataspace here.)
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     if (!space.valid()) return damaged("has a chunk index that cannot be read");
-    // The index read from the file's bytes, where it reads (its extents
-    // those the library gives), else through the library's calls. The
-    // library counts the chunks of an array by going through every place of
-    // it: those the walk counts itself.
+    // The index is read from the file's bytes, structure by structure, in
+    // time of what the file stores. It is never handed to the library's
+    // calls that go through every place it declares (its count and its
+    // listing of the chunks of an array, which a damaged index, or a sparse
+    // one, holds for hours): an index that does not read so is refused.
+    if (!file.readable())
+        return "is kept in a file whose bytes this program cannot read (opened through a driver of another kind): "
+               "its chunk index is not checked";
     ChunkIndex own(file);
     H5O_info_t header{};
-    bool readable = file.readable() && H5Oget_info2(dataset, &header, H5O_INFO_BASIC) >= 0 &&
-                    own.locate(header.addr, rank, dims, maxdims);
-    for (int d = 0; readable && d < rank; ++d) readable = own.layoutChunk[static_cast<std::size_t>(d)] == chunk[d];
-    // (An array's chunks are counted by the walk that checks them.)
-    bool counted = !readable || (own.kind != ChunkIndex::Kind::fixedArray &&
-                                 own.kind != ChunkIndex::Kind::extensibleArray);
+    if (H5Oget_info2(dataset, &header, H5O_INFO_BASIC) < 0) return damaged("has a chunk index that cannot be read");
+    if (!own.locate(header.addr, rank, dims, maxdims))
+        return damaged("has a layout message that names no chunk index the format keeps for its extents");
+    for (int d = 0; d < rank; ++d)
+        if (own.layoutChunk[static_cast<std::size_t>(d)] != chunk[d])
+            return damaged("has a layout message of chunks of another shape than the library reads");
+    auto unread = [&]() {
+        return damaged("has a chunk index that does not read (" +
+                       (own.problem.empty() ? std::string("a structure not as the format has it") : own.problem) + ")");
+    };
     hsize_t stored = 0;
-    if (counted && H5Dget_num_chunks(dataset, space, &stored) < 0) return damaged("has a chunk index that cannot be read");
     hsize_t grid = 1;
     hsize_t across[H5S_MAX_RANK];
     for (int d = 0; d < rank; ++d) {
@@ -922,13 +930,26 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
                            std::to_string(grid));
         return "";
     };
-    if (counted) {
+    // An index of entries for the chunks stored (a B-tree) lists them in the
+    // order of their places; the library finds a chunk in it by a search
+    // through its nodes by their keys, and tells its first entry at once.
+    // (An array's lookup reads the entry at the number its place gives.)
+    const bool keyed = own.kind == ChunkIndex::Kind::btree1 || own.kind == ChunkIndex::Kind::btree2;
+    StoredChunk first;
+    bool counted = false;
+    if (keyed) {
+        // A tree is read through before the library is asked of any of its
+        // chunks: its search may go through any of its nodes, and the
+        // library reads a node by the counts of records it is given.
+        if (!own.walk([](const StoredChunk&) { return true; })) return unread();
+        stored = own.listed;
+        counted = true;
         if (std::string why = tally(); !why.empty()) return why;
         if (stored == 0) return "";
+        if (H5Dget_chunk_info(dataset, space, 0, first.offset, &first.mask, &first.address, &first.size) < 0)
+            return damaged("has a chunk index that cannot be read");
+        first.address = file.chunkAddress(first.address);
     }
-
-    H5D_chunk_index_t index = H5D_CHUNK_IDX_BTREE;
-    if (H5Dget_chunk_index_type(dataset, &index) < 0) return damaged("has a chunk index that cannot be read");
 
     auto onGrid = [&](const hsize_t* offset) {
         for (int d = 0; d < rank; ++d)
@@ -1029,201 +1050,102 @@ std::string chunkedFault(hid_t dataset, const FileBytes& file, hid_t creation, h
         return "";
     };
 
-    StoredChunk first;
-    // An index of entries for the chunks stored (a B-tree) lists them in the
-    // order of their places, and the library tells its first entry at once.
-    const bool keyed = own.kind == ChunkIndex::Kind::btree1 || own.kind == ChunkIndex::Kind::btree2;
-    if (index == H5D_CHUNK_IDX_BTREE || (readable && keyed)) {
-        if (H5Dget_chunk_info(dataset, space, 0, first.offset, &first.mask, &first.address, &first.size) < 0)
-            return damaged("has a chunk index that cannot be read");
-        first.address = file.chunkAddress(first.address);
-    }
-    if (readable) {
-        // The index read entry by entry from the file's bytes: every chunk on
-        // the grid, inside the file, at one place, of the size its filters
-        // give it. The first entry of a B-tree as the library tells it, and
-        // the count of its chunks, show that the index is read as the
-        // library reads it.
-        if (counted) own.limit = stored;
-        // (The places are kept, as the walk goes, of at most `most` chunks
-        // of an array not yet counted: those of more are read again where
-        // the array proves sparse.)
-        const std::size_t most = std::size_t{1} << 16;
-        bool passed = false;
-        hsize_t nominal = 1;
-        for (hsize_t e : own.layoutChunk) nominal *= e;
-        std::string why;
-        hsize_t before[H5S_MAX_RANK] = {};
-        const std::size_t kept = keep ? out->offsets.size() : 0;
-        // The library reads a chunk where a search of the index by its
-        // place leads: an entry whose key the search passes by (a byte of a
-        // key changed) is read as the fill value. (The lookup of a chunk's
-        // size searches the index; that of its address goes through every
-        // entry.)
-        // (An array's lookup reads the entry at the number its place gives,
-        // the one the walk read: its chunks are looked up at the first, the
-        // second, the fourth, ... and the last, which shows that the walk
-        // numbers the places as the library does.)
-        auto lookedUp = [&](const StoredChunk& c) {
-            hsize_t size = 0;
-            return storedAt(dataset, c.offset, size) && size == c.size;
-        };
-        auto foundWhereListed = [&](const StoredChunk& c) {
-            return (!keyed && (own.listed & (own.listed - 1)) != 0) || lookedUp(c);
-        };
-        StoredChunk last;
-        bool same = true;  // the first entry is the library's
-        const bool walked = own.walk([&](const StoredChunk& c) {
-            if (keyed && own.listed == 1) {
-                same = c.address == first.address && c.size == first.size && c.mask == first.mask &&
-                       std::equal(first.offset, first.offset + rank, c.offset);
-                if (!same) return false;
-            } else if (keyed && !std::lexicographical_compare(before, before + rank, c.offset, c.offset + rank)) {
-                why = damaged("lists its chunk at " + extentText(rank, c.offset) + " after that at " +
-                              extentText(rank, before) + " in its chunk index");
+    // The index read entry by entry: every chunk on the grid, inside the
+    // file, at one place, of the size its filters give it. The first entry
+    // of a B-tree as the library tells it shows that the index is read as
+    // the library reads it.
+    // (The places are kept, as the walk goes, of at most `most` chunks of
+    // an array not yet counted: those of more are read again where the
+    // array proves sparse.)
+    const std::size_t most = std::size_t{1} << 16;
+    bool passed = false;
+    hsize_t nominal = 1;
+    for (hsize_t e : own.layoutChunk) nominal *= e;
+    std::string why;
+    hsize_t before[H5S_MAX_RANK] = {};
+    const std::size_t kept = keep ? out->offsets.size() : 0;
+    // The library reads a chunk where a search of the index by its place
+    // leads: an entry whose key the search passes by (a byte of a key
+    // changed) is read as the fill value. (The lookup of a chunk's size
+    // searches the index; that of its address goes through every entry.)
+    // (An array's lookup reads the entry at the number its place gives, the
+    // one the walk read: its chunks are looked up at the first, the second,
+    // the fourth, ... and the last, which shows that the walk numbers the
+    // places as the library does.)
+    auto lookedUp = [&](const StoredChunk& c) {
+        hsize_t size = 0;
+        return storedAt(dataset, c.offset, size) && size == c.size;
+    };
+    auto foundWhereListed = [&](const StoredChunk& c) {
+        return (!keyed && (own.listed & (own.listed - 1)) != 0) || lookedUp(c);
+    };
+    StoredChunk last;
+    bool same = true;  // the first entry is the library's
+    const bool walked = own.walk([&](const StoredChunk& c) {
+        if (keyed && own.listed == 1) {
+            same = c.address == first.address && c.size == first.size && c.mask == first.mask &&
+                   std::equal(first.offset, first.offset + rank, c.offset);
+            if (!same) {
+                why = damaged("lists its chunk at " + extentText(rank, c.offset) +
+                              " first in its chunk index, where the library's reading of the index lists that at " +
+                              extentText(rank, first.offset));
                 return false;
             }
-            if (!onGrid(c.offset))
-                why = offGrid(c.offset);
-            else if (c.valueOffset != 0)
-                why = damaged("lists its chunk at " + extentText(rank, c.offset) + " in its chunk index " +
-                              std::to_string(c.valueOffset) +
-                              " bytes into a value, where every chunk starts at a value's first byte");
-            else if (c.size == 0 || !file.inside(c.address, c.size))
-                why = pastTheEnd(c.offset);
-            else if (std::string wrong = sizeFault(c, nominal); !wrong.empty())
-                why = wrong;
-            else if (!foundWhereListed(c))
-                why = damaged("lists its chunk at " + extentText(rank, c.offset) +
-                              " in its chunk index where a search of the index does not find it");
-            if (!why.empty()) return false;
-            if (keep && (counted || own.listed <= most))
-                out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
-            passed = passed || own.listed > most;
-            note(c);
-            std::copy(c.offset, c.offset + rank, before);
-            if (!keyed) last = c;
-            return true;
-        });
-        if (walked && same && !why.empty()) return why;
-        if (walked && same && !keyed && own.listed > 0 && !lookedUp(last))
-            return damaged("lists its chunk at " + extentText(rank, last.offset) +
-                           " in its chunk index where a search of the index does not find it");
-        if (walked && !counted) {
-            counted = true;
-            stored = own.listed;
-            if (std::string wrong = tally(); !wrong.empty()) return wrong;
-            if (stored == 0) return "";
-            if (!keep && out != nullptr) {
-                out->offsets.resize(kept);
-                out->offsets.shrink_to_fit();
-            }
-            if (keep && passed) {
-                out->offsets.resize(kept);
-                if (!own.walk([&](const StoredChunk& c) {
-                        out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
-                        return true;
-                    }))
-                    return damaged("has a chunk index that cannot be read");
-            }
+        } else if (keyed && !std::lexicographical_compare(before, before + rank, c.offset, c.offset + rank)) {
+            why = damaged("lists its chunk at " + extentText(rank, c.offset) + " after that at " +
+                          extentText(rank, before) + " in its chunk index");
+            return false;
         }
-        if (walked && same && own.listed == stored) {
-            // (An extensible array lists its chunks along its unlimited
-            // extent first: the places are kept in the order of the grid.)
-            if (keep) sortPlaces(out->offsets, kept, rank);
-            return placed(&own.nodes);
-        }
-        if (keep) out->offsets.resize(kept);  // the walk did not follow the index: the lookups below tell
-        places.clear();
-        placeOffsets.clear();
-        runs.clear();
-    }
-    if (!counted) {
-        // An array whose structures do not read as the format has them: the
-        // library's count.
-        if (H5Dget_num_chunks(dataset, space, &stored) < 0) return damaged("has a chunk index that cannot be read");
-        if (std::string why = tally(); !why.empty()) return why;
-        if (stored == 0) return "";
-    }
-    // An index this reading does not follow: the first chunk, then the
-    // library's lookups.
-    if (index == H5D_CHUNK_IDX_BTREE && !onGrid(first.offset)) return offGrid(first.offset);
-
-    // An index this reading does not follow (a structure not as the format
-    // has it, a file whose bytes cannot be read): the library's calls, as
-    // before the index was read from the file. Each chunk found lies
-    // on the grid, inside the file, at one place, of the size its filters
-    // give it. The library tells a chunk's entry (its place, size, filter
-    // mask and address) by going through the index up to it: each entry so
-    // where the chunks are few. Else each place of the grid is looked up (a
-    // lookup does not walk the index), which tells a chunk's size; where the
-    // dataset has filters, the chunk's own read tells its mask. (Where a
-    // chunk lies is then not told: the library reads no chunk past the end
-    // of the file.)
-    hsize_t found = 0;
-    auto check = [&](const StoredChunk& c, bool placed) -> std::string {
-        if (c.size == 0 || (placed && (c.address == HADDR_UNDEF || !file.inside(c.address, c.size))))
-            return pastTheEnd(c.offset);
-        if (std::string wrong = sizeFault(c, chunkBytes); !wrong.empty()) return wrong;
-        ++found;
-        if (keep) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
-        if (placed) note(c);
-        return "";
-    };
-    // (An index of entries for the chunks stored goes through those up to
-    // an entry; an array of the grid's places, through the places. The
-    // library tells the places of the chunks of an extensible array, the
-    // index of a dataset of one unlimited extent, as if that extent were the
-    // last: they are looked up by place.)
-    const bool dense = grid <= std::max<hsize_t>(4 * stored + 65536, hsize_t{1} << 24);
-    const bool entries = index == H5D_CHUNK_IDX_BT2 || index == H5D_CHUNK_IDX_BTREE;
-    if (index != H5D_CHUNK_IDX_EARRAY &&
-        ((entries ? stored : grid) * stored <= (hsize_t{1} << 21) || (!dense && entries && stored <= 4096))) {
-        for (hsize_t n = 0; n < stored; ++n) {
-            StoredChunk c;
-            if (H5Dget_chunk_info(dataset, space, n, c.offset, &c.mask, &c.address, &c.size) < 0)
-                return damaged("has a chunk index that cannot be read");
-            c.address = file.chunkAddress(c.address);
-            if (!onGrid(c.offset)) return offGrid(c.offset);
-            if (std::string why = check(c, true); !why.empty()) return why;
-        }
-    } else if (dense) {
-        // The grid in order, until every stored chunk is found.
-        hsize_t place[H5S_MAX_RANK] = {};
-        StoredChunk c;
-        std::vector<unsigned char> bytes;
-        for (hsize_t n = 0; n < grid && found < stored; ++n) {
-            for (int d = 0; d < rank; ++d) c.offset[d] = place[d] * chunk[d];
-            if (!storedAt(dataset, c.offset, c.size)) return damaged("has a chunk index that cannot be read");
-            if (c.size > 0) {
-                // (A chunk of at least a chunk's bytes and its checksums
-                // holds a chunk whatever its filters skipped.)
-                c.mask = 0;
-                const bool read = map == nullptr || !map->unread;
-                if (read && !filters.empty() && c.size < chunkBytes + 4 * filters.size()) {
-                    bytes.resize(static_cast<std::size_t>(c.size));
-                    std::uint32_t mask = 0;
-                    if (H5Dread_chunk(dataset, H5P_DEFAULT, c.offset, &mask, bytes.data()) < 0)
-                        return pastTheEnd(c.offset);
-                    c.mask = mask;
-                }
-                if (std::string why = check(c, false); !why.empty()) return why;
-            }
-            for (int d = rank - 1; d >= 0; --d) {
-                if (++place[d] < across[d]) break;
-                place[d] = 0;
-            }
-        }
+        if (!onGrid(c.offset))
+            why = offGrid(c.offset);
+        else if (c.valueOffset != 0)
+            why = damaged("lists its chunk at " + extentText(rank, c.offset) + " in its chunk index " +
+                          std::to_string(c.valueOffset) +
+                          " bytes into a value, where every chunk starts at a value's first byte");
+        else if (c.size == 0 || !file.inside(c.address, c.size))
+            why = pastTheEnd(c.offset);
+        else if (std::string wrong = sizeFault(c, nominal); !wrong.empty())
+            why = wrong;
+        else if (!foundWhereListed(c))
+            why = damaged("lists its chunk at " + extentText(rank, c.offset) +
+                          " in its chunk index where a search of the index does not find it");
+        if (!why.empty()) return false;
+        if (keep && (counted || own.listed <= most)) out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+        passed = passed || own.listed > most;
+        note(c);
+        std::copy(c.offset, c.offset + rank, before);
+        if (!keyed) last = c;
+        return true;
+    });
+    if (!walked) return unread();
+    if (!why.empty()) return why;
+    if (!keyed && own.listed > 0 && !lookedUp(last))
+        return damaged("lists its chunk at " + extentText(rank, last.offset) +
+                       " in its chunk index where a search of the index does not find it");
+    if (counted) {
+        if (own.listed != stored) return unread();
     } else {
-        return "stores " + plural(stored, "chunk", "chunks") + " scattered over the " + std::to_string(grid) +
-               " places of its chunk grid (chunks of " + extentText(rank, chunk) + " over " + extentText(rank, dims) +
-               " values), more places than this program looks up: give a file that stores the dataset's chunks "
-               "over its whole extent";
+        counted = true;
+        stored = own.listed;
+        if (std::string wrong = tally(); !wrong.empty()) return wrong;
+        if (stored == 0) return "";
+        if (!keep && out != nullptr) {
+            out->offsets.resize(kept);
+            out->offsets.shrink_to_fit();
+        }
+        if (keep && passed) {
+            out->offsets.resize(kept);
+            if (!own.walk([&](const StoredChunk& c) {
+                    out->offsets.insert(out->offsets.end(), c.offset, c.offset + rank);
+                    return true;
+                }))
+                return unread();
+        }
     }
-    if (found != stored)
-        return damaged("stores " + plural(stored, "chunk", "chunks") + ", " + std::to_string(stored - found) +
-                       " of them off the grid of its chunks of " + extentText(rank, chunk));
-    return placed(nullptr);
+    // (An extensible array lists its chunks along its unlimited extent
+    // first: the places are kept in the order of the grid.)
+    if (keep) sortPlaces(out->offsets, kept, rank);
+    return placed(&own.nodes);
 }
 
 // The checks of fault(), with what they found of a chunked dataset's chunks
@@ -1528,10 +1450,16 @@ namespace {
 // Each attribute of an object read whole in its own type. The library
 // decodes every attribute message of the header as it lists them: the
 // object is one of a file whose headers passed the checks (the walk below
-// asks them of the file first, and opens each object through them).
+// asks them of the file first, and opens each object through them). Those
+// the header holds in its messages are read from the file's bytes (the
+// library finds each by its name through the messages before it: n of them
+// opened by name took n^2 / 2 steps), the others (kept in a fractal heap,
+// which the library finds by name through a tree) by the library.
 std::string attributesThrough(hid_t object) {
     QuietHDF5 quiet;
-    std::string why;
+    bool checked = false;
+    std::string why = headerAttributesFault(object, checked);
+    if (checked || !why.empty()) return why;
     const herr_t walked = H5Aiterate2(
         object, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
         [](hid_t location, const char* name, const H5A_info_t*, void* data) -> herr_t {
@@ -1627,26 +1555,29 @@ bool isUsed(const char* path, const std::vector<std::string>* used) {
 
 namespace {
 
-// (The library follows at most 16 links to other files on one path.)
-constexpr int mostFilesFollowed = 16;
-
 std::string walkOf(hid_t file, std::string& name, const std::function<std::string(const std::string&, hid_t)>& readDataset,
-                   const std::vector<std::string>* used, OtherFiles links, int followed);
+                   const std::vector<std::string>* used, OtherFiles links, LinkWay* way, bool* whole);
 
 // The object an external link at `link` of `file` names walked as the file
 // itself is, where `used` (the paths the statement reads, or every one)
 // goes through it: "" when it reads, else why, in words that follow the
-// link's name. The statement's paths go through `via`, the link itself or a
-// soft link that leads to it and on to `past` beyond it.
+// link's name, or (`whole` true) the name of the start of `way`, the links
+// followed to `file` (none: a way that starts at `via`). The statement's
+// paths go through `via`, the link itself or a soft link that leads to it
+// and on to `past` beyond it.
 std::string linkedWalk(hid_t file, const std::string& via, const std::string& link, const std::string& past,
                        const std::function<std::string(const std::string&, hid_t)>& readDataset,
-                       const std::vector<std::string>* used, int followed) {
-    if (followed >= mostFilesFollowed)
-        return "is a link to an object of another file after " + std::to_string(mostFilesFollowed) +
-               " such links on the way, more than the library follows";
-    LinkedFile target = openLinkedFile(file, link.c_str());
-    if (!target.why.empty()) return target.why;
+                       const std::vector<std::string>* used, LinkWay* way, bool& whole) {
+    whole = false;
+    std::optional<LinkWay> own;
+    if (way == nullptr) way = &own.emplace(file, via);
+    LinkedFile target;
+    if (std::string why = way->follow(file, link.c_str(), past, target, whole); !why.empty()) return why;
     HDF5Handle other(target.file, H5Fclose);
+    struct Back {
+        LinkWay* way;
+        ~Back() { way->back(); }
+    } back{way};
     std::string object = target.object;
     while (object.size() > 1 && object.back() == '/') object.pop_back();
     // The paths of the other file the statement reads through the link.
@@ -1661,8 +1592,8 @@ std::string linkedWalk(hid_t file, const std::string& via, const std::string& li
             inner.push_back(prefix + whole.substr(via.size()));
     }
     std::string innerName;
-    const std::string why = walkOf(other, innerName, readDataset, &inner, OtherFiles::followed, followed + 1);
-    if (why.empty()) return "";
+    const std::string why = walkOf(other, innerName, readDataset, &inner, OtherFiles::followed, way, &whole);
+    if (why.empty() || whole) return why;
     const std::string named = innerName.empty() || innerName == "/" ? std::string("its root group")
                                                                      : "\"" + innerName + "\"";
     return "is a link to " + target.object + " of " + target.name + ", where " + named + " " + why;
@@ -1673,13 +1604,13 @@ std::string linkedWalk(hid_t file, const std::string& via, const std::string& li
 std::string firstUnreadable(hid_t file, std::string& name,
                             const std::function<std::string(const std::string&, hid_t)>& readDataset,
                             const std::vector<std::string>* used, OtherFiles links) {
-    return walkOf(file, name, readDataset, used, links, 0);
+    return walkOf(file, name, readDataset, used, links, nullptr, nullptr);
 }
 
 namespace {
 
 std::string walkOf(hid_t file, std::string& name, const std::function<std::string(const std::string&, hid_t)>& readDataset,
-                   const std::vector<std::string>* used, OtherFiles links, int followed) {
+                   const std::vector<std::string>* used, OtherFiles links, LinkWay* way, bool* whole) {
     QuietHDF5 quiet;
     SmallMetadataCache cache(file);
     const FileBytes bytes(file);
@@ -1742,8 +1673,12 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
                 // taken as the library takes it: through a link to another
                 // file, or to an object of another kind than a dataset.
                 if (!onTheWay(name, walk.used)) return 0;
-                std::string past;
-                const std::string other = otherFileLinkOnPath(location, name, past);
+                std::string past, loop;
+                const std::string other = otherFileLinkOnPath(location, name, past, &loop);
+                if (!loop.empty()) {
+                    walk.why = loop;
+                    return 1;
+                }
                 if (other.empty()) {
                     if (isUsed(name, walk.used)) walk.why = notADataset(location, name);
                     return walk.why.empty() ? 0 : 1;
@@ -1842,7 +1777,11 @@ std::string walkOf(hid_t file, std::string& name, const std::function<std::strin
     for (std::size_t k = 0; walk.why.empty() && k < walk.linked.size(); ++k) {
         const auto& [via, link, past] = walk.linked[k];
         walk.name = via;
-        walk.why = linkedWalk(file, via, link, past, readDataset, used, followed);
+        bool told = false;
+        walk.why = linkedWalk(file, via, link, past, readDataset, used, way, told);
+        // (Told of the whole way, from its start: that of the walk that
+        // began it.)
+        if (told && whole != nullptr) *whole = true;
     }
     if (walk.why.empty()) return "";
     name = walk.name;

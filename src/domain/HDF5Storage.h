@@ -59,8 +59,10 @@ namespace hdf5_storage {
 //   file's bytes, entry by entry, whatever its kind (HDF5ChunkIndex.h), each
 //   structure of the newer ones read where its checksum holds; the checks
 //   take time with what the file stores (its chunks, the blocks and pages
-//   of its index), not with the extent it declares. (Where the index does
-//   not read so, the library's calls tell the chunks.)
+//   of its index), not with the extent it declares. An index that does not
+//   read so is refused as damage: it is never handed to the library's
+//   calls that go through every place it declares (its count and its
+//   listing of an array's chunks).
 // A compressed chunk is checked as it is read (Reading).
 std::string fault(hid_t dataset);
 // The checks of fault() for a dataset whose values the statement does not

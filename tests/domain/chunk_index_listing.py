@@ -111,14 +111,22 @@ def cases():
 
 def listing(path):
     """The listing of dataset "d": its index, and (place, address, size,
-    mask) of each chunk; or why it did not read."""
-    done = subprocess.run([LISTING, path, "d"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-    lines = done.stdout.decode().splitlines()
+    mask) of each chunk; or None and why it did not read (the listing's
+    own words: a walk that does not take the index says "unread: WHY" after
+    the line naming it)."""
+    try:
+        done = subprocess.run([LISTING, path, "d"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    except subprocess.TimeoutExpired:
+        return None, ["no end within 60 s"]
+    lines = done.stdout.decode(errors="replace").splitlines()
     if done.returncode != 0 or not lines or not lines[0].startswith("index "):
-        return None, lines
+        return None, lines + ["status %d" % done.returncode]
     chunks = []
     for line in lines[1:]:
-        place, address, size, mask = line.split()
+        fields = line.split()
+        if len(fields) != 4 or not re.fullmatch(r"[0-9]+(,[0-9]+)* [0-9]+ [0-9]+ [0-9]+", " ".join(fields)):
+            return None, [lines[0], line]
+        place, address, size, mask = fields
         chunks.append((tuple(int(v) for v in place.split(",")), int(address), int(size), int(mask)))
     return lines[0][6:], chunks
 
