@@ -232,6 +232,10 @@ std::string FileRewrite::begin(bool inPlaceAllowed, const Changes* planned) {
     if (probe < 0) {
         const int code = errno;
         if (inPlaceAllowed && exists && (code == EACCES || code == EPERM || code == EROFS)) {
+            // Written in place: a dataset that does not read is told before
+            // the work all the same (the writes would go into a damaged file).
+            if (planned != nullptr)
+                if (std::string why = sourceUnreadable(*planned); !why.empty()) return why;
             writing = target;
             return "";
         }

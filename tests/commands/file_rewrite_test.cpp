@@ -97,6 +97,42 @@ bool beside(const std::string& name) {
     return fs::exists(name + ".partial") || fs::exists(name + ".backup");
 }
 
+// A user's texts of variable length, Notes/Texts, stored in chunks of two.
+void addTexts(const std::string& path) {
+    withFile(path, [](hid_t file) {
+        const char* texts[6] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+        const hsize_t n = 6, chunk = 2;
+        HDF5Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
+        ASSERT_GE(H5Tset_size(type, H5T_VARIABLE), 0);
+        HDF5Handle space(H5Screate_simple(1, &n, nullptr), H5Sclose);
+        HDF5Handle creation(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+        ASSERT_GE(H5Pset_chunk(creation, 1, &chunk), 0);
+        HDF5Handle set(H5Dcreate2(file, "Notes/Texts", type, space, H5P_DEFAULT, creation, H5P_DEFAULT), H5Dclose);
+        ASSERT_TRUE(set.valid());
+        ASSERT_GE(H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, texts), 0);
+    });
+}
+
+// Its third chunk (texts five and six) made one that does not read: the
+// low 4 bytes of the heap collection's address of text five changed.
+void spoilTexts(const std::string& path) {
+    haddr_t at = HADDR_UNDEF;
+    withFile(path, [&at](hid_t file) {
+        HDF5Handle set(H5Dopen2(file, "Notes/Texts", H5P_DEFAULT), H5Dclose);
+        const hsize_t third = 4;
+        unsigned mask = 0;
+        hsize_t size = 0;
+        ASSERT_GE(H5Dget_chunk_info_by_coord(set, &third, &mask, &at, &size), 0);
+        ASSERT_EQ(size, 32u);  // two places of texts, 16 bytes each
+    });
+    ASSERT_NE(at, HADDR_UNDEF);
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const unsigned char other[4] = {0xef, 0xbe, 0xad, 0xde};
+    ASSERT_EQ(pwrite(fd, other, 4, static_cast<off_t>(at) + 4), 4);
+    close(fd);
+}
+
 }  // namespace
 
 // What the target is stays what it was: its mode, a symbolic link that
@@ -275,41 +311,12 @@ TEST_F(Rewrite, ANewFileThatDoesNotReadWholeLeavesTheFileAsItWas) {
 TEST_F(Rewrite, ANewFileWhoseTextsReadOnlyInPartIsRefusedAndWhatWasReadFreed) {
     fs::remove_all("layer.h5");
     makeLayer("layer.h5");
-    withFile("layer.h5", [](hid_t file) {
-        const char* texts[6] = {"first", "second", "third", "fourth", "fifth", "sixth"};
-        const hsize_t n = 6, chunk = 2;
-        HDF5Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
-        ASSERT_GE(H5Tset_size(type, H5T_VARIABLE), 0);
-        HDF5Handle space(H5Screate_simple(1, &n, nullptr), H5Sclose);
-        HDF5Handle creation(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
-        ASSERT_GE(H5Pset_chunk(creation, 1, &chunk), 0);
-        HDF5Handle set(H5Dcreate2(file, "Notes/Texts", type, space, H5P_DEFAULT, creation, H5P_DEFAULT), H5Dclose);
-        ASSERT_TRUE(set.valid());
-        ASSERT_GE(H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, texts), 0);
-    });
+    addTexts("layer.h5");
     const std::string before = bytesOf("layer.h5");
     FileRewrite rewrite("layer.h5");
     ASSERT_EQ(rewrite.begin(true), "");
     writeTime(rewrite.path());
-    // Where the third chunk (texts five and six) stands in the new file.
-    haddr_t at = HADDR_UNDEF;
-    withFile(rewrite.path(), [&at](hid_t file) {
-        HDF5Handle set(H5Dopen2(file, "Notes/Texts", H5P_DEFAULT), H5Dclose);
-        const hsize_t third = 4;
-        unsigned mask = 0;
-        hsize_t size = 0;
-        ASSERT_GE(H5Dget_chunk_info_by_coord(set, &third, &mask, &at, &size), 0);
-        ASSERT_EQ(size, 32u);  // two places of texts, 16 bytes each
-    });
-    ASSERT_NE(at, HADDR_UNDEF);
-    {
-        // The low 4 bytes of the heap collection's address of text five.
-        const int fd = open(rewrite.path().c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        const unsigned char other[4] = {0xef, 0xbe, 0xad, 0xde};
-        ASSERT_EQ(pwrite(fd, other, 4, static_cast<off_t>(at) + 4), 4);
-        close(fd);
-    }
+    spoilTexts(rewrite.path());
     const std::string why = rewrite.install({{"Time"}, {}, {}, {}});
     EXPECT_NE(why.find("Notes/Texts"), std::string::npos) << why;
     EXPECT_NE(why.find("; layer.h5 is left as it was"), std::string::npos) << why;
@@ -388,6 +395,14 @@ TEST_F(Rewrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
     fs::create_directory("closed");
     makeLayer("closed/layer.h5");
     makeLayer("closed/kept.h5");
+    // A layer one of whose datasets does not read: refused before the work,
+    // in place as where a copy is made.
+    makeLayer("closed/damaged.h5");
+    addTexts("closed/damaged.h5");
+    spoilTexts("closed/damaged.h5");
+    const std::string damaged = bytesOf("closed/damaged.h5");
+    fs::permissions("closed/damaged.h5", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                             ~fs::perms::others_exec);
     fs::permissions("closed/layer.h5", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
                                            ~fs::perms::others_exec);
     fs::permissions("closed/kept.h5", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -409,6 +424,9 @@ TEST_F(Rewrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
         if (!rewrite.install({{"Time"}, {}, {}, {}}).empty()) ::_exit(4);
         FileRewrite refused("closed/kept.h5");
         if (refused.begin(true) != "cannot be written (Permission denied)") ::_exit(5);
+        const FileRewrite::Changes planned{{"Time"}, {}, {}, {}};
+        FileRewrite told("closed/damaged.h5");
+        if (told.begin(true, &planned).find("holds a dataset that does not read: Notes/Texts ") != 0) ::_exit(7);
         FileRewrite combined("closed/sum.h5", "closed/layer.h5");
         if (combined.begin(false).find("cannot be written: no file can be made beside it") != 0) ::_exit(6);
         ::_exit(0);
@@ -420,5 +438,6 @@ TEST_F(Rewrite, AFolderThatTakesNoNewFileIsWrittenInPlace) {
     EXPECT_EQ(doublesOf("closed/layer.h5", "Time"), times);
     EXPECT_EQ(inode("closed/layer.h5"), before);
     EXPECT_EQ(bytesOf("closed/kept.h5"), kept);
+    EXPECT_EQ(bytesOf("closed/damaged.h5"), damaged);
     EXPECT_FALSE(fs::exists("closed/sum.h5"));
 }
