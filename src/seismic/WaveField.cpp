@@ -550,68 +550,52 @@ int WaveField::computeMotions(bool upward) {
 
 double WaveField::windowChange(const std::vector<double>& acc, int m, bool upward) const {
     // The accelerations over the transform of n samples and of 2n (zeros
-    // past the record), boundary after boundary: the transfer is walked
-    // down the layers once to the motion depth for the reference, then
-    // again, each boundary's rows made and compared as it comes.
-    const int n = static_cast<int>(acc.size());
-    struct Length {
-        int n, bins;
-        std::vector<double> omega;
-        std::vector<Complex> spectrum, reference;
-    };
-    Length lengths[2];
-    for (int k = 0; k < 2; ++k) {
-        Length& l = lengths[k];
-        l.n = (k + 1) * n;
-        l.bins = l.n / 2 + 1;
-        l.omega.resize(static_cast<std::size_t>(l.bins));
-        for (int b = 0; b < l.bins; ++b) l.omega[b] = circularFrequency(b, l.n, sampling_frequency);
-        std::vector<double> x(static_cast<std::size_t>(l.n), 0.0);
-        std::copy(acc.begin(), acc.end(), x.begin());
-        l.spectrum.resize(static_cast<std::size_t>(l.bins));
-        seismic::realForward(x.data(), l.n, l.spectrum.data());
-        l.reference.resize(static_cast<std::size_t>(l.bins));
-        propagateAt(l.omega, soil_Vs, soil_rho, soil_damp, soil_thick,
-                    [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
-                        if (j < m) return true;
-                        for (int b = 0; b < l.bins; ++b) l.reference[b] = upward ? U[b] : U[b] + D[b];
-                        return false;
-                    });
-    }
-    // The rows of each boundary over the two lengths, made by the two walks
-    // in step: the first walk's rows are kept until the second's come.
-    const int L = static_cast<int>(soil_Vs.size());
-    std::vector<std::vector<double>> once(static_cast<std::size_t>(L));
-    std::vector<Complex> S(static_cast<std::size_t>(lengths[1].bins));
-    std::vector<double> twice(static_cast<std::size_t>(2 * n));
+    // past the record), boundary after boundary, from one walk of the
+    // transfer down the layers at the 2n transform's frequencies (those of
+    // the n transform are every second of them): walked once to the motion
+    // depth for the reference, then again, each boundary's two rows made
+    // and compared as it comes, none kept.
+    const int n = static_cast<int>(acc.size()), twice = 2 * n;
+    const int bins = twice / 2 + 1, halfBins = n / 2 + 1;
+    std::vector<double> omega(static_cast<std::size_t>(bins));
+    for (int b = 0; b < bins; ++b) omega[b] = circularFrequency(b, twice, sampling_frequency);
+    std::vector<double> x(static_cast<std::size_t>(twice), 0.0);
+    std::copy(acc.begin(), acc.end(), x.begin());
+    std::vector<Complex> A(static_cast<std::size_t>(bins)), A1(static_cast<std::size_t>(halfBins));
+    seismic::realForward(x.data(), twice, A.data());
+    seismic::realForward(x.data(), n, A1.data());
+    std::vector<Complex> reference(static_cast<std::size_t>(bins));
+    propagateAt(omega, soil_Vs, soil_rho, soil_damp, soil_thick,
+                [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                    if (j < m) return true;
+                    for (int b = 0; b < bins; ++b) reference[b] = upward ? U[b] : U[b] + D[b];
+                    return false;
+                });
+    std::vector<Complex> S(static_cast<std::size_t>(bins)), S1(static_cast<std::size_t>(halfBins));
+    std::vector<double> once(static_cast<std::size_t>(n)), longer(static_cast<std::size_t>(twice));
     double worst = 0.0;
-    for (int k = 0; k < 2; ++k) {
-        Length& l = lengths[k];
-        propagateAt(l.omega, soil_Vs, soil_rho, soil_damp, soil_thick,
-                    [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
-                        for (int b = 0; b < l.bins; ++b)
-                            S[b] = l.reference[b] == Complex(0.0, 0.0)
-                                       ? Complex(0.0, 0.0)
-                                       : (U[b] + D[b]) / l.reference[b] * l.spectrum[b];
-                        if (k == 0) {
-                            once[j].resize(static_cast<std::size_t>(n));
-                            seismic::realInverse(S.data(), n, once[j].data());
-                            return true;
-                        }
-                        seismic::realInverse(S.data(), 2 * n, twice.data());
-                        double peak = 0.0, change = 0.0;
-                        for (int i = 0; i < n; ++i) {
-                            peak = std::max(peak, std::fabs(twice[i]));
-                            change = std::max(change, std::fabs(once[j][i] - twice[i]));
-                        }
-                        std::vector<double>().swap(once[j]);
-                        if (!std::isfinite(peak) || !std::isfinite(change))
-                            worst = std::numeric_limits<double>::infinity();
-                        else if (peak > 0.0)
-                            worst = std::max(worst, change / peak);
-                        return true;
-                    });
-    }
+    propagateAt(omega, soil_Vs, soil_rho, soil_damp, soil_thick,
+                [&](int, const std::vector<Complex>& U, const std::vector<Complex>& D) {
+                    for (int b = 0; b < bins; ++b)
+                        S[b] = reference[b] == Complex(0.0, 0.0) ? Complex(0.0, 0.0)
+                                                                 : (U[b] + D[b]) / reference[b] * A[b];
+                    for (int b = 0; b < halfBins; ++b)
+                        S1[b] = reference[2 * b] == Complex(0.0, 0.0)
+                                    ? Complex(0.0, 0.0)
+                                    : (U[2 * b] + D[2 * b]) / reference[2 * b] * A1[b];
+                    seismic::realInverse(S.data(), twice, longer.data());
+                    seismic::realInverse(S1.data(), n, once.data());
+                    double peak = 0.0, change = 0.0;
+                    for (int i = 0; i < n; ++i) {
+                        peak = std::max(peak, std::fabs(longer[i]));
+                        change = std::max(change, std::fabs(once[i] - longer[i]));
+                    }
+                    if (!std::isfinite(peak) || !std::isfinite(change))
+                        worst = std::numeric_limits<double>::infinity();
+                    else if (peak > 0.0)
+                        worst = std::max(worst, change / peak);
+                    return true;
+                });
     return worst;
 }
 
@@ -649,7 +633,7 @@ void WaveField::warnIfWindowBound(int m, bool upward) {
     // (or more) gives the length it needs, tried, and then narrowed.
     double moved = compensationTime, movedChange = change, held = -1.0;
     double t = std::min(std::max(2.0 * compensationTime, samples * _time_step), longest);
-    for (int tries = 0; tries < 8 && t > moved; ++tries) {
+    for (int tries = 0; tries < 16 && t > moved; ++tries) {
         const double at = changeAt(t);
         if (at <= kWindowShare) {
             held = t;
@@ -658,8 +642,12 @@ void WaveField::warnIfWindowBound(int m, bool upward) {
         const double rate = std::log(movedChange / at) / (2.0 * (t - moved));
         moved = t;
         movedChange = at;
-        if (!(rate > 0.0) || !std::isfinite(at)) break;
-        t = std::min(moved + 1.25 * std::log(at / kWindowShare) / (2.0 * rate), std::max(2.0 * moved, longest));
+        // Where the change did not fall between the two lengths (the ring's
+        // echoes may land alike in both), the length is doubled.
+        const double doubled = std::max(2.0 * moved, samples * _time_step);
+        t = rate > 0.0 && std::isfinite(at)
+                ? std::min(moved + 1.25 * std::log(at / kWindowShare) / (2.0 * rate), std::max(doubled, longest))
+                : doubled;
         t = std::min(t, longest);
     }
     std::ostringstream s;
