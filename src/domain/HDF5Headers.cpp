@@ -1214,6 +1214,9 @@ private:
         ChunkIndex index(bytes);
         if (!index.locate(layout.body, layout.size, static_cast<int>(space.rank), dims, largest))
             return "has a layout message that names no chunk index the format keeps for its extents";
+        // (A single chunk, and chunks in place, are no structure of their
+        // own: the layout's check placed them inside the file.)
+        if (index.kind == ChunkIndex::Kind::single || index.kind == ChunkIndex::Kind::implicit) return "";
         if (!index.walk([](const StoredChunk&) { return true; }))
             return "has a chunk index that does not read (" + index.problem + ")";
         return "";
