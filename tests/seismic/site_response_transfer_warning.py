@@ -37,13 +37,9 @@ import shutil
 import subprocess
 import sys
 
-try:
-    import numpy
-except ImportError:
-    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    print("FAIL: no Python with numpy (Debian: python3-numpy)")
-    sys.exit(1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import system_python  # noqa: E402,F401  (runs the script again under the system's Python where h5py is missing)
+import numpy  # noqa: E402
 
 VESK = WORK = None  # the program and the scratch folder, from the command line (main)
 N, DT = 16384, 0.005
