@@ -1,5 +1,7 @@
 #include "numerics/StopRequest.h"
 
+#include "numerics/ProcFiles.h"
+
 #include "numerics/Parallel.h"
 
 #include <atomic>
@@ -27,6 +29,11 @@ namespace stop_request {
 volatile std::sig_atomic_t pending = 0;
 
 namespace {
+
+using proc_files::append;
+using proc_files::append_number;
+using proc_files::task_path;
+
 EndRun action = nullptr;
 bool ending = false;
 // Who ends the run for the request: the run's thread at a safe point, or the
@@ -152,28 +159,15 @@ sem_t keeper_go;
 bool keeper_made = false;
 std::atomic<long> watchdog_thread{0};
 
-std::size_t read_proc_file(const char* path, char* text, std::size_t size);
 long long read_number(const char*& text);
-void task_path(char* path, std::size_t size, long tid, const char* name);
 
 // The bytes the thread `tid` of this process wrote so far (its io's wchar
 // and write_bytes). Async-signal-safe.
 unsigned long long thread_written(long tid) {
-    char path[64] = "/proc/self/task/";
-    {
-        char digits[24];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + tid % 10);
-            tid /= 10;
-        } while (tid > 0);
-        std::size_t at = 16;
-        while (n > 0) path[at++] = digits[--n];
-        const char tail[] = "/io";
-        for (char c : tail) path[at++] = c;
-    }
+    char path[64];
+    task_path(path, sizeof path, tid, "io");
     char io[512];
-    if (read_proc_file(path, io, sizeof io) == 0) return 0;
+    if (proc_files::read(path, io, sizeof io) == 0) return 0;
     unsigned long long written = 0;
     for (const char* at = io; *at; ++at) {
         if (at != io && at[-1] != '\n') continue;
@@ -209,7 +203,7 @@ bool in_file_call(long tid) {
     char path[64];
     task_path(path, sizeof path, tid, "syscall");
     char line[256];
-    if (read_proc_file(path, line, sizeof line) == 0 || line[0] == 'r') return false;
+    if (proc_files::read(path, line, sizeof line) == 0 || line[0] == 'r') return false;
     const char* at = line;
     const long c = static_cast<long>(read_number(at));
     switch (c) {
@@ -321,50 +315,6 @@ void end_while_waiting(bool repeated) {
 // ---- The run's thread held elsewhere: in a system call that waits, or
 // inside the file library, outside the long calls the program marks.
 
-// Reads the file `path` into `text` (terminated); the count read, or 0.
-// Async-signal-safe.
-std::size_t read_proc_file(const char* path, char* text, std::size_t size) {
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0) return 0;
-    ssize_t got = 0;
-    while ((got = read(file, text, size - 1)) < 0 && errno == EINTR) {
-    }
-    close(file);
-    if (got <= 0) return 0;
-    text[got] = '\0';
-    return static_cast<std::size_t>(got);
-}
-
-// Appends `text` to the terminated `into` of `size` bytes.
-void append(char* into, std::size_t size, const char* text) {
-    std::size_t at = 0;
-    while (at + 1 < size && into[at] != '\0') ++at;
-    for (; *text && at + 1 < size; ++text) into[at++] = *text;
-    into[at] = '\0';
-}
-
-void append_number(char* into, std::size_t size, unsigned long long value) {
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    char text[24];
-    for (int k = 0; k < n; ++k) text[k] = digits[n - 1 - k];
-    text[n] = '\0';
-    append(into, size, text);
-}
-
-// The path of /proc/self/task/TID/NAME.
-void task_path(char* path, std::size_t size, long tid, const char* name) {
-    path[0] = '\0';
-    append(path, size, "/proc/self/task/");
-    append_number(path, size, static_cast<unsigned long long>(tid));
-    append(path, size, "/");
-    append(path, size, name);
-}
-
 // Reads a number in hex ("0x..." as the kernel shows the arguments) or
 // decimal from `text`, moving it past it and the blanks after it.
 long long read_number(const char*& text) {
@@ -410,7 +360,7 @@ Look look_at_run_thread() {
     const long run = getpid();
     char path[64];
     task_path(path, sizeof path, run, "syscall");
-    if (read_proc_file(path, look.line, sizeof look.line) == 0) return look;
+    if (proc_files::read(path, look.line, sizeof look.line) == 0) return look;
     look.valid = true;
     if (look.line[0] != 'r') {
         const char* at = look.line;
@@ -420,7 +370,7 @@ Look look_at_run_thread() {
     }
     char io[512];
     task_path(path, sizeof path, run, "io");
-    if (read_proc_file(path, io, sizeof io) > 0) {
+    if (proc_files::read(path, io, sizeof io) > 0) {
         for (const char* at = io; *at; ++at) {
             if (at == io || at[-1] == '\n') {
                 if (at[0] == 'r' && at[1] == 'c' && at[2] == 'h' && at[3] == 'a' && at[4] == 'r' && at[5] == ':') {
@@ -443,7 +393,7 @@ Look look_at_run_thread() {
     }
     char status[2048];
     task_path(path, sizeof path, run, "status");
-    if (read_proc_file(path, status, sizeof status) > 0) {
+    if (proc_files::read(path, status, sizeof status) > 0) {
         static const char label[] = "\nvoluntary_ctxt_switches:";
         for (const char* at = status; *at; ++at) {
             std::size_t k = 0;
@@ -678,7 +628,7 @@ void take_stranded_signal(bool& seen_before) {
     task_path(path, sizeof path, getpid(), "stat");
     char stat[512];
     bool runs = false;
-    if (read_proc_file(path, stat, sizeof stat) > 0)
+    if (proc_files::read(path, stat, sizeof stat) > 0)
         for (const char* c = stat; *c; ++c)
             if (c[0] == ')' && c[1] == ' ') {
                 runs = c[2] == 'R';

@@ -1,6 +1,7 @@
 #include "shell/Console.h"
 
 #include "numerics/ConsoleOnly.h"
+#include "numerics/ProcFiles.h"
 #include "numerics/StopRequest.h"
 
 #include <atomic>
@@ -55,26 +56,11 @@ struct Console
 // false where it does not show them. Async-signal-safe.
 bool descriptor_identity(long fd, long& mount, unsigned long long& inode)
 {
-    char path[48] = "/proc/self/fdinfo/";
-    std::size_t at = 18;
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + fd % 10);
-        fd /= 10;
-    } while (fd > 0);
-    while (n > 0)
-        path[at++] = digits[--n];
-    path[at] = '\0';
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
+    char path[48];
+    proc_files::self_path(path, sizeof path, "fdinfo", fd);
     char text[512];
-    const ssize_t got = read(file, text, sizeof text - 1);
-    close(file);
-    if (got <= 0)
+    if (proc_files::read(path, text, sizeof text) == 0)
         return false;
-    text[got] = '\0';
     bool has_mount = false, has_inode = false;
     for (const char* c = text; *c; ++c) {
         if (c != text && c[-1] != '\n')
@@ -454,43 +440,13 @@ long read_decimal(const char*& text)
     return value;
 }
 
-// Reads the file `name` of the thread `tid` of this process
-// (/proc/self/task/TID/NAME) into `text`, terminated; the count read, or 0.
-// Async-signal-safe.
-std::size_t read_task_file(long tid, const char* name, char* text, std::size_t size)
-{
-    char path[64] = "/proc/self/task/";
-    std::size_t at = 16;
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + tid % 10);
-        tid /= 10;
-    } while (tid > 0);
-    while (n > 0)
-        path[at++] = digits[--n];
-    path[at++] = '/';
-    for (const char* c = name; *c && at + 1 < sizeof path; ++c)
-        path[at++] = *c;
-    path[at] = '\0';
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return 0;
-    const ssize_t got = read(file, text, size - 1);
-    close(file);
-    if (got <= 0)
-        return 0;
-    text[got] = '\0';
-    return static_cast<std::size_t>(got);
-}
-
 // The descriptor the thread `tid` waits in a write to, from its system call
 // as the kernel shows it ("1 0x1 0x7f... 0x..." for write(1, ...); a thread
 // that runs shows "running"), or -1. Async-signal-safe.
 long write_waited_in(long tid)
 {
     char text[256];
-    if (read_task_file(tid, "syscall", text, sizeof text) == 0)
+    if (proc_files::read_task(tid, "syscall", text, sizeof text) == 0)
         return -1;
     const char* c = text;
     const long call = read_decimal(c);
@@ -630,7 +586,7 @@ void install_interrupt_handler()
 bool blocks_interrupt(long tid)
 {
     char text[4096];
-    if (read_task_file(tid, "status", text, sizeof text) == 0)
+    if (proc_files::read_task(tid, "status", text, sizeof text) == 0)
         return false;
     static const char label[] = "\nSigBlk:";
     const char* c = text;
@@ -683,7 +639,7 @@ void release(long tid, int fd, int console, bool own_thread)
 long call_waited_in(long tid)
 {
     char text[32];
-    if (read_task_file(tid, "syscall", text, sizeof text) == 0)
+    if (proc_files::read_task(tid, "syscall", text, sizeof text) == 0)
         return -1;
     const char* c = text;
     return read_decimal(c);
