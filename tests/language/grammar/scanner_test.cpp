@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,7 +67,13 @@ std::vector<Token> scan(const std::string& content, int count, std::int64_t firs
     // it goes when they are scanned, so that the stack is as it was (the
     // include depth is bounded, and later tests push files of their own).
     const int depth = input_stack_depth();
-    EXPECT_EQ(newfile(path.c_str()), 1);
+    // The file's "Including:" notice is kept out of the test's output,
+    // where it would hide a failure's lines among hundreds of its own.
+    std::ostringstream notice;
+    std::streambuf* const console = std::cout.rdbuf(notice.rdbuf());
+    const int pushed = newfile(path.c_str());
+    std::cout.rdbuf(console);
+    EXPECT_EQ(pushed, 1);
     std::filesystem::remove(path); // the open stream keeps it readable
     if (first_line > 0)
         input_line = first_line;
