@@ -961,8 +961,11 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
     std::int64_t movedZeros = fromZeros, heldZeros = -1;
     double movedChange = change.share, heldAt = 0.0;
     const auto timeOf = [&](std::int64_t zeros) { return static_cast<double>(zeros) * _time_step; };
+    // The first try: twice the time the change was seen at, and at least a
+    // quarter of the record's length more.
     std::int64_t tryZeros = std::min(
-        quickZeros(std::max(2.0 * timeOf(fromZeros), samples * _time_step)), longestZeros);
+        quickZeros(std::max(2.0 * timeOf(fromZeros), timeOf(fromZeros) + 0.25 * samples * _time_step)),
+        longestZeros);
     for (int tries = 0; tries < 16 && tryZeros > movedZeros; ++tries) {
         const double at = changeAt(tryZeros, all).share;
         if (at <= kWindowShare) {
