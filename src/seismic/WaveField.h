@@ -61,12 +61,12 @@ private:
 };
 
 using SeriesTable = Table<double>;
+using ComplexTable = Table<Complex>;
 
 // The least length of at least `least` samples that is a product of powers
 // of 3, 5 and 7 and, unless `odd`, of 2 (at least once): one the transforms
 // take, and plan, quickly.
 std::int64_t smoothLength(std::int64_t least, bool odd);
-using ComplexTable = Table<Complex>;
 
 }  // namespace seismic
 
@@ -317,14 +317,14 @@ private:
     WindowChange windowChange(const std::vector<double>& acc, const std::vector<double>& dis, int m, bool upward,
                               const std::vector<int>& rows, bool written) const;
     // Warns, once for the field, where the motions written at the boundaries
-    // `rows` depend on the length of the record's transform (a column that
-    // rings on past its end wraps its ring into the record's start), naming
-    // the least add_compensation_time under which they do not, or what the
-    // search for one saw.
-    // `fresh` are the rows asked since the last check, `all` every row asked:
-    // rows asked after a warning that named a time are weighed under that
-    // time, and where it does not hold them they are told in a warning of
-    // their own, naming a time that holds every row asked.
+    // `fresh` (those asked since the last check) depend on the length of the
+    // record's transform (a column that rings on past its end wraps its ring
+    // into the record's start), naming the least add_compensation_time under
+    // which the motions at every boundary asked (`all`) do not, or what the
+    // search for one saw. Rows asked after a warning that named a time are
+    // weighed under that time, and where it does not hold them they are
+    // told in a warning of their own, naming a time that holds every row
+    // asked.
     void warnIfWindowBound(int m, bool upward, const std::vector<int>& fresh, const std::vector<int>& all);
     // The frequencies at which the computation divides the record, weighed
     // with what the record holds there: every bin 0 .. n/2 of its transform
@@ -385,14 +385,14 @@ private:
     bool resultsStale = false;
     // The ill-conditioned transfer was warned about.
     bool conditioningWarned = false;
-    // Whether the field warned that its motions depend on the length of the
-    // record's transform (once for the field; a field brought back by a
-    // restart record is not asked), the depths its callers asked motions
-    // at (each once, in the order asked) and how many of them were asked
-    // that, and the zeros the compensation time put at each end of the
-    // record (with that time).
+    // A field brought back by a restart record is not asked whether its
+    // motions depend on the length of the record's transform (the run that
+    // wrote the record was): windowChecked. Whether the field warned so
+    // (once for the field) and the time it named (negative where none); the
+    // depths its callers asked motions at (each once, in the order asked)
+    // and how many of them were weighed; the zeros the compensation time put
+    // at each end of the record (with that time).
     bool windowChecked = false;
-    // Whether it warned so, and the time it named (negative where none).
     bool windowWarned = false;
     double windowNamed = -1.0;
     std::vector<double> askedDepths;
