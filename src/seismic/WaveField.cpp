@@ -599,9 +599,17 @@ int WaveField::computeMotions(bool upward) {
     // amplifying the record's round-off asks for damping first: a run given
     // it is asked this in turn.
     if (!windowChecked && !conditioningWarned && windowAsked < askedDepths.size()) {
+        // A motion that is no number is refused where it would be written (a
+        // depth far below the column): no change of it to weigh.
+        const auto finiteRow = [&](int row) {
+            for (const seismic::SeriesTable* table : {&acc_by_depth, &vel_by_depth, &dis_by_depth})
+                if (!std::all_of(table->row(row), table->row(row) + n, [](double value) { return std::isfinite(value); }))
+                    return false;
+            return true;
+        };
         std::vector<int> fresh, all;
         for (std::size_t i = 0; i < askedDepths.size(); ++i)
-            if (const int row = findBoundary(askedDepths[i]); row >= 0) {
+            if (const int row = findBoundary(askedDepths[i]); row >= 0 && finiteRow(row)) {
                 all.push_back(row);
                 if (i >= windowAsked) fresh.push_back(row);
             }
