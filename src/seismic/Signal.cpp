@@ -61,15 +61,28 @@ public:
         if (found != plans.end()) return found->second;
         // FFTW_ESTIMATE plans without running trial transforms, so the
         // scratch arrays are never read or written here.
+        // They are taken from the allocator untouched (no page of them is
+        // made), as large as the kind's transform reads and writes.
         const unsigned flags = FFTW_ESTIMATE | FFTW_UNALIGNED;
-        std::vector<Complex> a(static_cast<std::size_t>(n) + 1), b(static_cast<std::size_t>(n) + 1);
-        std::vector<double> r(static_cast<std::size_t>(n) + 1);
+        const bool real = kind == Kind::RealForward || kind == Kind::RealInverse;
+        const std::size_t complexCount = real ? static_cast<std::size_t>(n) / 2 + 1 : static_cast<std::size_t>(n);
+        struct Scratch {
+            void* block;
+            explicit Scratch(std::size_t bytes) : block(fftw_malloc(bytes)) {}
+            ~Scratch() { fftw_free(block); }
+            Scratch(const Scratch&) = delete;
+            Scratch& operator=(const Scratch&) = delete;
+        };
+        Scratch complexScratch(complexCount * sizeof(fftw_complex));
+        Scratch realScratch(real ? static_cast<std::size_t>(n) * sizeof(double) : 0);
+        fftw_complex* c = static_cast<fftw_complex*>(complexScratch.block);
+        double* r = static_cast<double*>(realScratch.block);
         fftw_plan plan = nullptr;
         switch (kind) {
-            case Kind::Forward: plan = fftw_plan_dft_1d(n, raw(a.data()), raw(a.data()), FFTW_FORWARD, flags); break;
-            case Kind::Backward: plan = fftw_plan_dft_1d(n, raw(a.data()), raw(a.data()), FFTW_BACKWARD, flags); break;
-            case Kind::RealForward: plan = fftw_plan_dft_r2c_1d(n, r.data(), raw(b.data()), flags); break;
-            case Kind::RealInverse: plan = fftw_plan_dft_c2r_1d(n, raw(b.data()), r.data(), flags); break;
+            case Kind::Forward: plan = fftw_plan_dft_1d(n, c, c, FFTW_FORWARD, flags); break;
+            case Kind::Backward: plan = fftw_plan_dft_1d(n, c, c, FFTW_BACKWARD, flags); break;
+            case Kind::RealForward: plan = fftw_plan_dft_r2c_1d(n, r, c, flags); break;
+            case Kind::RealInverse: plan = fftw_plan_dft_c2r_1d(n, c, r, flags); break;
         }
         plans.emplace(std::make_pair(kind, n), plan);
         return plan;

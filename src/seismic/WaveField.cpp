@@ -147,6 +147,9 @@ int WaveField::set_motions(const std::vector<double>& newTimes, const std::vecto
     outcropDepth = 0.0;
     givenBandSamples = 0;
     given = RecordContent();
+    givenAcc.clear();
+    givenDis.clear();
+    windowAsked = 0;
     if (_Ntime <= 1) {
         std::cerr << "Error: (add wave field) wave field No " << tag << ": its record holds " << _Ntime
                   << (_Ntime == 1 ? " value" : " values") << ", too few for a motion: give records of two values or "
@@ -210,7 +213,10 @@ int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>
     for (double h : thick) soil_depth.push_back(soil_depth.back() + h);
     givenDepths = soil_depth;
     resultsStale = true;
-    if (std::fabs(motion_depth) > dbl_min) add_compute_depth(motion_depth);
+    // The boundaries inserted are gone, and so are the depths asked.
+    askedDepths.clear();
+    windowAsked = 0;
+    if (std::fabs(motion_depth) > dbl_min) insertBoundary(motion_depth);
     return 1;
 }
 
@@ -230,7 +236,7 @@ int WaveField::set_motion_depth(double depth, double factor) {
     }
     motion_depth = depth * factor;
     resultsStale = true;
-    if (std::fabs(motion_depth) > dbl_min && !soil_Vs.empty()) add_compute_depth(motion_depth);
+    if (std::fabs(motion_depth) > dbl_min && !soil_Vs.empty()) insertBoundary(motion_depth);
     return 1;
 }
 
@@ -245,6 +251,7 @@ int WaveField::set_motion_compensation_time(double t) {
         return -1;
     compensationSteps += (static_cast<int>(times.size()) - _Ntime) / 2;
     compensationTime += t;
+    windowAsked = 0;
     _Ntime = static_cast<int>(times.size());
     end_time = times.back();
     resultsStale = true;
@@ -252,6 +259,17 @@ int WaveField::set_motion_compensation_time(double t) {
 }
 
 int WaveField::add_compute_depth(double depth) {
+    const int made = insertBoundary(depth);
+    if (made >= 0) {
+        const double x = std::fabs(depth);
+        if (std::none_of(askedDepths.begin(), askedDepths.end(),
+                         [&](double asked) { return std::fabs(asked - x) <= depthTolerance; }))
+            askedDepths.push_back(x);
+    }
+    return made;
+}
+
+int WaveField::insertBoundary(double depth) {
     for (double b : soil_depth)
         if (std::fabs(depth - b) <= depthTolerance) return 0;
     if (depth < 0.0) {
@@ -376,6 +394,54 @@ double WaveField::circularFrequency(int b, int n, double fs) const {
     return (pi + pi) * ((static_cast<double>(b) / static_cast<double>(n)) * fs);
 }
 
+namespace {
+
+// A harmonic shear wave's way down across layer j - 1 to the top of layer
+// j: the layer's complex velocity V* = Vs (1 + i xi), its thickness, and
+// 1 + alpha, 1 - alpha for the impedance ratio alpha of the layer to the
+// one below it.
+struct Crossing {
+    seismic::Complex Vstar, plus, minus;
+    double thickness;
+};
+
+// The crossings of the layers 0 .. L - 2, in order.
+std::vector<Crossing> crossingsOf(const std::vector<double>& Vs, const std::vector<double>& rho,
+                                  const std::vector<double>& damp, const std::vector<double>& thick) {
+    using seismic::Complex;
+    const int L = static_cast<int>(Vs.size());
+    std::vector<Complex> Vstar(static_cast<std::size_t>(L));
+    for (int j = 0; j < L; ++j) Vstar[j] = Complex(Vs[j], damp[j] * Vs[j]);
+    std::vector<Crossing> out(static_cast<std::size_t>(std::max(L - 1, 0)));
+    for (int j = 1; j < L; ++j) {
+        const Complex alpha = (rho[j - 1] / rho[j]) * (Vstar[j - 1] / Vstar[j]);
+        out[j - 1] = {Vstar[j - 1], 1.0 + alpha, 1.0 - alpha, thick[j - 1]};
+    }
+    return out;
+}
+
+// The phase factors across thickness h at the wave number k = omega / V*:
+// with w = -i k h, exp(w) = e^(ki h) (cos(kr h) - i sin(kr h)) and
+// exp(-w) = e^(-ki h) (cos(kr h) + i sin(kr h)).
+inline void phaseFactors(const seismic::Complex& k, double thickness, seismic::Complex& Eminus,
+                         seismic::Complex& Eplus) {
+    const double c = std::cos(k.real() * thickness), s = std::sin(k.real() * thickness);
+    const double grow = std::exp(k.imag() * thickness);
+    Eminus = seismic::Complex(grow * c, -grow * s);
+    Eplus = seismic::Complex(c / grow, s / grow);
+}
+
+// The up- and down-going amplitudes at the top of a layer carried to the
+// top of the next one.
+inline void crossLayer(const Crossing& layer, const seismic::Complex& Eminus, const seismic::Complex& Eplus,
+                       seismic::Complex& U, seismic::Complex& D) {
+    const seismic::Complex halfU = 0.5 * U, halfD = 0.5 * D;
+    U = (halfU * layer.plus) * Eplus + (halfD * layer.minus) * Eminus;
+    D = (halfU * layer.minus) * Eplus + (halfD * layer.plus) * Eminus;
+}
+
+}  // namespace
+
 template <class AtLayer>
 void WaveField::propagate(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
                           const std::vector<double>& damp, const std::vector<double>& thick,
@@ -393,28 +459,18 @@ void WaveField::propagateAt(std::vector<double> omega, const std::vector<double>
                             AtLayer&& atLayer) const {
     const int L = static_cast<int>(Vs.size());
     const int bins = static_cast<int>(omega.size());
-    std::vector<Complex> Vstar(static_cast<std::size_t>(L));
-    for (int j = 0; j < L; ++j) Vstar[j] = Complex(Vs[j], damp[j] * Vs[j]);
+    const std::vector<Crossing> layers = crossingsOf(Vs, rho, damp, thick);
 
     // Up- and down-going amplitudes at the top of the current layer, per
     // frequency.
     std::vector<Complex> U(static_cast<std::size_t>(bins), Complex(1.0, 0.0)), D = U;
     if (!atLayer(0, U, D)) return;
     for (int j = 1; j < L; ++j) {
-        const Complex alpha = (rho[j - 1] / rho[j]) * (Vstar[j - 1] / Vstar[j]);
-        const Complex plus = 1.0 + alpha, minus = 1.0 - alpha;
-        const double thickness = thick[j - 1];
+        const Crossing& layer = layers[j - 1];
         for (int b = 0; b < bins; ++b) {
-            // k = omega / V*; with w = -i k h the phase factors are
-            // exp(w) = e^(ki h) (cos(kr h) - i sin(kr h)) and
-            // exp(-w) = e^(-ki h) (cos(kr h) + i sin(kr h)).
-            const Complex k = omega[b] / Vstar[j - 1];
-            const double c = std::cos(k.real() * thickness), s = std::sin(k.real() * thickness);
-            const double grow = std::exp(k.imag() * thickness);
-            const Complex Eminus(grow * c, -grow * s), Eplus(c / grow, s / grow);
-            const Complex halfU = 0.5 * U[b], halfD = 0.5 * D[b];
-            U[b] = (halfU * plus) * Eplus + (halfD * minus) * Eminus;
-            D[b] = (halfU * minus) * Eplus + (halfD * plus) * Eminus;
+            Complex Eminus, Eplus;
+            phaseFactors(omega[b] / layer.Vstar, layer.thickness, Eminus, Eplus);
+            crossLayer(layer, Eminus, Eplus, U[b], D[b]);
         }
         if (!atLayer(j, U, D)) return;
     }
@@ -489,7 +545,8 @@ int WaveField::computeMotions(bool upward) {
     const std::vector<double> omega = binFrequencies();
     transferAt(soil_damp, omega, T, withUp ? &Up : nullptr);
     const std::vector<Complex> inverse = inverseReference(upward ? Up.row(m) : T.row(m), bins, operation);
-    const std::vector<Complex> weigh = fromRecord(soil_damp, T, withUp ? &Up : nullptr, inverse, m, upward, omega);
+    const std::vector<Complex> weigh =
+        fromRecord(soil_damp, T.row(m), withUp ? Up.row(m) : nullptr, inverse, upward, omega);
 
     std::vector<Complex> A(static_cast<std::size_t>(bins)), D(static_cast<std::size_t>(bins)),
         ratio(static_cast<std::size_t>(bins)), S(static_cast<std::size_t>(bins));
@@ -537,140 +594,478 @@ int WaveField::computeMotions(bool upward) {
             warnIfIllConditioned(amplification, record, m, upward);
         }
     }
-    // (An outcrop record was carried down over the transform already; its
-    // column rings over the bedrock's radiation, which damps it. A transfer
-    // warned of as amplifying the record's round-off asks for damping
-    // first: a run given it is asked this in turn.)
-    if (!windowChecked) {
-        windowChecked = true;
-        if (!outcropRecord && !conditioningWarned) warnIfWindowBound(m, upward);
+    // The depths asked since the last check (a command asking another
+    // depth later computes the field again). A transfer warned of as
+    // amplifying the record's round-off asks for damping first: a run given
+    // it is asked this in turn.
+    if (!windowChecked && !conditioningWarned && windowAsked < askedDepths.size()) {
+        // A motion that is no number is refused where it would be written (a
+        // depth far below the column): no change of it to weigh.
+        const auto finiteRow = [&](int row) {
+            for (const seismic::SeriesTable* table : {&acc_by_depth, &vel_by_depth, &dis_by_depth})
+                if (!std::all_of(table->row(row), table->row(row) + n, [](double value) { return std::isfinite(value); }))
+                    return false;
+            return true;
+        };
+        std::vector<int> fresh, all;
+        for (std::size_t i = 0; i < askedDepths.size(); ++i)
+            if (const int row = findBoundary(askedDepths[i]); row >= 0 && finiteRow(row)) {
+                all.push_back(row);
+                if (i >= windowAsked) fresh.push_back(row);
+            }
+        windowAsked = askedDepths.size();
+        for (std::vector<int>* rows : {&fresh, &all}) {
+            std::sort(rows->begin(), rows->end());
+            rows->erase(std::unique(rows->begin(), rows->end()), rows->end());
+        }
+        if (!fresh.empty()) warnIfWindowBound(m, upward, fresh, all);
     }
     return 1;
-}
-
-double WaveField::windowChange(const std::vector<double>& acc, int m, bool upward) const {
-    // The accelerations over the transform of n samples and of 2n (zeros
-    // past the record), boundary after boundary, from one walk of the
-    // transfer down the layers at the 2n transform's frequencies (those of
-    // the n transform are every second of them): walked once to the motion
-    // depth for the reference, then again, each boundary's two rows made
-    // and compared as it comes, none kept.
-    const int n = static_cast<int>(acc.size()), twice = 2 * n;
-    const int bins = twice / 2 + 1, halfBins = n / 2 + 1;
-    std::vector<double> omega(static_cast<std::size_t>(bins));
-    for (int b = 0; b < bins; ++b) omega[b] = circularFrequency(b, twice, sampling_frequency);
-    std::vector<double> x(static_cast<std::size_t>(twice), 0.0);
-    std::copy(acc.begin(), acc.end(), x.begin());
-    std::vector<Complex> A(static_cast<std::size_t>(bins)), A1(static_cast<std::size_t>(halfBins));
-    seismic::realForward(x.data(), twice, A.data());
-    seismic::realForward(x.data(), n, A1.data());
-    std::vector<Complex> reference(static_cast<std::size_t>(bins));
-    propagateAt(omega, soil_Vs, soil_rho, soil_damp, soil_thick,
-                [&](int j, const std::vector<Complex>& U, const std::vector<Complex>& D) {
-                    if (j < m) return true;
-                    for (int b = 0; b < bins; ++b) reference[b] = upward ? U[b] : U[b] + D[b];
-                    return false;
-                });
-    std::vector<Complex> S(static_cast<std::size_t>(bins)), S1(static_cast<std::size_t>(halfBins));
-    std::vector<double> once(static_cast<std::size_t>(n)), longer(static_cast<std::size_t>(twice));
-    double worst = 0.0;
-    propagateAt(omega, soil_Vs, soil_rho, soil_damp, soil_thick,
-                [&](int, const std::vector<Complex>& U, const std::vector<Complex>& D) {
-                    for (int b = 0; b < bins; ++b)
-                        S[b] = reference[b] == Complex(0.0, 0.0) ? Complex(0.0, 0.0)
-                                                                 : (U[b] + D[b]) / reference[b] * A[b];
-                    for (int b = 0; b < halfBins; ++b)
-                        S1[b] = reference[2 * b] == Complex(0.0, 0.0)
-                                    ? Complex(0.0, 0.0)
-                                    : (U[2 * b] + D[2 * b]) / reference[2 * b] * A1[b];
-                    seismic::realInverse(S.data(), twice, longer.data());
-                    seismic::realInverse(S1.data(), n, once.data());
-                    double peak = 0.0, change = 0.0;
-                    for (int i = 0; i < n; ++i) {
-                        peak = std::max(peak, std::fabs(longer[i]));
-                        change = std::max(change, std::fabs(once[i] - longer[i]));
-                    }
-                    if (!std::isfinite(peak) || !std::isfinite(change))
-                        worst = std::numeric_limits<double>::infinity();
-                    else if (peak > 0.0)
-                        worst = std::max(worst, change / peak);
-                    return true;
-                });
-    return worst;
 }
 
 namespace {
 
 // The motions are taken not to depend on the length of the record's
-// transform where doubling it moves none of them by more than this part of
-// its peak.
+// transform where, over a transform at least kLonger times as long, none of
+// them moves by more than this part of its peak.
 constexpr double kWindowShare = 5e-3;
-// The longest transform (in samples) the search for a compensation time
-// tries, its double computed beside it.
-constexpr double kLongestWindow = 1 << 20;
+// The check's longer transform: at least this many times the record's, so
+// that what wraps into the written samples from the next kLonger - 1
+// lengths of the record (a ring, or echoes landing at any of those
+// multiples of its length) is seen.
+constexpr int kLonger = 6;
+// The search for a compensation time pads the record to at most this many
+// times its samples with its quiet time, or to kLeastSearch samples where
+// that is more.
+constexpr double kSearchGrowth = 4.0;
+constexpr double kLeastSearch = 1 << 20;
+// The check walks the layers in blocks of this many frequencies: the phase
+// factors are taken exactly at a block's first and carried to the others by
+// the one-frequency step (the frequencies are evenly spaced).
+constexpr int kWalkBlock = 512;
+// At most this many values of the transfer to the rows weighed are held at
+// once (one row's always): more rows are walked again.
+constexpr std::size_t kHeldTransfer = std::size_t(1) << 22;
+const char* const kSeriesNames[3] = {"acceleration", "velocity", "displacement"};
 
 }  // namespace
 
-void WaveField::warnIfWindowBound(int m, bool upward) {
-    if (static_cast<double>(_Ntime) > kLongestWindow) return;
-    const double change = windowChange(input_acc, m, upward);
-    if (!(change > kWindowShare)) return;
-    // The record as given, and as a compensation time t pads it (as
-    // add_compensation_time does: floor(t / dt) zeros at each end).
-    const int pad = std::min(compensationSteps, _Ntime / 2);
-    const std::vector<double> record(input_acc.begin() + pad, input_acc.end() - pad);
-    const double samples = static_cast<double>(record.size());
-    const auto samplesFor = [&](double t) { return samples + 2.0 * std::floor(t / _time_step); };
-    const auto changeAt = [&](double t) {
-        const std::size_t zeros = static_cast<std::size_t>(std::floor(t / _time_step));
-        std::vector<double> padded(record.size() + 2 * zeros, 0.0);
-        std::copy(record.begin(), record.end(), padded.begin() + static_cast<std::ptrdiff_t>(zeros));
-        return windowChange(padded, m, upward);
+std::int64_t seismic::smoothLength(std::int64_t least, bool odd) {
+    // Products of powers of 2 (none where odd), 3, 5 and 7: the lengths the
+    // transforms take quickest, and plan at once.
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t target = std::max<std::int64_t>(least, 1);
+    for (std::int64_t p7 = 1; p7 < best; p7 *= 7)
+        for (std::int64_t p5 = p7; p5 < best; p5 *= 5)
+            for (std::int64_t p3 = p5; p3 < best; p3 *= 3) {
+                std::int64_t value = odd ? p3 : 2 * p3;
+                if (!odd)
+                    while (value < target) value *= 2;
+                if (value >= target) best = std::min(best, value);
+                if (p3 > target) break;
+            }
+    return best;
+}
+
+WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, const std::vector<double>& dis,
+                                                int m, bool upward, const std::vector<int>& rows,
+                                                bool written) const {
+    // The record carried to each row by the transfer over a transform at
+    // least kLonger times as long as the record's (zeros past the record),
+    // against the motions over the record's own transform: the motions the
+    // computation wrote (`written`: the field's record, whose motions the
+    // tables hold) or, for another record, the same made here. Their
+    // difference over the samples written is what wraps into them. Where
+    // the longer transform is exactly kLonger times the record's, the
+    // record's own is its windows of the record's length summed (its
+    // frequencies are every kLonger-th of the longer one's), and is made
+    // so; else over its own frequencies, as the computation makes it. One
+    // walk of the layers per transform gives the motion depth's reference
+    // and the rows' transfer, block by block; each row's motions are then
+    // made and weighed in turn, in the same buffers.
+    WindowChange worst;
+    const int n = static_cast<int>(acc.size());
+    if (n < 2 || rows.empty() || dis.size() != acc.size()) return worst;
+    const std::int64_t longer = seismic::smoothLength(static_cast<std::int64_t>(kLonger) * n, false);
+    if (longer > std::numeric_limits<int>::max()) return worst;
+    const bool transferDis = !upward;
+    const std::vector<Crossing> layers = crossingsOf(soil_Vs, soil_rho, soil_damp, soil_thick);
+    struct Grid {
+        int length = 0, bins = 0;
+        double step = 0.0;
+        std::vector<Complex> H;
     };
-    const double longest = (kLongestWindow - samples) / 2.0 * _time_step;
-    // The change falls as the ring decays over the transform's length: the
-    // rate seen between the record's transform and one of twice its length
-    // (or more) gives the length it needs, tried, and then narrowed.
-    double moved = compensationTime, movedChange = change, held = -1.0;
-    double t = std::min(std::max(2.0 * compensationTime, samples * _time_step), longest);
-    for (int tries = 0; tries < 16 && t > moved; ++tries) {
-        const double at = changeAt(t);
+    const std::size_t batch = std::max<std::size_t>(1, kHeldTransfer / (static_cast<std::size_t>(longer) / 2 + 1));
+    const std::size_t perWalk = std::min(batch, rows.size());
+    const auto gridOf = [&](int length) {
+        Grid G;
+        G.length = length;
+        G.bins = length / 2 + 1;
+        G.step = circularFrequency(1, length, sampling_frequency);
+        G.H.resize(perWalk * static_cast<std::size_t>(G.bins));
+        return G;
+    };
+    const bool fold = !written && longer == static_cast<std::int64_t>(kLonger) * n;
+    Grid far = gridOf(static_cast<int>(longer)), own;
+    if (!written && !fold) own = gridOf(n);
+
+    const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
+    std::vector<Complex> U(kWalkBlock), D(kWalkBlock), Tm(kWalkBlock), Upm(kWalkBlock);
+    // The walk down to the deepest boundary it needs: layers of one material
+    // (a profile's layer cut by the depths inserted in it) are crossed as
+    // one, from one boundary it needs to the next, their thicknesses summed.
+    struct Leg {
+        Crossing layer;
+        int reached;
+        Complex stepMinus, stepPlus;
+    };
+    std::vector<Leg> legs;
+    // The transfer from the record to the rows first .. first + count - 1
+    // at the grid's frequencies, into its H.
+    const auto walk = [&](Grid& G, std::size_t first, std::size_t count) {
+        const int deepest = std::max(m, rows[first + count - 1]);
+        legs.clear();
+        for (int j = 1; j <= deepest; ++j) {
+            const std::size_t i = static_cast<std::size_t>(j) - 1;
+            const bool needed = j - 1 == m || std::binary_search(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                                                                 rows.begin() + static_cast<std::ptrdiff_t>(first + count),
+                                                                 j - 1);
+            if (!legs.empty() && !needed && soil_Vs[i] == soil_Vs[i - 1] && soil_rho[i] == soil_rho[i - 1] &&
+                soil_damp[i] == soil_damp[i - 1]) {
+                Leg& leg = legs.back();
+                leg.layer.thickness += layers[i].thickness;
+                leg.layer.plus = layers[i].plus;
+                leg.layer.minus = layers[i].minus;
+                leg.reached = j;
+            } else {
+                legs.push_back({layers[i], j, Complex(), Complex()});
+            }
+        }
+        for (Leg& leg : legs) phaseFactors(G.step / leg.layer.Vstar, leg.layer.thickness, leg.stepMinus, leg.stepPlus);
+        for (int start = 0; start < G.bins; start += kWalkBlock) {
+            const int width = std::min(kWalkBlock, G.bins - start);
+            std::fill(U.begin(), U.end(), Complex(1.0, 0.0));
+            std::fill(D.begin(), D.end(), Complex(1.0, 0.0));
+            std::size_t next = first;
+            for (std::size_t k = 0; k <= legs.size(); ++k) {
+                const int j = k == 0 ? 0 : legs[k - 1].reached;
+                if (k > 0) {
+                    const Leg& leg = legs[k - 1];
+                    Complex Eminus, Eplus;
+                    phaseFactors((start * G.step) / leg.layer.Vstar, leg.layer.thickness, Eminus, Eplus);
+                    for (int b = 0; b < width; ++b) {
+                        crossLayer(leg.layer, Eminus, Eplus, U[b], D[b]);
+                        Eminus *= leg.stepMinus;
+                        Eplus *= leg.stepPlus;
+                    }
+                }
+                if (j == m)
+                    for (int b = 0; b < width; ++b) {
+                        Tm[b] = U[b] + D[b];
+                        Upm[b] = U[b];
+                    }
+                for (; next < first + count && rows[next] == j; ++next) {
+                    Complex* h = G.H.data() + (next - first) * static_cast<std::size_t>(G.bins) + start;
+                    for (int b = 0; b < width; ++b) h[b] = U[b] + D[b];
+                }
+            }
+            // From the record to each row: T(j) times the factor the
+            // computation applies (1 / reference, or an outcrop record's
+            // whole product).
+            for (int b = 0; b < width; ++b) {
+                const Complex reference = upward ? Upm[b] : Tm[b];
+                const Complex inverse =
+                    reference == Complex(0.0, 0.0) ? Complex(0.0, 0.0) : Complex(1.0, 0.0) / reference;
+                const Complex factor = recordFactor(Tm[b], Upm[b], inverse, (start + b) * G.step, Vrock, upward);
+                for (std::size_t r = 0; r < count; ++r) G.H[r * static_cast<std::size_t>(G.bins) + start + b] *= factor;
+            }
+        }
+    };
+
+    const double dt = _time_step, half = 0.5 * dt, dt2 = dt * dt;
+    const auto share = [&](double peak, double wrap, bool finite) {
+        if (!finite || !std::isfinite(peak) || !std::isfinite(wrap)) return std::numeric_limits<double>::infinity();
+        if (!(wrap > 0.0)) return 0.0;
+        return peak > 0.0 ? wrap / peak : std::numeric_limits<double>::infinity();
+    };
+    const auto keep = [&](int row, int series, double value) {
+        if (value > worst.share) worst = {value, row, series};
+    };
+    // The longer transform's acceleration over the samples written, and its
+    // velocity and displacement integrated as the computation integrates
+    // them, against the motions written (`d` null: the displacement is
+    // carried, and weighed apart); each against the longer one's peak.
+    const auto weighMotion = [&](int row, const double* y, const double* a, const double* v, const double* d) {
+        double peak[3] = {0.0, 0.0, 0.0}, wrap[3] = {0.0, 0.0, 0.0};
+        double vy = 0.0, dy = 0.0;
+        bool finite = true;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) {
+                dy += dt * vy + dt2 * (y[i - 1] / 3.0 + y[i] / 6.0);
+                vy += half * (y[i - 1] + y[i]);
+            }
+            finite = finite && std::isfinite(y[i]) && std::isfinite(a[i]) && std::isfinite(v[i]);
+            peak[0] = std::max(peak[0], std::fabs(y[i]));
+            wrap[0] = std::max(wrap[0], std::fabs(a[i] - y[i]));
+            peak[1] = std::max(peak[1], std::fabs(vy));
+            wrap[1] = std::max(wrap[1], std::fabs(v[i] - vy));
+            if (d != nullptr) {
+                finite = finite && std::isfinite(d[i]);
+                peak[2] = std::max(peak[2], std::fabs(dy));
+                wrap[2] = std::max(wrap[2], std::fabs(d[i] - dy));
+            }
+        }
+        for (int series = 0; series < (d != nullptr ? 3 : 2); ++series)
+            keep(row, series, share(peak[series], wrap[series], finite));
+    };
+    const auto weighCarried = [&](int row, const double* y, const double* d) {
+        double peak = 0.0, wrap = 0.0;
+        bool finite = true;
+        for (int i = 0; i < n; ++i) {
+            finite = finite && std::isfinite(y[i]) && std::isfinite(d[i]);
+            peak = std::max(peak, std::fabs(y[i]));
+            wrap = std::max(wrap, std::fabs(d[i] - y[i]));
+        }
+        keep(row, 2, share(peak, wrap, finite));
+    };
+
+    // The longer transform's buffers: the record (zeros past it), the
+    // acceleration record's spectrum, and a spectrum to invert. The
+    // displacement record's is taken again for each row.
+    const std::size_t farBins = static_cast<std::size_t>(far.bins);
+    std::vector<double> y(static_cast<std::size_t>(far.length), 0.0);
+    std::vector<Complex> A(farBins), S(transferDis ? farBins : 0);
+    std::copy(acc.begin(), acc.end(), y.begin());
+    seismic::realForward(y.data(), far.length, A.data());
+    // The record's own transform, where the motions are made here.
+    std::vector<double> ownAcc, ownVel, ownDis;
+    std::vector<Complex> ownA, ownD, ownS;
+    if (!written) {
+        ownAcc.resize(static_cast<std::size_t>(n));
+        ownVel.resize(static_cast<std::size_t>(n));
+        ownDis.resize(static_cast<std::size_t>(n));
+    }
+    if (!written && !fold) {
+        const std::size_t bins = static_cast<std::size_t>(own.bins);
+        ownA.resize(bins);
+        ownS.resize(bins);
+        seismic::realForward(acc.data(), n, ownA.data());
+        if (transferDis) {
+            ownD.resize(bins);
+            seismic::realForward(dis.data(), n, ownD.data());
+        }
+    }
+
+    for (std::size_t first = 0; first < rows.size(); first += perWalk) {
+        const std::size_t count = std::min(perWalk, rows.size() - first);
+        walk(far, first, count);
+        if (!written && !fold) walk(own, first, count);
+        for (std::size_t r = 0; r < count; ++r) {
+            const int row = rows[first + r];
+            const double *a = nullptr, *v = nullptr, *d = nullptr;
+            if (written) {
+                a = acc_by_depth.row(row);
+                v = vel_by_depth.row(row);
+                d = dis_by_depth.row(row);
+            } else {
+                a = ownAcc.data();
+                v = ownVel.data();
+                d = ownDis.data();
+            }
+            // The record's own motions from the longer one's windows.
+            const auto folded = [&](double* out) {
+                for (int i = 0; i < n; ++i) {
+                    double sum = 0.0;
+                    for (int w = 0; w < kLonger; ++w)
+                        sum += y[static_cast<std::size_t>(i) + static_cast<std::size_t>(w) * static_cast<std::size_t>(n)];
+                    out[i] = sum;
+                }
+            };
+            if (!written && !fold) {
+                const Complex* h = own.H.data() + r * static_cast<std::size_t>(own.bins);
+                for (int b = 0; b < own.bins; ++b) ownS[b] = h[b] * ownA[b];
+                seismic::realInverse(ownS.data(), n, ownAcc.data());
+                seismic::integrateVelocity(dt, ownAcc.data(), n, ownVel.data());
+                if (upward) {
+                    seismic::integrateDisplacement(dt, ownAcc.data(), ownVel.data(), n, ownDis.data());
+                } else {
+                    for (int b = 0; b < own.bins; ++b) ownS[b] = h[b] * ownD[b];
+                    seismic::realInverse(ownS.data(), n, ownDis.data());
+                }
+            }
+            Complex* h = far.H.data() + r * farBins;
+            if (transferDis) {
+                std::fill(y.begin(), y.end(), 0.0);
+                std::copy(dis.begin(), dis.end(), y.begin());
+                seismic::realForward(y.data(), far.length, S.data());
+                for (std::size_t b = 0; b < farBins; ++b) S[b] *= h[b];
+                seismic::realInverse(S.data(), far.length, y.data());
+                if (fold) folded(ownDis.data());
+                weighCarried(row, y.data(), d);
+            }
+            // The row's transfer is used for the last time: the product
+            // takes its place.
+            for (std::size_t b = 0; b < farBins; ++b) h[b] *= A[b];
+            seismic::realInverse(h, far.length, y.data());
+            if (fold) {
+                folded(ownAcc.data());
+                seismic::integrateVelocity(dt, ownAcc.data(), n, ownVel.data());
+                if (upward) seismic::integrateDisplacement(dt, ownAcc.data(), ownVel.data(), n, ownDis.data());
+            }
+            weighMotion(row, y.data(), a, v, upward ? d : nullptr);
+        }
+    }
+    return worst;
+}
+
+void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fresh, const std::vector<int>& all) {
+    // The record as its statement gave it (an outcrop record's before the
+    // deconvolution), with its quiet time.
+    const std::vector<double>& acc = outcropRecord ? givenAcc : input_acc;
+    const std::vector<double>& dis = outcropRecord ? givenDis : input_dis;
+    if (acc.size() != static_cast<std::size_t>(_Ntime) || dis.size() != acc.size()) return;
+    // The record without its quiet time, and as a compensation time t pads
+    // it (as add_compensation_time does: floor(t / dt) zeros at each end).
+    const std::ptrdiff_t pad = std::min(compensationSteps, _Ntime / 2);
+    const std::vector<double> recordAcc(acc.begin() + pad, acc.end() - pad), recordDis(dis.begin() + pad, dis.end() - pad);
+    const double samples = static_cast<double>(recordAcc.size());
+    // The zeros a compensation time t puts at each end, and the record
+    // padded with k zeros at each end weighed.
+    const auto zerosOf = [&](double t) { return static_cast<std::int64_t>(std::floor(t / _time_step)); };
+    const auto changeAt = [&](std::int64_t zeros, const std::vector<int>& rows) {
+        const std::size_t k = static_cast<std::size_t>(zeros);
+        std::vector<double> a(recordAcc.size() + 2 * k, 0.0), d(a.size(), 0.0);
+        std::copy(recordAcc.begin(), recordAcc.end(), a.begin() + static_cast<std::ptrdiff_t>(k));
+        std::copy(recordDis.begin(), recordDis.end(), d.begin() + static_cast<std::ptrdiff_t>(k));
+        return windowChange(a, d, m, upward, rows, false);
+    };
+    // The search tries lengths the transforms take quickly: the least at or
+    // above a time's (the record's length keeps its parity).
+    const bool odd = recordAcc.size() % 2 == 1;
+    const auto quickZeros = [&](double t) {
+        const std::int64_t length =
+            seismic::smoothLength(static_cast<std::int64_t>(recordAcc.size()) + 2 * zerosOf(t), odd);
+        return (length - static_cast<std::int64_t>(recordAcc.size())) / 2;
+    };
+    // The depths asked first are weighed with the record as it is; those
+    // asked after a warning that named a time, under that time.
+    const bool followUp = windowWarned;
+    if (followUp && !(windowNamed > 0.0)) return;
+    const std::int64_t fromZeros = followUp ? zerosOf(windowNamed) : zerosOf(compensationTime);
+    const WindowChange change =
+        followUp ? changeAt(fromZeros, fresh) : windowChange(acc, dis, m, upward, fresh, true);
+    if (!(change.share > kWindowShare)) return;
+    windowWarned = true;
+    const double namedBefore = windowNamed;
+    windowNamed = -1.0;
+    // The search weighs every depth asked, within its bound, which grows
+    // with the record.
+    const double longestSamples = std::max(kLeastSearch, kSearchGrowth * static_cast<double>(_Ntime));
+    const std::int64_t longestZeros = static_cast<std::int64_t>(std::floor((longestSamples - samples) / 2.0));
+    const double longest = static_cast<double>(longestZeros) * _time_step;
+    // The change falls as a ring decays over the transform's length: the
+    // rate seen between two lengths gives the length it needs, tried, and
+    // then narrowed.
+    std::int64_t movedZeros = fromZeros, heldZeros = -1;
+    double movedChange = change.share, heldAt = 0.0;
+    const auto timeOf = [&](std::int64_t zeros) { return static_cast<double>(zeros) * _time_step; };
+    // The first try: twice the time the change was seen at, and at least a
+    // quarter of the record's length more.
+    std::int64_t tryZeros = std::min(
+        quickZeros(std::max(2.0 * timeOf(fromZeros), timeOf(fromZeros) + 0.25 * samples * _time_step)),
+        longestZeros);
+    for (int tries = 0; tries < 16 && tryZeros > movedZeros; ++tries) {
+        const double at = changeAt(tryZeros, all).share;
         if (at <= kWindowShare) {
-            held = t;
+            heldZeros = tryZeros;
+            heldAt = at;
             break;
         }
-        const double rate = std::log(movedChange / at) / (2.0 * (t - moved));
-        moved = t;
+        const double rate = std::log(movedChange / at) / (2.0 * (timeOf(tryZeros) - timeOf(movedZeros)));
+        movedZeros = tryZeros;
         movedChange = at;
+        const double moved = timeOf(movedZeros);
         // Where the change did not fall between the two lengths (the ring's
         // echoes may land alike in both), the length is doubled.
         const double doubled = std::max(2.0 * moved, samples * _time_step);
-        t = rate > 0.0 && std::isfinite(at)
+        const double next =
+            rate > 0.0 && std::isfinite(at)
                 ? std::min(moved + 1.25 * std::log(at / kWindowShare) / (2.0 * rate), std::max(doubled, longest))
                 : doubled;
-        t = std::min(t, longest);
+        tryZeros = std::min(quickZeros(next), longestZeros);
     }
+    const double moved = timeOf(movedZeros);
     std::ostringstream s;
-    s << "WARNING: wave field No " << tag << ": its motions depend on the length of the record's transform ("
-      << _Ntime * _time_step << " s: the record";
-    if (compensationTime > 0.0) s << " and its add_compensation_time of " << compensationTime << " s at each end";
-    s << "): the column rings on past its end, and the ring wraps around into the record's start; where the "
-         "transform is twice as long, the motions move by up to ";
-    if (std::isfinite(change))
-        s << 100.0 * change << " % of their peak. ";
+    s << "WARNING: wave field No " << tag << ": ";
+    const std::string where = std::string("the ") + kSeriesNames[change.series] + " at " +
+                              [&] {
+                                  std::ostringstream depth;
+                                  depth << soil_depth[static_cast<std::size_t>(change.row)];
+                                  return depth.str();
+                              }() +
+                              " m";
+    if (!followUp) {
+        s << "its motions depend on the length of the record's transform (" << _Ntime * _time_step
+          << " s: the record";
+        if (compensationTime > 0.0)
+            s << " and its add_compensation_time of " << compensationTime << " s at each end";
+        s << "): where the transform is " << kLonger << " times as long or more, " << where;
+        if (fresh.size() > 1) s << " (of the " << fresh.size() << " depths asked)";
+        s << " moves by ";
+    } else {
+        s << "the motions of the depths asked after its warning of the record's transform's length depend on it "
+             "under the add_compensation_time of "
+          << namedBefore << " s named there: where the transform is " << kLonger << " times as long or more, "
+          << where << " moves by ";
+    }
+    if (std::isfinite(change.share))
+        s << "up to " << 100.0 * change.share << " % of its peak. ";
     else
-        s << "more than their peak. ";
-    if (held < 0.0) {
-        s << "No add_compensation_time up to " << longest << " s holds them within " << 100.0 * kWindowShare
-          << " % of their peak (the column's damping lets its ring last longer): give the layers and the half-space "
-             "more damping.";
+        s << "more than its peak. ";
+    if (heldZeros < 0) {
+        const bool fell = std::isfinite(movedChange) && movedChange < change.share;
+        if (fell) {
+            s << "No add_compensation_time tried, up to " << moved << " s";
+            if (movedZeros >= longestZeros)
+                s << " (the longest the search tries: the record padded to " << kSearchGrowth
+                  << " times its length with its quiet time)";
+            s << ", holds the motions of the depths asked within " << 100.0 * kWindowShare
+              << " % of their peaks; the change fell as the transform grew (to " << 100.0 * movedChange << " % at "
+              << moved << " s): a longer one may hold them.";
+        } else {
+            s << "The change did not fall as the transform grew (";
+            if (std::isfinite(movedChange))
+                s << 100.0 * movedChange << " % of the peak";
+            else
+                s << "more than the peak";
+            s << " at an add_compensation_time of " << moved
+              << " s, the longest tried): no compensation time tried held the motions of the depths asked within "
+              << 100.0 * kWindowShare << " % of their peaks.";
+        }
         std::cerr << s.str() << std::endl;
         return;
     }
-    for (int i = 0; i < 8 && held - moved > 0.05 * held; ++i) {
-        const double middle = 0.5 * (held + moved);
-        (changeAt(middle) <= kWindowShare ? held : moved) = middle;
+    // Narrowed where the logarithm of the change, falling about straight
+    // with the length, crosses the bound (aimed a little past it, and
+    // halfway where the change did not fall), to 5 % of the time.
+    std::int64_t below = movedZeros;
+    double belowChange = movedChange, heldChange = heldAt;
+    for (int i = 0; i < 8 && heldZeros - below > heldZeros / 20; ++i) {
+        double part = 0.5;
+        if (std::isfinite(belowChange) && belowChange > heldChange && heldChange > 0.0)
+            part = std::clamp(std::log(belowChange / kWindowShare) / std::log(belowChange / heldChange) * 1.05, 0.1, 0.95);
+        const std::int64_t middle = quickZeros(timeOf(below) + part * (timeOf(heldZeros) - timeOf(below)));
+        if (middle <= below || middle >= heldZeros) break;
+        const double at = changeAt(middle, all).share;
+        if (at <= kWindowShare) {
+            heldZeros = middle;
+            heldChange = at;
+        } else {
+            below = middle;
+            belowChange = at;
+        }
     }
+    const double held = timeOf(heldZeros);
     // Named as it is printed (two digits, rounded up): the time a run given
     // that number pads with, and holds.
     const double digit = std::pow(10.0, std::floor(std::log10(held)) - 1.0);
@@ -680,34 +1075,39 @@ void WaveField::warnIfWindowBound(int m, bool upward) {
         return std::stod(text.str());
     };
     double steps = std::ceil(held / digit - 1e-9), named = printed(steps * digit);
-    while (samplesFor(named) <= kLongestWindow && changeAt(named) > kWindowShare) named = printed(++steps * digit);
-    s << "An add_compensation_time of at least " << named << " s holds them within " << 100.0 * kWindowShare
-      << " % of their peak: the ring has then died away before it wraps.";
+    while (samples + 2.0 * static_cast<double>(zerosOf(named)) <= longestSamples &&
+           changeAt(zerosOf(named), all).share > kWindowShare)
+        named = printed(++steps * digit);
+    windowNamed = named;
+    s << "An add_compensation_time of at least " << named << " s holds the motions of "
+      << (followUp ? "every depth asked" : "the depths asked") << " within " << 100.0 * kWindowShare
+      << " % of their peaks: the column's ring has then died away before it wraps into the record's start.";
     std::cerr << s.str() << std::endl;
 }
 
-std::vector<WaveField::Complex> WaveField::fromRecord(const std::vector<double>& damp, const seismic::ComplexTable& T,
-                                                     const seismic::ComplexTable* Up,
-                                                     const std::vector<Complex>& inverse, int m, bool upward,
-                                                     const std::vector<double>& omega) const {
-    if (!outcropRecord || Up == nullptr) return inverse;
+std::vector<WaveField::Complex> WaveField::fromRecord(const std::vector<double>& damp, const Complex* Tm,
+                                                     const Complex* Upm, const std::vector<Complex>& inverse,
+                                                     bool upward, const std::vector<double>& omega) const {
+    if (!outcropRecord || Upm == nullptr) return inverse;
+    const int count = static_cast<int>(inverse.size());
+    const Complex Vrock(soil_Vs.back(), damp.back() * soil_Vs.back());
+    std::vector<Complex> weigh(static_cast<std::size_t>(count));
+    for (int b = 0; b < count; ++b) weigh[b] = recordFactor(Tm[b], Upm[b], inverse[b], omega[b], Vrock, upward);
+    return weigh;
+}
+
+WaveField::Complex WaveField::recordFactor(const Complex& Tm, const Complex& Upm, const Complex& inverse,
+                                           double omega, const Complex& Vrock, bool upward) const {
+    if (!outcropRecord) return inverse;
     // The deconvolution multiplied the record by T(m) / (2 U(m) cos(k z)),
     // k the bedrock's wave number and z the record's depth below its free
     // surface (0 where zero: that frequency was dropped); the computation
     // then by T(j) / T(m) (or T(j) / U(m) upward). Their product from the
     // record to boundary j: T(j) / (2 U(m) cos(k z)), no division by T(m),
     // whose zeros the deconvolution's series carries already.
-    const int count = static_cast<int>(inverse.size());
-    const Complex Vrock(soil_Vs.back(), damp.back() * soil_Vs.back());
-    std::vector<Complex> weigh(static_cast<std::size_t>(count));
-    for (int b = 0; b < count; ++b) {
-        const Complex outcrop = 2.0 * (*Up)(m, b) * std::cos(omega[b] / Vrock * outcropDepth);
-        if (inverse[b] == Complex(0.0, 0.0) || outcrop == Complex(0.0, 0.0))
-            weigh[b] = Complex(0.0, 0.0);
-        else
-            weigh[b] = upward ? inverse[b] * (T(m, b) / outcrop) : Complex(1.0, 0.0) / outcrop;
-    }
-    return weigh;
+    const Complex outcrop = 2.0 * Upm * std::cos(omega / Vrock * outcropDepth);
+    if (inverse == Complex(0.0, 0.0) || outcrop == Complex(0.0, 0.0)) return Complex(0.0, 0.0);
+    return upward ? inverse * (Tm / outcrop) : Complex(1.0, 0.0) / outcrop;
 }
 
 std::vector<double> WaveField::amplificationAt(const std::vector<double>& damp, int m, bool upward,
@@ -726,7 +1126,7 @@ std::vector<double> WaveField::amplificationAt(const std::vector<double>& damp, 
         else
             inverse[i] = Complex(1.0, 0.0) / reference(m, i);
     }
-    const std::vector<Complex> weigh = fromRecord(damp, T, withUp ? &Up : nullptr, inverse, m, upward, omega);
+    const std::vector<Complex> weigh = fromRecord(damp, T.row(m), withUp ? Up.row(m) : nullptr, inverse, upward, omega);
     // The largest squared modulus, its root taken once.
     std::vector<double> square(static_cast<std::size_t>(count), 0.0);
     for (int j = 0; j < L; ++j)
@@ -997,6 +1397,9 @@ int WaveField::deconvolution2bedrock() {
         outcrop[b] = 2.0 * up[b] * std::cos(circularFrequency(b, n, sampling_frequency) / Vrock * z);
     const std::vector<Complex> inverse = inverseReference(outcrop.data(), bins, "deconvolution2bedrock");
 
+    // The record as given, for the check of the transform's length.
+    givenAcc = input_acc;
+    givenDis = input_dis;
     std::vector<Complex> S(static_cast<std::size_t>(bins));
     for (std::vector<double>* series : {&input_acc, &input_dis}) {
         seismic::realForward(series->data(), n, S.data());

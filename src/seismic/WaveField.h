@@ -63,6 +63,11 @@ private:
 using SeriesTable = Table<double>;
 using ComplexTable = Table<Complex>;
 
+// The least length of at least `least` samples that is a product of powers
+// of 3, 5 and 7 and, unless `odd`, of 2 (at least once): one the transforms
+// take, and plan, quickly.
+std::int64_t smoothLength(std::int64_t least, bool odd);
+
 }  // namespace seismic
 
 class WaveField : public seismic::SignalRoutines {
@@ -113,7 +118,9 @@ public:
     // refused; a wave field without a motion is left as it is (-1).
     int set_motion_compensation_time(double t);
     // Makes the depth a layer boundary: 1 inserted, 0 already present within
-    // 1e-5, -1 refused (negative depth or no profile).
+    // 1e-5, -1 refused (negative depth or no profile). The depth is one
+    // whose motions a caller will read: the check of the transform's length
+    // weighs the depths asked so (until the profile is given anew).
     int add_compute_depth(double depth);
 
     // ------------------------------------------------------------ computation
@@ -224,6 +231,9 @@ private:
     int set_checked_profile(const std::vector<const std::vector<double>*>& velocities, const std::vector<double>& rho,
                             const std::vector<double>& damp, const std::vector<double>& thick,
                             const seismic::ProfileSource* source = nullptr);
+    // Makes the depth a boundary (add_compute_depth without taking it for a
+    // depth asked).
+    int insertBoundary(double depth);
     // compute (total motion at the motion depth as reference) or
     // compute_upward (its up-going wave).
     int computeMotions(bool upward);
@@ -290,16 +300,32 @@ private:
     // that keeps it below.
     void warnIfIllConditioned(const std::vector<double>& amplification, const RecordContent& record, int m,
                               bool upward);
-    // How far the accelerations of the record `acc` move where its transform
-    // is twice as long: the largest change over the samples written, of any
-    // boundary, as a part of that boundary's peak (infinite where not
-    // finite).
-    double windowChange(const std::vector<double>& acc, int m, bool upward) const;
-    // Warns, once for the field, where the motions written depend on the
-    // length of the record's transform (a column that rings on past its
-    // end wraps its ring into the record's start), naming the least
-    // add_compensation_time under which they do not.
-    void warnIfWindowBound(int m, bool upward);
+    // How far the motions at the boundaries `rows` move where the record's
+    // transform is longer: the largest change over the samples written, of
+    // any of those boundaries' accelerations, velocities (integrated as the
+    // computation integrates them) and displacements (the record `dis`
+    // carried by the transfer, or integrated upward), each as a part of
+    // its own peak (infinite where not finite), and where it is. `acc` and
+    // `dis` are the record as its statement gave it (an outcrop record
+    // before the deconvolution), with any quiet time.
+    struct WindowChange {
+        double share = 0.0;
+        int row = -1;
+        int series = 0;  // 0 acceleration, 1 velocity, 2 displacement
+    };
+    // `written`: the record is the field's, whose motions the tables hold.
+    WindowChange windowChange(const std::vector<double>& acc, const std::vector<double>& dis, int m, bool upward,
+                              const std::vector<int>& rows, bool written) const;
+    // Warns, once for the field, where the motions written at the boundaries
+    // `fresh` (those asked since the last check) depend on the length of the
+    // record's transform (a column that rings on past its end wraps its ring
+    // into the record's start), naming the least add_compensation_time under
+    // which the motions at every boundary asked (`all`) do not, or what the
+    // search for one saw. Rows asked after a warning that named a time are
+    // weighed under that time, and where it does not hold them they are
+    // told in a warning of their own, naming a time that holds every row
+    // asked.
+    void warnIfWindowBound(int m, bool upward, const std::vector<int>& fresh, const std::vector<int>& all);
     // The frequencies at which the computation divides the record, weighed
     // with what the record holds there: every bin 0 .. n/2 of its transform
     // and the transfer's peaks between two bins (where it takes the values
@@ -322,9 +348,14 @@ private:
     // profile's tables with the damping ratios `damp` at those frequencies;
     // `inverse` the computation's 1 / reference): `inverse` itself for a
     // record within the soil.
-    std::vector<Complex> fromRecord(const std::vector<double>& damp, const seismic::ComplexTable& T,
-                                    const seismic::ComplexTable* Up, const std::vector<Complex>& inverse, int m,
-                                    bool upward, const std::vector<double>& omega) const;
+    // Tm and Upm are the rows of the motion depth.
+    std::vector<Complex> fromRecord(const std::vector<double>& damp, const Complex* Tm, const Complex* Upm,
+                                    const std::vector<Complex>& inverse, bool upward,
+                                    const std::vector<double>& omega) const;
+    // fromRecord's factor at one frequency (Vrock the bedrock's complex
+    // velocity with the damping ratios given).
+    Complex recordFactor(const Complex& Tm, const Complex& Upm, const Complex& inverse, double omega,
+                         const Complex& Vrock, bool upward) const;
     void resetFreqs(int n);
     // 2 pi f of bin b of an n-sample transform at sampling frequency fs,
     // with the member pi.
@@ -354,10 +385,18 @@ private:
     bool resultsStale = false;
     // The ill-conditioned transfer was warned about.
     bool conditioningWarned = false;
-    // Whether the motions were asked if they depend on the length of the
-    // record's transform (once for the field), and the zeros the
-    // compensation time put at each end of the record (with that time).
+    // A field brought back by a restart record is not asked whether its
+    // motions depend on the length of the record's transform (the run that
+    // wrote the record was): windowChecked. Whether the field warned so
+    // (once for the field) and the time it named (negative where none); the
+    // depths its callers asked motions at (each once, in the order asked)
+    // and how many of them were weighed; the zeros the compensation time put
+    // at each end of the record (with that time).
     bool windowChecked = false;
+    bool windowWarned = false;
+    double windowNamed = -1.0;
+    std::vector<double> askedDepths;
+    std::size_t windowAsked = 0;
     int compensationSteps = 0;
     double compensationTime = 0.0;
     // How the statement gave the record: as the motion at the motion depth,
@@ -370,6 +409,10 @@ private:
     double outcropDepth = 0.0;
     RecordContent given;
     int givenBandSamples = 0;
+    // An outcrop record's series as its statement gave them (with any quiet
+    // time), before the deconvolution replaced them: the check of the
+    // transform's length carries them through the whole transfer.
+    std::vector<double> givenAcc, givenDis;
 };
 
 #endif

@@ -1737,3 +1737,93 @@ TEST_F(ScratchFolder, RestartRecordOfAnEmptyFieldRoundTrips) {
     // int32 6, int32 0, six doubles; uint64 8, eight int32; eight times int32 0, int32 1.
     EXPECT_EQ(std::filesystem::file_size(path("empty.bin")), 8u + 48u + 8u + 32u + 8u * 8u);
 }
+
+// ------------------------------------------------------------------ the transform's length
+
+// The check of a site response's transform length rests on this: the
+// record's own n-sample result is the sum of the n-sample windows of the
+// result over a transform six times as long (the record padded with zeros),
+// whose frequencies include every one of the record's. Held for an even and
+// an odd length, the bin n/2 of the even one included, with the transfer of
+// a lightly damped layer carried up from its base.
+TEST(WaveFieldWindow, TheRecordsOwnResultIsTheLongerResultsWindowsSummed) {
+    const double dt = 0.01, H = 20.0;
+    const Complex V(200.0, 200.0 * 0.01);
+    const auto transfer = [&](double f) { return 1.0 / std::cos(2.0 * pi * f * H / V); };
+    for (const int n : {1000, 777}) {
+        SCOPED_TRACE("n = " + std::to_string(n));
+        const std::vector<double> x = noise(n, 7u + static_cast<unsigned>(n));
+        const auto carried = [&](int length) {
+            std::vector<double> padded(static_cast<std::size_t>(length), 0.0), y(padded.size());
+            std::copy(x.begin(), x.end(), padded.begin());
+            std::vector<Complex> X(static_cast<std::size_t>(length) / 2 + 1);
+            seismic::realForward(padded.data(), length, X.data());
+            for (std::size_t b = 0; b < X.size(); ++b) X[b] *= transfer(b / (length * dt));
+            seismic::realInverse(X.data(), length, y.data());
+            return y;
+        };
+        const std::vector<double> own = carried(n), longer = carried(6 * n);
+        double peak = 0.0, worst = 0.0, wrapped = 0.0;
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            for (int w = 0; w < 6; ++w) sum += longer[static_cast<std::size_t>(i + w * n)];
+            peak = std::max(peak, std::fabs(own[i]));
+            worst = std::max(worst, std::fabs(sum - own[i]));
+            wrapped = std::max(wrapped, std::fabs(own[i] - longer[i]));
+        }
+        EXPECT_LT(worst, 1e-12 * peak);
+        // The case is one whose own result wraps: the windows after the
+        // first are no zeros.
+        EXPECT_GT(wrapped, 0.1 * peak);
+    }
+}
+
+// The lengths the check takes for its longer transform and its search.
+TEST(WaveFieldWindow, QuickLengthsAreTheLeastProductsOfTwoThreeFiveAndSeven) {
+    const auto smooth = [](std::int64_t k, bool odd) {
+        if (odd ? k % 2 == 0 : k % 2 != 0) return false;
+        for (const std::int64_t p : {2, 3, 5, 7})
+            while (k % p == 0) k /= p;
+        return k == 1;
+    };
+    for (const std::int64_t least : {1, 2, 7, 11, 13, 97, 1000, 6 * 777, 6 * 16384, 600001, 6 * 1100000}) {
+        for (const bool odd : {false, true}) {
+            std::int64_t expected = least;
+            while (!smooth(expected, odd)) ++expected;
+            EXPECT_EQ(seismic::smoothLength(least, odd), expected) << least << (odd ? " odd" : " even");
+        }
+    }
+}
+
+// A record of more than 2^20 samples is weighed like any other: its pulse
+// 5 s before its end, in a layer damped 2 % that rings for some 40 s, wraps
+// into its start (warned, naming a time whose run is quiet); the same pulse
+// at its start, damped 5 %, is quiet.
+TEST(WaveFieldWindow, RecordsOfMoreThanAMillionSamplesAreWeighed) {
+    const int n = 1100000;
+    const double dt = 0.001;
+    const auto pulseAt = [&](double t0) {
+        std::vector<double> acc(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double a = pi * 4.0 * (i * dt - t0), a2 = a * a;
+            acc[i] = (1.0 - 2.0 * a2) * std::exp(-a2);
+        }
+        return acc;
+    };
+    const auto run = [&](const std::vector<double>& acc, double xi, double compensation) {
+        WaveField field = makeField({{100, 900}, {1800, 2200}, {xi, xi}, {25.0}}, acc, dt, 25.0);
+        if (compensation > 0.0) EXPECT_EQ(field.set_motion_compensation_time(compensation), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.add_compute_depth(0.0), 0);
+        EXPECT_EQ(field.compute(), 1);
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string late = run(pulseAt(n * dt - 5.0), 0.02, 0.0);
+    EXPECT_NE(late.find("its motions depend on the length of the record's transform"), std::string::npos) << late;
+    const std::size_t at = late.find("An add_compensation_time of at least ");
+    ASSERT_NE(at, std::string::npos) << late;
+    const double named = std::stod(late.substr(at + 37));
+    EXPECT_GT(named, 5.0) << late;
+    EXPECT_EQ(run(pulseAt(n * dt - 5.0), 0.02, named), "");
+    EXPECT_EQ(run(pulseAt(5.0), 0.05, 0.0), "");
+}

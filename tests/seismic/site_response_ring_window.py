@@ -23,10 +23,33 @@ propagator of site_response_transfer_warning.py), on the written clock.
 - the same ten layers damped 2 %, and damped 0.094 % with the record as the
   rock's outcrop: quiet, and within 1 % of the closed form.
 Every run writes as many samples as the record holds with its quiet time.
+
+A table of columns whose written velocity or displacement, or whose motions
+at several depths, depend on the transform's length, each held in
+acceleration, velocity (the trapezoid integral of the closed form's
+acceleration from the first sample written, as the program integrates it)
+and displacement (the displacement record carried by the same closed-form
+transfer) at every depth written:
+- one soft layer damped 3 % with the record within at its base: the
+  acceleration within 0.3 %, the displacement 5 % off;
+- a layer 850 m deep whose echoes return every 17 s to a record of 10 s,
+  landing at even multiples of its length;
+- a soft layer over stiff rock driven from the rock's outcrop, damped 1 %:
+  the stiff rock radiates little, and the column rings as long as one
+  driven within;
+each warned at compensation 0 (a case no more than 1 % off the closed form
+is no case of the table), the last time the warnings name giving a quiet
+run within 1 % of the closed form and of a run at twice that time. And
+quiet, right at every depth written: a record at the surface of a deep
+layer written near the surface (the transfer to the unwritten base
+amplifies the record's round-off), and a record written at its own depth
+alone.
 Needs numpy.
 """
 import os
 import re
+import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -116,6 +139,163 @@ def run_case(name, profile, damping, kind, depth, compensation, faults):
     return bool(lines), named, off
 
 
+FOLLOWED = "asked after its warning of the record's transform's length"
+NAMED = re.compile(r"An add_compensation_time of at least ([0-9.e+]+) s")
+
+
+def ricker(samples, dt, fp, t0):
+    t = numpy.arange(samples) * dt
+    c = (numpy.pi * fp) ** 2
+    acc = (1 - 2 * c * (t - t0) ** 2) * numpy.exp(-c * (t - t0) ** 2)
+    dis = -1.0 / (2 * c) * (numpy.exp(-c * (t - t0) ** 2) - numpy.exp(-c * t0 ** 2))
+    return t, acc, dis
+
+
+def run_site(folder, c, compensation):
+    """Runs the case `c` at a compensation time; (status, output)."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    t, acc, dis = ricker(c["samples"], c["dt"], c["fp"], c["t0"])
+    numpy.savetxt(os.path.join(folder, "acc.txt"), numpy.c_[t, acc], fmt="%.9g %.17g")
+    numpy.savetxt(os.path.join(folder, "dis.txt"), numpy.c_[t, dis], fmt="%.9g %.17g")
+    with open(os.path.join(folder, "profile.txt"), "w") as f:
+        for vs, rho, h in c["layers"]:
+            f.write("%.17g %.17g %.17g %.17g\n" % (vs, rho, c["damping"], h))
+        f.write("%.17g %.17g %.17g\n" % (c["rock"][0], c["rock"][1], c["damping"]))
+    location = "within_soil_layer" if c["kind"] == "within" else "equivalent_rock_outcropping"
+    lines = ['model name "site";',
+             'add wave field No 1 with acceleration_filename = "acc.txt" unit_of_acceleration = 1*m/s^2 '
+             'displacement_filename = "dis.txt" unit_of_displacement = 1*m add_compensation_time = %.17g*s '
+             'acceleration_depth = %.17g*m monitoring_location = %s soil_profile_filename = "profile.txt" '
+             'unit_of_Vs = 1*m/s unit_of_rho = 1*kg/m^3 unit_of_damping = absolute unit_of_thickness = 1*m;'
+             % (compensation, c["depth"], location)]
+    for z in c["written"]:
+        lines.append('generate wave propagation results of wave field No 1 at depth %g*m to file "site";' % z)
+    lines.append("bye;")
+    with open(os.path.join(folder, "site.zuv"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    p = subprocess.run([site.VESK, "-n", "-f", "site.zuv"], cwd=folder, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600,
+                       env=dict(os.environ, OMP_NUM_THREADS="1"))
+    return p.returncode, p.stdout.decode(errors="replace")
+
+
+def written_motions(folder, z):
+    """acc, vel, dis written at depth z."""
+    stem = os.path.join(folder, "site_at_depth_%s_" % ("%.5g" % z))
+    return [numpy.loadtxt(stem + q + ".txt", comments="//")[:, 1] for q in ("acc", "vel", "dis")]
+
+
+def closed_motions(c, compensation, z):
+    """The closed form's acc, vel, dis at depth z on the written clock: the record with its quiet time, padded with
+    zeros past the ring's decay to 1e-7, carried by the column's transfer from the record (within: the motion at
+    its depth; outcrop: twice the rock's incident wave)."""
+    t, acc, dis = ricker(c["samples"], c["dt"], c["fp"], c["t0"])
+    pad = int(numpy.floor(compensation / c["dt"] + 1e-9))
+    n = c["samples"] + 2 * pad
+    total_depth = sum(h for _, _, h in c["layers"])
+    f_low = min(vs for vs, _, _ in c["layers"]) / (4.0 * total_depth)
+    tail = 16.0 / (2 * numpy.pi * f_low * c["damping"])
+    total = 1 << int(numpy.ceil(numpy.log2(n + tail / c["dt"])))
+    f = numpy.fft.rfftfreq(total, c["dt"])
+    column, at = split(c["layers"], z)
+    boundaries, up, _ = site.closed_form(f, c["damping"], column, c["rock"])
+    if c["kind"] == "within":
+        recorded, at_record = split(c["layers"], c["depth"])
+        b_record, _, _ = site.closed_form(f, c["damping"], recorded, c["rock"])
+        reference = b_record[at_record]
+    else:
+        reference = 2.0 * up
+    H = boundaries[at] / reference
+    out = []
+    for series in (acc, dis):
+        x = numpy.zeros(total)
+        x[pad:pad + c["samples"]] = series
+        out.append(numpy.fft.irfft(numpy.fft.rfft(x) * H, total)[:n])
+    a, d = out
+    v = numpy.r_[0.0, numpy.cumsum(0.5 * c["dt"] * (a[1:] + a[:-1]))]
+    return a, v, d
+
+
+def worst_off(folder, c, compensation):
+    """The largest difference from the closed form over its peak, of any series at any depth written, and where."""
+    worst = (0.0, "")
+    for z in c["written"]:
+        for q, run, closed in zip(("acc", "vel", "dis"), written_motions(folder, z), closed_motions(c, compensation, z)):
+            if len(run) != len(closed):
+                return float("inf"), "%s at %g m: %d samples, not %d" % (q, z, len(run), len(closed))
+            off = numpy.abs(run - closed).max() / numpy.abs(closed).max()
+            worst = max(worst, (off, "%s at %g m" % (q, z)))
+    return worst
+
+
+def table_case(c, faults):
+    """A case of the table: warned and its named time right, or quiet and right."""
+    name = c["name"]
+    folder = lambda tc: os.path.join(site.WORK, "%s_%g" % (re.sub(r"[^A-Za-z0-9]+", "_", name), tc))
+    status, out = run_site(folder(0.0), c, 0.0)
+    if status != 0:
+        faults.append("%s: status %d\n%s" % (name, status, out[-1500:]))
+        return
+    told = [line for line in out.splitlines() if WINDOW in line or FOLLOWED in line]
+    off, where = worst_off(folder(0.0), c, 0.0)
+    if not c["warned"]:
+        if told or off > 0.01:
+            faults.append("%s: %s, %.3g of the peak off the closed form (%s)%s"
+                          % (name, "warned" if told else "quiet", off, where, "".join("\n  " + l for l in told)))
+        return
+    if off <= 0.01:
+        faults.append("%s: no case: %.3g of the peak off the closed form (%s)" % (name, off, where))
+    if not told:
+        faults.append("%s: %.3g of the peak off the closed form (%s), and not warned" % (name, off, where))
+        return
+    if sum(WINDOW in line for line in told) != 1:
+        faults.append("%s: %d warnings of the transform's length, not one" % (name, sum(WINDOW in l for l in told)))
+    named = [float(m.group(1)) for m in (NAMED.search(line) for line in told) if m]
+    if not named:
+        faults.append("%s: no compensation time named:%s" % (name, "".join("\n  " + l for l in told)))
+        return
+    T = named[-1]
+    for tc in (T, 2 * T):
+        status, out = run_site(folder(tc), c, tc)
+        again = [line for line in out.splitlines() if WINDOW in line or FOLLOWED in line]
+        if status != 0 or again:
+            faults.append("%s at %g s (%s the time named): status %d%s"
+                          % (name, tc, "twice" if tc > T else "", status, "".join("\n  " + l for l in again)))
+            continue
+        off, where = worst_off(folder(tc), c, tc)
+        if off > 0.01:
+            faults.append("%s at %g s: %.3g of the peak off the closed form (%s)" % (name, tc, off, where))
+    # The same record on one clock: the run at twice the time has floor(T / dt) more quiet samples before it.
+    shift = int(numpy.floor(2 * T / c["dt"])) - int(numpy.floor(T / c["dt"]))
+    for z in c["written"]:
+        for q, a, b in zip(("acc", "vel", "dis"), written_motions(folder(T), z), written_motions(folder(2 * T), z)):
+            change = numpy.abs(b[shift:shift + len(a)] - a).max() / numpy.abs(a).max()
+            if change > 0.01:
+                faults.append("%s: %s at %g m at %g s moves by %.3g of its peak at twice the time"
+                              % (name, q, z, T, change))
+
+
+SOFT = [(100.0, 1800.0, 50.0)], (900.0, 2200.0)
+TABLE = [
+    dict(name="displacement: one soft layer damped 3 %", layers=SOFT[0], rock=SOFT[1], damping=0.03, kind="within",
+         depth=50.0, samples=4096, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 25.0), warned=True),
+    dict(name="echoes at even multiples of the record: 850 m", layers=[(100.0, 1800.0, 850.0)], rock=(900.0, 2200.0),
+         damping=0.02, kind="within", depth=850.0, samples=2000, dt=0.005, fp=4.0, t0=0.5, written=(0.0,),
+         warned=True),
+    dict(name="outcrop over stiff rock damped 1 %", layers=[(80.0, 1500.0, 20.0)], rock=(4900.0, 3000.0),
+         damping=0.01, kind="outcrop", depth=0.0, samples=4096, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
+         warned=True),
+    dict(name="surface record over a deep layer", layers=[(100.0, 1800.0, 300.0)], rock=(900.0, 2200.0),
+         damping=0.02, kind="within", depth=0.0, samples=512, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
+         warned=False),
+    dict(name="record written at its own depth alone",
+         layers=[(200.0, 1800.0, 20.0), (300.0, 1900.0, 14.0), (400.0, 2000.0, 20.0)], rock=(900.0, 2200.0),
+         damping=0.005, kind="within", depth=34.0, samples=4096, dt=0.005, fp=4.0, t0=1.0, written=(34.0,),
+         warned=False),
+]
+
+
 def main():
     site.VESK, site.WORK = sys.argv[1:3]
     os.makedirs(site.WORK, exist_ok=True)
@@ -162,6 +342,8 @@ def main():
         if got is not None and (got[0] or got[2] > 0.01):
             faults.append("%s: %s, %.3g of the peak off the closed form"
                           % (name, "warned" if got[0] else "quiet", got[2]))
+    for c in TABLE:
+        table_case(c, faults)
     return site.report(faults, "site responses whose column rings past the transform warned, the time named right; "
                                "the others quiet and right")
 
