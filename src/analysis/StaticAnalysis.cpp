@@ -1048,14 +1048,18 @@ bool StaticAnalysis::traceFinishesWith(int maximum) {
     if (theTest == nullptr || dynamic_cast<LoadControl*>(theIntegrator) == nullptr || maximum <= 0) return false;
     const std::unique_ptr<ConvergenceTest> wider(theTest->getCopy(maximum));
     ConvergenceTest* const own = std::exchange(theTest, wider.get());
-    const long left = std::exchange(diagnosisLeft, 2L * maximum - maximum / 2);
-    const bool timed = accountClock.pause();
+    // That run's account as it would bound its smaller steps: by their
+    // share of its count and, where it is bounded by time, by a share of
+    // the time it would give them (AccountClock::followed).
+    const AccountShares shares = accountShares(maximum, true);
+    const long left = std::exchange(diagnosisLeft, shares.forTrace);
+    const AccountClock ownClock = std::exchange(accountClock, accountClock.followed(maximum, shares.keptForRerun));
     PathTrace trace;
     {
         const parallel::QuietConsole quiet;
         trace = traceFailedStep();
     }
-    accountClock.resume(timed);
+    accountClock = ownClock;
     diagnosisLeft = left;
     theTest = own;
     return !trace.unfinished && trace.found != PathTrace::Found::nothing;

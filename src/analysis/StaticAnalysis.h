@@ -470,6 +470,24 @@ protected:
     // A trace whose pieces may take fewer iterations than this (those of the
     // run's test) tells nothing of the path by stopping short.
     static constexpr int minimumTraceIterations = 10;
+    // What a failed step's account may run to decide its lines (the trace,
+    // the rerun with more iterations), in iterations: twice those the step
+    // may take, `stepMaximum` (no less than twice the iterations a piece of
+    // the smaller steps needs to tell anything by stopping: a step allowed
+    // a handful takes no measure of the path). Where the step's iterations
+    // ran out, half of its own maximum (no less than that handful) is kept
+    // for the iterations past it that tell whether more take the step; the
+    // smaller steps take the rest, and the iterations past it what they
+    // leave too.
+    struct AccountShares {
+        long whole, keptForRerun, forTrace;
+    };
+    static AccountShares accountShares(int stepMaximum, bool ranOut) {
+        const long whole = 2L * std::max(stepMaximum, minimumTraceIterations);
+        const long kept =
+            ranOut ? std::min(whole / 2, std::max<long>(stepMaximum / 2, minimumTraceIterations)) : 0;
+        return {whole, kept, whole - kept};
+    }
     static constexpr int traceCuts = 3;
     static constexpr int traceCutPieces = 4;
     // The most pieces a trace takes: past it a piece is no longer cut.
@@ -481,8 +499,10 @@ protected:
     virtual PathTrace traceFailedStep() { return {}; }
     // Whether that trace runs to its end in the account of a run whose
     // convergence test allows `maximum` iterations (its account twice that,
-    // half of it kept for the rerun with more iterations), taken here; the
-    // state the step's iterations left is restored after.
+    // half of it kept for the rerun with more iterations; where that run's
+    // account is bounded by time, within half the time it would give the
+    // trace), taken here; the state the step's iterations left is restored
+    // after.
     virtual bool traceFinishesWith(int /*maximum*/) { return false; }
     // Whether the step whose iterations just ran out converges with ten
     // times as many, by the run's own algorithm from the step's start: the
