@@ -109,6 +109,19 @@ public:
         if (beforeTrace < 0.0) beforeTrace = since(began);
     }
     void traceTook(long iterations) { traceIterations += std::max(0L, iterations); }
+    // The time since the smaller steps began and the iterations they took.
+    double traceSeconds() const { return since(traceBegan); }
+    long traceCount() const { return traceIterations; }
+    // The smaller steps, just begun, go on from where others of the same
+    // account stood after `seconds` and `iterations` (those they would have
+    // taken alike): the account and its smaller steps began that much
+    // earlier.
+    void traceResumes(double seconds, long iterations) {
+        const auto back = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        began -= back;
+        traceBegan -= back;
+        traceIterations = iterations;
+    }
     // The iterations the smaller steps' next piece may take by time: what
     // the account's time left, less what is kept for the rerun, affords at
     // the time an iteration of the smaller steps has taken so far (their

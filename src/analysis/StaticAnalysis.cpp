@@ -416,7 +416,8 @@ void StaticAnalysis::keepNearCommitted() {
     nearCommitted.largest = largest;
 }
 
-Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* motion) {
+Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* motion, TraceRestart* restart,
+                                               bool resume) {
     PathTrace trace;
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
     LinearSOESolver* solver = theSOE->getSolver();
@@ -462,12 +463,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // stays as the pieces shrink (`jumps` of two or more) is one across
     // states of falling load, where a sharp bend of the path is followed
     // smoothly by the smaller pieces.
-    struct Piece {
-        double from, to;
-        int level;
-        int jumps = 0;
-        double jumpFrom = 0.0, jumpTo = 0.0;
-    };
+    using Piece = TracePiece;
     std::vector<Piece> pending;
     for (int k = tracePieces; k >= 1; --k)
         pending.push_back({k == 1 ? from : from + (k - 1) * trace.size, k == tracePieces ? to : from + k * trace.size, 0});
@@ -537,20 +533,85 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // pieces is, gives the time bound of a failed step's account the time
     // of one before the first piece is taken.
     if (budgeted) accountClock.traceBegins();
-    if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
-        const Vector firstLoad = theSOE->getB();
-        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0) {
-            startPrediction = theSOE->getX();
-            tangentAtStart = keepsState && !solver->lastPastReference();
-            if (budgeted) accountClock.traceTook(1);
-        }
-        theSOE->setSingularEquation(-1);
-    }
     double reached = from;
-    if (failedStep) pieceEnds.emplace_back(reached, largestTranslation());
     int taken = 0;
+    const long leftAtStart = diagnosisLeft;
+    // Where a failed step's trace stands at each piece's start while every
+    // piece before converged (TraceRestart), kept for a trace of the step
+    // under a test that allows more: that trace takes those pieces alike.
+    const bool keepsRestart = budgeted && restart != nullptr && !resume;
+    if (keepsRestart) restart->held = false;
+    bool allConverged = keepsRestart;
+    const auto keepRestart = [&] {
+        TraceRestart& r = *restart;
+        r.pending = pending;
+        r.trace = trace;
+        r.displacements.resize(static_cast<std::size_t>(theDomain->getNumNodes()));
+        std::size_t at = 0;
+        NodeIter& nodes = theDomain->getNodes();
+        while (Node* node = nodes()) {
+            if (at == r.displacements.size()) r.displacements.emplace_back();
+            r.displacements[at++] = node->getTrialDisp();
+        }
+        r.displacements.resize(at);
+        std::copy(references, references + 3, r.references);
+        r.total = total;
+        r.load = load;
+        r.startPrediction = startPrediction;
+        r.pieceEnds = pieceEnds;
+        r.reached = reached;
+        r.mostConverged = mostConverged;
+        r.taken = taken;
+        r.tangentAtStart = tangentAtStart;
+        r.spent = leftAtStart - diagnosisLeft;
+        r.clockIterations = accountClock.traceCount();
+        r.seconds = accountClock.traceSeconds();
+        r.held = true;
+    };
+    if (resume && restart != nullptr && restart->held) {
+        // Back where the kept trace stood: the nodes' trial displacements at
+        // the load factor it had reached (the elements' states follow), the
+        // tangent there formed and factorised again where its first piece
+        // was to start from it, and what the pieces before spent counted.
+        const TraceRestart& r = *restart;
+        control->newSubStepTo(r.reached);
+        std::size_t at = 0;
+        NodeIter& nodes = theDomain->getNodes();
+        while (Node* node = nodes())
+            if (at < r.displacements.size()) node->setTrialDisp(r.displacements[at++]);
+        theAnalysisModel->updateDomain();
+        std::copy(r.references, r.references + 3, references);
+        pending = r.pending;
+        trace = r.trace;
+        total = r.total;
+        load = r.load;
+        startPrediction = r.startPrediction;
+        pieceEnds = r.pieceEnds;
+        reached = r.reached;
+        mostConverged = r.mostConverged;
+        taken = r.taken;
+        tangentAtStart = false;
+        if (r.tangentAtStart) {
+            tangentAtStart = theIntegrator->formTangent(0) >= 0 && theSOE->setB(load) >= 0 && theSOE->solve() >= 0;
+            theSOE->setSingularEquation(-1);
+        }
+        diagnosisLeft = std::max(0L, diagnosisLeft - r.spent);
+        accountClock.traceResumes(r.seconds, r.clockIterations);
+    } else {
+        if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
+            const Vector firstLoad = theSOE->getB();
+            if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0) {
+                startPrediction = theSOE->getX();
+                tangentAtStart = keepsState && !solver->lastPastReference();
+                if (budgeted) accountClock.traceTook(1);
+            }
+            theSOE->setSingularEquation(-1);
+        }
+        if (failedStep) pieceEnds.emplace_back(reached, largestTranslation());
+    }
     bool done = false;
     while (!pending.empty() && !done) {
+        if (allConverged && taken > 0) keepRestart();
         const Piece piece = pending.back();
         pending.pop_back();
         const bool cuttable = piece.level < traceCuts && taken + traceCutPieces <= traceBudget;
@@ -642,6 +703,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             break;
         }
         const EquiSolnAlgo::StepIterations& it = newton.stepIterations();
+        if (result < 0) allConverged = false;
         if (result < 0) {
             // A piece that did not converge is taken again in smaller pieces
             // too while it may be cut: smaller pieces come closer to a limit,
@@ -1040,7 +1102,7 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
     Domain* theDomain = getDomainPtr();
     const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
     PathTrace trace;
-    keepingFailedState([&] { trace = tracePath(from, to, nullptr); });
+    keepingFailedState([&] { trace = tracePath(from, to, nullptr, &traceRestart); });
     return trace;
 }
 
@@ -1054,11 +1116,17 @@ bool StaticAnalysis::traceFinishesWith(int maximum) {
     const AccountShares shares = accountShares(maximum, true);
     const long left = std::exchange(diagnosisLeft, shares.forTrace);
     const AccountClock ownClock = std::exchange(accountClock, accountClock.followed(maximum, shares.keptForRerun));
+    // It takes the pieces this step's own trace took alike, each in as
+    // many iterations, up to the first that did not converge there: it goes
+    // on from where that one began (traceRestart).
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
     PathTrace trace;
     {
         const parallel::QuietConsole quiet;
-        trace = traceFailedStep();
+        keepingFailedState([&] { trace = tracePath(from, to, nullptr, &traceRestart, true); });
     }
+    traceRestart.held = false;
     accountClock = ownClock;
     diagnosisLeft = left;
     theTest = own;

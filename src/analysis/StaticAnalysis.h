@@ -783,11 +783,52 @@ private:
     // the tangent at its end gives (and farther than its start's gives)
     // jumped to a branch stiffer than the states it crossed.
     static constexpr double endJumpRatio = 10.0;
+    // A piece of a trace: its load factors, how many times the step's
+    // pieces were cut to make it, and the jumps of the pieces it was cut
+    // from (tracePath).
+    struct TracePiece {
+        double from, to;
+        int level;
+        int jumps = 0;
+        double jumpFrom = 0.0, jumpTo = 0.0;
+    };
+    // Where a failed step's own trace stood at the start of its first piece
+    // that did not converge (or that its account's bound stopped): every
+    // piece before converged within the iterations it was given, and so
+    // converges alike, in as many iterations, in the trace of a run whose
+    // test allows more and whose account runs more (traceFinishesWith),
+    // which goes on from here. What the trace had made by then (its pieces
+    // still to take, the current one last, what it found, the motion and
+    // the states it kept), the nodes' trial displacements there (the
+    // elements' states follow from them), the domain's references of a
+    // relative test, whether the tangent there was factorised for the
+    // piece's first iteration, and what the pieces before spent of the
+    // account: iterations of its count, and of its clock the time and
+    // iterations since the trace began.
+    struct TraceRestart {
+        bool held = false;
+        std::vector<TracePiece> pending;
+        PathTrace trace;
+        std::vector<Vector> displacements;
+        double references[3] = {0.0, 0.0, 0.0};
+        Vector total, load, startPrediction;
+        std::vector<std::pair<double, double>> pieceEnds;
+        double reached = 0.0;
+        long mostConverged = 0;
+        int taken = 0;
+        bool tangentAtStart = false;
+        long spent = 0, clockIterations = 0;
+        double seconds = 0.0;
+    };
+    TraceRestart traceRestart;
     // The trace of the step of load control from `from` (the committed
     // state, which it goes back to first) to `to`, quietly: the model ends
     // at the last state it reached, whose motion from the step's start (in
-    // the system's equations) goes to `motion` where given.
-    PathTrace tracePath(double from, double to, Vector* motion);
+    // the system's equations) goes to `motion` where given. A failed step's
+    // trace keeps where it stood in `restart` where given; with `resume` it
+    // goes on from there instead (from the state kept, the model first set
+    // to it).
+    PathTrace tracePath(double from, double to, Vector* motion, TraceRestart* restart = nullptr, bool resume = false);
     // The trace of the step of displacement control or arc length just
     // converged (its motion from the committed state `moved`, in the
     // system's equations), quietly: Newton, from the committed state (it

@@ -17,6 +17,9 @@ again from its start) and against runs that follow it:
   names the convergence test's maximum_iterations under which the account
   runs to its end; a run given that number (the rest as it was) tells
   whether smaller steps take the step;
+- small von Mises blocks (Modified_Newton, BFGS) whose smaller steps
+  converged some way before the account's count stopped them: the line
+  names a maximum_iterations, and a run given it tells;
 - von Mises blocks of 20,000 equations or more, on which the account is
   bounded by time too (a layer of 82 x 82 bricks under Modified_Newton, a
   column of 1 x 1 x 1667 bricks under Newton): the smaller steps stopped by
@@ -47,6 +50,8 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     print("FAIL: no Python with h5py (Debian: python3-h5py)")
     sys.exit(1)
+
+from von_mises_block import block
 
 VESK, FIXTURES, WORK = sys.argv[1:4]
 
@@ -89,38 +94,6 @@ def arc(algorithm, increment, steps):
           "define algorithm %s;\ndefine solver UMFPack;\nsimulate %d steps using static algorithm;\nbye;\n"
           % (increment, algorithm, steps))
     return s
-
-
-def block(nx, ny, nz, push, iterations, algorithm, test, tolerance, increment, hardening, solver):
-    """Von Mises bricks of 1 m, nx x ny x nz, fixed at their base and pushed
-    along x at their top (`push` kN in all), in one load-control stage."""
-    node = lambda i, j, k: 1 + i + (nx + 1) * (j + (ny + 1) * k)
-    s = ['model name "blk";',
-         "add material No 1 type VonMises mass_density = 2000*kg/m^3 elastic_modulus = 10*MPa poisson_ratio = 0.3 "
-         "von_mises_radius = 100*kPa kinematic_hardening_rate = %s isotropic_hardening_rate = 0*Pa;" % hardening]
-    s += ["add node No %d at (%d*m, %d*m, %d*m) with 3 dofs;" % (node(i, j, k), i, j, k)
-          for k in range(nz + 1) for j in range(ny + 1) for i in range(nx + 1)]
-    e = 0
-    for k in range(nz):
-        for j in range(ny):
-            for i in range(nx):
-                e += 1
-                nodes = (node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1), node(i, j, k + 1), node(i + 1, j, k + 1),
-                         node(i + 1, j + 1, k), node(i, j + 1, k), node(i, j, k), node(i + 1, j, k))
-                s.append("add element No %d type 8NodeBrick with nodes (%s) use material No 1;"
-                         % (e, ", ".join(map(str, nodes))))
-    s += ["fix node No %d dofs all;" % node(i, j, 0) for j in range(ny + 1) for i in range(nx + 1)]
-    s.append("define NDMaterial constitutive integration algorithm Backward_Euler "
-             "yield_function_relative_tolerance = 1e-8 stress_relative_tolerance = 1e-8 maximum_iterations = 100;")
-    s.append('new loading stage "push";')
-    top = [node(i, j, nz) for j in range(ny + 1) for i in range(nx + 1)]
-    s += ["add load No %d to node No %d type linear Fx = %.12g*kN;" % (n + 1, t, push / len(top))
-          for n, t in enumerate(top)]
-    s.append("define convergence test %s tolerance = %g maximum_iterations = %d;" % (test, tolerance, iterations))
-    s += ["define algorithm %s;" % algorithm, "define solver %s;" % solver,
-          "define load factor increment %r;" % increment,
-          "simulate %d steps using static algorithm;" % round(1 / increment), "bye;"]
-    return "\n".join(s) + "\n"
 
 
 def run(name, script):
@@ -211,12 +184,19 @@ def main():
                           "not told\n    %s" % (name, more, status, followed))
         else:
             shutil.rmtree(folder, ignore_errors=True)
-    # Models of 20,000 equations or more, whose followed run's account is
-    # bounded by the time that run's step takes: what is named tells there.
-    # (The column's own step, on the profile solver, takes less than a
-    # second: its account is bounded by its count alone; the run given ten
-    # times the iterations takes some seconds.)
-    for name, args in (("layer_modified_newton", (82, 82, 1, 200 * 82 * 82, 4, "Modified_Newton",
+    # Blocks whose smaller steps converged some way before the account's
+    # count stopped them (the account of the run given more goes on from
+    # where they stopped): what is named tells. And models of 20,000
+    # equations or more, whose followed run's account is bounded by the
+    # time that run's step takes: what is named tells there. (The column's
+    # own step, on the profile solver, takes less than a second: its account
+    # is bounded by its count alone; the run given ten times the iterations
+    # takes some seconds.)
+    for name, args in (("block_modified_newton", (1, 1, 4, 80, 8, "Modified_Newton", "Absolute_Norm_Unbalanced_Force",
+                                                  1e-6, 1, "0.1*MPa", "UMFPack")),
+                       ("block_bfgs", (1, 1, 2, 120, 4, "BFGS", "Relative_Norm_Displacement_Increment", 1e-8, 1,
+                                       "0.1*MPa", "UMFPack")),
+                       ("layer_modified_newton", (82, 82, 1, 200 * 82 * 82, 4, "Modified_Newton",
                                                   "Relative_Norm_Displacement_Increment", 1e-8, 0.25, "10*kPa",
                                                   "UMFPack")),
                        ("column_newton", (1, 1, 1667, 2, 8, "Newton", "Absolute_Norm_Unbalanced_Force", 1e-6, 1,
@@ -226,7 +206,15 @@ def main():
                                  "Whether smaller steps take the step is not known"], SMALLER)
         if not ok:
             continue
+        stopped = re.search(r"was stopped at load factor ([0-9.e+-]+), short of the step's load", out)
+        if name.startswith("block_") and (stopped is None or not float(stopped.group(1)) > 0):
+            faults.append("%s: the smaller steps did not converge past the step's start before they were stopped"
+                          % name)
+            continue
         named = re.search(r"maximum_iterations = (\d+) \(define convergence test", error)
+        if named is None and name.startswith("block_"):
+            faults.append("%s: the line names no maximum_iterations that tells\n    %s" % (name, error))
+            continue
         if named is None:
             # Named nowhere: the advice that was given before.
             if "a run with a smaller load factor increment (define load factor increment ...) tells" not in error:
