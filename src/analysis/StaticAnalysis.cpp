@@ -537,11 +537,13 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     int taken = 0;
     const long leftAtStart = diagnosisLeft;
     // Where a failed step's trace stands at each piece's start while every
-    // piece before converged (TraceRestart), kept for a trace of the step
-    // under a test that allows more: that trace takes those pieces alike.
+    // piece before was taken as a trace of the step under a test that
+    // allows more takes it (TraceRestart): each converged, or did not
+    // converge within the iterations the pieces' own pace gives (`brief`
+    // below, no more than the run's maximum), which that trace gives too.
     const bool keepsRestart = budgeted && restart != nullptr && !resume;
     if (keepsRestart) restart->held = false;
-    bool allConverged = keepsRestart;
+    bool takenAlike = keepsRestart;
     const auto keepRestart = [&] {
         TraceRestart& r = *restart;
         r.pending = pending;
@@ -611,7 +613,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     }
     bool done = false;
     while (!pending.empty() && !done) {
-        if (allConverged && taken > 0) keepRestart();
+        if (takenAlike && taken > 0) keepRestart();
         const Piece piece = pending.back();
         pending.pop_back();
         const bool cuttable = piece.level < traceCuts && taken + traceCutPieces <= traceBudget;
@@ -651,9 +653,10 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         // count is no more than the iterations its time left affords
         // (accountClock), and a trace that stops by it is told so.
         std::unique_ptr<ConvergenceTest> shorter;
-        bool byBudget = false, byTime = false;
+        bool byBudget = false, byTime = false, givenAlike = false;
         if (budgeted) {
-            const long brief = std::min<long>(test->getMaxNumTests(), std::max(10L, 2L * mostConverged));
+            const long pace = std::max(10L, 2L * mostConverged);
+            const long brief = std::min<long>(test->getMaxNumTests(), pace);
             const long afforded = accountClock.forTrace();
             const long left = std::min(diagnosisLeft, afforded);
             byTime = afforded < diagnosisLeft;
@@ -666,6 +669,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             }
             const long allowed = std::min(brief, left);
             byBudget = left < brief;
+            givenAlike = allowed == pace;
             if (allowed < test->getMaxNumTests()) {
                 shorter.reset(theTest->getCopy(static_cast<int>(allowed)));
                 newton.setConvergenceTest(shorter.get());
@@ -703,7 +707,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             break;
         }
         const EquiSolnAlgo::StepIterations& it = newton.stepIterations();
-        if (result < 0) allConverged = false;
+        if (result < 0 && !givenAlike) takenAlike = false;
         if (result < 0) {
             // A piece that did not converge is taken again in smaller pieces
             // too while it may be cut: smaller pieces come closer to a limit,

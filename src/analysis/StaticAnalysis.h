@@ -793,11 +793,13 @@ private:
         double jumpFrom = 0.0, jumpTo = 0.0;
     };
     // Where a failed step's own trace stood at the start of its first piece
-    // that did not converge (or that its account's bound stopped): every
-    // piece before converged within the iterations it was given, and so
-    // converges alike, in as many iterations, in the trace of a run whose
-    // test allows more and whose account runs more (traceFinishesWith),
-    // which goes on from here. What the trace had made by then (its pieces
+    // that did not converge within fewer iterations than its pace gives (or
+    // that its account's bound stopped): every piece before converged within
+    // the iterations it was given, and so converges alike, in as many
+    // iterations, in the trace of a run whose test allows more and whose
+    // account runs more (traceFinishesWith), or did not converge within
+    // those its pace gives, which that trace gives it too; that trace goes
+    // on from here. What the trace had made by then (its pieces
     // still to take, the current one last, what it found, the motion and
     // the states it kept), the nodes' trial displacements there (the
     // elements' states follow from them), the domain's references of a
