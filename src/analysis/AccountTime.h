@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 // What a failed static step runs to decide its message (Newton's smaller
 // steps from its start, the rerun with more iterations) is bounded by
@@ -58,21 +57,46 @@ public:
     // run twice that in all, of which
     // the time of `keptForRerun` of the step's own iterations is left to
     // the rerun with more iterations (the smaller steps may not take it).
-    void start(double stepSeconds, long stepIterations, long keptForRerun, int equations) {
+    // `laterPace` is the time one of those iterations past the first took
+    // (0: not known), for the account of a run allowed more (followed).
+    void start(double stepSeconds, long stepIterations, long keptForRerun, int equations, double laterPace = 0.0) {
         bounded = stepSeconds >= timedFrom && equations >= timedFromEquations;
         began = Clock::now();
         budget = 2.0 * stepSeconds;
         stepPerIteration = stepIterations > 0 ? stepSeconds / static_cast<double>(stepIterations) : 0.0;
         kept = std::min(budget, static_cast<double>(keptForRerun) * stepPerIteration);
         traceIterations = 0;
+        step = {stepSeconds, stepIterations, equations, std::max(0.0, laterPace)};
+        beforeTrace = -1.0;
+    }
+    // The share of its time the account of a run allowed more iterations,
+    // taken here (followed), gives its smaller steps: those of the run
+    // itself are measured there as these are here, on a machine whose load
+    // may differ, so what is named to tell must tell in half the time.
+    static constexpr double followedShare = 0.5;
+    // The clock of the account the run allowed `maximum` iterations (of
+    // which it keeps `keptForRerun` for its rerun) would take of this step,
+    // for its smaller steps taken here. That run's step iterates as this
+    // one did and then on to `maximum` at the pace of this step's
+    // iterations past its first; its account is bounded by twice that time
+    // (taken as bounded from followedShare of timedFrom: a step estimated
+    // near the second may pass it there) and spends what this one spent
+    // before its smaller steps began before its own begin. The smaller
+    // steps taken here are given followedShare of the time that account
+    // would leave them.
+    AccountClock followed(long maximum, long keptForRerun) const {
+        AccountClock run;
+        const double seconds = step.seconds +
+            static_cast<double>(std::max(0L, maximum - step.iterations)) * step.laterPace;
+        run.start(seconds, maximum, keptForRerun, step.equations, step.laterPace);
+        run.bounded = seconds >= followedShare * timedFrom && step.equations >= timedFromEquations;
+        const double before = std::max(0.0, beforeTrace);
+        run.began = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(before));
+        run.budget = before + run.kept + followedShare * std::max(0.0, run.budget - before - run.kept);
+        return run;
     }
     void stop() { bounded = false; }
     bool timed() const { return bounded; }
-    // Lifts the bound by time for a while (what was so is given back by
-    // resume): the account of another run taken here is bounded by its own
-    // count of iterations alone.
-    bool pause() { return std::exchange(bounded, false); }
-    void resume(bool wasBounded) { bounded = wasBounded; }
     // The time the account may run in all, in seconds.
     double seconds() const { return budget; }
 
@@ -82,8 +106,22 @@ public:
     void traceBegins() {
         traceBegan = Clock::now();
         traceIterations = 0;
+        if (beforeTrace < 0.0) beforeTrace = since(began);
     }
     void traceTook(long iterations) { traceIterations += std::max(0L, iterations); }
+    // The time since the smaller steps began and the iterations they took.
+    double traceSeconds() const { return since(traceBegan); }
+    long traceCount() const { return traceIterations; }
+    // The smaller steps, just begun, go on from where others of the same
+    // account stood after `seconds` and `iterations` (those they would have
+    // taken alike): the account and its smaller steps began that much
+    // earlier.
+    void traceResumes(double seconds, long iterations) {
+        const auto back = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        began -= back;
+        traceBegan -= back;
+        traceIterations = iterations;
+    }
     // The iterations the smaller steps' next piece may take by time: what
     // the account's time left, less what is kept for the rerun, affords at
     // the time an iteration of the smaller steps has taken so far (their
@@ -91,8 +129,11 @@ public:
     // where the time is not bounded or no iteration has been timed yet.
     long forTrace() const {
         if (!bounded || traceIterations == 0) return unbounded;
-        return iterationsAfforded(left() - kept, since(traceBegan) / static_cast<double>(traceIterations));
+        return iterationsAfforded(forTraceSeconds(), since(traceBegan) / static_cast<double>(traceIterations));
     }
+    // The time the smaller steps may still take (infinite where the account
+    // is not bounded by time).
+    double forTraceSeconds() const { return bounded ? left() - kept : std::numeric_limits<double>::infinity(); }
     // The iterations the rerun may take by time: what the account's time
     // left affords at the time one of the step's own iterations took (the
     // rerun iterates by the step's own algorithm, from its start or from
@@ -109,6 +150,15 @@ private:
     Clock::time_point began{}, traceBegan{};
     double budget = 0.0, kept = 0.0, stepPerIteration = 0.0;
     long traceIterations = 0;
+    // The step the account is of (start), and the time the account ran
+    // before its smaller steps first began (-1 while they have not).
+    struct Step {
+        double seconds = 0.0;
+        long iterations = 0;
+        int equations = 0;
+        double laterPace = 0.0;
+    } step;
+    double beforeTrace = -1.0;
 };
 
 #endif

@@ -1629,23 +1629,13 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         }
         return finish();
     }
-    // What the account may run to decide its lines (the trace, the rerun
-    // with more iterations): twice the iterations the step itself may take,
-    // its own where it took more than its test's maximum.
+    // What the account may run to decide its lines (accountShares).
     ConvergenceTest* stepTest = algorithm.getConvergenceTest();
     const int stepMaximum = stepTest != nullptr ? stepTest->getMaxNumTests() : 0;
-    // (No less than twice the iterations a piece of the smaller steps needs
-    // to tell anything by stopping: a step allowed a handful takes no
-    // measure of the path.)
-    const long accountIterations = 2L * std::max(stepMaximum, minimumTraceIterations);
-    // Where the step's iterations ran out, half of its own maximum (no less
-    // than that handful) is kept for the iterations past it that tell
-    // whether more take the step; the smaller steps take the rest, and the
-    // iterations past it what they leave too.
-    long keptForRerun = stepTest != nullptr && stepTest->getNumTests() >= stepMaximum
-                            ? std::min(accountIterations / 2, std::max<long>(stepMaximum / 2, minimumTraceIterations))
-                            : 0;
-    diagnosisLeft = accountIterations - keptForRerun;
+    const AccountShares shares =
+        accountShares(stepMaximum, stepTest != nullptr && stepTest->getNumTests() >= stepMaximum);
+    long keptForRerun = shares.keptForRerun;
+    diagnosisLeft = shares.forTrace;
     // And, where the step's own iterations took long, by twice their time:
     // the iterations of the smaller steps cost more than the step's own
     // where those formed no tangent (modified Newton, BFGS), on a model whose
@@ -1654,7 +1644,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     LinearSOE* soe = integrator.getLinearSOEptr();
     accountClock.start(stepSecondsDone,
                        stepTest != nullptr ? std::min(stepTest->getNumTests(), stepTest->getMaxNumTests()) : 0,
-                       keptForRerun, soe != nullptr ? soe->getNumEqn() : 0);
+                       keptForRerun, soe != nullptr ? soe->getNumEqn() : 0, algorithm.stepIterations().laterPace());
     struct BudgetEnd {
         long& left;
         AccountClock& clock;
@@ -2289,7 +2279,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         if (byTime)
             past << "the " << std::setprecision(3) << accountClock.seconds() << " s";
         else
-            past << "the " << accountIterations << " iterations";
+            past << "the " << shares.whole << " iterations";
         return past.str();
     };
     const auto boundWhy = [](bool byTime) {

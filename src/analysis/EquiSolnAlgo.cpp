@@ -52,6 +52,7 @@ void EquiSolnAlgo::watchPathStart() {
     if (LinearSOESolver* solver = theSOE->getSolver()) factorisationsWatched = solver->getNumFactorisations();
     iterations.increments = 0;
     iterations.firstAlong = iterations.firstWork = 0.0;
+    iterations.laterSeconds = 0.0;
     iterations.lostOnPath = iterations.pathTangent = false;
     iterations.startUnbalance = pathLoadNorm;
     iterations.leastUnbalance = std::numeric_limits<double>::infinity();
@@ -98,7 +99,13 @@ void EquiSolnAlgo::watchPathTangent() {
 }
 
 void EquiSolnAlgo::noteIncrement(double work) {
-    if (iterations.increments++ == 0) iterations.firstWork = work;
+    const auto now = std::chrono::steady_clock::now();
+    if (iterations.increments++ == 0) {
+        iterations.firstWork = work;
+        iterations.firstIncrementAt = now;
+    } else {
+        iterations.laterSeconds = std::chrono::duration<double>(now - iterations.firstIncrementAt).count();
+    }
 }
 
 int EquiSolnAlgo::formTangentTimed(int flag) {

@@ -2,6 +2,7 @@
 #define VESK_ANALYSIS_EQUISOLNALGO_H
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <iosfwd>
@@ -131,6 +132,14 @@ public:
         bool pathTangent = false;
         Vector pathUnbalance;
         double pathWork = 0.0;
+        // The wall time from the first increment applied to the last: that
+        // of the iterations past the first (which formed the step's first
+        // tangent, where the algorithm keeps one), increments - 1 of them.
+        std::chrono::steady_clock::time_point firstIncrementAt{};
+        double laterSeconds = 0.0;
+        // The time one iteration past the first took, on average (0: not
+        // known, fewer than two increments).
+        double laterPace() const { return increments >= 2 ? laterSeconds / (increments - 1) : 0.0; }
     };
     const StepIterations& stepIterations() const { return iterations; }
     // The load factors the step goes from and to, which bound the states of

@@ -416,7 +416,8 @@ void StaticAnalysis::keepNearCommitted() {
     nearCommitted.largest = largest;
 }
 
-Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* motion) {
+Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* motion, TraceRestart* restart,
+                                               bool resume) {
     PathTrace trace;
     auto* control = dynamic_cast<LoadControl*>(theIntegrator);
     LinearSOESolver* solver = theSOE->getSolver();
@@ -462,12 +463,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // stays as the pieces shrink (`jumps` of two or more) is one across
     // states of falling load, where a sharp bend of the path is followed
     // smoothly by the smaller pieces.
-    struct Piece {
-        double from, to;
-        int level;
-        int jumps = 0;
-        double jumpFrom = 0.0, jumpTo = 0.0;
-    };
+    using Piece = TracePiece;
     std::vector<Piece> pending;
     for (int k = tracePieces; k >= 1; --k)
         pending.push_back({k == 1 ? from : from + (k - 1) * trace.size, k == tracePieces ? to : from + k * trace.size, 0});
@@ -537,20 +533,87 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // pieces is, gives the time bound of a failed step's account the time
     // of one before the first piece is taken.
     if (budgeted) accountClock.traceBegins();
-    if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
-        const Vector firstLoad = theSOE->getB();
-        if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0) {
-            startPrediction = theSOE->getX();
-            tangentAtStart = keepsState && !solver->lastPastReference();
-            if (budgeted) accountClock.traceTook(1);
-        }
-        theSOE->setSingularEquation(-1);
-    }
     double reached = from;
-    if (failedStep) pieceEnds.emplace_back(reached, largestTranslation());
     int taken = 0;
+    const long leftAtStart = diagnosisLeft;
+    // Where a failed step's trace stands at each piece's start while every
+    // piece before was taken as a trace of the step under a test that
+    // allows more takes it (TraceRestart): each converged, or did not
+    // converge within the iterations the pieces' own pace gives (`brief`
+    // below, no more than the run's maximum), which that trace gives too.
+    const bool keepsRestart = budgeted && restart != nullptr && !resume;
+    if (keepsRestart) restart->held = false;
+    bool takenAlike = keepsRestart;
+    const auto keepRestart = [&] {
+        TraceRestart& r = *restart;
+        r.pending = pending;
+        r.trace = trace;
+        r.displacements.resize(static_cast<std::size_t>(theDomain->getNumNodes()));
+        std::size_t at = 0;
+        NodeIter& nodes = theDomain->getNodes();
+        while (Node* node = nodes()) {
+            if (at == r.displacements.size()) r.displacements.emplace_back();
+            r.displacements[at++] = node->getTrialDisp();
+        }
+        r.displacements.resize(at);
+        std::copy(references, references + 3, r.references);
+        r.total = total;
+        r.load = load;
+        r.startPrediction = startPrediction;
+        r.pieceEnds = pieceEnds;
+        r.reached = reached;
+        r.mostConverged = mostConverged;
+        r.taken = taken;
+        r.tangentAtStart = tangentAtStart;
+        r.spent = leftAtStart - diagnosisLeft;
+        r.clockIterations = accountClock.traceCount();
+        r.seconds = accountClock.traceSeconds();
+        r.held = true;
+    };
+    if (resume && restart != nullptr && restart->held) {
+        // Back where the kept trace stood: the nodes' trial displacements at
+        // the load factor it had reached (the elements' states follow), the
+        // tangent there formed and factorised again where its first piece
+        // was to start from it, and what the pieces before spent counted.
+        const TraceRestart& r = *restart;
+        control->newSubStepTo(r.reached);
+        std::size_t at = 0;
+        NodeIter& nodes = theDomain->getNodes();
+        while (Node* node = nodes())
+            if (at < r.displacements.size()) node->setTrialDisp(r.displacements[at++]);
+        theAnalysisModel->updateDomain();
+        std::copy(r.references, r.references + 3, references);
+        pending = r.pending;
+        trace = r.trace;
+        total = r.total;
+        load = r.load;
+        startPrediction = r.startPrediction;
+        pieceEnds = r.pieceEnds;
+        reached = r.reached;
+        mostConverged = r.mostConverged;
+        taken = r.taken;
+        tangentAtStart = false;
+        if (r.tangentAtStart) {
+            tangentAtStart = theIntegrator->formTangent(0) >= 0 && theSOE->setB(load) >= 0 && theSOE->solve() >= 0;
+            theSOE->setSingularEquation(-1);
+        }
+        diagnosisLeft = std::max(0L, diagnosisLeft - r.spent);
+        accountClock.traceResumes(r.seconds, r.clockIterations);
+    } else {
+        if (control->newSubStepTo(pending.back().to) >= 0 && theIntegrator->formUnbalance() >= 0) {
+            const Vector firstLoad = theSOE->getB();
+            if (theIntegrator->formTangent(0) >= 0 && theSOE->setB(firstLoad) >= 0 && theSOE->solve() >= 0) {
+                startPrediction = theSOE->getX();
+                tangentAtStart = keepsState && !solver->lastPastReference();
+                if (budgeted) accountClock.traceTook(1);
+            }
+            theSOE->setSingularEquation(-1);
+        }
+        if (failedStep) pieceEnds.emplace_back(reached, largestTranslation());
+    }
     bool done = false;
     while (!pending.empty() && !done) {
+        if (takenAlike && taken > 0) keepRestart();
         const Piece piece = pending.back();
         pending.pop_back();
         const bool cuttable = piece.level < traceCuts && taken + traceCutPieces <= traceBudget;
@@ -590,9 +653,10 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         // count is no more than the iterations its time left affords
         // (accountClock), and a trace that stops by it is told so.
         std::unique_ptr<ConvergenceTest> shorter;
-        bool byBudget = false, byTime = false;
+        bool byBudget = false, byTime = false, givenAlike = false;
         if (budgeted) {
-            const long brief = std::min<long>(test->getMaxNumTests(), std::max(10L, 2L * mostConverged));
+            const long pace = std::max(10L, 2L * mostConverged);
+            const long brief = std::min<long>(test->getMaxNumTests(), pace);
             const long afforded = accountClock.forTrace();
             const long left = std::min(diagnosisLeft, afforded);
             byTime = afforded < diagnosisLeft;
@@ -605,6 +669,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             }
             const long allowed = std::min(brief, left);
             byBudget = left < brief;
+            givenAlike = allowed == pace;
             if (allowed < test->getMaxNumTests()) {
                 shorter.reset(theTest->getCopy(static_cast<int>(allowed)));
                 newton.setConvergenceTest(shorter.get());
@@ -642,6 +707,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
             break;
         }
         const EquiSolnAlgo::StepIterations& it = newton.stepIterations();
+        if (result < 0 && !givenAlike) takenAlike = false;
         if (result < 0) {
             // A piece that did not converge is taken again in smaller pieces
             // too while it may be cut: smaller pieces come closer to a limit,
@@ -1040,7 +1106,7 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
     Domain* theDomain = getDomainPtr();
     const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
     PathTrace trace;
-    keepingFailedState([&] { trace = tracePath(from, to, nullptr); });
+    keepingFailedState([&] { trace = tracePath(from, to, nullptr, &traceRestart); });
     return trace;
 }
 
@@ -1048,14 +1114,24 @@ bool StaticAnalysis::traceFinishesWith(int maximum) {
     if (theTest == nullptr || dynamic_cast<LoadControl*>(theIntegrator) == nullptr || maximum <= 0) return false;
     const std::unique_ptr<ConvergenceTest> wider(theTest->getCopy(maximum));
     ConvergenceTest* const own = std::exchange(theTest, wider.get());
-    const long left = std::exchange(diagnosisLeft, 2L * maximum - maximum / 2);
-    const bool timed = accountClock.pause();
+    // That run's account as it would bound its smaller steps: by their
+    // share of its count and, where it is bounded by time, by a share of
+    // the time it would give them (AccountClock::followed).
+    const AccountShares shares = accountShares(maximum, true);
+    const long left = std::exchange(diagnosisLeft, shares.forTrace);
+    const AccountClock ownClock = std::exchange(accountClock, accountClock.followed(maximum, shares.keptForRerun));
+    // It takes the pieces this step's own trace took alike, each in as
+    // many iterations, up to the first that did not converge there: it goes
+    // on from where that one began (traceRestart).
+    Domain* theDomain = getDomainPtr();
+    const double from = theDomain->getcommittedTime(), to = theDomain->getCurrentTime();
     PathTrace trace;
     {
         const parallel::QuietConsole quiet;
-        trace = traceFailedStep();
+        keepingFailedState([&] { trace = tracePath(from, to, nullptr, &traceRestart, true); });
     }
-    accountClock.resume(timed);
+    traceRestart.held = false;
+    accountClock = ownClock;
     diagnosisLeft = left;
     theTest = own;
     return !trace.unfinished && trace.found != PathTrace::Found::nothing;

@@ -470,6 +470,24 @@ protected:
     // A trace whose pieces may take fewer iterations than this (those of the
     // run's test) tells nothing of the path by stopping short.
     static constexpr int minimumTraceIterations = 10;
+    // What a failed step's account may run to decide its lines (the trace,
+    // the rerun with more iterations), in iterations: twice those the step
+    // may take, `stepMaximum` (no less than twice the iterations a piece of
+    // the smaller steps needs to tell anything by stopping: a step allowed
+    // a handful takes no measure of the path). Where the step's iterations
+    // ran out, half of its own maximum (no less than that handful) is kept
+    // for the iterations past it that tell whether more take the step; the
+    // smaller steps take the rest, and the iterations past it what they
+    // leave too.
+    struct AccountShares {
+        long whole, keptForRerun, forTrace;
+    };
+    static AccountShares accountShares(int stepMaximum, bool ranOut) {
+        const long whole = 2L * std::max(stepMaximum, minimumTraceIterations);
+        const long kept =
+            ranOut ? std::min(whole / 2, std::max<long>(stepMaximum / 2, minimumTraceIterations)) : 0;
+        return {whole, kept, whole - kept};
+    }
     static constexpr int traceCuts = 3;
     static constexpr int traceCutPieces = 4;
     // The most pieces a trace takes: past it a piece is no longer cut.
@@ -481,8 +499,10 @@ protected:
     virtual PathTrace traceFailedStep() { return {}; }
     // Whether that trace runs to its end in the account of a run whose
     // convergence test allows `maximum` iterations (its account twice that,
-    // half of it kept for the rerun with more iterations), taken here; the
-    // state the step's iterations left is restored after.
+    // half of it kept for the rerun with more iterations; where that run's
+    // account is bounded by time, within half the time it would give the
+    // trace), taken here; the state the step's iterations left is restored
+    // after.
     virtual bool traceFinishesWith(int /*maximum*/) { return false; }
     // Whether the step whose iterations just ran out converges with ten
     // times as many, by the run's own algorithm from the step's start: the
@@ -763,11 +783,54 @@ private:
     // the tangent at its end gives (and farther than its start's gives)
     // jumped to a branch stiffer than the states it crossed.
     static constexpr double endJumpRatio = 10.0;
+    // A piece of a trace: its load factors, how many times the step's
+    // pieces were cut to make it, and the jumps of the pieces it was cut
+    // from (tracePath).
+    struct TracePiece {
+        double from, to;
+        int level;
+        int jumps = 0;
+        double jumpFrom = 0.0, jumpTo = 0.0;
+    };
+    // Where a failed step's own trace stood at the start of its first piece
+    // that did not converge within fewer iterations than its pace gives (or
+    // that its account's bound stopped): every piece before converged within
+    // the iterations it was given, and so converges alike, in as many
+    // iterations, in the trace of a run whose test allows more and whose
+    // account runs more (traceFinishesWith), or did not converge within
+    // those its pace gives, which that trace gives it too; that trace goes
+    // on from here. What the trace had made by then (its pieces
+    // still to take, the current one last, what it found, the motion and
+    // the states it kept), the nodes' trial displacements there (the
+    // elements' states follow from them), the domain's references of a
+    // relative test, whether the tangent there was factorised for the
+    // piece's first iteration, and what the pieces before spent of the
+    // account: iterations of its count, and of its clock the time and
+    // iterations since the trace began.
+    struct TraceRestart {
+        bool held = false;
+        std::vector<TracePiece> pending;
+        PathTrace trace;
+        std::vector<Vector> displacements;
+        double references[3] = {0.0, 0.0, 0.0};
+        Vector total, load, startPrediction;
+        std::vector<std::pair<double, double>> pieceEnds;
+        double reached = 0.0;
+        long mostConverged = 0;
+        int taken = 0;
+        bool tangentAtStart = false;
+        long spent = 0, clockIterations = 0;
+        double seconds = 0.0;
+    };
+    TraceRestart traceRestart;
     // The trace of the step of load control from `from` (the committed
     // state, which it goes back to first) to `to`, quietly: the model ends
     // at the last state it reached, whose motion from the step's start (in
-    // the system's equations) goes to `motion` where given.
-    PathTrace tracePath(double from, double to, Vector* motion);
+    // the system's equations) goes to `motion` where given. A failed step's
+    // trace keeps where it stood in `restart` where given; with `resume` it
+    // goes on from there instead (from the state kept, the model first set
+    // to it).
+    PathTrace tracePath(double from, double to, Vector* motion, TraceRestart* restart = nullptr, bool resume = false);
     // The trace of the step of displacement control or arc length just
     // converged (its motion from the committed state `moved`, in the
     // system's equations), quietly: Newton, from the committed state (it

@@ -17,6 +17,16 @@ again from its start) and against runs that follow it:
   names the convergence test's maximum_iterations under which the account
   runs to its end; a run given that number (the rest as it was) tells
   whether smaller steps take the step;
+- small von Mises blocks (Modified_Newton, BFGS) whose smaller steps
+  converged some way before the account's count stopped them: the line
+  names a maximum_iterations, and a run given it tells;
+- von Mises blocks of 20,000 equations or more, on which the account is
+  bounded by time too (a layer of 82 x 82 bricks under Modified_Newton, a
+  column of 1 x 1 x 1667 bricks under Newton): the smaller steps stopped by
+  the account's count, the line names a maximum_iterations only where the
+  account of the run given it, bounded by that run's time, ran to its end;
+  where it names one, a run given it tells whether smaller steps take the
+  step, and where it names none it advises smaller steps as before;
 - a cantilever of ten corotational beams bent into half a circle by an end
   moment (M L / EI = pi) in one Modified_Newton step: Newton's smaller steps
   reach the load, and the line advises them as before; followed (Newton, the
@@ -40,6 +50,8 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     print("FAIL: no Python with h5py (Debian: python3-h5py)")
     sys.exit(1)
+
+from von_mises_block import block
 
 VESK, FIXTURES, WORK = sys.argv[1:4]
 
@@ -167,6 +179,56 @@ def main():
         told = status == 0 or (followed is not None and NOT_KNOWN not in followed and (
             "and smaller steps from its start did not converge either" in followed or
             any(text in followed for text in SMALLER)))
+        if status not in (0, 1) or not told:
+            faults.append("%s followed, maximum_iterations = %d: status %d, whether smaller steps take the step "
+                          "not told\n    %s" % (name, more, status, followed))
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
+    # Blocks whose smaller steps converged some way before the account's
+    # count stopped them (the account of the run given more goes on from
+    # where they stopped): what is named tells. And models of 20,000
+    # equations or more, whose followed run's account is bounded by the
+    # time that run's step takes: what is named tells there. (The column's
+    # own step, on the profile solver, takes less than a second: its account
+    # is bounded by its count alone; the run given ten times the iterations
+    # takes some seconds.)
+    for name, args in (("block_modified_newton", (1, 1, 4, 80, 8, "Modified_Newton", "Absolute_Norm_Unbalanced_Force",
+                                                  1e-6, 1, "0.1*MPa", "UMFPack")),
+                       ("block_bfgs", (1, 1, 2, 120, 4, "BFGS", "Relative_Norm_Displacement_Increment", 1e-8, 1,
+                                       "0.1*MPa", "UMFPack")),
+                       ("layer_modified_newton", (82, 82, 1, 200 * 82 * 82, 4, "Modified_Newton",
+                                                  "Relative_Norm_Displacement_Increment", 1e-8, 0.25, "10*kPa",
+                                                  "UMFPack")),
+                       ("column_newton", (1, 1, 1667, 2, 8, "Newton", "Absolute_Norm_Unbalanced_Force", 1e-6, 1,
+                                          "1*MPa", "ProfileSPD"))):
+        folder, out, error, ok = check(
+            name, block(*args), ["and smaller steps from its start were stopped short of its load (named above)",
+                                 "Whether smaller steps take the step is not known"], SMALLER)
+        if not ok:
+            continue
+        stopped = re.search(r"was stopped at load factor ([0-9.e+-]+), short of the step's load", out)
+        if name.startswith("block_") and (stopped is None or not float(stopped.group(1)) > 0):
+            faults.append("%s: the smaller steps did not converge past the step's start before they were stopped"
+                          % name)
+            continue
+        named = re.search(r"maximum_iterations = (\d+) \(define convergence test", error)
+        if named is None and name.startswith("block_"):
+            faults.append("%s: the line names no maximum_iterations that tells\n    %s" % (name, error))
+            continue
+        if named is None:
+            # Named nowhere: the advice that was given before.
+            if "a run with a smaller load factor increment (define load factor increment ...) tells" not in error:
+                faults.append("%s: neither a maximum_iterations nor smaller steps advised\n    %s" % (name, error))
+            else:
+                print("%s: no maximum_iterations named (its account not shown to end within the time of the run "
+                      "given one)" % name)
+                shutil.rmtree(folder, ignore_errors=True)
+            continue
+        shutil.rmtree(folder, ignore_errors=True)
+        more = int(named.group(1))
+        followed_args = args[:4] + (more,) + args[5:]
+        folder, status, out, followed = run(name + "_followed", block(*followed_args))
+        told = status == 0 or (followed is not None and "Whether smaller steps take the step is not known" not in followed)
         if status not in (0, 1) or not told:
             faults.append("%s followed, maximum_iterations = %d: status %d, whether smaller steps take the step "
                           "not told\n    %s" % (name, more, status, followed))
