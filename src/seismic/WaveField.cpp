@@ -646,7 +646,9 @@ constexpr int kWalkBlock = 512;
 // At most this many values of the transfer to the rows weighed are held at
 // once (one row's always): more rows are walked again.
 constexpr std::size_t kHeldTransfer = std::size_t(1) << 22;
-const char* const kSeriesNames[3] = {"acceleration", "velocity", "displacement"};
+const char* const kSeriesNames[4] = {"acceleration", "velocity", "displacement",
+                                     "acceleration's double integral (the displacement a DRM file and a DRM "
+                                     "load take)"};
 
 }  // namespace
 
@@ -794,29 +796,32 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
     // The longer transform's acceleration over the samples written, and its
     // velocity and displacement integrated as the computation integrates
     // them, against the motions written (`d` null: the displacement is
-    // carried, and weighed apart); each against the longer one's peak.
+    // carried, and weighed apart); each against the longer one's peak. Where
+    // the displacement is carried, the acceleration's double integral is
+    // weighed as well: a DRM file's displacements and a DRM load's forces
+    // take that, and a wrap small in the acceleration grows in it.
     const auto weighMotion = [&](int row, const double* y, const double* a, const double* v, const double* d) {
-        double peak[3] = {0.0, 0.0, 0.0}, wrap[3] = {0.0, 0.0, 0.0};
-        double vy = 0.0, dy = 0.0;
+        double peak[4] = {0.0, 0.0, 0.0, 0.0}, wrap[4] = {0.0, 0.0, 0.0, 0.0};
+        double vy = 0.0, dy = 0.0, da = 0.0;
         bool finite = true;
         for (int i = 0; i < n; ++i) {
             if (i > 0) {
                 dy += dt * vy + dt2 * (y[i - 1] / 3.0 + y[i] / 6.0);
                 vy += half * (y[i - 1] + y[i]);
+                da += dt * v[i - 1] + dt2 * (a[i - 1] / 3.0 + a[i] / 6.0);
             }
             finite = finite && std::isfinite(y[i]) && std::isfinite(a[i]) && std::isfinite(v[i]);
             peak[0] = std::max(peak[0], std::fabs(y[i]));
             wrap[0] = std::max(wrap[0], std::fabs(a[i] - y[i]));
             peak[1] = std::max(peak[1], std::fabs(vy));
             wrap[1] = std::max(wrap[1], std::fabs(v[i] - vy));
-            if (d != nullptr) {
-                finite = finite && std::isfinite(d[i]);
-                peak[2] = std::max(peak[2], std::fabs(dy));
-                wrap[2] = std::max(wrap[2], std::fabs(d[i] - dy));
-            }
+            const int at = d != nullptr ? 2 : 3;
+            peak[at] = std::max(peak[at], std::fabs(dy));
+            wrap[at] = std::max(wrap[at], std::fabs((d != nullptr ? d[i] : da) - dy));
+            finite = finite && (d == nullptr || std::isfinite(d[i]));
         }
-        for (int series = 0; series < (d != nullptr ? 3 : 2); ++series)
-            keep(row, series, share(peak[series], wrap[series], finite));
+        for (int series = 0; series < 4; ++series)
+            if (peak[series] > 0.0 || wrap[series] > 0.0) keep(row, series, share(peak[series], wrap[series], finite));
     };
     const auto weighCarried = [&](int row, const double* y, const double* d) {
         double peak = 0.0, wrap = 0.0;

@@ -311,7 +311,7 @@ private:
     struct WindowChange {
         double share = 0.0;
         int row = -1;
-        int series = 0;  // 0 acceleration, 1 velocity, 2 displacement
+        int series = 0;  // 0 acceleration, 1 velocity, 2 displacement, 3 the acceleration's double integral
     };
     // `written`: the record is the field's, whose motions the tables hold.
     WindowChange windowChange(const std::vector<double>& acc, const std::vector<double>& dis, int m, bool upward,
