@@ -180,10 +180,21 @@ def run_site(folder, c, compensation):
     return p.returncode, p.stdout.decode(errors="replace")
 
 
-def written_motions(folder, z):
-    """acc, vel, dis written at depth z."""
+def double_integral(a, dt):
+    """The acceleration integrated twice from rest at the first sample, the acceleration linear between samples (as
+    a DRM file's displacements and a DRM load's forces take it)."""
+    v = numpy.r_[0.0, numpy.cumsum(0.5 * dt * (a[1:] + a[:-1]))]
+    return numpy.r_[0.0, numpy.cumsum(dt * v[:-1] + dt * dt * (a[:-1] / 3.0 + a[1:] / 6.0))]
+
+
+SERIES = ("acc", "vel", "dis", "acc integrated twice")
+
+
+def written_motions(folder, z, dt):
+    """acc, vel, dis written at depth z, and the written acceleration's double integral."""
     stem = os.path.join(folder, "site_at_depth_%s_" % ("%.5g" % z))
-    return [numpy.loadtxt(stem + q + ".txt", comments="//")[:, 1] for q in ("acc", "vel", "dis")]
+    a, v, d = [numpy.loadtxt(stem + q + ".txt", comments="//")[:, 1] for q in ("acc", "vel", "dis")]
+    return a, v, d, double_integral(a, dt)
 
 
 def closed_motions(c, compensation, z):
@@ -214,14 +225,14 @@ def closed_motions(c, compensation, z):
         out.append(numpy.fft.irfft(numpy.fft.rfft(x) * H, total)[:n])
     a, d = out
     v = numpy.r_[0.0, numpy.cumsum(0.5 * c["dt"] * (a[1:] + a[:-1]))]
-    return a, v, d
+    return a, v, d, double_integral(a, c["dt"])
 
 
 def worst_off(folder, c, compensation):
     """The largest difference from the closed form over its peak, of any series at any depth written, and where."""
     worst = (0.0, "")
     for z in c["written"]:
-        for q, run, closed in zip(("acc", "vel", "dis"), written_motions(folder, z), closed_motions(c, compensation, z)):
+        for q, run, closed in zip(SERIES, written_motions(folder, z, c["dt"]), closed_motions(c, compensation, z)):
             if len(run) != len(closed):
                 return float("inf"), "%s at %g m: %d samples, not %d" % (q, z, len(run), len(closed))
             off = numpy.abs(run - closed).max() / numpy.abs(closed).max()
@@ -269,7 +280,7 @@ def table_case(c, faults):
     # The same record on one clock: the run at twice the time has floor(T / dt) more quiet samples before it.
     shift = int(numpy.floor(2 * T / c["dt"])) - int(numpy.floor(T / c["dt"]))
     for z in c["written"]:
-        for q, a, b in zip(("acc", "vel", "dis"), written_motions(folder(T), z), written_motions(folder(2 * T), z)):
+        for q, a, b in zip(SERIES, written_motions(folder(T), z, c["dt"]), written_motions(folder(2 * T), z, c["dt"])):
             change = numpy.abs(b[shift:shift + len(a)] - a).max() / numpy.abs(a).max()
             if change > 0.01:
                 faults.append("%s: %s at %g m at %g s moves by %.3g of its peak at twice the time"
@@ -286,6 +297,9 @@ TABLE = [
     dict(name="outcrop over stiff rock damped 1 %", layers=[(80.0, 1500.0, 20.0)], rock=(4900.0, 3000.0),
          damping=0.01, kind="outcrop", depth=0.0, samples=4096, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
          warned=True),
+    dict(name="acceleration integrated twice: two layers damped 1 %, record at 40 m",
+         layers=[(120.0, 1800.0, 15.0), (250.0, 1900.0, 25.0)], rock=(900.0, 2200.0), damping=0.01, kind="within",
+         depth=40.0, samples=2048, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 8.0), warned=True),
     dict(name="surface record over a deep layer", layers=[(100.0, 1800.0, 300.0)], rock=(900.0, 2200.0),
          damping=0.02, kind="within", depth=0.0, samples=512, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
          warned=False),
