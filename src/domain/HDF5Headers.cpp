@@ -951,7 +951,10 @@ std::string denseStorage(const FileBytes& file, const unsigned char* p, std::siz
         unsigned char head[4] = {};
         if (!file.read(le(p + at, A), 4, head) || std::memcmp(head, signature[k], 4) != 0)
             return std::string("no ") + what[k] + " at the address it gives (byte " + number(le(p + at, A)) + ")";
-        if (k == 0) continue;
+        if (k == 0) {
+            if (std::string why = fractalHeapFault(file, le(p + at, A)); !why.empty()) return why;
+            continue;
+        }
         // (The records of a tree of links' names are of type 5, of their
         // creation order 6; of attributes', 8 and 9.)
         const unsigned type = (orderBytes == 8 ? 5u : 8u) + static_cast<unsigned>(k - 1);
