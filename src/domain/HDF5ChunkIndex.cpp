@@ -55,7 +55,9 @@ bool readChecked(const FileBytes& file, hsize_t at, std::size_t bytes, const cha
     }
     out.resize(bytes);
     if (!file.read(at, bytes, out.data())) {
-        why = what + " at byte " + std::to_string(at) + " past the end of the file";
+        // (One that begins inside the file runs past its end.)
+        why = what + " at byte " + std::to_string(at) +
+              (file.inside(at, 1) ? " that runs past the end of the file" : ", past the end of the file");
         return false;
     }
     if (!page && std::memcmp(out.data(), signature, 4) != 0) {

@@ -332,13 +332,14 @@ struct LocalHeap {
 std::string readLocalHeap(const FileBytes& file, hsize_t address, LocalHeap& heap) {
     const unsigned A = file.addressBytes, L = file.lengthBytes;
     unsigned char head[8 + 8 + 8 + 8] = {};
-    if (!file.read(address, 8 + 2 * L + A, head)) return "its heap of names lies past the end of the file";
-    if (std::memcmp(head, "HEAP", 4) != 0 || head[4] != 0) return "its heap of names is not at its address";
+    if (!file.read(address, 8 + 2 * L + A, head)) return "a heap of names past the end of the file";
+    if (std::memcmp(head, "HEAP", 4) != 0 || head[4] != 0)
+        return "no heap of names at the address it gives (byte " + number(address) + ")";
     const std::uint64_t size = le(head + 8, L), at = le(head + 8 + 2 * L, A);
-    if (size > mostStructureBytes) return "its heap of names declares " + number(size) + " bytes";
+    if (size > mostStructureBytes) return "a heap of names said to hold " + number(size) + " bytes";
     heap.data.resize(static_cast<std::size_t>(size));
     if (size > 0 && !file.read(at, heap.data.size(), heap.data.data()))
-        return "its heap of names keeps its " + number(size) + " bytes past the end of the file";
+        return "a heap of names whose " + number(size) + " bytes run past the end of the file";
     return "";
 }
 
@@ -1255,7 +1256,8 @@ private:
     Fault symbols(std::uint64_t tree, std::uint64_t heapAddress, const std::string& path,
                   std::vector<std::pair<std::uint64_t, std::string>>& pending) {
         LocalHeap names;
-        if (std::string why = readLocalHeap(bytes, heapAddress, names); !why.empty()) return {path, why + damage};
+        if (std::string why = readLocalHeap(bytes, heapAddress, names); !why.empty())
+            return {path, "has " + why + damage};
         struct Entry {
             std::uint64_t offset;
             std::size_t length;
