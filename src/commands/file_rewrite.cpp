@@ -94,7 +94,8 @@ std::uint64_t blockDigest(const std::vector<unsigned char>& values, bool texts, 
     for (std::size_t k = 0; k < count; ++k) {
         // (An absent text and an empty one differ.)
         digest.add(at++, strings[k] == nullptr ? 0 : 1);
-        if (strings[k] != nullptr) addBytes(reinterpret_cast<const unsigned char*>(strings[k]), std::strlen(strings[k]) + 1);
+        if (strings[k] != nullptr)
+            addBytes(reinterpret_cast<const unsigned char*>(strings[k]), std::strlen(strings[k]) + 1);
     }
     return digest.value();
 }
@@ -192,7 +193,9 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore, Fil
             return reading.failure();
         };
         const std::string why = readBlock(made, madeSpace, mine.data());
-        const std::string before = kept != nullptr ? kept->failure : alone ? why : readBlock(original, space, theirs.data());
+        const std::string before = kept != nullptr ? kept->failure
+                                   : alone         ? why
+                                                   : readBlock(original, space, theirs.data());
         if (kept != nullptr && before.empty() && why.empty() && kept->digest != blockDigest(mine, texts, n)) {
             if (texts) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
             return "does not hold the values it held before the write: the file is damaged";

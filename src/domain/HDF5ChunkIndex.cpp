@@ -642,7 +642,8 @@ std::string fractalHeapFault(const FileBytes& file, hsize_t address) {
     // mask and its pipeline, then its checksum.
     const std::size_t fixed = 22 + 3 * std::size_t{A} + 12 * std::size_t{L};
     unsigned char lead[10] = {};
-    if (!file.read(address, sizeof lead, lead)) return "a heap at byte " + std::to_string(address) + " past the end of the file";
+    if (!file.read(address, sizeof lead, lead))
+        return "a heap at byte " + std::to_string(address) + " past the end of the file";
     const std::size_t filterBytes = static_cast<std::size_t>(le(lead + 7, 2));
     std::vector<unsigned char> head;
     std::string why;
@@ -679,8 +680,8 @@ std::string fractalHeapFault(const FileBytes& file, hsize_t address) {
     if (!powerOfTwo(start) || start > (std::uint64_t{1} << 31))
         return "a heap whose starting block size is " + number(start) + " bytes";
     if (!powerOfTwo(largestDirect) || largestDirect > (std::uint64_t{1} << 31) || largestDirect < start)
-        return "a heap whose largest direct block size is " + number(largestDirect) + " bytes, for a starting block size of " +
-               number(start);
+        return "a heap whose largest direct block size is " + number(largestDirect) +
+               " bytes, for a starting block size of " + number(start);
     if (largestManaged == 0 || largestManaged > largestDirect)
         return "a heap whose largest managed object is " + number(largestManaged) +
                " bytes, for a largest direct block of " + number(largestDirect);
@@ -726,10 +727,11 @@ std::string fractalHeapFault(const FileBytes& file, hsize_t address) {
     const unsigned recordBytes[] = {0, A + 2 * L, A + 3 * L + 4, A + L, A + 2 * L + 4};
     if (tree.type < 1 || tree.type > 4 || (tree.type % 2 == 0) != (filterBytes > 0))
         return "a heap whose tree of huge objects keeps records of type " + number(tree.type) +
-               (filterBytes > 0 ? ", where its objects go through filters" : ", where its objects go through no filters");
+               (filterBytes > 0 ? ", where its objects go through filters"
+                                : ", where its objects go through no filters");
     if (tree.recordBytes != recordBytes[tree.type])
-        return "a heap whose tree of huge objects keeps records of " + number(tree.recordBytes) + " bytes, where those of type " +
-               number(tree.type) + " take " + number(recordBytes[tree.type]);
+        return "a heap whose tree of huge objects keeps records of " + number(tree.recordBytes) +
+               " bytes, where those of type " + number(tree.type) + " take " + number(recordBytes[tree.type]);
     if (!opened || !tree.walk([](const unsigned char*) { return true; }))
         return "a heap whose tree of huge objects does not read (" + tree.problem + ")";
     return "";
