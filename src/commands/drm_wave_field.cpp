@@ -216,20 +216,13 @@ int generate_file(bool forces, const std::vector<FieldArgument>& fields, int nor
         written.push_back("DRM Forces");
     const FileRewrite::Changes changes{
         written, {}, {std::begin(motionDatasets), std::end(motionDatasets)}, drmFileDatasets};
-    FileRewrite rewrite(file);
-    if (const std::string why = rewrite.begin(true, &changes); !why.empty()) {
-        std::cerr << "Error: (" << statement << ") the DRM file \"" << file << "\" " << why << "; nothing is written."
-                  << std::endl;
-        return -1;
-    }
-    if (replace)
-        delete_motion_datasets(rewrite.path());
     const auto failed = [&](const char* what) {
         std::cerr << "Error: (" << statement << ") the " << what << " of wave field" << (fields.size() > 1 ? "s" : "")
                   << " No " << tagList(fields) << " could not be written into the DRM file \"" << file
                   << "\" (the lines above say why)." << std::endl;
         return -1;
     };
+    FileRewrite rewrite(file);
     {
         // A tool of this command only: it never joins the model. Its file
         // is closed when it goes.
@@ -237,6 +230,17 @@ int generate_file(bool forces, const std::vector<FieldArgument>& fields, int nor
         if (!attach(pattern, fields, found))
             return -1;
         pattern.setDomain(&theDomain);
+        // The layer's own refusals first: they cost little, where the read
+        // of every other dataset before the work costs as much as the file.
+        if (pattern.checkLayer() < 0)
+            return failed("motions");
+        if (const std::string why = rewrite.begin(true, &changes); !why.empty()) {
+            std::cerr << "Error: (" << statement << ") the DRM file \"" << file << "\" " << why
+                      << "; nothing is written." << std::endl;
+            return -1;
+        }
+        if (replace)
+            delete_motion_datasets(rewrite.path());
         if (pattern.initialize(true, rewrite.path()) < 0 || pattern.write_DRM_motion_HDF5_file() < 0)
             return failed("motions");
         if (forces && pattern.write_DRM_force_HDF5_file() < 0)

@@ -75,13 +75,43 @@ bool variableLength(hid_t type) {
     return H5Tdetect_class(type, H5T_VLEN) > 0 || (H5Tget_class(type) == H5T_STRING && H5Tis_variable_str(type) > 0);
 }
 
+// The digest of a block of values read (texts by their bytes, each ended).
+std::uint64_t blockDigest(const std::vector<unsigned char>& values, bool texts, std::size_t count) {
+    ContentDigest digest;
+    std::uint64_t at = 0;
+    auto addBytes = [&](const unsigned char* bytes, std::size_t n) {
+        for (std::size_t k = 0; k < n; k += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + k, std::min<std::size_t>(8, n - k));
+            digest.add(at++, word);
+        }
+    };
+    if (!texts) {
+        addBytes(values.data(), values.size());
+        return digest.value();
+    }
+    const char* const* strings = reinterpret_cast<const char* const*>(values.data());
+    for (std::size_t k = 0; k < count; ++k) {
+        // (An absent text and an empty one differ.)
+        digest.add(at++, strings[k] == nullptr ? 0 : 1);
+        if (strings[k] != nullptr)
+            addBytes(reinterpret_cast<const unsigned char*>(strings[k]), std::strlen(strings[k]) + 1);
+    }
+    return digest.value();
+}
+
 // Whether the dataset `made` of the new file holds what `original` holds in
 // the file it was copied from: its type, its extents and its values, read
 // through the library in slabs of about a million values (slabsOf()).
 // "" or why not, in words that follow the dataset's name; `unreadableBefore`
 // set where the values that do not read did not read in the file before the
 // write either (no damage of the write's, but no file that reads whole).
-std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
+// `made` the same as `original` (the source before the work): its values
+// read once, and each block's digest or failure kept in `record` where
+// given. `recorded`: what such a read kept of `original`, which its values
+// are compared with in place of reading them again.
+std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore, FileRewrite::Blocks* record = nullptr,
+                         const FileRewrite::Blocks* recorded = nullptr) {
     std::vector<hsize_t> places, placesBefore;
     const std::string fault = hdf5_storage::fault(made, places);
     const std::string faultBefore = hdf5_storage::fault(original, placesBefore);
@@ -130,13 +160,22 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
             blocks.emplace_back(std::move(slab.start), std::move(slab.count));
     }
     // A dataset asked of itself (the file before the statement's work) is
-    // read once: what install() would find of it.
-    const bool alone = made == original;
+    // read once: what install() would find of it. One whose blocks were
+    // kept from that read is read in the new file only.
+    if (recorded != nullptr && recorded->size() != blocks.size()) recorded = nullptr;
+    const bool alone = made == original || recorded != nullptr;
+    if (record != nullptr) record->clear();
     std::vector<unsigned char> mine, theirs;
+    std::size_t blockNumber = 0;
     for (auto& [start, count] : blocks) {
+        const FileRewrite::Block* kept = recorded != nullptr ? &(*recorded)[blockNumber] : nullptr;
+        ++blockNumber;
         std::size_t n = 1;
         for (int d = 0; d < rank; ++d) n *= static_cast<std::size_t>(count[d]);
-        if (n == 0) continue;
+        if (n == 0) {
+            if (record != nullptr) record->push_back({});
+            continue;
+        }
         mine.assign(n * size, 0);
         theirs.assign(alone ? 0 : n * size, 0);
         HDF5Handle memory(rank > 0 ? H5Screate_simple(rank, count.data(), nullptr) : H5Screate(H5S_SCALAR), H5Sclose);
@@ -154,7 +193,14 @@ std::string sameAsBefore(hid_t made, hid_t original, bool& unreadableBefore) {
             return reading.failure();
         };
         const std::string why = readBlock(made, madeSpace, mine.data());
-        const std::string before = alone ? why : readBlock(original, space, theirs.data());
+        const std::string before = kept != nullptr ? kept->failure
+                                   : alone         ? why
+                                                   : readBlock(original, space, theirs.data());
+        if (kept != nullptr && before.empty() && why.empty() && kept->digest != blockDigest(mine, texts, n)) {
+            if (texts) H5Dvlen_reclaim(native, memory, H5P_DEFAULT, mine.data());
+            return "does not hold the values it held before the write: the file is damaged";
+        }
+        if (record != nullptr) record->push_back({why.empty() ? blockDigest(mine, texts, n) : 0, why});
         if (!why.empty() || !before.empty()) {
             // A read that failed after some chunks holds the texts of those
             // (the rest of the block is as it was set, empty): each is freed.
@@ -253,7 +299,7 @@ std::string FileRewrite::begin(bool inPlaceAllowed, const Changes* planned) {
     return "";
 }
 
-std::string FileRewrite::sourceUnreadable(const Changes& planned) const {
+std::string FileRewrite::sourceUnreadable(const Changes& planned) {
     QuietHDF5 quiet;
     HDF5Handle before(openHdf5File(source.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     // (A file that does not open, or whose structure does not read, is the
@@ -268,7 +314,12 @@ std::string FileRewrite::sourceUnreadable(const Changes& planned) const {
         [&](const std::string& path, hid_t set) -> std::string {
             if (changed.count(path) != 0) return "";
             bool unreadable = false;
-            return sameAsBefore(set, set, unreadable);
+            Blocks blocks;
+            std::string why = sameAsBefore(set, set, unreadable, &blocks);
+            // (The blocks of a path met under a second name are those of
+            // the first; install() reads each name the walk meets.)
+            if (why.empty()) sourceBlocks.emplace(path, std::move(blocks));
+            return why;
         },
         planned.used.empty() ? nullptr : &planned.used);
     if (why.empty()) return "";
@@ -361,7 +412,9 @@ std::string FileRewrite::installing(const Changes& changes) {
                 if (held.count(path) == 0) return hdf5_storage::readThrough(set);
                 HDF5Handle original(hdf5_storage::openDataset(before, path.c_str()), H5Dclose);
                 if (!original.valid()) return hdf5_storage::readThrough(set);
-                return sameAsBefore(set, original, unreadableBefore);
+                const auto kept = sourceBlocks.find(path);
+                return sameAsBefore(set, original, unreadableBefore, nullptr,
+                                    kept == sourceBlocks.end() ? nullptr : &kept->second);
             },
             used);
         if (!why.empty()) return notWhole((name == "/" ? std::string("the root group") : name) + " " + why);

@@ -35,7 +35,9 @@
 // run ends for a stop request while it exists.
 #include <hdf5.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,7 +100,21 @@ public:
 
 private:
     std::string installing(const Changes& changes);
-    std::string sourceUnreadable(const Changes& planned) const;
+    std::string sourceUnreadable(const Changes& planned);
+
+public:
+    // What begin() read of a dataset of the source, block by block: each
+    // block's digest, or why it did not read (a block this program's bound
+    // refuses, which the library itself reads), for install() to compare
+    // the new file's values with, in place of reading the source again.
+    struct Block {
+        std::uint64_t digest = 0;
+        std::string failure;
+    };
+    using Blocks = std::vector<Block>;
+
+private:
+    std::map<std::string, Blocks> sourceBlocks;
 
     std::string target, source, resolved, writing, backup;
     bool existed = false, installed = false;

@@ -388,8 +388,13 @@ int add_wave_field_inclined_plane_P_wave_input_signal(
 }
 
 namespace {
+// The motions of the field at the nodes of the DRM file `hdf5_file`,
+// written into `writing` (its copy, or itself); 0, or -1 after a message.
+// `checkOnly`: `writing` is read only, and the checks of its layer made
+// (its coordinates and lists of nodes, each node below the soil surface),
+// the refusals that cost little, before the statement's other work.
 int writeMotions(InclinePlaneWaveField& field, int InclinedWaveField_tag, const std::string& hdf5_file,
-                 const std::string& writing);
+                 const std::string& writing, bool checkOnly = false);
 }  // namespace
 
 int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag, std::string hdf5_file)
@@ -441,6 +446,10 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
                                        {},
                                        {"Accelerations", "Displacements", "Time", "DRM Forces"},
                                        drm_file_datasets()};
+    // The layer's own refusals first: they cost little, where the read of
+    // every other dataset before the work costs as much as the file.
+    if (writeMotions(*field, InclinedWaveField_tag, hdf5_file, hdf5_file, true) < 0)
+        return -1;
     FileRewrite rewrite(hdf5_file);
     if (const std::string why = rewrite.begin(true, &changes); !why.empty()) {
         fileFailure(hdf5_file, "the DRM file " + hdf5_file + " " + why);
@@ -465,7 +474,7 @@ namespace {
 // written into `writing` (the file itself, or its copy): 1, or -1 after a
 // message. Every handle is closed when it returns.
 int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, const std::string& hdf5_file,
-                 const std::string& writing)
+                 const std::string& writing, bool checkOnly)
 {
     InclinePlaneWaveField* field = &fieldRef;
     const hsize_t Nt = static_cast<hsize_t>(field->get_Ntime());
@@ -473,11 +482,11 @@ int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, con
     const bool harmonic = field->getTagWaveType() == -1;
 
     QuietHDF5 quiet;
-    HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle file(openHdf5File(writing.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle access(checkOnly ? H5Pcreate(H5P_FILE_ACCESS) : guardedFileAccess(), H5Pclose);
+    HDF5Handle file(openHdf5File(writing.c_str(), checkOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
         printHDF5Errors();
-        fileFailure(hdf5_file, "the file cannot be opened for writing");
+        fileFailure(hdf5_file, checkOnly ? "the file cannot be opened" : "the file cannot be opened for writing");
         return -1;
     }
     std::vector<double> coordinates;
@@ -577,6 +586,8 @@ int writeMotions(InclinePlaneWaveField& fieldRef, int InclinedWaveField_tag, con
         }
     }
 
+    if (checkOnly)
+        return 0;
     // The file is another program's: no write may fail half-way on a full disk.
     const double values = 2.0 * 3.0 * static_cast<double>(M) * static_cast<double>(Nt) + static_cast<double>(Nt);
     const double bytes = values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0;

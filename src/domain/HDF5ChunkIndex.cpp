@@ -55,7 +55,9 @@ bool readChecked(const FileBytes& file, hsize_t at, std::size_t bytes, const cha
     }
     out.resize(bytes);
     if (!file.read(at, bytes, out.data())) {
-        why = what + " at byte " + std::to_string(at) + " past the end of the file";
+        // (One that begins inside the file runs past its end.)
+        why = what + " at byte " + std::to_string(at) +
+              (file.inside(at, 1) ? " that runs past the end of the file" : ", past the end of the file");
         return false;
     }
     if (!page && std::memcmp(out.data(), signature, 4) != 0) {
@@ -629,6 +631,110 @@ bool ChunkIndex::btree2(const std::function<bool(const StoredChunk&)>& each) {
     nodes.insert(nodes.end(), tree.nodes.begin() + static_cast<std::ptrdiff_t>(before), tree.nodes.end());
     if (!read) return tree.halted ? false : fails(tree.problem);
     return true;
+}
+
+// ---- the fractal heap ------------------------------------------------------------------
+
+std::string fractalHeapFault(const FileBytes& file, hsize_t address) {
+    const unsigned A = file.addressBytes, L = file.lengthBytes;
+    // The header: its fixed fields, then (where its objects go through
+    // filters) the size of a root direct block as filtered, its filter
+    // mask and its pipeline, then its checksum.
+    const std::size_t fixed = 22 + 3 * std::size_t{A} + 12 * std::size_t{L};
+    unsigned char lead[10] = {};
+    if (!file.read(address, sizeof lead, lead))
+        return "a heap at byte " + std::to_string(address) + " past the end of the file";
+    const std::size_t filterBytes = static_cast<std::size_t>(le(lead + 7, 2));
+    std::vector<unsigned char> head;
+    std::string why;
+    if (!readChecked(file, address, fixed + (filterBytes > 0 ? L + 4 + filterBytes : 0) + 4, "FRHP", head, why))
+        return why;
+    const unsigned char* p = head.data();
+    auto field = [&](std::size_t& at, unsigned bytes) {
+        const std::uint64_t value = le(p + at, bytes);
+        at += bytes;
+        return value;
+    };
+    std::size_t at = 5;
+    const std::uint64_t idBytes = field(at, 2);
+    at += 2 + 1;  // the filters' length, the flags
+    const std::uint64_t largestManaged = field(at, 4);
+    at += L;  // the next huge object's identifier
+    const bool hugeTree = !undefinedAddress(p + at, A);
+    const hsize_t hugeAddress = field(at, A);
+    at += L + A + 4 * std::size_t{L};  // free space, its manager, the managed space and objects
+    at += L;                            // the bytes of huge objects
+    const std::uint64_t hugeObjects = field(at, L);
+    at += 2 * std::size_t{L};  // the tiny objects
+    const std::uint64_t width = field(at, 2), start = field(at, L), largestDirect = field(at, L),
+                        heapBits = field(at, 2), startRows = field(at, 2);
+    const bool rootDefined = !undefinedAddress(p + at, A);
+    const hsize_t root = field(at, A);
+    const std::uint64_t rows = field(at, 2);
+    const std::uint64_t filteredRoot = filterBytes > 0 ? field(at, L) : 0;
+
+    auto number = [](std::uint64_t n) { return std::to_string(n); };
+    if (!powerOfTwo(width) || width > (1u << 16))
+        return "a heap whose doubling table is " + number(width) + " blocks wide";
+    // (The library takes each size as 32 bits and finds its power of two.)
+    if (!powerOfTwo(start) || start > (std::uint64_t{1} << 31))
+        return "a heap whose starting block size is " + number(start) + " bytes";
+    if (!powerOfTwo(largestDirect) || largestDirect > (std::uint64_t{1} << 31) || largestDirect < start)
+        return "a heap whose largest direct block size is " + number(largestDirect) +
+               " bytes, for a starting block size of " + number(start);
+    if (largestManaged == 0 || largestManaged > largestDirect)
+        return "a heap whose largest managed object is " + number(largestManaged) +
+               " bytes, for a largest direct block of " + number(largestDirect);
+    // The rows a root indirect block may hold: those of block sizes from
+    // the starting one until the heap's offsets run out of bits.
+    const unsigned firstRowBits = log2Of(start) + log2Of(width);
+    if (heapBits > 64 || heapBits < firstRowBits || heapBits < log2Of(largestDirect))
+        return "a heap of offsets of " + number(heapBits) + " bits, for a first row of " + number(width) +
+               " blocks of " + number(start) + " bytes";
+    const std::uint64_t rootRows = heapBits - firstRowBits + 1;
+    if (startRows > rootRows || rows > rootRows)
+        return "a heap whose root block holds " + number(std::max(startRows, rows)) + " rows, where it holds at most " +
+               number(rootRows);
+    // (An identifier holds its kind, an offset in the heap and a length.)
+    const std::uint64_t offsetBytes = (heapBits + 7) / 8;
+    if (idBytes < 1 + offsetBytes + 1 || idBytes > 4097)
+        return "a heap of identifiers of " + number(idBytes) + " bytes, for offsets of " + number(offsetBytes);
+    if (rootDefined) {
+        // The root is a direct block where it has no rows, an indirect
+        // block of those rows where it has some.
+        const char* kind = rows == 0 ? "FHDB" : "FHIB";
+        unsigned char signature[4] = {};
+        if (!file.read(root, 4, signature) || std::memcmp(signature, kind, 4) != 0)
+            return std::string("a heap whose root block (") + (rows == 0 ? "direct" : "indirect") +
+                   ") is not at the address it gives (byte " + std::to_string(root) + ")";
+        if (filterBytes > 0 && rows == 0 && (filteredRoot == 0 || !file.inside(root, filteredRoot)))
+            return "a heap whose root block is " + number(filteredRoot) + " bytes as filtered";
+    } else if (rows != 0) {
+        return "a heap of a root block of " + number(rows) + " rows but no root block";
+    }
+    if (!hugeTree) {
+        if (hugeObjects != 0) return "a heap of " + number(hugeObjects) + " huge objects but no tree of them";
+        return "";
+    }
+    // The tree of huge objects: its records of the kind the heap's filters
+    // give (types 2 and 4 keep the filter mask and the size unfiltered), an
+    // address and a length each, and the object's identifier where it is
+    // not the address itself (types 1 and 2).
+    Btree2 tree(file);
+    const bool opened = tree.open(hugeAddress);
+    if (tree.nodes.empty()) return "a heap whose tree of huge objects does not read (" + tree.problem + ")";
+    // (Its kind and record size first: the walk reads nodes by them.)
+    const unsigned recordBytes[] = {0, A + 2 * L, A + 3 * L + 4, A + L, A + 2 * L + 4};
+    if (tree.type < 1 || tree.type > 4 || (tree.type % 2 == 0) != (filterBytes > 0))
+        return "a heap whose tree of huge objects keeps records of type " + number(tree.type) +
+               (filterBytes > 0 ? ", where its objects go through filters"
+                                : ", where its objects go through no filters");
+    if (tree.recordBytes != recordBytes[tree.type])
+        return "a heap whose tree of huge objects keeps records of " + number(tree.recordBytes) +
+               " bytes, where those of type " + number(tree.type) + " take " + number(recordBytes[tree.type]);
+    if (!opened || !tree.walk([](const unsigned char*) { return true; }))
+        return "a heap whose tree of huge objects does not read (" + tree.problem + ")";
+    return "";
 }
 
 // ---- the count --------------------------------------------------------------------------

@@ -94,6 +94,18 @@ private:
     std::unordered_set<hsize_t> seen;
 };
 
+// The fractal heap at `address` that holds a group's links or an object's
+// attributes kept densely, checked from its header before the library
+// opens it: the library sizes its tables of rows and blocks from the
+// doubling table's width, its starting and largest direct block sizes and
+// the heap's largest size in bits, and divides by some of them, without
+// asking whether they are sound; it finds a huge object through the
+// heap's version-2 B-tree of them, read by that tree's record size and
+// node size. "" where the header, the root block it names and the tree of
+// huge objects are as the format has them; else the words that tell what
+// is not ("a heap whose doubling table is 0 blocks wide").
+std::string fractalHeapFault(const FileBytes& file, hsize_t address);
+
 class ChunkIndex {
 public:
     enum class Kind { none, btree1, single, implicit, fixedArray, extensibleArray, btree2 };

@@ -332,13 +332,14 @@ struct LocalHeap {
 std::string readLocalHeap(const FileBytes& file, hsize_t address, LocalHeap& heap) {
     const unsigned A = file.addressBytes, L = file.lengthBytes;
     unsigned char head[8 + 8 + 8 + 8] = {};
-    if (!file.read(address, 8 + 2 * L + A, head)) return "its heap of names lies past the end of the file";
-    if (std::memcmp(head, "HEAP", 4) != 0 || head[4] != 0) return "its heap of names is not at its address";
+    if (!file.read(address, 8 + 2 * L + A, head)) return "a heap of names past the end of the file";
+    if (std::memcmp(head, "HEAP", 4) != 0 || head[4] != 0)
+        return "no heap of names at the address it gives (byte " + number(address) + ")";
     const std::uint64_t size = le(head + 8, L), at = le(head + 8 + 2 * L, A);
-    if (size > mostStructureBytes) return "its heap of names declares " + number(size) + " bytes";
+    if (size > mostStructureBytes) return "a heap of names said to hold " + number(size) + " bytes";
     heap.data.resize(static_cast<std::size_t>(size));
     if (size > 0 && !file.read(at, heap.data.size(), heap.data.data()))
-        return "its heap of names keeps its " + number(size) + " bytes past the end of the file";
+        return "a heap of names whose " + number(size) + " bytes run past the end of the file";
     return "";
 }
 
@@ -951,7 +952,10 @@ std::string denseStorage(const FileBytes& file, const unsigned char* p, std::siz
         unsigned char head[4] = {};
         if (!file.read(le(p + at, A), 4, head) || std::memcmp(head, signature[k], 4) != 0)
             return std::string("no ") + what[k] + " at the address it gives (byte " + number(le(p + at, A)) + ")";
-        if (k == 0) continue;
+        if (k == 0) {
+            if (std::string why = fractalHeapFault(file, le(p + at, A)); !why.empty()) return why;
+            continue;
+        }
         // (The records of a tree of links' names are of type 5, of their
         // creation order 6; of attributes', 8 and 9.)
         const unsigned type = (orderBytes == 8 ? 5u : 8u) + static_cast<unsigned>(k - 1);
@@ -1252,7 +1256,8 @@ private:
     Fault symbols(std::uint64_t tree, std::uint64_t heapAddress, const std::string& path,
                   std::vector<std::pair<std::uint64_t, std::string>>& pending) {
         LocalHeap names;
-        if (std::string why = readLocalHeap(bytes, heapAddress, names); !why.empty()) return {path, why + damage};
+        if (std::string why = readLocalHeap(bytes, heapAddress, names); !why.empty())
+            return {path, "has " + why + damage};
         struct Entry {
             std::uint64_t offset;
             std::size_t length;

@@ -244,6 +244,18 @@ TEST_F(Rewrite, ANewFileThatDoesNotReadWholeLeavesTheFileAsItWas) {
          },
          {{"Time"}, {}, {}, {}},
          "Coordinates does not hold the values it held before the write: the file is damaged"},
+        {"a user's text changed",
+         [](const std::string& path) {
+             writeTime(path);
+             withFile(path, [](hid_t file) {
+                 const char* texts[6] = {"first", "second", "third", "fourth", "fifth", "sixty"};
+                 HDF5Handle set(H5Dopen2(file, "Notes/Texts", H5P_DEFAULT), H5Dclose);
+                 HDF5Handle type(H5Dget_type(set), H5Tclose);
+                 ASSERT_GE(H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, texts), 0);
+             });
+         },
+         {{"Time"}, {}, {}, {}},
+         "Notes/Texts does not hold the values it held before the write: the file is damaged"},
         {"a user's dataset gone",
          [](const std::string& path) {
              writeTime(path);
@@ -283,24 +295,30 @@ TEST_F(Rewrite, ANewFileThatDoesNotReadWholeLeavesTheFileAsItWas) {
          {{"Time"}, {}, {}, {}},
          "does not read whole: it does not open"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all("layer.h5");
-        makeLayer("layer.h5");
-        const std::string before = bytesOf("layer.h5");
-        FileRewrite rewrite("layer.h5");
-        ASSERT_EQ(rewrite.begin(true), "");
-        c.write(rewrite.path());
-        const std::string why = rewrite.install(c.changes);
-        EXPECT_FALSE(beside("layer.h5"));
-        if (std::string(c.said).empty()) {
-            EXPECT_EQ(why, "");
-            EXPECT_EQ(doublesOf("layer.h5", "Time"), times);
-            continue;
+    // Each case with the statement's changes told to begin() too: the
+    // file's other datasets are read then, and the new file's values are
+    // held against what that read found.
+    for (const bool planned : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (planned ? ", planned" : ""));
+            fs::remove_all("layer.h5");
+            makeLayer("layer.h5");
+            addTexts("layer.h5");
+            const std::string before = bytesOf("layer.h5");
+            FileRewrite rewrite("layer.h5");
+            ASSERT_EQ(rewrite.begin(true, planned ? &c.changes : nullptr), "");
+            c.write(rewrite.path());
+            const std::string why = rewrite.install(c.changes);
+            EXPECT_FALSE(beside("layer.h5"));
+            if (std::string(c.said).empty()) {
+                EXPECT_EQ(why, "");
+                EXPECT_EQ(doublesOf("layer.h5", "Time"), times);
+                continue;
+            }
+            EXPECT_NE(why.find(c.said), std::string::npos) << why;
+            EXPECT_NE(why.find("; layer.h5 is left as it was"), std::string::npos) << why;
+            EXPECT_EQ(bytesOf("layer.h5"), before);
         }
-        EXPECT_NE(why.find(c.said), std::string::npos) << why;
-        EXPECT_NE(why.find("; layer.h5 is left as it was"), std::string::npos) << why;
-        EXPECT_EQ(bytesOf("layer.h5"), before);
     }
 }
 
@@ -309,19 +327,23 @@ TEST_F(Rewrite, ANewFileThatDoesNotReadWholeLeavesTheFileAsItWas) {
 // changed by 4 bytes) is refused, and the texts read from the chunks before
 // it are freed (the sanitizer build's leak check holds that).
 TEST_F(Rewrite, ANewFileWhoseTextsReadOnlyInPartIsRefusedAndWhatWasReadFreed) {
-    fs::remove_all("layer.h5");
-    makeLayer("layer.h5");
-    addTexts("layer.h5");
-    const std::string before = bytesOf("layer.h5");
-    FileRewrite rewrite("layer.h5");
-    ASSERT_EQ(rewrite.begin(true), "");
-    writeTime(rewrite.path());
-    spoilTexts(rewrite.path());
-    const std::string why = rewrite.install({{"Time"}, {}, {}, {}});
-    EXPECT_NE(why.find("Notes/Texts"), std::string::npos) << why;
-    EXPECT_NE(why.find("; layer.h5 is left as it was"), std::string::npos) << why;
-    EXPECT_FALSE(beside("layer.h5"));
-    EXPECT_EQ(bytesOf("layer.h5"), before);
+    for (const bool planned : {false, true}) {
+        SCOPED_TRACE(planned ? "planned" : "not planned");
+        fs::remove_all("layer.h5");
+        makeLayer("layer.h5");
+        addTexts("layer.h5");
+        const std::string before = bytesOf("layer.h5");
+        FileRewrite rewrite("layer.h5");
+        const FileRewrite::Changes changes{{"Time"}, {}, {}, {}};
+        ASSERT_EQ(rewrite.begin(true, planned ? &changes : nullptr), "");
+        writeTime(rewrite.path());
+        spoilTexts(rewrite.path());
+        const std::string why = rewrite.install(changes);
+        EXPECT_NE(why.find("Notes/Texts"), std::string::npos) << why;
+        EXPECT_NE(why.find("; layer.h5 is left as it was"), std::string::npos) << why;
+        EXPECT_FALSE(beside("layer.h5"));
+        EXPECT_EQ(bytesOf("layer.h5"), before);
+    }
 }
 
 // A request to end the run: the new file does not take the file's place,

@@ -19,7 +19,10 @@ given left byte for byte as it was (no combined file); a dataset the
 statement does not read is told as unreadable in the file given itself, and
 a statement that writes into the file given tells it before its work (no
 motion computed, no search of the inverse begun, no copy of the file left).
-A file put in place must read whole.
+A file put in place must read whole. A writer given a file without a list
+it reads (Elements, Coordinates) beside a damaged dataset of the user's
+refuses the file for the missing list: the layer's own checks come before
+its read of every other dataset.
 
 The same statements given their file in the paged form with persistent
 free-space tracking (its free-space managers' headers and lists of sections
@@ -286,6 +289,37 @@ def judge(writer, name, how, folder, given, status, out):
     return left_as_given(case, folder, given)
 
 
+# A writer's refusals of the layer itself (a list it reads missing) come
+# before its read of every other dataset of the file: given a file without
+# that list and with a damaged dataset of the user's, it refuses the file
+# for the list, and says nothing of the user's dataset, which it never read.
+MISSING = {"inclined": "Coordinates", "wave_motions": "Elements", "wave_forces": "Elements"}
+
+
+def prepare_missing(writer):
+    target = WRITERS[writer][2]
+    folder = os.path.join(WORK, writer, "missing_" + MISSING[writer])
+    shutil.copytree(os.path.join(WORK, writer, "base"), folder)
+    path = os.path.join(folder, target)
+    store(path, NOTES, "checksum")
+    with h5py.File(path, "a") as f:
+        del f[MISSING[writer]]
+    return folder, {f: open(os.path.join(folder, f), "rb").read() for f in os.listdir(folder)
+                    if f.endswith((".h5", ".zuvoutput"))}
+
+
+def judge_missing(writer, folder, given, status, out):
+    target, missing = WRITERS[writer][2], MISSING[writer]
+    case = "%s, %s missing beside a damaged %s" % (writer, missing, NOTES)
+    errors = [l for l in out.splitlines() if "Error:" in l or "ERROR" in l]
+    if status != 1 or not any(target in l and missing in l for l in errors):
+        return "%s: status %s, where a refusal naming %s and %s is due\n%s" % (
+            case, status, target, missing, "\n".join(errors[-3:]) or out[-1500:])
+    if any(NOTES in l for l in errors):
+        return "%s: refused for %s, the layer's own fault not told first\n%s" % (case, NOTES, "\n".join(errors))
+    return left_as_given(case, folder, given)
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     cases = []
@@ -300,17 +334,22 @@ def main():
     # from two threads at once).
     prepared = {case: prepare(*case) for case in cases}
     prepared_free = [prepare_free_space(writer, byte) for writer, byte, _ in free]
+    prepared_missing = {writer: prepare_missing(writer) for writer in MISSING}
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, os.cpu_count() or 1)) as pool:
         runs = {case: pool.submit(kinds.run, prepared[case][0], WRITERS[case[0]][1]) for case in cases}
         runs_free = [pool.submit(kinds.run, folder, WRITERS[writer][1])
                      for (writer, _, _), (folder, _) in zip(free, prepared_free)]
         problems = [judge(*case, *prepared[case], *runs[case].result()) for case in cases]
+        runs_missing = {writer: pool.submit(kinds.run, prepared_missing[writer][0], WRITERS[writer][1])
+                        for writer in MISSING}
         problems += [judge_free_space(*case, *made, *run.result()) for case, made, run in
                      zip(free, prepared_free, runs_free)]
+        problems += [judge_missing(writer, *prepared_missing[writer], *runs_missing[writer].result())
+                     for writer in MISSING]
     problems = [p for p in problems if p]
     for problem in problems:
         print("FAIL: " + problem)
-    print("%d of %d cases not as due" % (len(problems), len(cases) + len(free)))
+    print("%d of %d cases not as due" % (len(problems), len(cases) + len(free) + len(MISSING)))
     return 1 if problems else 0
 
 

@@ -251,6 +251,23 @@ int DRMInputPattern::intitialize()
 
 int DRMInputPattern::openAndRead(bool writable, const std::string& path)
 {
+    if (openLayer(writable, path) < 0)
+        return -1;
+    if (!readTimes() || !openLoadDatasets() || !checkLoads() || !cacheWindows()) {
+        clean_all_data();
+        return -1;
+    }
+
+    const hsize_t memDims[2] = {3, windowLength};
+    id_one_node_memspace = H5Screate_simple(2, memDims, memDims);
+    id_xfer_plist = H5Pcreate(H5P_DATASET_XFER);
+    is_initialized = true;
+    std::cout << messageHead() << " : " << "DRM initialization done!" << std::endl;
+    return 0;
+}
+
+int DRMInputPattern::openLayer(bool writable, const std::string& path)
+{
     if (getDomain() == nullptr) {
         error("the pattern belongs to no model; the DRM file \"" + HDF5filename + "\" is not read");
         return -1;
@@ -292,17 +309,10 @@ int DRMInputPattern::openAndRead(bool writable, const std::string& path)
         clean_all_data();
         return -1;
     }
-    if (!readNodes() || !checkElements() || !readTimes() || !openLoadDatasets() || !checkLoads() ||
-        !cacheWindows()) {
+    if (!readNodes() || !checkElements()) {
         clean_all_data();
         return -1;
     }
-
-    const hsize_t memDims[2] = {3, windowLength};
-    id_one_node_memspace = H5Screate_simple(2, memDims, memDims);
-    id_xfer_plist = H5Pcreate(H5P_DATASET_XFER);
-    is_initialized = true;
-    std::cout << messageHead() << " : " << "DRM initialization done!" << std::endl;
     return 0;
 }
 

@@ -88,6 +88,19 @@ public:
     // its first application.
     void record(RecordIO& r) override;
 
+    // The file's layer read as openAndRead() reads it (its structure, the
+    // DRM elements and nodes it lists, each checked against the model), the
+    // file closed again: the refusals that cost little (a dataset missing,
+    // of another shape or type, a tag the model lacks), for a statement that
+    // writes into the file to tell before its work and before it reads every
+    // other dataset of the file. 0, or -1 after a message.
+    int checkLayer()
+    {
+        const int read = openLayer(false, {});
+        clean_all_data();
+        return read;
+    }
+
 protected:
     // loadNames: the rank-2 datasets of 3 rows per DRM node and one column
     // per stored time that the pattern reads; `windowed`: the one of them
@@ -99,6 +112,11 @@ protected:
     // name the file), for reading and writing when `writable`, and reads and
     // checks it; 0, or -1 after a message with everything closed again.
     int openAndRead(bool writable, const std::string& path = {});
+    // The first part of openAndRead(): the file opened, its structure read
+    // whole, its DRM elements and nodes read and checked against the model;
+    // 0 with the file left open, or -1 after a message with everything
+    // closed again.
+    int openLayer(bool writable, const std::string& path);
     // Checks the DRM elements of the model against the file; false after a message.
     virtual bool checkElements() { return true; }
     // Sets the stored times (Times, NumSteps, tend); the file's "Time" unless
