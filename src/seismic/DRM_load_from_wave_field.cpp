@@ -191,6 +191,7 @@ bool DRM_load_from_wave_field::readTimes()
                 return false;
             }
         }
+        field->integrates_accelerations_twice();
         if (field->compute() < 0) {
             error("wave field # " + std::to_string(field->getTag()) + " cannot be computed");
             return false;

@@ -309,6 +309,12 @@ int WaveField::insertBoundary(double depth) {
     return 1;
 }
 
+void WaveField::integrates_accelerations_twice() {
+    if (doubleIntegralTaken) return;
+    doubleIntegralTaken = true;
+    windowAsked = 0;
+}
+
 // ---------------------------------------------------------------- computation
 
 int WaveField::checkProfile() const {
@@ -797,9 +803,9 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
     // velocity and displacement integrated as the computation integrates
     // them, against the motions written (`d` null: the displacement is
     // carried, and weighed apart); each against the longer one's peak. Where
-    // the displacement is carried, the acceleration's double integral is
-    // weighed as well: a DRM file's displacements and a DRM load's forces
-    // take that, and a wrap small in the acceleration grows in it.
+    // the displacement is carried and a caller takes the acceleration's
+    // double integral (a DRM file's displacements, a DRM load's forces),
+    // that is weighed as well: a wrap small in the acceleration grows in it.
     const auto weighMotion = [&](int row, const double* y, const double* a, const double* v, const double* d) {
         double peak[4] = {0.0, 0.0, 0.0, 0.0}, wrap[4] = {0.0, 0.0, 0.0, 0.0};
         double vy = 0.0, dy = 0.0, da = 0.0;
@@ -815,7 +821,8 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
             wrap[0] = std::max(wrap[0], std::fabs(a[i] - y[i]));
             peak[1] = std::max(peak[1], std::fabs(vy));
             wrap[1] = std::max(wrap[1], std::fabs(v[i] - vy));
-            const int at = d != nullptr ? 2 : 3;
+            const int at = d != nullptr ? 2 : doubleIntegralTaken ? 3 : -1;
+            if (at < 0) continue;
             peak[at] = std::max(peak[at], std::fabs(dy));
             wrap[at] = std::max(wrap[at], std::fabs((d != nullptr ? d[i] : da) - dy));
             finite = finite && (d == nullptr || std::isfinite(d[i]));

@@ -122,6 +122,10 @@ public:
     // whose motions a caller will read: the check of the transform's length
     // weighs the depths asked so (until the profile is given anew).
     int add_compute_depth(double depth);
+    // The caller takes the accelerations' double integral (a DRM file's
+    // displacements, a DRM load's forces): the check of the transform's
+    // length weighs it too, at the depths asked, those weighed before again.
+    void integrates_accelerations_twice();
 
     // ------------------------------------------------------------ computation
     // Motions at every boundary from the input motion given at the motion
@@ -397,6 +401,7 @@ private:
     double windowNamed = -1.0;
     std::vector<double> askedDepths;
     std::size_t windowAsked = 0;
+    bool doubleIntegralTaken = false;
     int compensationSteps = 0;
     double compensationTime = 0.0;
     // How the statement gave the record: as the motion at the motion depth,

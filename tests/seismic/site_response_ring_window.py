@@ -37,6 +37,11 @@ transfer) at every depth written:
 - a soft layer over stiff rock driven from the rock's outcrop, damped 1 %:
   the stiff rock radiates little, and the column rings as long as one
   driven within;
+- two layers damped 1 % over rock with the record within at 40 m, a DRM
+  motion file made of a column of bricks over the depths written: held also
+  in the written acceleration integrated twice (as the file's displacements
+  take it), which a wrap too small to see in the acceleration moves by its
+  whole peak;
 each warned at compensation 0 (a case no more than 1 % off the closed form
 is no case of the table), the last time the warnings name giving a quiet
 run within 1 % of the closed form and of a run at twice that time. And
@@ -169,6 +174,27 @@ def run_site(folder, c, compensation):
              'acceleration_depth = %.17g*m monitoring_location = %s soil_profile_filename = "profile.txt" '
              'unit_of_Vs = 1*m/s unit_of_rho = 1*kg/m^3 unit_of_damping = absolute unit_of_thickness = 1*m;'
              % (compensation, c["depth"], location)]
+    if c.get("drm"):
+        # A column of bricks one metre wide from the record's depth up to the surface, a level at each depth
+        # written, and the DRM motion file of it: the file's displacements integrate the accelerations twice.
+        top = c["depth"]
+        levels = sorted(set([0.0, top] + [z for z in c["written"]]))
+        for k, depth in enumerate(levels):
+            for j, (x, y) in enumerate(((0, 0), (1, 0), (0, 1), (1, 1))):
+                lines.append("add node No %d at (%g*m, %g*m, %.17g*m) with 3 dofs;" % (1 + j + 4 * k, x, y, top - depth))
+        lines.append("add material No 1 type linear_elastic_isotropic_3d mass_density = 1900*kg/m^3 "
+                     "elastic_modulus = 160*MPa poisson_ratio = 0.3;")
+        for k in range(len(levels) - 1):
+            b, u = 4 * k, 4 * (k + 1)
+            lines.append("add element No %d type 8NodeBrick with nodes (%d, %d, %d, %d, %d, %d, %d, %d) use material "
+                         "No 1;" % (k + 1, b + 4, b + 3, b + 1, b + 2, u + 4, u + 3, u + 1, u + 2))
+        nodes = list(range(1, 4 * len(levels) + 1))
+        with site_h5py().File(os.path.join(folder, "layer.h5"), "w") as f:
+            f["Elements"] = numpy.arange(1, len(levels), dtype=numpy.int32)
+            f["DRM Nodes"] = numpy.array(nodes, dtype=numpy.int32)
+            f["Is Boundary Node"] = numpy.array([0] * 4 + [1] * (len(nodes) - 8) + [0] * 4, dtype=numpy.int32)
+        lines.append('generate domain reduction method motion file from wave field No 1 in direction ux soil_surface '
+                     'at z = %.17g*m hdf5_file = "layer.h5";' % top)
     for z in c["written"]:
         lines.append('generate wave propagation results of wave field No 1 at depth %g*m to file "site";' % z)
     lines.append("bye;")
@@ -180,6 +206,12 @@ def run_site(folder, c, compensation):
     return p.returncode, p.stdout.decode(errors="replace")
 
 
+def site_h5py():
+    """h5py, imported where a case writes a DRM layer file."""
+    import h5py
+    return h5py
+
+
 def double_integral(a, dt):
     """The acceleration integrated twice from rest at the first sample, the acceleration linear between samples (as
     a DRM file's displacements and a DRM load's forces take it)."""
@@ -188,6 +220,11 @@ def double_integral(a, dt):
 
 
 SERIES = ("acc", "vel", "dis", "acc integrated twice")
+
+
+def series_of(c):
+    """The series a case's motions are held to: the acceleration integrated twice where a DRM file takes it."""
+    return SERIES if c.get("drm") else SERIES[:3]
 
 
 def written_motions(folder, z, dt):
@@ -232,7 +269,8 @@ def worst_off(folder, c, compensation):
     """The largest difference from the closed form over its peak, of any series at any depth written, and where."""
     worst = (0.0, "")
     for z in c["written"]:
-        for q, run, closed in zip(SERIES, written_motions(folder, z, c["dt"]), closed_motions(c, compensation, z)):
+        for q, run, closed in zip(series_of(c), written_motions(folder, z, c["dt"]),
+                                  closed_motions(c, compensation, z)):
             if len(run) != len(closed):
                 return float("inf"), "%s at %g m: %d samples, not %d" % (q, z, len(run), len(closed))
             off = numpy.abs(run - closed).max() / numpy.abs(closed).max()
@@ -280,7 +318,8 @@ def table_case(c, faults):
     # The same record on one clock: the run at twice the time has floor(T / dt) more quiet samples before it.
     shift = int(numpy.floor(2 * T / c["dt"])) - int(numpy.floor(T / c["dt"]))
     for z in c["written"]:
-        for q, a, b in zip(SERIES, written_motions(folder(T), z, c["dt"]), written_motions(folder(2 * T), z, c["dt"])):
+        for q, a, b in zip(series_of(c), written_motions(folder(T), z, c["dt"]),
+                           written_motions(folder(2 * T), z, c["dt"])):
             change = numpy.abs(b[shift:shift + len(a)] - a).max() / numpy.abs(a).max()
             if change > 0.01:
                 faults.append("%s: %s at %g m at %g s moves by %.3g of its peak at twice the time"
@@ -297,9 +336,9 @@ TABLE = [
     dict(name="outcrop over stiff rock damped 1 %", layers=[(80.0, 1500.0, 20.0)], rock=(4900.0, 3000.0),
          damping=0.01, kind="outcrop", depth=0.0, samples=4096, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
          warned=True),
-    dict(name="acceleration integrated twice: two layers damped 1 %, record at 40 m",
+    dict(name="acceleration integrated twice, as a DRM file takes it: two layers damped 1 %, record at 40 m",
          layers=[(120.0, 1800.0, 15.0), (250.0, 1900.0, 25.0)], rock=(900.0, 2200.0), damping=0.01, kind="within",
-         depth=40.0, samples=2048, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 8.0), warned=True),
+         depth=40.0, samples=2048, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 8.0), warned=True, drm=True),
     dict(name="surface record over a deep layer", layers=[(100.0, 1800.0, 300.0)], rock=(900.0, 2200.0),
          damping=0.02, kind="within", depth=0.0, samples=512, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
          warned=False),
