@@ -60,7 +60,6 @@ enum class FixedFace { Base, End };
 
 inline std::unique_ptr<Domain> mappingBlock(int nx, int ny, int nz, FixedFace fixed) {
     auto domain = std::make_unique<Domain>();
-    domain->enableOutput(false);
     auto tag = [nx, ny](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
     for (int k = 0; k <= nz; ++k)
         for (int j = 0; j <= ny; ++j)

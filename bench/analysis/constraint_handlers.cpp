@@ -103,7 +103,6 @@ private:
 // and are tied.
 std::unique_ptr<Domain> tiedBlocks(int n, int& topNode) {
     auto domain = std::make_unique<Domain>();
-    domain->enableOutput(false);
     auto tag = [n](int b, int i, int j, int k) { return 1 + i + n * (j + n * (k + n * b)); };
     auto* pattern = new LoadPattern(1);
     pattern->setTimeSeries(new LinearSeries(1.0));

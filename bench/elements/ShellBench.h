@@ -80,7 +80,6 @@ inline PlateFigures plate(int n, const char* what, const MakeShell& make) {
     const double h = 10.0 / n;
     auto tag = [m](int i, int j) { return 1 + i + m * j; };
     Domain domain;
-    domain.enableOutput(false);
     for (int j = 0; j < m; ++j)
         for (int i = 0; i < m; ++i) domain.addNode(new Node(tag(i, j), 6, i * h, j * h, 0.0));
     int sp = 0;

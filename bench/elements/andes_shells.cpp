@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
     bool ok = f.solved && f.laterAssembly < 0.10 * f.solve;
 
     Domain domain;
-    domain.enableOutput(false);
     const double xyz[4][3] = {{0, 0, 0}, {1.2, 0.1, 0.05}, {1.3, 0.9, 0.3}, {-0.1, 1.0, 0.2}};
     for (int k = 0; k < 4; ++k) domain.addNode(new Node(k + 1, 6, xyz[k][0], xyz[k][1], xyz[k][2]));
     const double three = formingTime(count, 5, [&](int t) {

@@ -44,7 +44,6 @@ struct Frame {
 int tagOf(int i, int j, int k) { return 1 + i + 11 * (j + 11 * k); }
 
 void build(Frame& f, SectionForceDeformation& section, bool corotational) {
-    f.domain.enableOutput(false);
     for (int k = 0; k <= 6; ++k)
         for (int j = 0; j <= 10; ++j)
             for (int i = 0; i <= 10; ++i) {

@@ -53,8 +53,6 @@ int main(int argc, char** argv) {
     // Shells on a warped quadrilateral's corners projected flat; the
     // quadrilateral on three-DOF nodes of the same corners in z = 0.
     Domain shells, walls;
-    shells.enableOutput(false);
-    walls.enableOutput(false);
     const double xyz[4][3] = {{0, 0, 0}, {1.2, 0.1, 0.05}, {1.3, 0.9, 0.3}, {-0.1, 1.0, 0.2}};
     for (int k = 0; k < 4; ++k) {
         shells.addNode(new Node(k + 1, 6, xyz[k][0], xyz[k][1], xyz[k][2]));

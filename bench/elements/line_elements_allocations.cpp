@@ -54,7 +54,6 @@ long countIteration(Element& element, Node& moving, int rounds) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 1000;
     Domain domain;
-    domain.enableOutput(false);
     for (int k = 0; k < 5; ++k) {
         const int dofs = k == 4 ? 6 : 3;
         domain.addNode(new Node(10 * k + 1, dofs, 10.0 * k, 0.0, 0.0));

@@ -34,6 +34,7 @@
 #include "analysis/StaticIntegrators.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
+#include "output/ResultOutput.h"
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
                 domain.addSP_Constraint(new SP_Constraint(spTag++, nodeTag(i, j, 0), dof, 0.0, true));
 
     const std::string resultFile = "bench_static_block.h5.zuvoutput";
-    domain.setOutputWriter(resultFile, "bench", "block", 1);
+    ResultOutput results(domain);
+    results.setOutputWriter(resultFile, "bench", "block", 1);
 
     auto* pattern = new LoadPattern(1);
     pattern->setTimeSeries(new ConstantSeries(1.0));
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
     DOF_Numberer numberer(theRCM);
     // The driver owns the model, integrator, algorithm, system and test.
     auto* model = new AnalysisModel();
+    model->setResults(&results);
     auto* test = new CTestNormDispIncr(1e-8, 10, 0);
     auto* algorithm = new NewtonRaphson(*test);
     auto* integrator = new LoadControl(1.0, 1, 1.0, 1.0);

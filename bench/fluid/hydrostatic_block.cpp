@@ -59,7 +59,6 @@ int main(int argc, char** argv) {
     const int m = n + 1;
     auto nodeTag = [m](int i, int j, int k) { return 1 + i + m * (j + m * k); };
     Domain domain;
-    domain.enableOutput(false);
     int spTag = 1;
     for (int k = 0; k < m; ++k)
         for (int j = 0; j < m; ++j)

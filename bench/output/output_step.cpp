@@ -19,12 +19,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "output/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -294,11 +296,12 @@ Share runAtLevel(int level, int steps, int cells, int iterations) {
         for (int i = 0; i < side; ++i)
             for (int dof = 0; dof < 3; ++dof) domain.addSP_Constraint(new SP_Constraint(++spTag, nodeTag(i, j, 0), dof, 0.0, true));
 
-    domain.new_stage("bench", "wave");
-    domain.resetOutputOptions();
-    domain.setOutputWriter("bench_wave.h5.zuvoutput", "bench", "wave", 1);
-    domain.setNumberOfOutputSteps(steps);
-    domain.setOutputCompressionLevel(level);
+    auto results = std::make_unique<ResultOutput>(domain);
+    results->new_stage("bench", "wave");
+    results->resetOutputOptions();
+    results->setOutputWriter("bench_wave.h5.zuvoutput", "bench", "wave", 1);
+    results->setNumberOfOutputSteps(steps);
+    results->setOutputCompressionLevel(level);
     if (level == 0)
         std::printf("model: %d nodes, %d bricks, %d output steps, %d iterations per step\n", domain.getNumNodes(),
                     domain.getNumElements(), steps, iterations);
@@ -330,7 +333,7 @@ Share runAtLevel(int level, int steps, int cells, int iterations) {
         domain.setCurrentTime(t);
         domain.commit();
         const auto t1 = Clock::now();
-        domain.output_step();
+        results->output_step();
         const auto t2 = Clock::now();
         stepWork += seconds(t0, t1);
         output += seconds(t1, t2);
@@ -338,6 +341,7 @@ Share runAtLevel(int level, int steps, int cells, int iterations) {
     }
     // Closing the file writes the chunks still held in the cache: part of the output.
     const auto c0 = Clock::now();
+    results.reset();
     domain.clearAll();
     const double closing = seconds(c0, Clock::now());
     output += closing;

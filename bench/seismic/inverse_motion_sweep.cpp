@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
 
     Domain domain;
-    domain.enableOutput(false);
     ElasticIsotropic3DLT material(1, 2.0 * 2000.0 * 100.0 * 100.0 * 1.3, 0.3, 2000.0);
     for (int k = 0; k <= nz; ++k)
         for (int j = 0; j <= nx; ++j)

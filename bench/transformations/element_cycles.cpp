@@ -82,15 +82,17 @@ double nsPerElement(Model& m, long passes, long& allocated, double& checksum) {
     }();
     static Vector q(6);
     static Vector p0(5);
+    static Vector ub(6), f(12);
+    static Matrix K(12, 12);
     const long before = allocations;
     const double start = cpuNanoseconds();
     for (long pass = 0; pass < passes; ++pass)
         for (auto& t : m.transformations) {
             t->update();
-            const Vector& ub = t->getBasicTrialDisp();
+            t->basicTrialDisp(ub);
             for (int i = 0; i < 6; ++i) q[i] = 1000.0 * ub[i] + 1.0;
-            const Matrix& K = t->getGlobalStiffMatrix(kb, q);
-            const Vector& f = t->getGlobalResistingForce(q, p0);
+            t->globalStiffMatrix(kb, q, K);
+            t->globalResistingForce(q, p0, f);
             checksum += K(3, 9) + f(4);
         }
     const double stop = cpuNanoseconds();

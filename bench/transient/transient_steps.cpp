@@ -28,7 +28,6 @@ double processSeconds() {
 
 struct Chain {
     explicit Chain(int n) {
-        domain.enableOutput(false);
         Matrix mass(1, 1);
         mass(0, 0) = 1.0;
         for (int i = 1; i <= n + 1; ++i) {
