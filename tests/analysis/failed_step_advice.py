@@ -41,15 +41,9 @@ import shutil
 import subprocess
 import sys
 
-try:
-    import h5py
-except ImportError:
-    # The system's interpreter has Debian's h5py where another one first on
-    # the path has not.
-    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    print("FAIL: no Python with h5py (Debian: python3-h5py)")
-    sys.exit(1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import system_python  # noqa: E402,F401  (runs the script again under the system's Python where h5py is missing)
+import h5py  # noqa: E402
 
 from von_mises_block import block
 
