@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -602,9 +603,10 @@ int WaveField::computeMotions(bool upward) {
     }
     // The depths asked since the last check (a command asking another
     // depth later computes the field again). A transfer warned of as
-    // amplifying the record's round-off asks for damping first: a run given
-    // it is asked this in turn.
-    if (!windowChecked && !conditioningWarned && windowAsked < askedDepths.size()) {
+    // amplifying the record's round-off is asked too: a column damped that
+    // little rings long past most records, and what wraps into the motions
+    // is the same whatever the record's round-off.
+    if (!windowChecked && windowAsked < askedDepths.size()) {
         // A motion that is no number is refused where it would be written (a
         // depth far below the column): no change of it to weigh.
         const auto finiteRow = [&](int row) {
@@ -951,14 +953,22 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
         std::copy(recordDis.begin(), recordDis.end(), d.begin() + static_cast<std::ptrdiff_t>(k));
         return windowChange(a, d, m, upward, rows, false);
     };
+    // What the search weighed at each padding (every depth asked), each
+    // padding weighed once.
+    std::map<std::int64_t, double> weighed;
+    const auto shareAt = [&](std::int64_t zeros) {
+        const auto found = weighed.find(zeros);
+        if (found != weighed.end()) return found->second;
+        return weighed[zeros] = changeAt(zeros, all).share;
+    };
     // The search tries lengths the transforms take quickly: the least at or
     // above a time's (the record's length keeps its parity).
     const bool odd = recordAcc.size() % 2 == 1;
-    const auto quickZeros = [&](double t) {
-        const std::int64_t length =
-            seismic::smoothLength(static_cast<std::int64_t>(recordAcc.size()) + 2 * zerosOf(t), odd);
+    const auto quickZerosFrom = [&](std::int64_t zeros) {
+        const std::int64_t length = seismic::smoothLength(static_cast<std::int64_t>(recordAcc.size()) + 2 * zeros, odd);
         return (length - static_cast<std::int64_t>(recordAcc.size())) / 2;
     };
+    const auto quickZeros = [&](double t) { return quickZerosFrom(zerosOf(t)); };
     // The depths asked first are weighed with the record as it is; those
     // asked after a warning that named a time, under that time.
     const bool followUp = windowWarned;
@@ -982,12 +992,14 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
     double movedChange = change.share, heldAt = 0.0;
     const auto timeOf = [&](std::int64_t zeros) { return static_cast<double>(zeros) * _time_step; };
     // The first try: twice the time the change was seen at, and at least a
-    // quarter of the record's length more.
+    // quarter of the record's length more (at least a zero more at each end:
+    // a record of a few samples rings for many times its length).
     std::int64_t tryZeros = std::min(
-        quickZeros(std::max(2.0 * timeOf(fromZeros), timeOf(fromZeros) + 0.25 * samples * _time_step)),
+        std::max(quickZeros(std::max(2.0 * timeOf(fromZeros), timeOf(fromZeros) + 0.25 * samples * _time_step)),
+                 quickZerosFrom(fromZeros + 1)),
         longestZeros);
     for (int tries = 0; tries < 16 && tryZeros > movedZeros; ++tries) {
-        const double at = changeAt(tryZeros, all).share;
+        const double at = shareAt(tryZeros);
         if (at <= kWindowShare) {
             heldZeros = tryZeros;
             heldAt = at;
@@ -1004,7 +1016,7 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
             rate > 0.0 && std::isfinite(at)
                 ? std::min(moved + 1.25 * std::log(at / kWindowShare) / (2.0 * rate), std::max(doubled, longest))
                 : doubled;
-        tryZeros = std::min(quickZeros(next), longestZeros);
+        tryZeros = std::min(std::max(quickZeros(next), quickZerosFrom(movedZeros + 1)), longestZeros);
     }
     const double moved = timeOf(movedZeros);
     std::ostringstream s;
@@ -1038,9 +1050,13 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
         const bool fell = std::isfinite(movedChange) && movedChange < change.share;
         if (fell) {
             s << "No add_compensation_time tried, up to " << moved << " s";
-            if (movedZeros >= longestZeros)
-                s << " (the longest the search tries: the record padded to " << kSearchGrowth
-                  << " times its length with its quiet time)";
+            if (movedZeros >= longestZeros) {
+                s << " (the longest the search tries: the record padded to ";
+                if (kSearchGrowth * static_cast<double>(_Ntime) >= kLeastSearch)
+                    s << kSearchGrowth << " times its length with its quiet time)";
+                else
+                    s << static_cast<std::int64_t>(kLeastSearch) << " samples)";
+            }
             s << ", holds the motions of the depths asked within " << 100.0 * kWindowShare
               << " % of their peaks; the change fell as the transform grew (to " << 100.0 * movedChange << " % at "
               << moved << " s): a longer one may hold them.";
@@ -1068,7 +1084,7 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
             part = std::clamp(std::log(belowChange / kWindowShare) / std::log(belowChange / heldChange) * 1.05, 0.1, 0.95);
         const std::int64_t middle = quickZeros(timeOf(below) + part * (timeOf(heldZeros) - timeOf(below)));
         if (middle <= below || middle >= heldZeros) break;
-        const double at = changeAt(middle, all).share;
+        const double at = shareAt(middle);
         if (at <= kWindowShare) {
             heldZeros = middle;
             heldChange = at;
@@ -1088,7 +1104,7 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
     };
     double steps = std::ceil(held / digit - 1e-9), named = printed(steps * digit);
     while (samples + 2.0 * static_cast<double>(zerosOf(named)) <= longestSamples &&
-           changeAt(zerosOf(named), all).share > kWindowShare)
+           shareAt(zerosOf(named)) > kWindowShare)
         named = printed(++steps * digit);
     windowNamed = named;
     s << "An add_compensation_time of at least " << named << " s holds the motions of "

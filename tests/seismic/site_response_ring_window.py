@@ -144,6 +144,7 @@ def run_case(name, profile, damping, kind, depth, compensation, faults):
     return bool(lines), named, off
 
 
+ROUNDOFF = "amplifies the record more than 1000 times"
 FOLLOWED = "asked after its warning of the record's transform's length"
 NAMED = re.compile(r"An add_compensation_time of at least ([0-9.e+]+) s")
 
@@ -288,6 +289,8 @@ def table_case(c, faults):
         return
     told = [line for line in out.splitlines() if WINDOW in line or FOLLOWED in line]
     off, where = worst_off(folder(0.0), c, 0.0)
+    if c.get("roundoff") and ROUNDOFF not in out:
+        faults.append("%s: no case: the transfer is not warned of as amplifying the record's round-off" % name)
     if not c["warned"]:
         if told or off > 0.01:
             faults.append("%s: %s, %.3g of the peak off the closed form (%s)%s"
@@ -339,6 +342,15 @@ TABLE = [
     dict(name="acceleration integrated twice, as a DRM file takes it: two layers damped 1 %, record at 40 m",
          layers=[(120.0, 1800.0, 15.0), (250.0, 1900.0, 25.0)], rock=(900.0, 2200.0), damping=0.01, kind="within",
          depth=40.0, samples=2048, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 8.0), warned=True, drm=True),
+    # Damped so little that the transfer from the record's depth passes 1000 (warned of as amplifying the record's
+    # round-off): its ring outlasts the record all the same, and is warned of as well.
+    dict(name="round-off warned: two layers damped 0.022 %, record at 21 m",
+         layers=[(329.2, 1927.0, 21.0), (399.4, 1740.0, 8.0)], rock=(2422.7, 2300.0), damping=0.00022,
+         kind="within", depth=21.0, samples=1024, dt=0.01, fp=2.0, t0=2.0, written=(0.0, 15.4, 29.0), warned=True,
+         roundoff=True),
+    # A record of two samples rings many times its own length.
+    dict(name="a record of two samples", layers=[(200.0, 1800.0, 20.0)], rock=(900.0, 2200.0), damping=0.01,
+         kind="within", depth=20.0, samples=2, dt=0.005, fp=4.0, t0=0.0, written=(0.0,), warned=True),
     dict(name="surface record over a deep layer", layers=[(100.0, 1800.0, 300.0)], rock=(900.0, 2200.0),
          damping=0.02, kind="within", depth=0.0, samples=512, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
          warned=False),

@@ -49,6 +49,7 @@ numpy = site.numpy
 DT = site.DT
 
 # Vs, rho, thickness per layer; the rock's Vs, rho.
+WINDOW = "its motions depend on the length of the record's transform"
 PROFILES = {
     "one layer": ([(200.0, 1900.0, 20.0)], (900.0, 2200.0)),
     "three layers": (site.LAYERS, site.ROCK),
@@ -226,9 +227,13 @@ def main():
                     amplified = transfer(dense(low * df, high * df, 64, df)).max() > 1000.0
                     lines = site.warnings_of(out)
                     if amplified:
-                        if len(lines) != 1 or out.count("WARNING: wave field") != 1:
+                        # A column damped that little also rings past the record's transform: that is
+                        # warned of once beside (its truth is held to closed forms elsewhere).
+                        others = [line for line in out.splitlines() if "WARNING: wave field" in line
+                                  and line not in lines and WINDOW not in line]
+                        if len(lines) != 1 or others or out.count(WINDOW) > 1:
                             faults.append("%s: the closed form passes 1000 in the band; %d warnings: %s"
-                                          % (case, out.count("WARNING: wave field"), lines))
+                                          % (case, out.count("WARNING: wave field"), lines + others))
                         else:
                             check_warned(case, lines[0], x, transfer, faults)
                     else:
