@@ -31,8 +31,8 @@ again from its start) and against runs that follow it:
   more than half the time the account of a run given ten times the
   iterations would leave them (that run's step iterates on at its cheap
   BFGS pace, the smaller steps form a tangent at each iteration): the line
-  names the larger count under which they take no more than half of it,
-  and a run given it tells;
+  names the count, ten times the step's or more, under which they take no
+  more than half of it, and a run given it tells;
 - a cantilever of ten corotational beams bent into half a circle by an end
   moment (M L / EI = pi) in one Modified_Newton step: Newton's smaller steps
   reach the load, and the line advises them as before; followed (Newton, the
