@@ -58,42 +58,67 @@ public:
     // the time of `keptForRerun` of the step's own iterations is left to
     // the rerun with more iterations (the smaller steps may not take it).
     // `laterPace` is the time one of those iterations past the first took
-    // (0: not known), for the account of a run allowed more (followed).
-    void start(double stepSeconds, long stepIterations, long keptForRerun, int equations, double laterPace = 0.0) {
+    // (0: not known), and `ranOut` whether they ended at the test's count
+    // (not at a divergence or a failure before it), for the account of a
+    // run allowed more (followed).
+    void start(double stepSeconds, long stepIterations, long keptForRerun, int equations, double laterPace = 0.0,
+               bool ranOut = true) {
         bounded = stepSeconds >= timedFrom && equations >= timedFromEquations;
         began = Clock::now();
         budget = 2.0 * stepSeconds;
         stepPerIteration = stepIterations > 0 ? stepSeconds / static_cast<double>(stepIterations) : 0.0;
         kept = std::min(budget, static_cast<double>(keptForRerun) * stepPerIteration);
         traceIterations = 0;
-        step = {stepSeconds, stepIterations, equations, std::max(0.0, laterPace)};
+        step = {stepSeconds, stepIterations, equations, std::max(0.0, laterPace), ranOut};
         beforeTrace = -1.0;
     }
-    // The share of its time the account of a run allowed more iterations,
-    // taken here (followed), gives its smaller steps: those of the run
-    // itself are measured there as these are here, on a machine whose load
-    // may differ, so what is named to tell must tell in half the time.
+    // Whether this step's iterations ended at the test's count: a run
+    // allowed more iterates on (its step and its account take longer).
+    bool stepRanOut() const { return step.ranOut; }
+    // The share of the time the account of a run allowed more iterations
+    // would leave its smaller steps that those steps, taken here, may have
+    // taken for the number to be named: those of the run itself are
+    // measured there as these are here, on a machine whose load may
+    // differ, so what is named to tell must tell in half the time.
     static constexpr double followedShare = 0.5;
     // The clock of the account the run allowed `maximum` iterations (of
     // which it keeps `keptForRerun` for its rerun) would take of this step,
     // for its smaller steps taken here. That run's step iterates as this
-    // one did and then on to `maximum` at the pace of this step's
-    // iterations past its first; its account is bounded by twice that time
-    // (taken as bounded from followedShare of timedFrom: a step estimated
-    // near the second may pass it there) and spends what this one spent
-    // before its smaller steps began before its own begin. The smaller
-    // steps taken here are given followedShare of the time that account
-    // would leave them.
-    AccountClock followed(long maximum, long keptForRerun) const {
+    // one did: where this one's iterations ran out, on to `maximum` at the
+    // pace of those past its first; where they ended before their count (a
+    // divergence, a failed solve or update), they end there alike, in this
+    // step's time. Its account is bounded by twice its step's time (taken
+    // as bounded from followedShare of timedFrom: a step estimated near the
+    // second may pass it there) and spends what this one spent before its
+    // smaller steps began before its own begin. The smaller steps taken
+    // here are given `share` of the time that account would leave them.
+    AccountClock followed(long maximum, long keptForRerun, double share = 1.0) const {
         AccountClock run;
-        const double seconds = step.seconds +
-            static_cast<double>(std::max(0L, maximum - step.iterations)) * step.laterPace;
-        run.start(seconds, maximum, keptForRerun, step.equations, step.laterPace);
+        const long iterations = step.ranOut ? std::max(maximum, step.iterations) : step.iterations;
+        const double seconds =
+            step.seconds + static_cast<double>(iterations - step.iterations) * step.laterPace;
+        run.start(seconds, iterations, keptForRerun, step.equations, step.laterPace, step.ranOut);
         run.bounded = seconds >= followedShare * timedFrom && step.equations >= timedFromEquations;
         const double before = std::max(0.0, beforeTrace);
         run.began = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(before));
-        run.budget = before + run.kept + followedShare * std::max(0.0, run.budget - before - run.kept);
+        run.beforeTrace = before;
+        run.budget = before + run.kept + share * std::max(0.0, run.budget - before - run.kept);
         return run;
+    }
+    // The time the account of the run allowed `maximum` iterations
+    // (followed) leaves its smaller steps in all: what it may run, less
+    // what it spends before them and keeps for its rerun (infinite where it
+    // is not bounded by time).
+    double followedTraceSeconds(long maximum, long keptForRerun) const {
+        const AccountClock run = followed(maximum, keptForRerun);
+        if (!run.bounded) return std::numeric_limits<double>::infinity();
+        return std::max(0.0, run.budget - run.beforeTrace - run.kept);
+    }
+    // Whether smaller steps that took `seconds` here, under the clock of
+    // the run allowed `maximum` iterations, took no more than followedShare
+    // of the time that run's account would leave them.
+    bool followedAffords(long maximum, long keptForRerun, double seconds) const {
+        return seconds <= followedShare * followedTraceSeconds(maximum, keptForRerun);
     }
     void stop() { bounded = false; }
     bool timed() const { return bounded; }
@@ -157,6 +182,7 @@ private:
         long iterations = 0;
         int equations = 0;
         double laterPace = 0.0;
+        bool ranOut = true;
     } step;
     double beforeTrace = -1.0;
 };

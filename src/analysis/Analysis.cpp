@@ -1644,7 +1644,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     LinearSOE* soe = integrator.getLinearSOEptr();
     accountClock.start(stepSecondsDone,
                        stepTest != nullptr ? std::min(stepTest->getNumTests(), stepTest->getMaxNumTests()) : 0,
-                       keptForRerun, soe != nullptr ? soe->getNumEqn() : 0, algorithm.stepIterations().laterPace());
+                       keptForRerun, soe != nullptr ? soe->getNumEqn() : 0, algorithm.stepIterations().laterPace(),
+                       stepTest != nullptr && stepTest->getNumTests() >= stepMaximum);
     struct BudgetEnd {
         long& left;
         AccountClock& clock;
@@ -2059,11 +2060,10 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         if (t.unfinished && t.from != theDomain->getCurrentTime()) {
             failed.smallerCutShort = true;
             failed.smallerReached = t.from;
-            // Stopped by its count: the account of a run allowed ten times
-            // the iterations, taken here, is what the advice names where it
+            // Stopped by its count: the account of a run allowed more
+            // iterations, taken here, is what the advice names where it
             // runs to its end.
-            if (!t.byTime && stepMaximum > 0 && traceFinishesWith(10 * stepMaximum))
-                failed.iterationsThatTell = 10 * stepMaximum;
+            if (!t.byTime && stepMaximum > 0) failed.iterationsThatTell = iterationsTraceFinishesWith(stepMaximum);
         } else if (t.found == PathTrace::Found::stopped && t.smallest && !failed.limitUnknown &&
                    t.from == theDomain->getcommittedTime() &&
                    // Pieces held to a handful of iterations each tell

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -541,9 +542,12 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     // allows more takes it (TraceRestart): each converged, or did not
     // converge within the iterations the pieces' own pace gives (`brief`
     // below, no more than the run's maximum), which that trace gives too.
+    // Whether every piece so far was taken alike (a trace that goes on from
+    // the one kept was taken alike up to it): the trace of a run whose test
+    // and account allow more takes the same pieces (PathTrace::alike).
     const bool keepsRestart = budgeted && restart != nullptr && !resume;
     if (keepsRestart) restart->held = false;
-    bool takenAlike = keepsRestart;
+    bool takenAlike = budgeted && restart != nullptr;
     const auto keepRestart = [&] {
         TraceRestart& r = *restart;
         r.pending = pending;
@@ -613,7 +617,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
     }
     bool done = false;
     while (!pending.empty() && !done) {
-        if (takenAlike && taken > 0) keepRestart();
+        if (keepsRestart && takenAlike && taken > 0) keepRestart();
         const Piece piece = pending.back();
         pending.pop_back();
         const bool cuttable = piece.level < traceCuts && taken + traceCutPieces <= traceBudget;
@@ -926,6 +930,7 @@ Analysis::PathTrace StaticAnalysis::tracePath(double from, double to, Vector* mo
         const double initial = initialFlexibility(*theIntegrator, load);
         if (initial > 0.0 && trace.lastFlexibility > 0.0) trace.stiffnessLeft = initial / trace.lastFlexibility;
     }
+    trace.alike = takenAlike;
     references[0] = keptReferences[0];
     references[1] = keptReferences[1];
     references[2] = keptReferences[2];
@@ -1110,16 +1115,28 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
     return trace;
 }
 
-bool StaticAnalysis::traceFinishesWith(int maximum) {
-    if (theTest == nullptr || dynamic_cast<LoadControl*>(theIntegrator) == nullptr || maximum <= 0) return false;
-    const std::unique_ptr<ConvergenceTest> wider(theTest->getCopy(maximum));
+int StaticAnalysis::iterationsTraceFinishesWith(int stepMaximum) {
+    if (theTest == nullptr || dynamic_cast<LoadControl*>(theIntegrator) == nullptr || stepMaximum <= 0) return 0;
+    // The account of a run given ten times the iterations, taken here under
+    // that run's bounds: by its share of that run's count and, where that
+    // run's account is bounded by time, by the time it would give its
+    // smaller steps (AccountClock::followed). Its step ends as this one
+    // did: at its count where this one's ran out (half its test's count
+    // then kept for its own rerun), before it where this one's ended
+    // before. There no run given more iterations takes longer, and the
+    // smaller steps are given only the share of that run's time they may
+    // take to be named (below).
+    constexpr long first = 10, most = 100;
+    const long maximum = first * stepMaximum;
+    if (maximum > std::numeric_limits<int>::max()) return 0;
+    const bool ranOut = accountClock.stepRanOut();
+    const std::unique_ptr<ConvergenceTest> wider(theTest->getCopy(static_cast<int>(maximum)));
     ConvergenceTest* const own = std::exchange(theTest, wider.get());
-    // That run's account as it would bound its smaller steps: by their
-    // share of its count and, where it is bounded by time, by a share of
-    // the time it would give them (AccountClock::followed).
-    const AccountShares shares = accountShares(maximum, true);
+    const AccountShares shares = accountShares(static_cast<int>(maximum), ranOut);
     const long left = std::exchange(diagnosisLeft, shares.forTrace);
-    const AccountClock ownClock = std::exchange(accountClock, accountClock.followed(maximum, shares.keptForRerun));
+    const AccountClock ownClock = std::exchange(
+        accountClock,
+        accountClock.followed(maximum, shares.keptForRerun, ranOut ? 1.0 : AccountClock::followedShare));
     // It takes the pieces this step's own trace took alike, each in as
     // many iterations, up to the first that did not converge there: it goes
     // on from where that one began (traceRestart).
@@ -1130,11 +1147,27 @@ bool StaticAnalysis::traceFinishesWith(int maximum) {
         const parallel::QuietConsole quiet;
         keepingFailedState([&] { trace = tracePath(from, to, nullptr, &traceRestart, true); });
     }
+    const double seconds = accountClock.traceSeconds();
     traceRestart.held = false;
     accountClock = ownClock;
     diagnosisLeft = left;
     theTest = own;
-    return !trace.unfinished && trace.found != PathTrace::Found::nothing;
+    if (trace.unfinished || trace.found == PathTrace::Found::nothing) return 0;
+    if (!ranOut) return static_cast<int>(maximum);
+    // Named where those smaller steps took no more than a share of the time
+    // that run would give them (the load of the machine the run is taken on
+    // may differ). Where they took more, a run given more iterations still,
+    // whose step goes on and whose account takes longer, is named where
+    // they took that share of its time: taken alike, its smaller steps take
+    // the same pieces in as many iterations. Its count is a multiple of
+    // five times the step's own (the least one whose run affords them).
+    for (long times = first; times <= most && times * stepMaximum <= std::numeric_limits<int>::max(); times += 5) {
+        const long n = times * stepMaximum;
+        if (accountClock.followedAffords(n, accountShares(static_cast<int>(n), true).keptForRerun, seconds))
+            return static_cast<int>(n);
+        if (!trace.alike) break;
+    }
+    return 0;
 }
 
 bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {

@@ -456,6 +456,11 @@ protected:
         // account's time bound stopped it (accountClock), not its count.
         bool unfinished = false;
         bool byTime = false;
+        // A failed step's trace whose every piece that did not converge was
+        // given the iterations its pace gives (each other converged within
+        // those it was given): a trace whose test and account allow more
+        // takes the same pieces, each in as many iterations.
+        bool alike = false;
         // A trace of displacement control: the DOF it drove and its unit
         // (TraceSummary), and where it went: the DOF's value where the
         // step's own state holds it (the end it drove to) and where the
@@ -497,13 +502,18 @@ protected:
     // the failure read it). Nothing where the driver takes no step of load
     // control.
     virtual PathTrace traceFailedStep() { return {}; }
-    // Whether that trace runs to its end in the account of a run whose
-    // convergence test allows `maximum` iterations (its account twice that,
-    // half of it kept for the rerun with more iterations; where that run's
-    // account is bounded by time, within half the time it would give the
-    // trace), taken here; the state the step's iterations left is restored
-    // after.
-    virtual bool traceFinishesWith(int /*maximum*/) { return false; }
+    // The maximum_iterations of the convergence test under which that
+    // trace runs to its end in the account of a run given it, taken here
+    // (0: none found): ten times the step's `stepMaximum` (that run's
+    // account twice that, half of it kept for the rerun with more
+    // iterations where the step's ran out), where the trace runs to its end
+    // under that run's bounds and, where that run's account is bounded by
+    // time, within half the time it would give the trace; or, where the
+    // trace took more of it and the step's iterations ran out, the least
+    // multiple of five times stepMaximum, up to a hundred times it, whose
+    // run (its step going on at this one's pace) gives the trace twice what
+    // it took. The state the step's iterations left is restored after.
+    virtual int iterationsTraceFinishesWith(int /*stepMaximum*/) { return 0; }
     // Whether the step whose iterations just ran out converges with ten
     // times as many, by the run's own algorithm from the step's start: the
     // advice to allow more iterations is given only where they take the
@@ -797,7 +807,7 @@ private:
     // that its account's bound stopped): every piece before converged within
     // the iterations it was given, and so converges alike, in as many
     // iterations, in the trace of a run whose test allows more and whose
-    // account runs more (traceFinishesWith), or did not converge within
+    // account runs more (iterationsTraceFinishesWith), or did not converge within
     // those its pace gives, which that trace gives it too; that trace goes
     // on from here. What the trace had made by then (its pieces
     // still to take, the current one last, what it found, the motion and
@@ -844,7 +854,7 @@ private:
     // found is `reached` where the pieces came to the step's end.
     PathTrace traceControlledStep(const Vector& moved, Vector& motion);
     PathTrace traceFailedStep() override;
-    bool traceFinishesWith(int maximum) override;
+    int iterationsTraceFinishesWith(int stepMaximum) override;
     // Runs `work` on the state a failed step's iterations left, which it
     // restores after: the nodes' trial values and the system's unbalance,
     // increment and singular equation.

@@ -82,7 +82,8 @@ TEST(AccountTime, OnlyAStepOfASecondOrMoreOfALargeModelIsBoundedByTime)
 // The account of a run allowed more iterations, taken here to name the
 // number that tells: that run's step iterates on at the pace of this step's
 // iterations past its first, its account is bounded by twice that time, and
-// the smaller steps taken here get half of what it would leave them.
+// the smaller steps taken here are to take no more than half of what it
+// would leave them.
 TEST(AccountTime, TheFollowedRunsAccountGivesItsSmallerStepsHalfTheTimeThatRunWouldGiveThem)
 {
     constexpr int large = AccountClock::timedFromEquations;
@@ -100,21 +101,66 @@ TEST(AccountTime, TheFollowedRunsAccountGivesItsSmallerStepsHalfTheTimeThatRunWo
     ASSERT_TRUE(run.timed());
     const double theRuns = 8.25e6;
     EXPECT_NEAR(run.forTraceSeconds(), theRuns, 1.0);
-    EXPECT_NEAR(followed.forTraceSeconds(), AccountClock::followedShare * theRuns, 1.0);
-    // Either side of that share: smaller steps that take 0.45 of the run's
-    // time are afforded here, those that take 0.55 of it are not (though
-    // the run itself would afford them).
-    for (const double need : {0.45, 0.55}) {
-        const bool afforded = followed.forTraceSeconds() >= need * theRuns;
-        EXPECT_EQ(afforded, need < AccountClock::followedShare) << need;
-        EXPECT_GE(run.forTraceSeconds(), need * theRuns) << need;
-    }
+    EXPECT_NEAR(followed.forTraceSeconds(), theRuns, 1.0);
+    EXPECT_NEAR(clock.followedTraceSeconds(100, 50), theRuns, 1.0);
+    // Either side of half of it: smaller steps that took 0.45 of the run's
+    // time are named, those that took 0.55 of it are not (though the run
+    // itself would afford them).
+    EXPECT_TRUE(clock.followedAffords(100, 50, 0.45 * theRuns));
+    EXPECT_FALSE(clock.followedAffords(100, 50, 0.55 * theRuns));
+    // A run allowed 200 iterates 190 more: its step takes 1.05e7 s, its
+    // account 2.1e7 s, of which it keeps 100 of its iterations' 5.25e4 s
+    // for the rerun: 1.575e7 s for the smaller steps, in half of which
+    // those that took 0.55 of the first run's time fit.
+    EXPECT_NEAR(clock.followedTraceSeconds(200, 100), 1.575e7, 1.0);
+    EXPECT_TRUE(clock.followedAffords(200, 100, 0.55 * theRuns));
     // The step's iterations alone where its pace past the first is not
     // known: 1e6 s of the run's step, no more.
     AccountClock once;
     once.start(1e6, 1, 0, large, 0.0);
-    const AccountClock unknownPace = once.followed(100, 50);
-    EXPECT_NEAR(unknownPace.forTraceSeconds(), AccountClock::followedShare * (2e6 - 50 * 1e4), 1.0);
+    EXPECT_NEAR(once.followedTraceSeconds(100, 50), 2e6 - 50 * 1e4, 1.0);
+}
+
+// A step whose iterations ended before their count (a divergence, a failed
+// solve) ends there alike under a test that allows more: the run given more
+// takes this step's time, whatever it is allowed, and its account twice
+// that, none of it kept for a rerun (its iterations did not run out).
+TEST(AccountTime, AStepThatEndedBeforeItsCountEndsAlikeInTheFollowedRun)
+{
+    constexpr int large = AccountClock::timedFromEquations;
+    // 3 of 10 iterations in 1e6 s, the two past the first at 5e4 s each.
+    AccountClock early;
+    early.start(1e6, 3, 0, large, 5e4, false);
+    EXPECT_FALSE(early.stepRanOut());
+    for (const long maximum : {100L, 1000L}) {
+        const AccountClock followed = early.followed(maximum, 0);
+        ASSERT_TRUE(followed.timed()) << maximum;
+        EXPECT_NEAR(followed.seconds(), 2e6, 1.0) << maximum;
+        EXPECT_NEAR(early.followedTraceSeconds(maximum, 0), 2e6, 1.0) << maximum;
+        EXPECT_NEAR(early.followed(maximum, 0, AccountClock::followedShare).forTraceSeconds(),
+                    AccountClock::followedShare * 2e6, 1.0)
+            << maximum;
+        // The rerun's pace is this step's own: 1e6 s over its 3 iterations.
+        EXPECT_EQ(followed.forRerun(), 5) << maximum;
+        EXPECT_TRUE(early.followedAffords(maximum, 0, 0.45 * 2e6)) << maximum;
+        EXPECT_FALSE(early.followedAffords(maximum, 0, 0.55 * 2e6)) << maximum;
+    }
+    // The same step ended at its count of 3: the run allowed 100 iterates
+    // 97 more, 5.85e6 s, and keeps 50 of its 5.85e4 s iterations.
+    AccountClock atCount;
+    atCount.start(1e6, 3, 0, large, 5e4);
+    EXPECT_TRUE(atCount.stepRanOut());
+    EXPECT_NEAR(atCount.followedTraceSeconds(100, 50), 2 * 5.85e6 - 50 * 5.85e4, 1.0);
+    // A step of 0.2 s that ended early stays that short: its run is bounded
+    // by nothing but its count, however many iterations it is allowed; had
+    // it ended at its count, the run allowed 1000 would iterate 997 more at
+    // 0.05 s, and be bounded by time.
+    AccountClock shortEarly, shortAtCount;
+    shortEarly.start(0.2, 3, 0, large, 0.05, false);
+    shortAtCount.start(0.2, 3, 0, large, 0.05);
+    EXPECT_FALSE(shortEarly.followed(1000, 0).timed());
+    EXPECT_EQ(shortEarly.followedTraceSeconds(1000, 0), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(shortAtCount.followed(1000, 0).timed());
 }
 
 TEST(AccountTime, TheFollowedRunIsTakenAsBoundedFromHalfASecondOfItsStepOnALargeModel)

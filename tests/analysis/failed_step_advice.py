@@ -27,6 +27,12 @@ again from its start) and against runs that follow it:
   account of the run given it, bounded by that run's time, ran to its end;
   where it names one, a run given it tells whether smaller steps take the
   step, and where it names none it advises smaller steps as before;
+- the same column under BFGS allowed 4 iterations, whose smaller steps take
+  more than half the time the account of a run given ten times the
+  iterations would leave them (that run's step iterates on at its cheap
+  BFGS pace, the smaller steps form a tangent at each iteration): the line
+  names the count, ten times the step's or more, under which they take no
+  more than half of it, and a run given it tells;
 - a cantilever of ten corotational beams bent into half a circle by an end
   moment (M L / EI = pi) in one Modified_Newton step: Newton's smaller steps
   reach the load, and the line advises them as before; followed (Newton, the
@@ -185,16 +191,20 @@ def main():
     # time that run's step takes: what is named tells there. (The column's
     # own step, on the profile solver, takes less than a second: its account
     # is bounded by its count alone; the run given ten times the iterations
-    # takes some seconds.)
-    for name, args in (("block_modified_newton", (1, 1, 4, 80, 8, "Modified_Newton", "Absolute_Norm_Unbalanced_Force",
-                                                  1e-6, 1, "0.1*MPa", "UMFPack")),
-                       ("block_bfgs", (1, 1, 2, 120, 4, "BFGS", "Relative_Norm_Displacement_Increment", 1e-8, 1,
-                                       "0.1*MPa", "UMFPack")),
-                       ("layer_modified_newton", (82, 82, 1, 200 * 82 * 82, 4, "Modified_Newton",
-                                                  "Relative_Norm_Displacement_Increment", 1e-8, 0.25, "10*kPa",
-                                                  "UMFPack")),
-                       ("column_newton", (1, 1, 1667, 2, 8, "Newton", "Absolute_Norm_Unbalanced_Force", 1e-6, 1,
-                                          "1*MPa", "ProfileSPD"))):
+    # takes some seconds.) The column under BFGS names a count, alone and
+    # beside other runs: its smaller steps took 0.55 to 0.9 of the time that
+    # the run given ten times the iterations would leave them.
+    for name, args, names in (
+            ("block_modified_newton", (1, 1, 4, 80, 8, "Modified_Newton", "Absolute_Norm_Unbalanced_Force", 1e-6, 1,
+                                       "0.1*MPa", "UMFPack"), True),
+            ("block_bfgs", (1, 1, 2, 120, 4, "BFGS", "Relative_Norm_Displacement_Increment", 1e-8, 1, "0.1*MPa",
+                            "UMFPack"), True),
+            ("layer_modified_newton", (82, 82, 1, 200 * 82 * 82, 4, "Modified_Newton",
+                                       "Relative_Norm_Displacement_Increment", 1e-8, 0.25, "10*kPa", "UMFPack"), False),
+            ("column_newton", (1, 1, 1667, 2, 8, "Newton", "Absolute_Norm_Unbalanced_Force", 1e-6, 1, "1*MPa",
+                               "ProfileSPD"), False),
+            ("column_bfgs", (1, 1, 1667, 2, 4, "BFGS", "Absolute_Norm_Unbalanced_Force", 1e-6, 1, "1*MPa",
+                             "ProfileSPD"), True)):
         folder, out, error, ok = check(
             name, block(*args), ["and smaller steps from its start were stopped short of its load (named above)",
                                  "Whether smaller steps take the step is not known"], SMALLER)
@@ -206,7 +216,7 @@ def main():
                           % name)
             continue
         named = re.search(r"maximum_iterations = (\d+) \(define convergence test", error)
-        if named is None and name.startswith("block_"):
+        if named is None and names:
             faults.append("%s: the line names no maximum_iterations that tells\n    %s" % (name, error))
             continue
         if named is None:
