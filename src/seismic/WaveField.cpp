@@ -657,6 +657,34 @@ const char* const kSeriesNames[4] = {"acceleration", "velocity", "displacement",
                                      "acceleration's double integral (the displacement a DRM file and a DRM "
                                      "load take)"};
 
+// The amplitudes U, D of `width` frequencies across a leg whose (1 + alpha)
+// / 2 is a and (1 - alpha) / 2 is b, at the phase factors E- = E and E+ =
+// F: U' = a U E+ + b D E-, D' = b U E+ + a D E-. Real and imaginary parts
+// apart, in arrays that do not overlap.
+void crossBlock(int width, double ar, double ai, double br, double bi, const double* __restrict Er,
+                const double* __restrict Ei, const double* __restrict Fr, const double* __restrict Fi,
+                double* __restrict Ur, double* __restrict Ui, double* __restrict Dr, double* __restrict Di) {
+    for (int b = 0; b < width; ++b) {
+        const double ur = Ur[b] * Fr[b] - Ui[b] * Fi[b], ui = Ur[b] * Fi[b] + Ui[b] * Fr[b];
+        const double dr = Dr[b] * Er[b] - Di[b] * Ei[b], di = Dr[b] * Ei[b] + Di[b] * Er[b];
+        Ur[b] = (ar * ur - ai * ui) + (br * dr - bi * di);
+        Ui[b] = (ar * ui + ai * ur) + (br * di + bi * dr);
+        Dr[b] = (br * ur - bi * ui) + (ar * dr - ai * di);
+        Di[b] = (br * ui + bi * ur) + (ar * di + ai * dr);
+    }
+}
+
+// 1 / z, scaled by the larger part of z so that neither its square nor
+// its parts leave the doubles (0 for 0; the library's division where z is
+// not finite).
+inline seismic::Complex reciprocal(const seismic::Complex& z) {
+    if (z == seismic::Complex(0.0, 0.0)) return seismic::Complex(0.0, 0.0);
+    const double scale = std::max(std::fabs(z.real()), std::fabs(z.imag()));
+    if (!std::isfinite(scale)) return seismic::Complex(1.0, 0.0) / z;
+    const double re = z.real() / scale, im = z.imag() / scale, q = (re * re + im * im) * scale;
+    return seismic::Complex(re / q, -im / q);
+}
+
 }  // namespace
 
 std::int64_t seismic::smoothLength(std::int64_t least, bool odd) {
@@ -735,8 +763,12 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
     const std::size_t perWalk = std::min(batch, rows.size());
 
     const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
-    std::vector<Complex> U(kWalkBlock), D(kWalkBlock), Tm(kWalkBlock), Upm(kWalkBlock),
-        block(perWalk * static_cast<std::size_t>(kWalkBlock));
+    // The up- and down-going amplitudes of a block of frequencies (real
+    // and imaginary parts apart, so that the loop over the block runs on
+    // plain doubles) and the phase factors across the current leg.
+    std::vector<double> Ur(kWalkBlock), Ui(kWalkBlock), Dr(kWalkBlock), Di(kWalkBlock), Er(kWalkBlock),
+        Ei(kWalkBlock), Fr(kWalkBlock), Fi(kWalkBlock);
+    std::vector<Complex> Tm(kWalkBlock), Upm(kWalkBlock), block(perWalk * static_cast<std::size_t>(kWalkBlock));
     // The walk down to the deepest boundary it needs: layers of one material
     // (a profile's layer cut by the depths inserted in it) are crossed as
     // one, from one boundary it needs to the next, their thicknesses summed.
@@ -774,29 +806,48 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
         for (int start = 0; start < length; start += kWalkBlock) {
             const int width = std::min(kWalkBlock, length - start);
             const double omega0 = static_cast<double>(static_cast<std::int64_t>(stride) * start + offset) * step;
-            std::fill(U.begin(), U.end(), Complex(1.0, 0.0));
-            std::fill(D.begin(), D.end(), Complex(1.0, 0.0));
+            std::fill(Ur.begin(), Ur.end(), 1.0);
+            std::fill(Ui.begin(), Ui.end(), 0.0);
+            std::fill(Dr.begin(), Dr.end(), 1.0);
+            std::fill(Di.begin(), Di.end(), 0.0);
             std::size_t next = first;
             for (std::size_t k = 0; k <= legs.size(); ++k) {
                 const int j = k == 0 ? 0 : legs[k - 1].reached;
                 if (k > 0) {
                     const Leg& leg = legs[k - 1];
+                    // The phase factors at the block's first frequency, carried
+                    // to the others by the one-frequency step.
                     Complex Eminus, Eplus;
                     phaseFactors(omega0 / leg.layer.Vstar, leg.layer.thickness, Eminus, Eplus);
+                    double er = Eminus.real(), ei = Eminus.imag(), fr = Eplus.real(), fi = Eplus.imag();
+                    const double ser = leg.stepMinus.real(), sei = leg.stepMinus.imag(), sfr = leg.stepPlus.real(),
+                                 sfi = leg.stepPlus.imag();
                     for (int b = 0; b < width; ++b) {
-                        crossLayer(leg.layer, Eminus, Eplus, U[b], D[b]);
-                        Eminus *= leg.stepMinus;
-                        Eplus *= leg.stepPlus;
+                        Er[b] = er;
+                        Ei[b] = ei;
+                        Fr[b] = fr;
+                        Fi[b] = fi;
+                        const double er1 = er * ser - ei * sei, fr1 = fr * sfr - fi * sfi;
+                        ei = er * sei + ei * ser;
+                        fi = fr * sfi + fi * sfr;
+                        er = er1;
+                        fr = fr1;
                     }
+                    // Across the leg: U' = (1 + alpha) / 2 U E+ + (1 - alpha) / 2 D E-,
+                    // D' = (1 - alpha) / 2 U E+ + (1 + alpha) / 2 D E-.
+                    const double ar = 0.5 * leg.layer.plus.real(), ai = 0.5 * leg.layer.plus.imag(),
+                                 br = 0.5 * leg.layer.minus.real(), bi = 0.5 * leg.layer.minus.imag();
+                    crossBlock(width, ar, ai, br, bi, Er.data(), Ei.data(), Fr.data(), Fi.data(), Ur.data(), Ui.data(),
+                               Dr.data(), Di.data());
                 }
                 if (j == m)
                     for (int b = 0; b < width; ++b) {
-                        Tm[b] = U[b] + D[b];
-                        Upm[b] = U[b];
+                        Tm[b] = Complex(Ur[b] + Dr[b], Ui[b] + Di[b]);
+                        Upm[b] = Complex(Ur[b], Ui[b]);
                     }
                 for (; next < first + count && rows[next] == j; ++next) {
                     Complex* h = block.data() + (next - first) * static_cast<std::size_t>(kWalkBlock);
-                    for (int b = 0; b < width; ++b) h[b] = U[b] + D[b];
+                    for (int b = 0; b < width; ++b) h[b] = Complex(Ur[b] + Dr[b], Ui[b] + Di[b]);
                 }
             }
             // From the record to each row: T(j) times the factor the
@@ -804,8 +855,7 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
             // whole product).
             for (int b = 0; b < width; ++b) {
                 const Complex reference = upward ? Upm[b] : Tm[b];
-                const Complex inverse =
-                    reference == Complex(0.0, 0.0) ? Complex(0.0, 0.0) : Complex(1.0, 0.0) / reference;
+                const Complex inverse = reciprocal(reference);
                 const double omega = static_cast<double>(static_cast<std::int64_t>(stride) * (start + b) + offset) * step;
                 const Complex factor = recordFactor(Tm[b], Upm[b], inverse, omega, Vrock, upward);
                 for (std::size_t r = 0; r < count; ++r)
