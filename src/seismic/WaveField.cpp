@@ -648,10 +648,12 @@ constexpr double kSearchGrowth = 4.0;
 constexpr double kLeastSearch = 1 << 20;
 // The check walks the layers in blocks of this many frequencies: the phase
 // factors are taken exactly at a block's first and carried to the others by
-// the one-frequency step (the frequencies are evenly spaced).
+// the step between two of them (the frequencies walked are evenly spaced).
 constexpr int kWalkBlock = 512;
-// At most this many values of the transfer to the rows weighed are held at
-// once (one row's always): more rows are walked again.
+// At most this many values of the rows weighed together are held at once
+// (one row's always: its products of two classes of frequencies and its
+// longer motions): more rows are taken in further rounds, each walking the
+// layers and transforming the record again.
 constexpr std::size_t kHeldTransfer = std::size_t(1) << 22;
 const char* const kSeriesNames[4] = {"acceleration", "velocity", "displacement",
                                      "acceleration's double integral (the displacement a DRM file and a DRM "
