@@ -5,7 +5,9 @@ Times site responses (add wave field ... / generate wave propagation results
 ...) whose motions the program weighs against a longer transform: quiet
 columns (5 % damping) and columns that ring past the record's transform
 (warned, the search for a compensation time included), ten layers over rock
-with records of 16,384, 100,000 and 1,000,000 samples, and one 50 m layer cut
+with records of 16,384, 100,000 and 1,000,000 samples (the last also written
+at two depths, each asked by its own statement, and the 100,000 one also with
+an add_compensation_time of 5000 s: 2.1 million samples, at two depths), and one 50 m layer cut
 into 200 equal sublayers written at three depths (damped 5 %, its record 82 s
 long: quiet; damped 0.08 %, its record 8.2 s long: warned). Each case runs VESK and,
 with --old, OTHER_VESK in turn, --reps times each, at each thread count of
@@ -39,19 +41,21 @@ def sublayers(count):
     return [(200.0, 1800.0, 50.0 / count)] * count, (900.0, 2200.0)
 
 
-# name, layers, rock, damping, record depth, samples, time step, depths written
+# name, layers, rock, damping, record depth, samples, time step, depths written, compensation time
 CASES = [
-    ("ten quiet 16384", TEN, TEN_ROCK, 0.05, 34.0, 16384, 0.005, [0.0]),
-    ("ten warned 16384", TEN, TEN_ROCK, 0.00094, 34.0, 16384, 0.005, [0.0]),
-    ("ten quiet 100000", TEN, TEN_ROCK, 0.05, 34.0, 100000, 0.005, [0.0]),
-    ("ten warned 100000", TEN, TEN_ROCK, 0.002, 34.0, 100000, 0.001, [0.0]),
-    ("ten quiet 1000000", TEN, TEN_ROCK, 0.05, 34.0, 1000000, 0.005, [0.0]),
-    ("200 sublayers quiet, 3 depths", *sublayers(200), 0.05, 50.0, 16384, 0.005, [0.0, 25.0, 50.0]),
-    ("200 sublayers warned, 3 depths", *sublayers(200), 0.0008, 50.0, 16384, 0.0005, [0.0, 25.0, 50.0]),
+    ("ten quiet 16384", TEN, TEN_ROCK, 0.05, 34.0, 16384, 0.005, [0.0], 0.0),
+    ("ten warned 16384", TEN, TEN_ROCK, 0.00094, 34.0, 16384, 0.005, [0.0], 0.0),
+    ("ten quiet 100000", TEN, TEN_ROCK, 0.05, 34.0, 100000, 0.005, [0.0], 0.0),
+    ("ten quiet 100000, 5000 s compensation", TEN, TEN_ROCK, 0.05, 34.0, 100000, 0.005, [0.0, 17.0], 5000.0),
+    ("ten warned 100000", TEN, TEN_ROCK, 0.002, 34.0, 100000, 0.001, [0.0], 0.0),
+    ("ten quiet 1000000", TEN, TEN_ROCK, 0.05, 34.0, 1000000, 0.005, [0.0], 0.0),
+    ("ten quiet 1000000, 2 depths", TEN, TEN_ROCK, 0.05, 34.0, 1000000, 0.005, [0.0, 17.0], 0.0),
+    ("200 sublayers quiet, 3 depths", *sublayers(200), 0.05, 50.0, 16384, 0.005, [0.0, 25.0, 50.0], 0.0),
+    ("200 sublayers warned, 3 depths", *sublayers(200), 0.0008, 50.0, 16384, 0.0005, [0.0, 25.0, 50.0], 0.0),
 ]
 
 
-def write_case(folder, layers, rock, damping, depth, samples, dt, written):
+def write_case(folder, layers, rock, damping, depth, samples, dt, written, compensation):
     os.makedirs(folder, exist_ok=True)
     t = numpy.arange(samples) * dt
     c = (numpy.pi * 4.0) ** 2
@@ -65,10 +69,10 @@ def write_case(folder, layers, rock, damping, depth, samples, dt, written):
         f.write("%.17g %.17g %.17g\n" % (rock[0], rock[1], damping))
     lines = ['model name "s";',
              'add wave field No 1 with acceleration_filename = "acc.txt" unit_of_acceleration = 1*m/s^2 '
-             'displacement_filename = "dis.txt" unit_of_displacement = 1*m add_compensation_time = 0*s '
+             'displacement_filename = "dis.txt" unit_of_displacement = 1*m add_compensation_time = %.17g*s '
              'acceleration_depth = %.17g*m monitoring_location = within_soil_layer soil_profile_filename = '
              '"profile.txt" unit_of_Vs = 1*m/s unit_of_rho = 1*kg/m^3 unit_of_damping = absolute '
-             'unit_of_thickness = 1*m;' % depth]
+             'unit_of_thickness = 1*m;' % (compensation, depth)]
     for z in written:
         lines.append('generate wave propagation results of wave field No 1 at depth %g*m to file "s";' % z)
     lines.append("bye;")
@@ -104,11 +108,11 @@ def main():
     try:
         print("| case | threads | build | best s | median s | peak MiB | warned |")
         print("|---|---|---|---|---|---|---|")
-        for name, layers, rock, damping, depth, samples, dt, written in CASES:
+        for name, layers, rock, damping, depth, samples, dt, written, compensation in CASES:
             if a.only and not any(o in name for o in a.only):
                 continue
             folder = os.path.join(root, name.replace(" ", "_").replace(",", ""))
-            write_case(folder, layers, rock, damping, depth, samples, dt, written)
+            write_case(folder, layers, rock, damping, depth, samples, dt, written, compensation)
             for threads in (int(x) for x in a.threads.split()):
                 times = {tag: [] for tag, _ in builds}
                 memory, warned = {}, {}

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -649,14 +650,44 @@ constexpr double kSearchGrowth = 4.0;
 constexpr double kLeastSearch = 1 << 20;
 // The check walks the layers in blocks of this many frequencies: the phase
 // factors are taken exactly at a block's first and carried to the others by
-// the one-frequency step (the frequencies are evenly spaced).
+// the step between two of them (the frequencies walked are evenly spaced).
 constexpr int kWalkBlock = 512;
-// At most this many values of the transfer to the rows weighed are held at
-// once (one row's always): more rows are walked again.
+// At most this many values of the rows weighed together are held at once
+// (one row's always: its products of two classes of frequencies and its
+// longer motions): more rows are taken in further rounds, each walking the
+// layers and transforming the record again.
 constexpr std::size_t kHeldTransfer = std::size_t(1) << 22;
 const char* const kSeriesNames[4] = {"acceleration", "velocity", "displacement",
                                      "acceleration's double integral (the displacement a DRM file and a DRM "
                                      "load take)"};
+
+// The amplitudes U, D of `width` frequencies across a leg whose (1 + alpha)
+// / 2 is a and (1 - alpha) / 2 is b, at the phase factors E- = E and E+ =
+// F: U' = a U E+ + b D E-, D' = b U E+ + a D E-. Real and imaginary parts
+// apart, in arrays that do not overlap.
+void crossBlock(int width, double ar, double ai, double br, double bi, const double* __restrict Er,
+                const double* __restrict Ei, const double* __restrict Fr, const double* __restrict Fi,
+                double* __restrict Ur, double* __restrict Ui, double* __restrict Dr, double* __restrict Di) {
+    for (int b = 0; b < width; ++b) {
+        const double ur = Ur[b] * Fr[b] - Ui[b] * Fi[b], ui = Ur[b] * Fi[b] + Ui[b] * Fr[b];
+        const double dr = Dr[b] * Er[b] - Di[b] * Ei[b], di = Dr[b] * Ei[b] + Di[b] * Er[b];
+        Ur[b] = (ar * ur - ai * ui) + (br * dr - bi * di);
+        Ui[b] = (ar * ui + ai * ur) + (br * di + bi * dr);
+        Dr[b] = (br * ur - bi * ui) + (ar * dr - ai * di);
+        Di[b] = (br * ui + bi * ur) + (ar * di + ai * dr);
+    }
+}
+
+// 1 / z, scaled by the larger part of z so that neither its square nor
+// its parts leave the doubles (0 for 0; the library's division where z is
+// not finite).
+inline seismic::Complex reciprocal(const seismic::Complex& z) {
+    if (z == seismic::Complex(0.0, 0.0)) return seismic::Complex(0.0, 0.0);
+    const double scale = std::max(std::fabs(z.real()), std::fabs(z.imag()));
+    if (!std::isfinite(scale)) return seismic::Complex(1.0, 0.0) / z;
+    const double re = z.real() / scale, im = z.imag() / scale, q = (re * re + im * im) * scale;
+    return seismic::Complex(re / q, -im / q);
+}
 
 }  // namespace
 
@@ -685,42 +716,63 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
     // against the motions over the record's own transform: the motions the
     // computation wrote (`written`: the field's record, whose motions the
     // tables hold) or, for another record, the same made here. Their
-    // difference over the samples written is what wraps into them. Where
-    // the longer transform is exactly kLonger times the record's, the
-    // record's own is its windows of the record's length summed (its
-    // frequencies are every kLonger-th of the longer one's), and is made
-    // so; else over its own frequencies, as the computation makes it. One
-    // walk of the layers per transform gives the motion depth's reference
-    // and the rows' transfer, block by block; each row's motions are then
-    // made and weighed in turn, in the same buffers.
+    // difference over the samples written is what wraps into them.
+    //
+    // The longer transform (length N = p M, p at most kLonger, so M is at
+    // least the record's length) is taken class by class of its
+    // frequencies: the class c holds the frequencies p q + c, q = 0 .. M - 1.
+    // A class's part of the longer motion over the samples written is one
+    // transform of length M: the record modulated by exp(-2 pi i c t / N)
+    // transformed, times the transfer at the class's frequencies, inverted
+    // and modulated back. So no array of the longer length is ever held, and
+    // only the samples written are made. The acceleration and displacement
+    // records go together as the real and imaginary parts of one series
+    // (the transfer of a real motion has conjugate values at mirrored
+    // frequencies); a lone acceleration record (upward) takes only the
+    // classes 0 .. p / 2, the others being their conjugates. The class c's
+    // frequencies above N / 2 are the mirrors of the class p - c's below
+    // it: the two are walked together, each frequency once.
+    //
+    // Where the longer transform is exactly kLonger times the record's, its
+    // class 0 is the record's own transform (its frequencies are every
+    // kLonger-th of the longer one's): for the field's record that class is
+    // the written motions themselves (their sixth), for another record it
+    // gives the record's own motions. Else these are made over the record's
+    // own frequencies, as the computation makes them.
     WindowChange worst;
     const int n = static_cast<int>(acc.size());
     if (n < 2 || rows.empty() || dis.size() != acc.size()) return worst;
     const std::int64_t longer = seismic::smoothLength(static_cast<std::int64_t>(kLonger) * n, false);
     if (longer > std::numeric_limits<int>::max()) return worst;
+    const int N = static_cast<int>(longer);
     const bool transferDis = !upward;
+    int p = 2;
+    for (const int divisor : {6, 5, 4, 3, 2})
+        if (divisor <= kLonger && N % divisor == 0) {
+            p = divisor;
+            break;
+        }
+    const int M = N / p;
+    const bool ownClass = longer == static_cast<std::int64_t>(kLonger) * n;
+    const bool fold = !written && ownClass;
+    const bool writtenStandsIn = written && ownClass;
+    const bool ownGrid = !written && !fold;
     const std::vector<Crossing> layers = crossingsOf(soil_Vs, soil_rho, soil_damp, soil_thick);
-    struct Grid {
-        int length = 0, bins = 0;
-        double step = 0.0;
-        std::vector<Complex> H;
-    };
-    const std::size_t batch = std::max<std::size_t>(1, kHeldTransfer / (static_cast<std::size_t>(longer) / 2 + 1));
+    const std::size_t Ms = static_cast<std::size_t>(M), ns = static_cast<std::size_t>(n);
+    const std::size_t ownBins = static_cast<std::size_t>(n / 2 + 1);
+    // Per row: the products of two classes, the longer motions, and the
+    // transfer over the record's own frequencies where that is walked.
+    const std::size_t perRow = 2 * Ms + ns + (ownGrid ? ownBins : 0);
+    const std::size_t batch = std::max<std::size_t>(1, kHeldTransfer / perRow);
     const std::size_t perWalk = std::min(batch, rows.size());
-    const auto gridOf = [&](int length) {
-        Grid G;
-        G.length = length;
-        G.bins = length / 2 + 1;
-        G.step = circularFrequency(1, length, sampling_frequency);
-        G.H.resize(perWalk * static_cast<std::size_t>(G.bins));
-        return G;
-    };
-    const bool fold = !written && longer == static_cast<std::int64_t>(kLonger) * n;
-    Grid far = gridOf(static_cast<int>(longer)), own;
-    if (!written && !fold) own = gridOf(n);
 
     const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
-    std::vector<Complex> U(kWalkBlock), D(kWalkBlock), Tm(kWalkBlock), Upm(kWalkBlock);
+    // The up- and down-going amplitudes of a block of frequencies (real
+    // and imaginary parts apart, so that the loop over the block runs on
+    // plain doubles) and the phase factors across the current leg.
+    std::vector<double> Ur(kWalkBlock), Ui(kWalkBlock), Dr(kWalkBlock), Di(kWalkBlock), Er(kWalkBlock),
+        Ei(kWalkBlock), Fr(kWalkBlock), Fi(kWalkBlock);
+    std::vector<Complex> Tm(kWalkBlock), Upm(kWalkBlock), block(perWalk * static_cast<std::size_t>(kWalkBlock));
     // The walk down to the deepest boundary it needs: layers of one material
     // (a profile's layer cut by the depths inserted in it) are crossed as
     // one, from one boundary it needs to the next, their thicknesses summed.
@@ -731,8 +783,10 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
     };
     std::vector<Leg> legs;
     // The transfer from the record to the rows first .. first + count - 1
-    // at the grid's frequencies, into its H.
-    const auto walk = [&](Grid& G, std::size_t first, std::size_t count) {
+    // at the frequencies (stride q + offset) step, q = 0 .. length - 1,
+    // handed to emit(row in the batch, q, value) block by block.
+    const auto walk = [&](std::size_t first, std::size_t count, double step, int stride, int offset, int length,
+                          auto&& emit) {
         const int deepest = std::max(m, rows[first + count - 1]);
         legs.clear();
         for (int j = 1; j <= deepest; ++j) {
@@ -751,32 +805,53 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
                 legs.push_back({layers[i], j, Complex(), Complex()});
             }
         }
-        for (Leg& leg : legs) phaseFactors(G.step / leg.layer.Vstar, leg.layer.thickness, leg.stepMinus, leg.stepPlus);
-        for (int start = 0; start < G.bins; start += kWalkBlock) {
-            const int width = std::min(kWalkBlock, G.bins - start);
-            std::fill(U.begin(), U.end(), Complex(1.0, 0.0));
-            std::fill(D.begin(), D.end(), Complex(1.0, 0.0));
+        const double stride_step = stride * step;
+        for (Leg& leg : legs) phaseFactors(stride_step / leg.layer.Vstar, leg.layer.thickness, leg.stepMinus, leg.stepPlus);
+        for (int start = 0; start < length; start += kWalkBlock) {
+            const int width = std::min(kWalkBlock, length - start);
+            const double omega0 = static_cast<double>(static_cast<std::int64_t>(stride) * start + offset) * step;
+            std::fill(Ur.begin(), Ur.end(), 1.0);
+            std::fill(Ui.begin(), Ui.end(), 0.0);
+            std::fill(Dr.begin(), Dr.end(), 1.0);
+            std::fill(Di.begin(), Di.end(), 0.0);
             std::size_t next = first;
             for (std::size_t k = 0; k <= legs.size(); ++k) {
                 const int j = k == 0 ? 0 : legs[k - 1].reached;
                 if (k > 0) {
                     const Leg& leg = legs[k - 1];
+                    // The phase factors at the block's first frequency, carried
+                    // to the others by the one-frequency step.
                     Complex Eminus, Eplus;
-                    phaseFactors((start * G.step) / leg.layer.Vstar, leg.layer.thickness, Eminus, Eplus);
+                    phaseFactors(omega0 / leg.layer.Vstar, leg.layer.thickness, Eminus, Eplus);
+                    double er = Eminus.real(), ei = Eminus.imag(), fr = Eplus.real(), fi = Eplus.imag();
+                    const double ser = leg.stepMinus.real(), sei = leg.stepMinus.imag(), sfr = leg.stepPlus.real(),
+                                 sfi = leg.stepPlus.imag();
                     for (int b = 0; b < width; ++b) {
-                        crossLayer(leg.layer, Eminus, Eplus, U[b], D[b]);
-                        Eminus *= leg.stepMinus;
-                        Eplus *= leg.stepPlus;
+                        Er[b] = er;
+                        Ei[b] = ei;
+                        Fr[b] = fr;
+                        Fi[b] = fi;
+                        const double er1 = er * ser - ei * sei, fr1 = fr * sfr - fi * sfi;
+                        ei = er * sei + ei * ser;
+                        fi = fr * sfi + fi * sfr;
+                        er = er1;
+                        fr = fr1;
                     }
+                    // Across the leg: U' = (1 + alpha) / 2 U E+ + (1 - alpha) / 2 D E-,
+                    // D' = (1 - alpha) / 2 U E+ + (1 + alpha) / 2 D E-.
+                    const double ar = 0.5 * leg.layer.plus.real(), ai = 0.5 * leg.layer.plus.imag(),
+                                 br = 0.5 * leg.layer.minus.real(), bi = 0.5 * leg.layer.minus.imag();
+                    crossBlock(width, ar, ai, br, bi, Er.data(), Ei.data(), Fr.data(), Fi.data(), Ur.data(), Ui.data(),
+                               Dr.data(), Di.data());
                 }
                 if (j == m)
                     for (int b = 0; b < width; ++b) {
-                        Tm[b] = U[b] + D[b];
-                        Upm[b] = U[b];
+                        Tm[b] = Complex(Ur[b] + Dr[b], Ui[b] + Di[b]);
+                        Upm[b] = Complex(Ur[b], Ui[b]);
                     }
                 for (; next < first + count && rows[next] == j; ++next) {
-                    Complex* h = G.H.data() + (next - first) * static_cast<std::size_t>(G.bins) + start;
-                    for (int b = 0; b < width; ++b) h[b] = U[b] + D[b];
+                    Complex* h = block.data() + (next - first) * static_cast<std::size_t>(kWalkBlock);
+                    for (int b = 0; b < width; ++b) h[b] = Complex(Ur[b] + Dr[b], Ui[b] + Di[b]);
                 }
             }
             // From the record to each row: T(j) times the factor the
@@ -784,10 +859,11 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
             // whole product).
             for (int b = 0; b < width; ++b) {
                 const Complex reference = upward ? Upm[b] : Tm[b];
-                const Complex inverse =
-                    reference == Complex(0.0, 0.0) ? Complex(0.0, 0.0) : Complex(1.0, 0.0) / reference;
-                const Complex factor = recordFactor(Tm[b], Upm[b], inverse, (start + b) * G.step, Vrock, upward);
-                for (std::size_t r = 0; r < count; ++r) G.H[r * static_cast<std::size_t>(G.bins) + start + b] *= factor;
+                const Complex inverse = reciprocal(reference);
+                const double omega = static_cast<double>(static_cast<std::int64_t>(stride) * (start + b) + offset) * step;
+                const Complex factor = recordFactor(Tm[b], Upm[b], inverse, omega, Vrock, upward);
+                for (std::size_t r = 0; r < count; ++r)
+                    emit(r, start + b, block[r * static_cast<std::size_t>(kWalkBlock) + static_cast<std::size_t>(b)] * factor);
             }
         }
     };
@@ -843,90 +919,181 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
         keep(row, 2, share(peak, wrap, finite));
     };
 
-    // The longer transform's buffers: the record (zeros past it), the
-    // acceleration record's spectrum, and a spectrum to invert. The
-    // displacement record's is taken again for each row.
-    const std::size_t farBins = static_cast<std::size_t>(far.bins);
-    std::vector<double> y(static_cast<std::size_t>(far.length), 0.0);
-    std::vector<Complex> A(farBins), S(transferDis ? farBins : 0);
-    std::copy(acc.begin(), acc.end(), y.begin());
-    seismic::realForward(y.data(), far.length, A.data());
-    // The record's own transform, where the motions are made here.
+    // exp(2 pi i a / N) for a = 0 .. N - 1, as the product of two tables'
+    // values (a = hi part times `cut` plus lo part).
+    const std::int64_t cut = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(N))));
+    std::vector<Complex> coarse(static_cast<std::size_t>(N / cut + 1)), fine(static_cast<std::size_t>(cut));
+    const double turn = 2.0 * std::numbers::pi / static_cast<double>(N);
+    for (std::size_t i = 0; i < coarse.size(); ++i) coarse[i] = std::polar(1.0, turn * static_cast<double>(i * cut));
+    for (std::size_t i = 0; i < fine.size(); ++i) fine[i] = std::polar(1.0, turn * static_cast<double>(i));
+    const auto rootOf = [&](std::int64_t a) {
+        return coarse[static_cast<std::size_t>(a / cut)] * fine[static_cast<std::size_t>(a % cut)];
+    };
+
+    // The classes taken together, class 0's last (its motions are the
+    // record's own where it is the record's own transform), and what each
+    // weighs: a lone acceleration record's class c stands for the class
+    // p - c as well.
+    struct Pair {
+        int first, second;
+    };
+    std::vector<Pair> pairs;
+    for (int c = 1; 2 * c <= p; ++c) pairs.push_back({c, p - c});
+    if (!writtenStandsIn) pairs.push_back({0, 0});
+    const auto made = [&](const Pair& pair, int c) { return c == pair.first || (transferDis && c == pair.second); };
+
+    // The class's spectra (the record modulated and transformed; the last
+    // row of a batch takes the product in their place), the other rows'
+    // products, and the rows' longer motions (acceleration, displacement).
+    std::vector<Complex> spectrum[2];
+    std::vector<std::vector<Complex>> product[2];
+    std::vector<double> longAcc(perWalk * ns), longDis(transferDis ? perWalk * ns : 0);
+    // The record's own motions, where they are made here, and its own
+    // transform's buffers where they are made over its own frequencies.
     std::vector<double> ownAcc, ownVel, ownDis;
-    std::vector<Complex> ownA, ownD, ownS;
+    std::vector<Complex> ownA, ownD, ownS, ownH;
     if (!written) {
-        ownAcc.resize(static_cast<std::size_t>(n));
-        ownVel.resize(static_cast<std::size_t>(n));
-        ownDis.resize(static_cast<std::size_t>(n));
+        ownAcc.resize(ns);
+        ownVel.resize(ns);
+        ownDis.resize(ns);
     }
-    if (!written && !fold) {
-        const std::size_t bins = static_cast<std::size_t>(own.bins);
-        ownA.resize(bins);
-        ownS.resize(bins);
+    if (ownGrid) {
+        ownA.resize(ownBins);
+        ownS.resize(ownBins);
+        ownH.resize(perWalk * ownBins);
         seismic::realForward(acc.data(), n, ownA.data());
         if (transferDis) {
-            ownD.resize(bins);
+            ownD.resize(ownBins);
             seismic::realForward(dis.data(), n, ownD.data());
         }
     }
+    const double step = circularFrequency(1, N, sampling_frequency);
+    const double inverseN = 1.0 / static_cast<double>(N);
 
     for (std::size_t first = 0; first < rows.size(); first += perWalk) {
         const std::size_t count = std::min(perWalk, rows.size() - first);
-        walk(far, first, count);
-        if (!written && !fold) walk(own, first, count);
         for (std::size_t r = 0; r < count; ++r) {
-            const int row = rows[first + r];
-            const double *a = nullptr, *v = nullptr, *d = nullptr;
-            if (written) {
-                a = acc_by_depth.row(row);
-                v = vel_by_depth.row(row);
-                d = dis_by_depth.row(row);
+            double* ya = longAcc.data() + r * ns;
+            double* yd = transferDis ? longDis.data() + r * ns : nullptr;
+            if (writtenStandsIn) {
+                const int row = rows[first + r];
+                const double* a = acc_by_depth.row(row);
+                const double* d = dis_by_depth.row(row);
+                for (std::size_t i = 0; i < ns; ++i) ya[i] = a[i] / p;
+                if (transferDis)
+                    for (std::size_t i = 0; i < ns; ++i) yd[i] = d[i] / p;
             } else {
-                a = ownAcc.data();
-                v = ownVel.data();
-                d = ownDis.data();
+                std::fill(ya, ya + ns, 0.0);
+                if (transferDis) std::fill(yd, yd + ns, 0.0);
             }
-            // The record's own motions from the longer one's windows.
-            const auto folded = [&](double* out) {
-                for (int i = 0; i < n; ++i) {
-                    double sum = 0.0;
-                    for (int w = 0; w < kLonger; ++w)
-                        sum += y[static_cast<std::size_t>(i) + static_cast<std::size_t>(w) * static_cast<std::size_t>(n)];
-                    out[i] = sum;
-                }
+        }
+        if (ownGrid)
+            walk(first, count, circularFrequency(1, n, sampling_frequency), 1, 0, static_cast<int>(ownBins),
+                 [&](std::size_t r, int b, const Complex& value) { ownH[r * ownBins + static_cast<std::size_t>(b)] = value; });
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const Pair& pair = pairs[k];
+            const bool last = k + 1 == pairs.size();
+            const int classes[2] = {pair.first, pair.second};
+            const int taken = pair.second == pair.first ? 1 : 2;
+            for (int s = 0; s < taken; ++s) {
+                if (!made(pair, classes[s])) continue;
+                std::vector<Complex>& F = spectrum[s];
+                F.assign(Ms, Complex(0.0, 0.0));
+                const std::int64_t c = classes[s];
+                for (int t = 0; t < n; ++t)
+                    F[static_cast<std::size_t>(t)] = Complex(acc[t], transferDis ? dis[t] : 0.0) *
+                                                     std::conj(rootOf((c * t) % N));
+                seismic::fft(F);
+                product[s].resize(count - 1);
+                for (std::vector<Complex>& P : product[s]) P.resize(Ms);
+            }
+            // The value at the frequency p q + c of the class c (at most
+            // N / 2) to its row's product, and its conjugate to the mirrored
+            // frequency N - p q - c, of the class p - c. The transforms'
+            // first bin and, N being even, the bin N / 2 take the real part
+            // of the product (the imaginary parts of those bins of a real
+            // series' transform are no part of it).
+            const auto emitFor = [&](int s, int c) {
+                const int mirror = (p - c) % p;
+                const int ms = mirror == classes[0] ? 0 : 1;
+                const bool toSelf = made(pair, c), toMirror = made(pair, mirror);
+                return [&, s, c, ms, toSelf, toMirror](std::size_t r, int q, Complex value) {
+                    const std::int64_t frequency = static_cast<std::int64_t>(p) * q + c;
+                    const bool edge = frequency == 0 || 2 * frequency == N;
+                    if (edge) value = Complex(value.real(), 0.0);
+                    const auto put = [&](int which, std::size_t at, const Complex& v) {
+                        std::vector<Complex>& F = spectrum[which];
+                        if (r + 1 == count)
+                            F[at] *= v;
+                        else
+                            product[which][r][at] = F[at] * v;
+                    };
+                    if (toSelf) put(s, static_cast<std::size_t>(q), value);
+                    if (!edge && toMirror)
+                        put(ms, static_cast<std::size_t>(c == 0 ? M - q : M - 1 - q), std::conj(value));
+                };
             };
-            if (!written && !fold) {
-                const Complex* h = own.H.data() + r * static_cast<std::size_t>(own.bins);
-                for (int b = 0; b < own.bins; ++b) ownS[b] = h[b] * ownA[b];
-                seismic::realInverse(ownS.data(), n, ownAcc.data());
-                seismic::integrateVelocity(dt, ownAcc.data(), n, ownVel.data());
-                if (upward) {
-                    seismic::integrateDisplacement(dt, ownAcc.data(), ownVel.data(), n, ownDis.data());
-                } else {
-                    for (int b = 0; b < own.bins; ++b) ownS[b] = h[b] * ownD[b];
-                    seismic::realInverse(ownS.data(), n, ownDis.data());
+            for (int s = 0; s < taken; ++s) {
+                const int c = classes[s];
+                const int below = c <= N / 2 ? (N / 2 - c) / p + 1 : 0;
+                walk(first, count, step, p, c, below, emitFor(s, c));
+            }
+            for (std::size_t r = 0; r < count; ++r) {
+                double* ya = longAcc.data() + r * ns;
+                double* yd = transferDis ? longDis.data() + r * ns : nullptr;
+                for (int s = 0; s < taken; ++s) {
+                    const int c = classes[s];
+                    if (!made(pair, c)) continue;
+                    std::vector<Complex>& B = r + 1 == count ? spectrum[s] : product[s][r];
+                    seismic::ifft_inner(B);
+                    const double weight = transferDis || pair.second == pair.first ? inverseN : 2.0 * inverseN;
+                    for (int t = 0; t < n; ++t) {
+                        const Complex value =
+                            (c == 0 ? B[static_cast<std::size_t>(t)]
+                                    : rootOf((static_cast<std::int64_t>(c) * t) % N) * B[static_cast<std::size_t>(t)]) *
+                            weight;
+                        ya[t] += value.real();
+                        if (transferDis) yd[t] += value.imag();
+                    }
+                    if (fold && c == 0) {
+                        // The record's own motions: its own transform's
+                        // inverse, N / n times the class's part.
+                        const double scale = 1.0 / static_cast<double>(n);
+                        for (int t = 0; t < n; ++t) {
+                            ownAcc[t] = B[static_cast<std::size_t>(t)].real() * scale;
+                            if (transferDis) ownDis[t] = B[static_cast<std::size_t>(t)].imag() * scale;
+                        }
+                        seismic::integrateVelocity(dt, ownAcc.data(), n, ownVel.data());
+                        if (upward) seismic::integrateDisplacement(dt, ownAcc.data(), ownVel.data(), n, ownDis.data());
+                    }
                 }
+                if (!last) continue;
+                const int row = rows[first + r];
+                const double *a = nullptr, *v = nullptr, *d = nullptr;
+                if (written) {
+                    a = acc_by_depth.row(row);
+                    v = vel_by_depth.row(row);
+                    d = dis_by_depth.row(row);
+                } else {
+                    a = ownAcc.data();
+                    v = ownVel.data();
+                    d = ownDis.data();
+                }
+                if (ownGrid) {
+                    const Complex* h = ownH.data() + r * ownBins;
+                    for (std::size_t b = 0; b < ownBins; ++b) ownS[b] = h[b] * ownA[b];
+                    seismic::realInverse(ownS.data(), n, ownAcc.data());
+                    seismic::integrateVelocity(dt, ownAcc.data(), n, ownVel.data());
+                    if (upward) {
+                        seismic::integrateDisplacement(dt, ownAcc.data(), ownVel.data(), n, ownDis.data());
+                    } else {
+                        for (std::size_t b = 0; b < ownBins; ++b) ownS[b] = h[b] * ownD[b];
+                        seismic::realInverse(ownS.data(), n, ownDis.data());
+                    }
+                }
+                if (transferDis) weighCarried(row, yd, d);
+                weighMotion(row, ya, a, v, upward ? d : nullptr);
             }
-            Complex* h = far.H.data() + r * farBins;
-            if (transferDis) {
-                std::fill(y.begin(), y.end(), 0.0);
-                std::copy(dis.begin(), dis.end(), y.begin());
-                seismic::realForward(y.data(), far.length, S.data());
-                for (std::size_t b = 0; b < farBins; ++b) S[b] *= h[b];
-                seismic::realInverse(S.data(), far.length, y.data());
-                if (fold) folded(ownDis.data());
-                weighCarried(row, y.data(), d);
-            }
-            // The row's transfer is used for the last time: the product
-            // takes its place.
-            for (std::size_t b = 0; b < farBins; ++b) h[b] *= A[b];
-            seismic::realInverse(h, far.length, y.data());
-            if (fold) {
-                folded(ownAcc.data());
-                seismic::integrateVelocity(dt, ownAcc.data(), n, ownVel.data());
-                if (upward) seismic::integrateDisplacement(dt, ownAcc.data(), ownVel.data(), n, ownDis.data());
-            }
-            weighMotion(row, y.data(), a, v, upward ? d : nullptr);
         }
     }
     return worst;

@@ -1827,3 +1827,89 @@ TEST(WaveFieldWindow, RecordsOfMoreThanAMillionSamplesAreWeighed) {
     EXPECT_EQ(run(pulseAt(n * dt - 5.0), 0.02, named), "");
     EXPECT_EQ(run(pulseAt(5.0), 0.05, 0.0), "");
 }
+
+// The check's longer motions against a direct sum: a record of n samples
+// given at the base of a layer damped 1 % (the transfer to the surface
+// 1 / cos(k H)) rings past its end. The motions over a transform of the
+// check's length N (the record padded with zeros), summed term by term over
+// every frequency, and the record's own n-sample motions summed the same
+// way, give each series' change over its peak; the warning names the
+// largest and its size. The lengths take each way the check splits its
+// transform: N six times n, N a multiple of six longer than 6n, and N a
+// power of two.
+TEST(WaveFieldWindow, TheChangeWarnedOfIsTheLongerMotionsSummedDirectly) {
+    const double dt = 0.01, H = 20.0, xi = 0.01;
+    const Complex V(200.0, 200.0 * xi);
+    const auto transfer = [&](double f) { return 1.0 / std::cos(2.0 * pi * f * H / V); };
+    // The motion over a transform of `length` of the record x (zeros past
+    // it), summed term by term; the first n samples.
+    const auto carried = [&](const std::vector<double>& x, std::int64_t length) {
+        const std::size_t n = x.size();
+        const auto root = [&](std::int64_t k, std::int64_t t) {
+            return std::polar(1.0, 2.0 * pi * static_cast<double>((k * t) % length) / static_cast<double>(length));
+        };
+        std::vector<Complex> Y(static_cast<std::size_t>(length / 2 + 1));
+        for (std::int64_t k = 0; k <= length / 2; ++k) {
+            Complex X(0.0, 0.0);
+            for (std::size_t t = 0; t < n; ++t) X += x[t] * std::conj(root(k, static_cast<std::int64_t>(t)));
+            Y[static_cast<std::size_t>(k)] = X * transfer(static_cast<double>(k) / (static_cast<double>(length) * dt));
+        }
+        std::vector<double> y(n);
+        for (std::size_t t = 0; t < n; ++t) {
+            // Bins 0 and length / 2 once and by their real parts, the others
+            // with their conjugate mirrors.
+            double sum = Y[0].real();
+            for (std::int64_t k = 1; 2 * k < length; ++k)
+                sum += 2.0 * (Y[static_cast<std::size_t>(k)] * root(k, static_cast<std::int64_t>(t))).real();
+            if (length % 2 == 0)
+                sum += (Y[static_cast<std::size_t>(length / 2)] * root(length / 2, static_cast<std::int64_t>(t))).real();
+            y[t] = sum / static_cast<double>(length);
+        }
+        return y;
+    };
+    const auto velocity = [&](const std::vector<double>& a) {
+        std::vector<double> v(a.size(), 0.0);
+        for (std::size_t i = 1; i < a.size(); ++i) v[i] = v[i - 1] + 0.5 * dt * (a[i - 1] + a[i]);
+        return v;
+    };
+    const auto change = [](const std::vector<double>& own, const std::vector<double>& longer) {
+        double peak = 0.0, moved = 0.0;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            peak = std::max(peak, std::fabs(longer[i]));
+            moved = std::max(moved, std::fabs(own[i] - longer[i]));
+        }
+        return moved / peak;
+    };
+    for (const int n : {64, 77, 85}) {
+        const std::int64_t N = seismic::smoothLength(6 * n, false);
+        SCOPED_TRACE("n = " + std::to_string(n) + ", N = " + std::to_string(N));
+        const std::vector<double> acc = noise(n, 11u + static_cast<unsigned>(n)),
+                                  dis = noise(n, 29u + static_cast<unsigned>(n));
+        const std::vector<double> ownAcc = carried(acc, n), longAcc = carried(acc, N);
+        const double shares[3] = {change(ownAcc, longAcc), change(velocity(ownAcc), velocity(longAcc)),
+                                  change(carried(dis, n), carried(dis, N))};
+        const int largest = static_cast<int>(std::max_element(shares, shares + 3) - shares);
+        ASSERT_GT(shares[largest], 0.01);
+
+        WaveField field = makeField({{200.0, 1000.0}, {1800.0, 2200.0}, {xi, xi}, {H}}, acc, dt, H, dis);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.add_compute_depth(0.0), 0);
+        EXPECT_EQ(field.compute(), 1);
+        const std::string told = testing::internal::GetCapturedStderr();
+        const char* const names[3] = {"acceleration", "velocity", "displacement"};
+        const std::string named = std::string("the ") + names[largest] + " at 0 m moves by up to ";
+        const std::size_t at = told.find(named);
+        ASSERT_NE(at, std::string::npos) << told;
+        EXPECT_NEAR(std::stod(told.substr(at + named.size())), 100.0 * shares[largest], 1e-4 * shares[largest] * 100.0)
+            << told;
+        // The written motions are the record's own, summed the same way.
+        const std::span<const double> written = field.get_acc_by_depth(0.0);
+        ASSERT_EQ(written.size(), static_cast<std::size_t>(n));
+        double peak = 0.0, error = 0.0;
+        for (int i = 0; i < n; ++i) {
+            peak = std::max(peak, std::fabs(ownAcc[i]));
+            error = std::max(error, std::fabs(written[i] - ownAcc[i]));
+        }
+        EXPECT_LT(error, 1e-8 * peak);
+    }
+}
