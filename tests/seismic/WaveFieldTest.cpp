@@ -1829,18 +1829,25 @@ TEST(WaveFieldWindow, RecordsOfMoreThanAMillionSamplesAreWeighed) {
 }
 
 // The check's longer motions against a direct sum: a record of n samples
-// given at the base of a layer damped 1 % (the transfer to the surface
-// 1 / cos(k H)) rings past its end. The motions over a transform of the
-// check's length N (the record padded with zeros), summed term by term over
-// every frequency, and the record's own n-sample motions summed the same
-// way, give each series' change over its peak; the warning names the
-// largest and its size. The lengths take each way the check splits its
-// transform: N six times n, N a multiple of six longer than 6n, and N a
-// power of two.
+// given at the base of a layer damped 1 % over rock rings past its end. The
+// transfer to the surface is 1 / cos(k H) from the total motion there, and
+// 2 / (cos(k H) + i alpha sin(k H)) from the up-going wave in the rock
+// (upward; alpha the layer's impedance over the rock's). The motions over a
+// transform of the check's length N (the record padded with zeros), summed
+// term by term over every frequency, and the record's own n-sample motions
+// summed the same way, give each series' change over its peak (the
+// displacement the displacement record carried, or upward the acceleration
+// integrated twice); the warning names the largest and its size. The lengths
+// take each way the check splits its transform: N six times n, N a multiple
+// of six longer than 6n, and N a power of two.
 TEST(WaveFieldWindow, TheChangeWarnedOfIsTheLongerMotionsSummedDirectly) {
     const double dt = 0.01, H = 20.0, xi = 0.01;
-    const Complex V(200.0, 200.0 * xi);
-    const auto transfer = [&](double f) { return 1.0 / std::cos(2.0 * pi * f * H / V); };
+    const Complex V(200.0, 200.0 * xi), alpha = (1800.0 / 2200.0) * (V / Complex(1000.0, 1000.0 * xi));
+    bool upward = false;
+    const auto transfer = [&](double f) {
+        const Complex kH = 2.0 * pi * f * H / V;
+        return upward ? 2.0 / (std::cos(kH) + Complex(0.0, 1.0) * alpha * std::sin(kH)) : 1.0 / std::cos(kH);
+    };
     // The motion over a transform of `length` of the record x (zeros past
     // it), summed term by term; the first n samples.
     const auto carried = [&](const std::vector<double>& x, std::int64_t length) {
@@ -1880,36 +1887,49 @@ TEST(WaveFieldWindow, TheChangeWarnedOfIsTheLongerMotionsSummedDirectly) {
         }
         return moved / peak;
     };
-    for (const int n : {64, 77, 85}) {
-        const std::int64_t N = seismic::smoothLength(6 * n, false);
-        SCOPED_TRACE("n = " + std::to_string(n) + ", N = " + std::to_string(N));
-        const std::vector<double> acc = noise(n, 11u + static_cast<unsigned>(n)),
-                                  dis = noise(n, 29u + static_cast<unsigned>(n));
-        const std::vector<double> ownAcc = carried(acc, n), longAcc = carried(acc, N);
-        const double shares[3] = {change(ownAcc, longAcc), change(velocity(ownAcc), velocity(longAcc)),
-                                  change(carried(dis, n), carried(dis, N))};
-        const int largest = static_cast<int>(std::max_element(shares, shares + 3) - shares);
-        ASSERT_GT(shares[largest], 0.01);
+    const auto displacement = [&](const std::vector<double>& a) {
+        const std::vector<double> v = velocity(a);
+        std::vector<double> d(a.size(), 0.0);
+        for (std::size_t i = 1; i < a.size(); ++i)
+            d[i] = d[i - 1] + dt * v[i - 1] + dt * dt * (a[i - 1] / 3.0 + a[i] / 6.0);
+        return d;
+    };
+    for (const bool up : {false, true}) {
+        for (const int n : {64, 77, 85}) {
+            upward = up;
+            const std::int64_t N = seismic::smoothLength(6 * n, false);
+            SCOPED_TRACE("n = " + std::to_string(n) + ", N = " + std::to_string(N) + (up ? ", upward" : ""));
+            const std::vector<double> acc = noise(n, 11u + static_cast<unsigned>(n)),
+                                      dis = noise(n, 29u + static_cast<unsigned>(n));
+            const std::vector<double> ownAcc = carried(acc, n), longAcc = carried(acc, N);
+            const double shares[3] = {change(ownAcc, longAcc), change(velocity(ownAcc), velocity(longAcc)),
+                                      up ? change(displacement(ownAcc), displacement(longAcc))
+                                         : change(carried(dis, n), carried(dis, N))};
+            const int largest = static_cast<int>(std::max_element(shares, shares + 3) - shares);
+            ASSERT_GT(shares[largest], 0.01);
 
-        WaveField field = makeField({{200.0, 1000.0}, {1800.0, 2200.0}, {xi, xi}, {H}}, acc, dt, H, dis);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(field.add_compute_depth(0.0), 0);
-        EXPECT_EQ(field.compute(), 1);
-        const std::string told = testing::internal::GetCapturedStderr();
-        const char* const names[3] = {"acceleration", "velocity", "displacement"};
-        const std::string named = std::string("the ") + names[largest] + " at 0 m moves by up to ";
-        const std::size_t at = told.find(named);
-        ASSERT_NE(at, std::string::npos) << told;
-        EXPECT_NEAR(std::stod(told.substr(at + named.size())), 100.0 * shares[largest], 1e-4 * shares[largest] * 100.0)
-            << told;
-        // The written motions are the record's own, summed the same way.
-        const std::span<const double> written = field.get_acc_by_depth(0.0);
-        ASSERT_EQ(written.size(), static_cast<std::size_t>(n));
-        double peak = 0.0, error = 0.0;
-        for (int i = 0; i < n; ++i) {
-            peak = std::max(peak, std::fabs(ownAcc[i]));
-            error = std::max(error, std::fabs(written[i] - ownAcc[i]));
+            WaveField field = makeField({{200.0, 1000.0}, {1800.0, 2200.0}, {xi, xi}, {H}}, acc, dt, H, dis);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(field.add_compute_depth(0.0), 0);
+            EXPECT_EQ(up ? field.compute_upward() : field.compute(), 1);
+            const std::string told = testing::internal::GetCapturedStderr();
+            const char* const names[3] = {"acceleration", "velocity", "displacement"};
+            const std::string named = std::string("the ") + names[largest] + " at 0 m moves by up to ";
+            const std::size_t at = told.find(named);
+            ASSERT_NE(at, std::string::npos) << told;
+            // Told to six digits.
+            EXPECT_NEAR(std::stod(told.substr(at + named.size())), 100.0 * shares[largest],
+                        1e-4 * 100.0 * shares[largest])
+                << told;
+            // The written motions are the record's own, summed the same way.
+            const std::span<const double> written = field.get_acc_by_depth(0.0);
+            ASSERT_EQ(written.size(), static_cast<std::size_t>(n));
+            double peak = 0.0, error = 0.0;
+            for (int i = 0; i < n; ++i) {
+                peak = std::max(peak, std::fabs(ownAcc[i]));
+                error = std::max(error, std::fabs(written[i] - ownAcc[i]));
+            }
+            EXPECT_LT(error, 1e-8 * peak);
         }
-        EXPECT_LT(error, 1e-8 * peak);
     }
 }
