@@ -969,6 +969,18 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
     }
     const double step = circularFrequency(1, N, sampling_frequency);
     const double inverseN = 1.0 / static_cast<double>(N);
+    // The displacement record rides as the imaginary part scaled to the
+    // acceleration's size, so that what the acceleration's round-off leaves
+    // in that part stays small beside it; a displacement record of zeros is
+    // not carried (its motions are zeros at any length).
+    const auto largest = [](const std::vector<double>& x) {
+        double value = 0.0;
+        for (const double v : x) value = std::max(value, std::fabs(v));
+        return value;
+    };
+    const double accSize = largest(acc), disSize = transferDis ? largest(dis) : 0.0;
+    const double disScale =
+        disSize > 0.0 && std::isfinite(disSize) ? (accSize > 0.0 && std::isfinite(accSize) ? accSize : 1.0) / disSize : 0.0;
 
     for (std::size_t first = 0; first < rows.size(); first += perWalk) {
         const std::size_t count = std::min(perWalk, rows.size() - first);
@@ -1001,7 +1013,7 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
                 F.assign(Ms, Complex(0.0, 0.0));
                 const std::int64_t c = classes[s];
                 for (int t = 0; t < n; ++t)
-                    F[static_cast<std::size_t>(t)] = Complex(acc[t], transferDis ? dis[t] : 0.0) *
+                    F[static_cast<std::size_t>(t)] = Complex(acc[t], disScale * dis[t]) *
                                                      std::conj(rootOf((c * t) % N));
                 seismic::fft(F);
                 product[s].resize(count - 1);
@@ -1053,7 +1065,7 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
                                     : rootOf((static_cast<std::int64_t>(c) * t) % N) * B[static_cast<std::size_t>(t)]) *
                             weight;
                         ya[t] += value.real();
-                        if (transferDis) yd[t] += value.imag();
+                        if (disScale > 0.0) yd[t] += value.imag() / disScale;
                     }
                     if (fold && c == 0) {
                         // The record's own motions: its own transform's
@@ -1061,7 +1073,9 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
                         const double scale = 1.0 / static_cast<double>(n);
                         for (int t = 0; t < n; ++t) {
                             ownAcc[t] = B[static_cast<std::size_t>(t)].real() * scale;
-                            if (transferDis) ownDis[t] = B[static_cast<std::size_t>(t)].imag() * scale;
+                            if (transferDis)
+                                ownDis[t] = disScale > 0.0 ? B[static_cast<std::size_t>(t)].imag() * scale / disScale
+                                                           : 0.0;
                         }
                         seismic::integrateVelocity(dt, ownAcc.data(), n, ownVel.data());
                         if (upward) seismic::integrateDisplacement(dt, ownAcc.data(), ownVel.data(), n, ownDis.data());
@@ -1269,10 +1283,29 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
         text << value;
         return std::stod(text.str());
     };
+    // A few of those numbers are tried: where the change does not fall
+    // steadily with the length (a column that hardly damps, its echoes
+    // landing anew at each length), none near the held one may hold.
+    constexpr int kPrintedTries = 5;
     double steps = std::ceil(held / digit - 1e-9), named = printed(steps * digit);
-    while (samples + 2.0 * static_cast<double>(zerosOf(named)) <= longestSamples &&
-           shareAt(zerosOf(named)) > kWindowShare)
-        named = printed(++steps * digit);
+    const double firstNamed = named;
+    bool holds = false;
+    for (int tries = 0; tries < kPrintedTries; ++tries) {
+        if (samples + 2.0 * static_cast<double>(zerosOf(named)) > longestSamples) break;
+        if (shareAt(zerosOf(named)) <= kWindowShare) {
+            holds = true;
+            break;
+        }
+        if (tries + 1 < kPrintedTries) named = printed(++steps * digit);
+    }
+    if (!holds) {
+        s << "The change does not fall steadily as the transform grows: the motions of the depths asked came within "
+          << 100.0 * kWindowShare << " % of their peaks at one length tried (the record padded with " << held
+          << " s at each end), but at no add_compensation_time tried from " << firstNamed << " s to " << named
+          << " s: no compensation time is named.";
+        std::cerr << s.str() << std::endl;
+        return;
+    }
     windowNamed = named;
     s << "An add_compensation_time of at least " << named << " s holds the motions of "
       << (followUp ? "every depth asked" : "the depths asked") << " within " << 100.0 * kWindowShare

@@ -157,11 +157,17 @@ def ricker(samples, dt, fp, t0):
     return t, acc, dis
 
 
+def record_of(c):
+    """The case's record: a Ricker acceleration and its displacement (zeros where the case gives none)."""
+    t, acc, dis = ricker(c["samples"], c["dt"], c["fp"], c["t0"])
+    return t, acc, 0.0 * dis if c.get("zero_dis") else dis
+
+
 def run_site(folder, c, compensation):
     """Runs the case `c` at a compensation time; (status, output)."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    t, acc, dis = ricker(c["samples"], c["dt"], c["fp"], c["t0"])
+    t, acc, dis = record_of(c)
     numpy.savetxt(os.path.join(folder, "acc.txt"), numpy.c_[t, acc], fmt="%.9g %.17g")
     numpy.savetxt(os.path.join(folder, "dis.txt"), numpy.c_[t, dis], fmt="%.9g %.17g")
     with open(os.path.join(folder, "profile.txt"), "w") as f:
@@ -202,7 +208,7 @@ def run_site(folder, c, compensation):
     with open(os.path.join(folder, "site.zuv"), "w") as f:
         f.write("\n".join(lines) + "\n")
     p = subprocess.run([site.VESK, "-n", "-f", "site.zuv"], cwd=folder, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=c.get("timeout", 600),
                        env=dict(os.environ, OMP_NUM_THREADS="1"))
     return p.returncode, p.stdout.decode(errors="replace")
 
@@ -239,7 +245,7 @@ def closed_motions(c, compensation, z):
     """The closed form's acc, vel, dis at depth z on the written clock: the record with its quiet time, padded with
     zeros past the ring's decay to 1e-7, carried by the column's transfer from the record (within: the motion at
     its depth; outcrop: twice the rock's incident wave)."""
-    t, acc, dis = ricker(c["samples"], c["dt"], c["fp"], c["t0"])
+    t, acc, dis = record_of(c)
     pad = int(numpy.floor(compensation / c["dt"] + 1e-9))
     n = c["samples"] + 2 * pad
     total_depth = sum(h for _, _, h in c["layers"])
@@ -274,7 +280,9 @@ def worst_off(folder, c, compensation):
                                   closed_motions(c, compensation, z)):
             if len(run) != len(closed):
                 return float("inf"), "%s at %g m: %d samples, not %d" % (q, z, len(run), len(closed))
-            off = numpy.abs(run - closed).max() / numpy.abs(closed).max()
+            peak = numpy.abs(closed).max()
+            # A record of zeros gives zeros at any depth.
+            off = numpy.abs(run - closed).max() / peak if peak > 0 else (0.0 if not run.any() else float("inf"))
             worst = max(worst, (off, "%s at %g m" % (q, z)))
     return worst
 
@@ -323,7 +331,8 @@ def table_case(c, faults):
     for z in c["written"]:
         for q, a, b in zip(series_of(c), written_motions(folder(T), z, c["dt"]),
                            written_motions(folder(2 * T), z, c["dt"])):
-            change = numpy.abs(b[shift:shift + len(a)] - a).max() / numpy.abs(a).max()
+            moved, peak = numpy.abs(b[shift:shift + len(a)] - a).max(), numpy.abs(a).max()
+            change = moved / peak if peak > 0 else (0.0 if moved == 0 else float("inf"))
             if change > 0.01:
                 faults.append("%s: %s at %g m at %g s moves by %.3g of its peak at twice the time"
                               % (name, q, z, T, change))
@@ -351,6 +360,10 @@ TABLE = [
     # A record of two samples rings many times its own length.
     dict(name="a record of two samples", layers=[(200.0, 1800.0, 20.0)], rock=(900.0, 2200.0), damping=0.01,
          kind="within", depth=20.0, samples=2, dt=0.005, fp=4.0, t0=0.0, written=(0.0,), warned=True),
+    # Given no displacement record (zeros): its motions are zeros at any length, never a change.
+    dict(name="a displacement record of zeros", layers=[(200.0, 1800.0, 20.0)], rock=(900.0, 2200.0), damping=0.01,
+         kind="within", depth=20.0, samples=1024, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0), warned=True,
+         zero_dis=True),
     dict(name="surface record over a deep layer", layers=[(100.0, 1800.0, 300.0)], rock=(900.0, 2200.0),
          damping=0.02, kind="within", depth=0.0, samples=512, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
          warned=False),
@@ -409,6 +422,24 @@ def main():
                           % (name, "warned" if got[0] else "quiet", got[2]))
     for c in TABLE:
         table_case(c, faults)
+    # An undamped column whose record sits within it never stops ringing, and its change with the length moves
+    # unsteadily: the run ends within a minute, its files written, warned with no compensation time named.
+    undamped = dict(layers=[(329.2, 1927.0, 21.0), (399.4, 1740.0, 8.0)], rock=(2422.7, 2300.0), damping=0.0,
+                    kind="within", depth=21.0, samples=1024, dt=0.01, fp=2.0, t0=2.0, written=(0.0, 29.0), timeout=30)
+    for tc in (20.0, 40.0):
+        folder = os.path.join(site.WORK, "undamped_%g" % tc)
+        try:
+            status, out = run_site(folder, undamped, tc)
+        except subprocess.TimeoutExpired:
+            faults.append("undamped column at %g s: no end within 30 s" % tc)
+            continue
+        told = [line for line in out.splitlines() if WINDOW in line]
+        written = all(os.path.exists(os.path.join(folder, "site_at_depth_%s_acc.txt" % ("%.5g" % z)))
+                      for z in undamped["written"])
+        if status != 0 or not written or len(told) != 1 or NAMED.search(told[0]):
+            faults.append("undamped column at %g s: status %d, files %s, %d warnings of the length%s"
+                          % (tc, status, "written" if written else "missing", len(told),
+                             "".join("\n  " + l for l in told)))
     return site.report(faults, "site responses whose column rings past the transform warned, the time named right; "
                                "the others quiet and right")
 
