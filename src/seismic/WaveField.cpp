@@ -971,8 +971,9 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
     const double inverseN = 1.0 / static_cast<double>(N);
     // The displacement record rides as the imaginary part scaled to the
     // acceleration's size, so that what the acceleration's round-off leaves
-    // in that part stays small beside it; a displacement record of zeros is
-    // not carried (its motions are zeros at any length).
+    // in that part stays small beside it; a record of zeros (acceleration or
+    // displacement) is not carried: its motions are zeros at any length,
+    // not the other's round-off.
     const auto largest = [](const std::vector<double>& x) {
         double value = 0.0;
         for (const double v : x) value = std::max(value, std::fabs(v));
@@ -1064,7 +1065,7 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
                             (c == 0 ? B[static_cast<std::size_t>(t)]
                                     : rootOf((static_cast<std::int64_t>(c) * t) % N) * B[static_cast<std::size_t>(t)]) *
                             weight;
-                        ya[t] += value.real();
+                        if (accSize > 0.0) ya[t] += value.real();
                         if (disScale > 0.0) yd[t] += value.imag() / disScale;
                     }
                     if (fold && c == 0) {
@@ -1072,7 +1073,7 @@ WaveField::WindowChange WaveField::windowChange(const std::vector<double>& acc, 
                         // inverse, N / n times the class's part.
                         const double scale = 1.0 / static_cast<double>(n);
                         for (int t = 0; t < n; ++t) {
-                            ownAcc[t] = B[static_cast<std::size_t>(t)].real() * scale;
+                            ownAcc[t] = accSize > 0.0 ? B[static_cast<std::size_t>(t)].real() * scale : 0.0;
                             if (transferDis)
                                 ownDis[t] = disScale > 0.0 ? B[static_cast<std::size_t>(t)].imag() * scale / disScale
                                                            : 0.0;
@@ -1283,26 +1284,43 @@ void WaveField::warnIfWindowBound(int m, bool upward, const std::vector<int>& fr
         text << value;
         return std::stod(text.str());
     };
-    // A few of those numbers are tried: where the change does not fall
-    // steadily with the length (a column that hardly damps, its echoes
-    // landing anew at each length), none near the held one may hold.
-    constexpr int kPrintedTries = 5;
+    // A few of those numbers are tried, and more while the change keeps
+    // falling: where it does not fall steadily with the length (a column
+    // that hardly damps, its echoes landing anew at each length), none near
+    // the held one may hold.
+    constexpr int kPrintedTries = 5, kPrintedMost = 40;
     double steps = std::ceil(held / digit - 1e-9), named = printed(steps * digit);
     const double firstNamed = named;
-    bool holds = false;
-    for (int tries = 0; tries < kPrintedTries; ++tries) {
+    double lastTried = named, lastShare = std::numeric_limits<double>::infinity();
+    int tried = 0;
+    bool holds = false, steady = true;
+    for (; tried < kPrintedMost; named = printed(++steps * digit)) {
         if (samples + 2.0 * static_cast<double>(zerosOf(named)) > longestSamples) break;
-        if (shareAt(zerosOf(named)) <= kWindowShare) {
+        const double at = shareAt(zerosOf(named));
+        const bool fell = at < lastShare;
+        ++tried;
+        lastTried = named;
+        lastShare = at;
+        if (at <= kWindowShare) {
             holds = true;
             break;
         }
-        if (tries + 1 < kPrintedTries) named = printed(++steps * digit);
+        if (tried >= kPrintedTries && !fell) {
+            steady = false;
+            break;
+        }
     }
     if (!holds) {
-        s << "The change does not fall steadily as the transform grows: the motions of the depths asked came within "
-          << 100.0 * kWindowShare << " % of their peaks at one length tried (the record padded with " << held
-          << " s at each end), but at no add_compensation_time tried from " << firstNamed << " s to " << named
-          << " s: no compensation time is named.";
+        s << (steady ? "The change fell as the transform grew" : "The change does not fall steadily as the transform grows")
+          << ": the motions of the depths asked came within " << 100.0 * kWindowShare
+          << " % of their peaks at one length tried (the record padded with " << held << " s at each end), but ";
+        if (tried == 0)
+            s << "the least add_compensation_time printed from it, " << firstNamed
+              << " s, pads the record past the longest the search tries";
+        else
+            s << "at no add_compensation_time tried from " << firstNamed << " s to " << lastTried << " s ("
+              << 100.0 * lastShare << " % at " << lastTried << " s)";
+        s << ": no compensation time is named" << (steady && tried > 0 ? "; a longer one may hold them." : ".");
         std::cerr << s.str() << std::endl;
         return;
     }

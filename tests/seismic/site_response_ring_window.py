@@ -158,9 +158,9 @@ def ricker(samples, dt, fp, t0):
 
 
 def record_of(c):
-    """The case's record: a Ricker acceleration and its displacement (zeros where the case gives none)."""
+    """The case's record: a Ricker acceleration and its displacement (either zeros where the case says so)."""
     t, acc, dis = ricker(c["samples"], c["dt"], c["fp"], c["t0"])
-    return t, acc, 0.0 * dis if c.get("zero_dis") else dis
+    return t, 0.0 * acc if c.get("zero_acc") else acc, 0.0 * dis if c.get("zero_dis") else dis
 
 
 def run_site(folder, c, compensation):
@@ -364,6 +364,14 @@ TABLE = [
     dict(name="a displacement record of zeros", layers=[(200.0, 1800.0, 20.0)], rock=(900.0, 2200.0), damping=0.01,
          kind="within", depth=20.0, samples=1024, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0), warned=True,
          zero_dis=True),
+    # An acceleration record of zeros beside a displacement record: its accelerations are zeros at any length.
+    dict(name="an acceleration record of zeros", layers=[(200.0, 1800.0, 20.0)], rock=(900.0, 2200.0), damping=0.03,
+         kind="within", depth=20.0, samples=4096, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0), warned=False,
+         zero_acc=True),
+    # A DRM file's double integral over one layer, whose change falls slowly past the length the search holds first.
+    dict(name="acceleration integrated twice, as a DRM file takes it: one layer damped 1 %, record at 20 m",
+         layers=[(200.0, 1800.0, 20.0)], rock=(900.0, 2200.0), damping=0.01, kind="within", depth=20.0,
+         samples=2048, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 5.0, 10.0), warned=True, drm=True),
     dict(name="surface record over a deep layer", layers=[(100.0, 1800.0, 300.0)], rock=(900.0, 2200.0),
          damping=0.02, kind="within", depth=0.0, samples=512, dt=0.005, fp=4.0, t0=1.0, written=(0.0, 10.0),
          warned=False),
