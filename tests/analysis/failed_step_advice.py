@@ -191,9 +191,13 @@ def main():
     # time that run's step takes: what is named tells there. (The column's
     # own step, on the profile solver, takes less than a second: its account
     # is bounded by its count alone; the run given ten times the iterations
-    # takes some seconds.) The column under BFGS names a count, alone and
-    # beside other runs: its smaller steps took 0.55 to 0.9 of the time that
-    # the run given ten times the iterations would leave them.
+    # takes some seconds.) The column under BFGS names a count: its smaller
+    # steps took 0.55 to 0.9 of the time that the run given ten times the
+    # iterations would leave them, measured on the wall clock, so that on a
+    # machine busy with other work (the whole suite beside it) its check may
+    # not end within that time and no count is named; the run then says so,
+    # as the columns above do. It is taken up to three times, and must name a
+    # count that tells in one of them.
     for name, args, names in (
             ("block_modified_newton", (1, 1, 4, 80, 8, "Modified_Newton", "Absolute_Norm_Unbalanced_Force", 1e-6, 1,
                                        "0.1*MPa", "UMFPack"), True),
@@ -205,9 +209,15 @@ def main():
                                "ProfileSPD"), False),
             ("column_bfgs", (1, 1, 1667, 2, 4, "BFGS", "Absolute_Norm_Unbalanced_Force", 1e-6, 1, "1*MPa",
                              "ProfileSPD"), True)):
-        folder, out, error, ok = check(
-            name, block(*args), ["and smaller steps from its start were stopped short of its load (named above)",
-                                 "Whether smaller steps take the step is not known"], SMALLER)
+        tries = 3 if name == "column_bfgs" else 1
+        for attempt in range(tries):
+            folder, out, error, ok = check(
+                name, block(*args), ["and smaller steps from its start were stopped short of its load (named above)",
+                                     "Whether smaller steps take the step is not known"], SMALLER)
+            if not ok or re.search(r"maximum_iterations = (\d+) \(define convergence test", error):
+                break
+            if attempt + 1 < tries:
+                print("%s: no maximum_iterations named on try %d, taken again" % (name, attempt + 1))
         if not ok:
             continue
         stopped = re.search(r"was stopped at load factor ([0-9.e+-]+), short of the step's load", out)
