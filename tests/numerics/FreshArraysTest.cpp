@@ -103,10 +103,6 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
     constexpr std::size_t filled = std::size_t{6} << 20;
     constexpr std::size_t warmStep = std::size_t{8} << 20;
     constexpr std::size_t warmFrom = std::size_t{8} << 20;
-    // Every wait below for the break to move takes at most this many blocks
-    // (64 MiB): a heap that stopped growing at the break fails the test in
-    // place of taking the machine's memory.
-    constexpr std::size_t mostBlocks = (std::size_t{64} << 20) / block;
     if (!breakMovesWithSmallBlocks(block))
         GTEST_SKIP() << "this malloc places small blocks outside the heap the break bounds (a sanitizer's "
                         "allocator does): there is no heap growth to back ahead";
@@ -120,6 +116,13 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         // not yet merged into its top) goes back to the system first: freed
         // while this case fills the heap, it would move the heap's end down.
         malloc_trim(0);
+        // Every wait below for the break to move takes at most this many
+        // blocks: 64 MiB more than the heap holds free (trimmed, the free
+        // space stays in the heap and is taken first; tests before may have
+        // left tens of MiB of it between blocks still held). A heap that
+        // stopped growing at the break fails the test in place of taking
+        // the machine's memory.
+        const std::size_t mostBlocks = ((std::size_t{64} << 20) + mallinfo2().fordblks) / block;
         startHeapWarming();
         // A small model: the heap grows in the C library's own steps on any
         // thread count, until it grew by the size from which the warming
@@ -132,7 +135,7 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         {
             char* const before = heapEnd();
             while (heapEnd() == before && model.size() < mostBlocks) model.push_back(std::malloc(block));
-            ASSERT_NE(heapEnd(), before) << "the heap did not grow at the break within 64 MiB of blocks";
+            ASSERT_NE(heapEnd(), before) << "the heap did not grow at the break within 64 MiB of blocks more than it held free";
             EXPECT_LT(static_cast<std::size_t>(heapEnd() - before), warmStep / 8)
                 << "the warming took its step for a heap that grew by less than it begins at";
         }
@@ -161,7 +164,7 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         blocks.reserve(filled / block + 1);
         char* const end = heapEnd();
         while (heapEnd() == end && early.size() < mostBlocks) early.push_back(std::malloc(block));
-        ASSERT_NE(heapEnd(), end) << "the heap did not grow at the break within 64 MiB of blocks";
+        ASSERT_NE(heapEnd(), end) << "the heap did not grow at the break within 64 MiB of blocks more than it held free";
         const std::size_t growth = static_cast<std::size_t>(heapEnd() - end);
         if (backedAhead) {
             EXPECT_GE(growth, warmStep);
