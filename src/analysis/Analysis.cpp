@@ -1323,13 +1323,31 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                           << (substeps ? ""
                                        : "; or give enable subincrement using minimum_time_step = ...; after define "
                                          "algorithm (which switches it off) to take a failing step again in halves");
-            else
+            else {
+                if (failed.iterationsTimed) {
+                    // No count is named because of the time, not the count:
+                    // what a less loaded machine may name.
+                    static_assert(AccountClock::timedFromEquations == 20000, "the line names the bound's size");
+                    const KeptPrecision digits(std::cerr, 3);
+                    std::cerr << " (twice the iterations the step may take); no maximum_iterations is named: the "
+                                 "account of this step under ten times its maximum_iterations, taken here, ";
+                    if (failed.iterationsCheckEnded)
+                        std::cerr << "ran to its end in " << failed.iterationsCheckSeconds
+                                  << " s, more than half the time a run given up to a hundred times them would "
+                                     "leave it";
+                    else
+                        std::cerr << "was stopped by the " << failed.iterationsCheckSeconds
+                                  << " s a run given them would leave it";
+                    std::cerr << " (on a model of 20,000 equations or more the account is bounded by twice its "
+                                 "step's time as well, which the machine's load moves)";
+                }
                 std::cerr << "; "
                           << (substeps ? "a run with a smaller minimum_time_step tells"
                                        : "a run with a smaller load factor increment (define load factor increment "
                                          "...) tells, or give enable subincrement using minimum_time_step = ...; "
                                          "after define algorithm (which switches it off) to take a failing step "
                                          "again in halves");
+            }
         }
     } else if (failed.diverged && failed.overshoot == 0.0) {
         std::cerr << "The iterations diverged from the step's start: " << text.smallerStep;
@@ -2063,7 +2081,13 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             // Stopped by its count: the account of a run allowed more
             // iterations, taken here, is what the advice names where it
             // runs to its end.
-            if (!t.byTime && stepMaximum > 0) failed.iterationsThatTell = iterationsTraceFinishesWith(stepMaximum);
+            if (!t.byTime && stepMaximum > 0) {
+                const CountCheck check = iterationsTraceFinishesWith(stepMaximum);
+                failed.iterationsThatTell = check.iterations;
+                failed.iterationsTimed = check.timed;
+                failed.iterationsCheckEnded = check.ended;
+                failed.iterationsCheckSeconds = check.traceSeconds;
+            }
         } else if (t.found == PathTrace::Found::stopped && t.smallest && !failed.limitUnknown &&
                    t.from == theDomain->getcommittedTime() &&
                    // Pieces held to a handful of iterations each tell

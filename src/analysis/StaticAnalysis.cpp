@@ -1115,8 +1115,8 @@ Analysis::PathTrace StaticAnalysis::traceFailedStep() {
     return trace;
 }
 
-int StaticAnalysis::iterationsTraceFinishesWith(int stepMaximum) {
-    if (theTest == nullptr || dynamic_cast<LoadControl*>(theIntegrator) == nullptr || stepMaximum <= 0) return 0;
+Analysis::CountCheck StaticAnalysis::iterationsTraceFinishesWith(int stepMaximum) {
+    if (theTest == nullptr || dynamic_cast<LoadControl*>(theIntegrator) == nullptr || stepMaximum <= 0) return {};
     // The account of a run given ten times the iterations, taken here under
     // that run's bounds: by its share of that run's count and, where that
     // run's account is bounded by time, by the time it would give its
@@ -1128,7 +1128,7 @@ int StaticAnalysis::iterationsTraceFinishesWith(int stepMaximum) {
     // take to be named (below).
     constexpr long first = 10, most = 100;
     const long maximum = first * stepMaximum;
-    if (maximum > std::numeric_limits<int>::max()) return 0;
+    if (maximum > std::numeric_limits<int>::max()) return {};
     const bool ranOut = accountClock.stepRanOut();
     const std::unique_ptr<ConvergenceTest> wider(theTest->getCopy(static_cast<int>(maximum)));
     ConvergenceTest* const own = std::exchange(theTest, wider.get());
@@ -1148,12 +1148,23 @@ int StaticAnalysis::iterationsTraceFinishesWith(int stepMaximum) {
         keepingFailedState([&] { trace = tracePath(from, to, nullptr, &traceRestart, true); });
     }
     const double seconds = accountClock.traceSeconds();
+    const double allowed = accountClock.timed() ? accountClock.forTraceSeconds() + seconds : 0.0;
     traceRestart.held = false;
     accountClock = ownClock;
     diagnosisLeft = left;
     theTest = own;
-    if (trace.unfinished || trace.found == PathTrace::Found::nothing) return 0;
-    if (!ranOut) return static_cast<int>(maximum);
+    CountCheck check;
+    if (trace.unfinished || trace.found == PathTrace::Found::nothing) {
+        if (trace.unfinished && trace.byTime) {
+            check.timed = true;
+            check.traceSeconds = allowed;
+        }
+        return check;
+    }
+    if (!ranOut) {
+        check.iterations = static_cast<int>(maximum);
+        return check;
+    }
     // Named where those smaller steps took no more than a share of the time
     // that run would give them (the load of the machine the run is taken on
     // may differ). Where they took more, a run given more iterations still,
@@ -1163,11 +1174,15 @@ int StaticAnalysis::iterationsTraceFinishesWith(int stepMaximum) {
     // five times the step's own (the least one whose run affords them).
     for (long times = first; times <= most && times * stepMaximum <= std::numeric_limits<int>::max(); times += 5) {
         const long n = times * stepMaximum;
-        if (accountClock.followedAffords(n, accountShares(static_cast<int>(n), true).keptForRerun, seconds))
-            return static_cast<int>(n);
+        if (accountClock.followedAffords(n, accountShares(static_cast<int>(n), true).keptForRerun, seconds)) {
+            check.iterations = static_cast<int>(n);
+            return check;
+        }
         if (!trace.alike) break;
     }
-    return 0;
+    check.timed = check.ended = true;
+    check.traceSeconds = seconds;
+    return check;
 }
 
 bool StaticAnalysis::convergesWithMoreIterations(EquiSolnAlgo& algorithm) {

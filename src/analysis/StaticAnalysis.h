@@ -226,8 +226,11 @@ protected:
         double smallerFinest = 0.0, smallerReached = 0.0;
         // Where the account's count stopped it: the maximum_iterations of the
         // convergence test under which the same account, taken again here
-        // as a run with it takes it, ran to its end (0: none was found).
+        // as a run with it takes it, ran to its end (0: none was found), and
+        // why none was, where the time kept it from being found.
         int iterationsThatTell = 0;
+        bool iterationsTimed = false, iterationsCheckEnded = false;
+        double iterationsCheckSeconds = 0.0;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an
@@ -513,7 +516,17 @@ protected:
     // multiple of five times stepMaximum, up to a hundred times it, whose
     // run (its step going on at this one's pace) gives the trace twice what
     // it took. The state the step's iterations left is restored after.
-    virtual int iterationsTraceFinishesWith(int /*stepMaximum*/) { return 0; }
+    // Where none is found because of the time (the trace, under the bounds
+    // of the run given ten times the iterations, was stopped by that run's
+    // time, or ended in more than the share of it a count is named in),
+    // `timed` says so, with the time that run's account would leave the
+    // trace: what the machine's load moves, unlike a count.
+    struct CountCheck {
+        int iterations = 0;
+        bool timed = false, ended = false;
+        double traceSeconds = 0.0;
+    };
+    virtual CountCheck iterationsTraceFinishesWith(int /*stepMaximum*/) { return {}; }
     // Whether the step whose iterations just ran out converges with ten
     // times as many, by the run's own algorithm from the step's start: the
     // advice to allow more iterations is given only where they take the
@@ -854,7 +867,7 @@ private:
     // found is `reached` where the pieces came to the step's end.
     PathTrace traceControlledStep(const Vector& moved, Vector& motion);
     PathTrace traceFailedStep() override;
-    int iterationsTraceFinishesWith(int stepMaximum) override;
+    CountCheck iterationsTraceFinishesWith(int stepMaximum) override;
     // Runs `work` on the state a failed step's iterations left, which it
     // restores after: the nodes' trial values and the system's unbalance,
     // increment and singular equation.

@@ -118,6 +118,12 @@ def run(name, script):
 SMALLER = ["Take a smaller load factor increment", "take a smaller load factor increment",
            "give a smaller minimum_time_step to cut it further"]
 NOT_KNOWN = "Whether smaller steps take the step is not known: those from its start were stopped at load factor 0 "
+# Where no count is named: the advice of smaller steps, and what says that
+# the time, not the count, kept the run from naming one.
+FALLBACK = "a run with a smaller load factor increment (define load factor increment ...) tells"
+TIMED_ACCOUNT = r"past the [0-9.e+-]+ s it may run \(twice the time the step's own iterations took\)"
+TIMED_CHECK = ("no maximum_iterations is named: the account of this step under ten times its maximum_iterations, "
+               "taken here, ")
 
 
 def main():
@@ -194,10 +200,14 @@ def main():
     # takes some seconds.) The column under BFGS names a count: its smaller
     # steps took 0.55 to 0.9 of the time that the run given ten times the
     # iterations would leave them, measured on the wall clock, so that on a
-    # machine busy with other work (the whole suite beside it) its check may
-    # not end within that time and no count is named; the run then says so,
-    # as the columns above do. It is taken up to three times, and must name a
-    # count that tells in one of them.
+    # machine busy with other work (the whole suite beside it) its account or
+    # its check may not end within that time and no count is named. It is
+    # taken up to three times: a try that names no count must say that the
+    # time kept it from one (its account stopped by the time, or its check
+    # of ten times the iterations stopped by or ending past the time), and
+    # give the advice of smaller steps as the columns above do; where every
+    # try says so, the machine was too busy to name one, and the case
+    # passes with a note.
     for name, args, names in (
             ("block_modified_newton", (1, 1, 4, 80, 8, "Modified_Newton", "Absolute_Norm_Unbalanced_Force", 1e-6, 1,
                                        "0.1*MPa", "UMFPack"), True),
@@ -210,15 +220,23 @@ def main():
             ("column_bfgs", (1, 1, 1667, 2, 4, "BFGS", "Absolute_Norm_Unbalanced_Force", 1e-6, 1, "1*MPa",
                              "ProfileSPD"), True)):
         tries = 3 if name == "column_bfgs" else 1
+        timed = True
         for attempt in range(tries):
             folder, out, error, ok = check(
                 name, block(*args), ["and smaller steps from its start were stopped short of its load (named above)",
                                      "Whether smaller steps take the step is not known"], SMALLER)
             if not ok or re.search(r"maximum_iterations = (\d+) \(define convergence test", error):
                 break
+            timed = timed and FALLBACK in error and (
+                re.search(TIMED_ACCOUNT, out) is not None or TIMED_CHECK in error)
             if attempt + 1 < tries:
                 print("%s: no maximum_iterations named on try %d, taken again" % (name, attempt + 1))
         if not ok:
+            continue
+        if tries > 1 and timed and re.search(r"maximum_iterations = (\d+) \(define convergence test", error) is None:
+            print("%s: no maximum_iterations named in %d tries, each saying that the time kept it from one (a busy "
+                  "machine)" % (name, tries))
+            shutil.rmtree(folder, ignore_errors=True)
             continue
         stopped = re.search(r"was stopped at load factor ([0-9.e+-]+), short of the step's load", out)
         if name.startswith("block_") and (stopped is None or not float(stopped.group(1)) > 0):
@@ -231,7 +249,7 @@ def main():
             continue
         if named is None:
             # Named nowhere: the advice that was given before.
-            if "a run with a smaller load factor increment (define load factor increment ...) tells" not in error:
+            if FALLBACK not in error:
                 faults.append("%s: neither a maximum_iterations nor smaller steps advised\n    %s" % (name, error))
             else:
                 print("%s: no maximum_iterations named (its account not shown to end within the time of the run "
