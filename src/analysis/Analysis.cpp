@@ -1333,13 +1333,14 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                                  "account of this step under ten times its maximum_iterations, taken here, ";
                     if (failed.iterationsCheckEnded)
                         std::cerr << "ran to its end in " << failed.iterationsCheckSeconds
-                                  << " s, more than half the time a run given up to a hundred times them would "
-                                     "leave it";
+                                  << " s, more than half the time a run given "
+                                  << (failed.iterationsCheckTimes > 10 ? "up to " : "")
+                                  << failed.iterationsCheckTimes << " times them would leave it";
                     else
-                        std::cerr << "was stopped by the " << failed.iterationsCheckSeconds
+                        std::cerr << "did not end within the " << failed.iterationsCheckSeconds
                                   << " s a run given them would leave it";
                     std::cerr << " (on a model of 20,000 equations or more the account is bounded by twice its "
-                                 "step's time as well, which the machine's load moves)";
+                                 "step's time as well; that run's is estimated from this step's pace)";
                 }
                 std::cerr << "; "
                           << (substeps ? "a run with a smaller minimum_time_step tells"
@@ -2087,6 +2088,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                 failed.iterationsTimed = check.timed;
                 failed.iterationsCheckEnded = check.ended;
                 failed.iterationsCheckSeconds = check.traceSeconds;
+                failed.iterationsCheckTimes = check.timesWeighed;
             }
         } else if (t.found == PathTrace::Found::stopped && t.smallest && !failed.limitUnknown &&
                    t.from == theDomain->getcommittedTime() &&

@@ -1174,6 +1174,7 @@ Analysis::CountCheck StaticAnalysis::iterationsTraceFinishesWith(int stepMaximum
     // five times the step's own (the least one whose run affords them).
     for (long times = first; times <= most && times * stepMaximum <= std::numeric_limits<int>::max(); times += 5) {
         const long n = times * stepMaximum;
+        check.timesWeighed = static_cast<int>(times);
         if (accountClock.followedAffords(n, accountShares(static_cast<int>(n), true).keptForRerun, seconds)) {
             check.iterations = static_cast<int>(n);
             return check;

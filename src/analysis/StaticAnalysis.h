@@ -231,6 +231,7 @@ protected:
         int iterationsThatTell = 0;
         bool iterationsTimed = false, iterationsCheckEnded = false;
         double iterationsCheckSeconds = 0.0;
+        int iterationsCheckTimes = 0;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an
@@ -520,11 +521,13 @@ protected:
     // of the run given ten times the iterations, was stopped by that run's
     // time, or ended in more than the share of it a count is named in),
     // `timed` says so, with the time that run's account would leave the
-    // trace: what the machine's load moves, unlike a count.
+    // trace (estimated from this step's pace) or, where it ended, the time
+    // it took and the most times the step's iterations weighed.
     struct CountCheck {
         int iterations = 0;
         bool timed = false, ended = false;
         double traceSeconds = 0.0;
+        int timesWeighed = 0;
     };
     virtual CountCheck iterationsTraceFinishesWith(int /*stepMaximum*/) { return {}; }
     // Whether the step whose iterations just ran out converges with ten

@@ -227,8 +227,10 @@ def main():
                                      "Whether smaller steps take the step is not known"], SMALLER)
             if not ok or re.search(r"maximum_iterations = (\d+) \(define convergence test", error):
                 break
-            timed = timed and FALLBACK in error and (
-                re.search(TIMED_ACCOUNT, out) is not None or TIMED_CHECK in error)
+            if tries > 1 and not (FALLBACK in error and (
+                    re.search(TIMED_ACCOUNT, out) is not None or TIMED_CHECK in error)):
+                timed = False
+                break
             if attempt + 1 < tries:
                 print("%s: no maximum_iterations named on try %d, taken again" % (name, attempt + 1))
         if not ok:
